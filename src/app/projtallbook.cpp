@@ -1,0 +1,41 @@
+// The program's start: one copy at a time, then the login window, which is the
+// application's main window for the whole run.
+#include "app/Titles.h"
+#include "app/tallbook.h"
+#include "app/uniLogin.h"
+#include "prompt/Prompt.h"
+#include "system/System.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tallbook"));
+    Prompt::setApplicationTitle(ApplicationTitle);
+
+    // Qt's own buttons (确定, 是, 否) speak Chinese like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    SingleInstance instance(ApplicationTitle);
+    if (SecondCopyRefused(instance))
+        return 0;
+    if (!instance.listen()) {
+        Prompt::inform(QStringLiteral("程序已经运行!"));
+        return 0;
+    }
+
+    frmjxclogin = new Tfrmjxclogin;
+    QObject::connect(frmjxclogin, &Tfrmjxclogin::loggedIn, &instance, [&instance] { instance.setPastLogin(true); });
+    frmjxclogin->show();
+    const int rc = app.exec();
+    delete Frm_dudizuzuva;
+    delete frmjxclogin;
+    return rc;
+}

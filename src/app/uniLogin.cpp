@@ -1,0 +1,191 @@
+// The login window: it prepares the database while it is created, lists the users,
+// and hands over to the main window after a good login.
+#include "app/uniLogin.h"
+
+#include "app/Titles.h"
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "db/Db.h"
+#include "keys/KeyPanel.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "system/System.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmjxclogin *frmjxclogin = nullptr;
+
+namespace {
+const QString SuperUser = QStringLiteral("超级用户");
+const QString SuperUserKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\morvane");
+const QString SuperUserValue = QStringLiteral("GwyneOdbknuwj");
+}
+
+QString TrimTyped(const QString &text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool SecondCopyRefused(const SingleInstance &instance)
+{
+    switch (instance.probe()) {
+    case SingleInstance::Peer::PastLogin:
+        Prompt::inform(QStringLiteral("该程序已经有一个在运行中！"), QStringLiteral("运行"));
+        return true;
+    case SingleInstance::Peer::AtLogin:
+        Prompt::inform(QStringLiteral("程序已经运行!"));
+        return true;
+    case SingleInstance::Peer::None:
+        break;
+    }
+    return false;
+}
+
+Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmjxclogin"));
+    setWindowTitle(ProductTitle);
+
+    auto *title = new QLabel(ProductTitle, this);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+
+    Com_user = new QComboBox(this);
+    Com_user->setObjectName(QStringLiteral("Com_user"));
+    Com_user->setEditable(true);
+    Com_user->setInsertPolicy(QComboBox::NoInsert);
+    Com_user->setMinimumWidth(200);
+    Edit_Password = new QLineEdit(this);
+    Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
+    Edit_Password->setEchoMode(QLineEdit::Password);
+
+    auto *userLabel = new QLabel(QStringLiteral("用户名："), this);
+    userLabel->setBuddy(Com_user);
+    auto *passLabel = new QLabel(QStringLiteral("密  码："), this);
+    passLabel->setBuddy(Edit_Password);
+
+    Button_in = new QPushButton(QStringLiteral("确定(Enter)"), this);
+    Button_in->setObjectName(QStringLiteral("Button_in"));
+    SBCANCEL = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    SBCANCEL->setObjectName(QStringLiteral("SBCANCEL"));
+    auto *hint = new QLabel(QStringLiteral("[ 初始用户：超级用户  不需要密码直接登录]"), this);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(userLabel, 0, 0);
+    grid->addWidget(Com_user, 0, 1);
+    grid->addWidget(passLabel, 1, 0);
+    grid->addWidget(Edit_Password, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_in);
+    buttons->addWidget(SBCANCEL);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 24, 30, 20);
+    layout->setSpacing(14);
+    layout->addWidget(title);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->addWidget(hint);
+
+    connect(Button_in, &QPushButton::clicked, this, [this] { Guard::run([this] { Button_inClick(); }); });
+    connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
+
+    m_keys = new KeyPanel(this);
+    m_keys->addControls({ Com_user, Edit_Password, Button_in, SBCANCEL });
+    m_keys->bind(Qt::Key_Escape, [this] { SBCANCELClick(); });
+    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { Button_inClick(); }); });
+
+    FormCreate();
+}
+
+Tfrmjxclogin::~Tfrmjxclogin()
+{
+    if (frmjxclogin == this)
+        frmjxclogin = nullptr;
+}
+
+void Tfrmjxclogin::FormCreate()
+{
+    U_database::PrepareDatabase();
+}
+
+void Tfrmjxclogin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void Tfrmjxclogin::FormShow()
+{
+    Com_user->clear();
+    Com_user->addItem(SuperUser);
+    Db::Query q(QStringLiteral("SELECT userId FROM userinfo"));
+    q.exec();
+    while (q.next())
+        Com_user->addItem(q.value(0).toString());
+    Com_user->setCurrentIndex(0);
+    Button_in->setFocus();
+}
+
+QString Tfrmjxclogin::superUserPassword()
+{
+    // A store that cannot be written leaves the password empty, as a key that cannot be opened did.
+    QString password;
+    Guard::quiet([&] {
+        if (!Registry::keyExists(SuperUserKey))
+            Registry::createKey(SuperUserKey);
+    });
+    Guard::quiet([&] { password = Registry::readString(SuperUserKey, SuperUserValue); });
+    return password;
+}
+
+void Tfrmjxclogin::Button_inClick()
+{
+    const QString name = TrimTyped(Com_user->currentText());
+    const QString password = TrimTyped(Edit_Password->text());
+
+    const bool staff = Db::exists(QStringLiteral("SELECT 1 FROM userinfo WHERE userId = ? AND userPass = ?"),
+                                  { name, password });
+    const bool super = !staff && name == SuperUser && password == superUserPassword();
+    if (!staff && !super) {
+        Prompt::inform(QStringLiteral("用户名或密码不正确!请核实后再输入"), ApplicationTitle, this);
+        return;
+    }
+
+    if (!Frm_dudizuzuva)
+        Frm_dudizuzuva = new TFrm_dudizuzuva(name);
+    Frm_dudizuzuva->showMaximized();
+    hide();
+    emit loggedIn();
+}
+
+void Tfrmjxclogin::SBCANCELClick()
+{
+    close();
+}
+
+void Tfrmjxclogin::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // The login window lives for the whole run; closing it ends the program.
+    qApp->quit();
+}

@@ -1,0 +1,54 @@
+// The login window: it prepares the database while it is created, lists the users,
+// and hands over to the main window after a good login.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QLabel;
+class KeyPanel;
+class TFrm_dudizuzuva;
+
+class Tfrmjxclogin : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Tfrmjxclogin(QWidget *parent = nullptr);
+    ~Tfrmjxclogin() override;
+
+    QComboBox *Com_user;
+    QLineEdit *Edit_Password;
+    QPushButton *Button_in;
+    QPushButton *SBCANCEL;
+
+    void FormCreate();        // database preparation
+    void FormShow();          // the user list
+    void Button_inClick();    // the login test
+    void SBCANCELClick();
+
+    // The registry value that holds the built-in super user's password.
+    static QString superUserPassword();
+
+signals:
+    void loggedIn();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    KeyPanel *m_keys;
+};
+
+// The one login window of the run; it is the application's main window.
+extern Tfrmjxclogin *frmjxclogin;
+
+class SingleInstance;
+// Asks a running copy where it stands; when there is one, shows the message for that case and
+// returns true: this copy must end, and the running one is left alone.
+bool SecondCopyRefused(const SingleInstance &instance);
+
+// Removes leading and trailing blanks and control characters, as typed names are compared.
+QString TrimTyped(const QString &text);

@@ -1,0 +1,26 @@
+// Errors that the handler guard turns into the standard error box.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// A statement or connection that failed; the text is the driver's.
+class DbError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// A file that could not be read or written.
+class FileError : public AppError
+{
+public:
+    using AppError::AppError;
+};

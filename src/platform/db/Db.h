@@ -1,0 +1,71 @@
+// Statements on a named database connection: every value bound as a parameter, every result
+// checked, a failure thrown as DbError with the driver's text; and a transaction scope.
+#pragma once
+
+#include "Errors.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace Db {
+
+// The connection every query uses unless told otherwise.
+void setDefaultConnectionName(const QString &name);
+QSqlDatabase database();
+
+// A prepared statement. Values are bound in order with bind(); exec() throws DbError on failure.
+class Query
+{
+public:
+    explicit Query(const QString &sql, const QSqlDatabase &db = database());
+    Query(const QString &sql, const QVariantList &values, const QSqlDatabase &db = database());
+
+    Query &bind(const QVariant &value);
+    Query &bind(const QString &placeholder, const QVariant &value);
+    Query &exec();
+
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    QVariant value(const QString &column) const { return m_query.value(column); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    QVariant lastInsertId() const { return m_query.lastInsertId(); }
+    QSqlQuery &raw() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+    bool m_prepared = false;
+};
+
+// Runs one statement and returns the number of rows it changed.
+int exec(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
+// True when the statement returns at least one row.
+bool exists(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
+
+// Writes inside the scope are undone unless commit() is reached. Scopes nest (savepoints).
+class Transaction
+{
+public:
+    explicit Transaction(const QSqlDatabase &db = database());
+    ~Transaction();
+    void commit();
+
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    QString m_savepoint;
+    bool m_done = false;
+};
+
+// "<what the statement was for>: <driver text>" is left to callers; this gives the driver text alone.
+QString driverText(const QSqlError &error);
+
+} // namespace Db

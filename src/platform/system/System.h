@@ -1,0 +1,67 @@
+// The program folder, the store that stands in for the registry, starting programs,
+// and the single-instance rule over a local socket.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLocalServer;
+
+namespace System {
+
+// TALLBOOK_HOME when set, else the folder of the executable. No trailing slash.
+QString programFolder();
+// programFolder() + "/" + name
+QString programFile(const QString &name);
+// Full path of the running executable.
+QString executablePath();
+
+// Starts a program detached; false when it cannot be started (no message).
+bool startProgram(const QString &program, const QStringList &args = {});
+
+} // namespace System
+
+// Registry values kept in a settings file of the user's configuration folder
+// ($XDG_CONFIG_HOME/<organisation or program>/registry.ini). A key path such as
+// "HKEY_LOCAL_MACHINE\\Software\\...\\morvane" is a section, a value name a key.
+namespace Registry {
+QString storePath();
+bool keyExists(const QString &keyPath);
+void createKey(const QString &keyPath);                                   // throws FileError when it cannot be written
+bool valueExists(const QString &keyPath, const QString &name);
+QString readString(const QString &keyPath, const QString &name, const QString &def = QString());
+void writeString(const QString &keyPath, const QString &name, const QString &value); // creates the key
+bool deleteValue(const QString &keyPath, const QString &name);           // false when there was none
+} // namespace Registry
+
+// One copy of the program at a time. The first copy listens on a local socket named after the
+// application title; a later copy asks it where it stands and may ask it to restart.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Peer { None, AtLogin, PastLogin };
+
+    explicit SingleInstance(const QString &name, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Asks a running copy where it stands; None when no copy answers.
+    Peer probe(int timeoutMs = 2000) const;
+    // Starts answering; removes a stale socket left by a crashed copy. False when the name is taken.
+    bool listen();
+    // What this copy answers to a probe.
+    void setPastLogin(bool past) { m_pastLogin = past; }
+    bool pastLogin() const { return m_pastLogin; }
+    // Sends the restart message to the running copy; false when none answers.
+    bool sendRestart(int timeoutMs = 2000) const;
+
+signals:
+    void restartRequested();
+
+private:
+    QString m_name;
+    QLocalServer *m_server = nullptr;
+    bool m_pastLogin = false;
+};

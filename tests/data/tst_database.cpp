@@ -1,0 +1,269 @@
+// The database file: creation with its tables and seed rows, header repair, exclusive opening,
+// the legacy file name and the upgrade of files of earlier layouts.
+#include "TestSupport.h"
+
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "prompt/Prompt.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList tables()
+{
+    QStringList names;
+    Db::Query q(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    q.exec();
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QStringList columns(const QString &table)
+{
+    QStringList names;
+    const QSqlRecord rec = Udataconn::adoConn().record(table);
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+int count(const QString &table) { return Db::scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+
+// Builds a file of an earlier layout directly with SQLite, outside the program's connection.
+void writeOldFile(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &s : statements)
+            QVERIFY2(q.exec(s), qPrintable(s + q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { Udataconn::close(); }
+
+    void firstStartCreatesTheBooks()
+    {
+        TestHome home;
+        QFile stale(home.file("temp.db"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale copy");
+        stale.close();
+
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        QVERIFY(QFile::exists(home.file("dbOffice.db")));
+        QVERIFY(!QFile::exists(home.file("temp.db")));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(home.file("dbOffice.db")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+
+        QStringList expected = { "DRBG", "KhGHS", "ckdb", "ckxx", "cjyhpwd", "cydx", "dxzc",
+                                 "hdmc", "hkjl", "userinfo", "ypRk", "ypck", "zjsz" };
+        expected.sort();
+        QCOMPARE(tables(), expected);
+        QCOMPARE(columns("ypck"),
+                 QStringList({ "ID", "商品大类", "商品名称", "商品规格", "商品编码", "出库单价", "出库数量", "合计",
+                               "已付金额", "欠款金额", "客户", "出库人", "出库日期", "仓库", "是否还款", "备注", "单据号" }));
+        QCOMPARE(columns("userinfo").mid(0, 4), QStringList({ "userId", "userPass", "userName", "rkright" }));
+        QCOMPARE(columns("userinfo").size(), 20);
+        QCOMPARE(columns("userinfo").last(), QStringLiteral("Zxsjright"));
+        QCOMPARE(count("userinfo"), 0);
+        QCOMPARE(count("cydx"), 2);
+        QCOMPARE(count("hdmc"), 13);
+        QCOMPARE(Db::scalar("SELECT 活动名称 FROM hdmc ORDER BY ID LIMIT 1").toString(), QStringLiteral("经营鼓励资金"));
+        QCOMPARE(Db::scalar("SELECT 活动类型 || 活动名称 FROM hdmc ORDER BY ID DESC LIMIT 1").toString(),
+                 QStringLiteral("银行支出银行取款"));
+        QVERIFY(Udataconn::TableExistsWithConnect("CKDB"));
+        QVERIFY(!Udataconn::TableExistsWithConnect("ckdb2"));
+    }
+
+    void columnsRefuseWhatTheyCannotHold()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        // A bit that the insert does not set reads False; text compares without case.
+        Db::exec("INSERT INTO userinfo (userId, userPass, userName) VALUES ('Li', 'x', '李四')");
+        QCOMPARE(Db::scalar("SELECT rkright FROM userinfo WHERE userId = 'LI'").toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::exec("INSERT INTO userinfo (userId) VALUES ('li')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::exec("INSERT INTO ckxx (仓库名称) VALUES (?)", { QString(21, 'x') }));
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES (?)", { QString(20, QChar(0x4ED3)) });
+        // The activity text "name(type)" can exceed what zjsz holds: the row is refused, not cut.
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::exec("INSERT INTO zjsz (活动名称) VALUES (?)", { QString(31, 'a') }));
+    }
+
+    void damagedHeaderIsRepairedAndRowsKept()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        for (int i = 0; i < 500; ++i)
+            Db::exec("INSERT INTO ypck (商品名称, 出库数量) VALUES (?, ?)", { QStringLiteral("商品%1").arg(i), i });
+        Udataconn::close();
+
+        QFile f(home.file("dbOffice.db"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray before = f.readAll();
+        f.seek(0);
+        f.write(QByteArray(16, '\0'));
+        f.close();
+
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        QCOMPARE(count("ypck"), 500);
+        QCOMPARE(Db::scalar("SELECT sum(出库数量) FROM ypck").toInt(), 499 * 500 / 2);
+        Udataconn::close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(16), QByteArray("SQLite format 3\0", 16));
+    }
+
+    void fileThatIsNotSqliteIsLeftAlone()
+    {
+        TestHome home;
+        QFile f(home.file("dbOffice.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray junk = QByteArray("Standard Jet DB\0", 16) + QByteArray(4096, 'j');
+        f.write(junk);
+        f.close();
+
+        U_database::PrepareDatabase();
+        QVERIFY(Prompt::texts().contains(QStringLiteral("数据库打开出错!")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), junk);
+    }
+
+    void secondConnectionIsShutOut()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(home.file("dbOffice.db"));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(!q.exec(QStringLiteral("SELECT count(*) FROM hdmc")));
+            QVERIFY(!q.exec(QStringLiteral("INSERT INTO hdmc (活动名称) VALUES ('x')")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(count("hdmc"), 13);
+    }
+
+    void legacyNameIsTakenOverAndUpgraded()
+    {
+        TestHome home;
+        writeOldFile(home.file("dbOffice.mdb"),
+                     { "CREATE TABLE userinfo (userId TEXT PRIMARY KEY, userPass TEXT, userName TEXT, rkright INTEGER, "
+                       "ckright INTEGER, kcright INTEGER, yhright INTEGER)",
+                       "INSERT INTO userinfo VALUES ('wang', '1', '王五', 1, 1, 0, 0)",
+                       "CREATE TABLE ypck (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, "
+                       "商品规格 TEXT, 商品编码 TEXT, 出库单价 REAL, 出库数量 REAL, 合计 REAL, 出库人 TEXT, 出库日期 TEXT, 备注 TEXT)",
+                       "INSERT INTO ypck (商品名称, 出库单价, 出库数量, 合计) VALUES ('笔', 2.5, 4, 10)",
+                       "INSERT INTO ypck (商品名称, 出库单价, 出库数量, 合计) VALUES ('纸', 1, -3, -3)",
+                       "CREATE TABLE ypRk (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, "
+                       "商品规格 TEXT, 商品编码 TEXT, 入库单价 REAL, 入库数量 REAL, 合计 REAL, 入库人 TEXT, 入库日期 TEXT, 备注 TEXT)",
+                       "INSERT INTO ypRk (商品名称, 入库单价, 入库数量, 合计) VALUES ('笔', 1.5, 10, 15)",
+                       "CREATE TABLE zjsz (ID INTEGER PRIMARY KEY AUTOINCREMENT, 日期 TEXT, 活动名称 TEXT, 往来单位 TEXT, "
+                       "金额 REAL, 经手人 TEXT, 备注 TEXT)",
+                       "INSERT INTO zjsz (金额) VALUES (8)",
+                       "CREATE TABLE KhGHS (PeoId INTEGER PRIMARY KEY AUTOINCREMENT, Peocode TEXT, Peotype TEXT)",
+                       "CREATE TABLE hdmc (ID INTEGER PRIMARY KEY AUTOINCREMENT, 活动类型 TEXT, 活动名称 TEXT, 备注 TEXT)",
+                       "INSERT INTO hdmc (活动类型, 活动名称) VALUES ('经营收入', '自定')" });
+
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        QVERIFY(!QFile::exists(home.file("dbOffice.mdb")));
+        QCOMPARE(tables().size(), 13);
+        // A seeded table that already holds rows keeps them alone.
+        QCOMPARE(count("hdmc"), 1);
+        QCOMPARE(count("cydx"), 2);
+
+        // Sales rows: paid equals the total, the total stays, the warehouse is the main one.
+        Db::Query q("SELECT 已付金额, 欠款金额, 合计, 仓库, 是否还款 FROM ypck ORDER BY ID");
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), 10.0);
+        QVERIFY(q.value(1).isNull());
+        QCOMPARE(q.value(2).toDouble(), 10.0);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("总仓库"));
+        QCOMPARE(q.value(4).toInt(), 0);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toDouble(), -3.0);
+        QCOMPARE(Db::scalar("SELECT 欠款金额 || '/' || 已付金额 || '/' || 仓库 FROM ypRk").toString(),
+                 QStringLiteral("0.0/15.0/总仓库"));
+        QCOMPARE(Db::scalar("SELECT 仓库 FROM zjsz").toString(), QStringLiteral("总仓库"));
+        QCOMPARE(Db::scalar("SELECT statright + Zxsjright + splrright FROM userinfo").toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT rkright FROM userinfo").toInt(), 1);
+        QVERIFY(columns("KhGHS").contains("PeoDXTX"));
+        QVERIFY(columns("KhGHS").contains("Peoywy"));
+        // Columns added by the upgrade hold what they held in the earlier editions.
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::exec("INSERT INTO KhGHS (Peomobil) VALUES (?)", { QString(21, '1') }));
+
+        // A second start finds nothing to do.
+        const QString before = Db::scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString();
+        Udataconn::close();
+        U_database::PrepareDatabase();
+        QCOMPARE(Db::scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString(), before);
+        QCOMPARE(Db::scalar("SELECT 已付金额 FROM ypck ORDER BY ID LIMIT 1").toDouble(), 10.0);
+    }
+
+    void legacyNameIgnoredWhenCurrentFileExists()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        Udataconn::close();
+        QFile legacy(home.file("dbOffice.mdb"));
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write("old");
+        legacy.close();
+        U_database::PrepareDatabase();
+        QVERIFY(QFile::exists(home.file("dbOffice.mdb")));
+        QCOMPARE(count("hdmc"), 13);
+    }
+
+    void failedCreationIsRolledBackAndRepairedNextStart()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        // Simulate a file whose creation stopped early: only a few tables exist.
+        Db::exec("DROP TABLE userinfo");
+        Db::exec("DROP TABLE ypRk");
+        Udataconn::close();
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        QVERIFY(Udataconn::TableExists("userinfo"));
+        QVERIFY(Udataconn::TableExists("YPRK"));
+
+        // A transaction that does not reach commit leaves nothing behind.
+        try {
+            Db::Transaction tx;
+            Db::exec("INSERT INTO cydx (短信内容) VALUES ('a')");
+            Db::exec("INSERT INTO nosuchtable VALUES (1)");
+            tx.commit();
+        } catch (const DbError &) {
+        }
+        QCOMPARE(count("cydx"), 2);
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"
