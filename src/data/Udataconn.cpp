@@ -59,7 +59,7 @@ bool TableExists(const QString &name)
 {
     // The tables are listed and compared in upper case, as the lookup has always done.
     Db::Query q(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"),
-                adoConn());
+                {}, adoConn());
     q.exec();
     const QString wanted = name.toUpper();
     while (q.next()) {

@@ -40,6 +40,13 @@ inline constexpr TextKey kcsl{ "Sys", "kcsl", "1" };           // its threshold
 inline constexpr BoolKey GCKkcbj{ "Sys", "GCKkcbj", true };    // stock alarm per warehouse
 inline constexpr TextKey gckkcsl{ "Sys", "gckkcsl", "1" };     // its threshold (keys compare without case)
 
+// Where this build fetches its news page and which programs its tools start; empty means
+// no news and the usual defaults.
+inline constexpr TextKey NewsAddress{ "Sys", "NewsAddress", "" };
+inline constexpr TextKey CalcCommand{ "Sys", "CalcCommand", "" };
+inline constexpr TextKey CalendarCommand{ "Sys", "CalendarCommand", "" };
+inline constexpr TextKey UpdateCommand{ "Sys", "UpdateCommand", "" };
+
 // Section dx: the SMS account's company details; their default is what the box already shows.
 inline constexpr const char *DxSection = "dx";
 inline constexpr const char *DxKeys[] = { "Edt_EntName", "Edt_LinkName", "Edt_LinkPhone", "Edt_LinkMobile",

@@ -33,18 +33,13 @@ QString driverText(const QSqlError &error)
     return text;
 }
 
-Query::Query(const QString &sql, const QSqlDatabase &db) : m_query(db), m_sql(sql)
+Query::Query(const QString &sql, const QVariantList &values, const QSqlDatabase &db) : m_query(db), m_sql(sql)
 {
     m_query.setForwardOnly(true);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
     if (!m_query.prepare(sql))
         fail(m_query.lastError(), sql);
-    m_prepared = true;
-}
-
-Query::Query(const QString &sql, const QVariantList &values, const QSqlDatabase &db) : Query(sql, db)
-{
     for (const QVariant &v : values)
         bind(v);
 }

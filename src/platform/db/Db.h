@@ -21,8 +21,7 @@ QSqlDatabase database();
 class Query
 {
 public:
-    explicit Query(const QString &sql, const QSqlDatabase &db = database());
-    Query(const QString &sql, const QVariantList &values, const QSqlDatabase &db = database());
+    explicit Query(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
 
     Query &bind(const QVariant &value);
     Query &bind(const QString &placeholder, const QVariant &value);
@@ -38,7 +37,6 @@ public:
 private:
     QSqlQuery m_query;
     QString m_sql;
-    bool m_prepared = false;
 };
 
 // Runs one statement and returns the number of rows it changed.

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QWidget;
@@ -30,8 +32,16 @@ protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
+    void watch(QWidget *w);
+    void forget(QObject *obj);
+    QWidget *focusTarget(QWidget *to) const;
+
     QHash<int, std::function<void()>> m_table;
     QHash<QObject *, QWidget *> m_next;
+    QSet<QObject *> m_watched;
+    // The last key whose handler ran, so that a watched parent does not run it again.
+    const QEvent *m_lastEvent = nullptr;
+    QPointer<QObject> m_lastTarget;
 };
 
 // Amount fields: digits, ".", Backspace, Delete and Enter; the full stop "。" of an input method

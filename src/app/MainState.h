@@ -1,0 +1,79 @@
+// The state that the main window's sheets share: the user and rights, the ledger modes,
+// the kept list queries and captions, the selected rows, the typing flags and the stock captions.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// A list's query as it was last loaded, with its bound values, so that a reload repeats it exactly.
+struct KeptQuery {
+    QString sql;
+    QVariantList values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+struct UserRights {
+    // Rights.
+    bool rkright = false;      // purchase sheet
+    bool ckright = false;      // sales sheet
+    bool ckdbright = false;    // transfers
+    bool kcright = false;      // stock view
+    bool splrright = false;    // profit
+    bool SZright = false;      // income and expense
+    bool yhright = false;      // staff
+    bool khglright = false;    // partners
+    bool statright = false;    // statistics
+    bool Sjbfright = false;    // backup (kept, not tested)
+    bool Sjhyright = false;    // restore (kept, not tested)
+    bool Zxsjright = false;    // online update
+    // Restrictions: they take effect when true.
+    bool noeditright = false;
+    bool nohkright = false;
+    bool Nockqtyhright = false;
+    bool ggyhright = false;
+    bool dbright = false;
+};
+
+struct MainState {
+    QString LoginId;
+    QString UserDisplayName;
+    UserRights R;
+
+    QString NewsPage;
+    int NewsCount = 0;
+    int NewsIndex = 0;
+    int TickCount = 0;
+    QString NewsItem;
+    QString NowText;
+
+    int PurchaseMode = 0;       // 0 none, 1 goods in, 2 purchase return
+    int SalesMode = 0;          // 0 none, 1 goods out, 2 sales return
+    bool StockViewMode = false; // true stock view, false product profit
+    QString PartnerKind;        // "客户", "供货商" or "往来单位"
+    int PartnerType = 0;        // Peotype of the partner kind
+
+    KeptQuery PurchaseListSQL;
+    KeptQuery SalesListSQL;
+    QString PurchaseListCaption;
+    QString SalesListCaption;
+    QString SelectedId;
+    QString SelectedUserId;
+
+    bool GhsTyping = false, KhTyping = false, WldwTyping = false;
+    bool ProductClassTyping = false, ProductTyping = false, ModelTyping = false;
+    bool GhsFiltered = false, KhFiltered = false, WldwFiltered = false;
+    bool ProductClassFiltered = false, ProductFiltered = false, ModelFiltered = false;
+
+    int AllProductsQuery = 0;
+    int AllCustomersQuery = 0;
+    int AllStaffQuery = 0;
+
+    QString PeriodKind;
+    QString PeriodCaption;
+    QString SalesPeriodCaption;
+    QString FilterCaption;
+    QString WarehouseCaption;
+};
+
+// The one state of the run; the main window's creation resets it.
+MainState &State();

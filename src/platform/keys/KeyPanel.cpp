@@ -1,0 +1,264 @@
+// The key table and Enter chain of a panel, and the filter that keeps amount fields to
+// digits and the point.
+#include "keys/KeyPanel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isAncestorOf(const QObject *ancestor, const QObject *obj)
+{
+    for (const QObject *p = obj->parent(); p; p = p->parent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The combo box a control belongs to: the control itself, or the combo whose line edit it is.
+QComboBox *owningCombo(QObject *obj)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(obj))
+        return combo;
+    if (auto *edit = qobject_cast<QLineEdit *>(obj)) {
+        auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
+        if (combo && combo->lineEdit() == edit)
+            return combo;
+    }
+    return nullptr;
+}
+
+// An editable combo would add the typed text to its list on Enter, which the user never asked for.
+bool enterWouldAddItem(QObject *obj)
+{
+    const QComboBox *combo = owningCombo(obj);
+    return combo && combo->isEditable() && combo->insertPolicy() != QComboBox::NoInsert;
+}
+
+QLineEdit *lineEditOf(QObject *obj)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(obj))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(obj))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// Of typed text an amount keeps digits and the point; the full stops of Chinese input are points.
+QString amountText(const QString &typed)
+{
+    QString kept;
+    for (const QChar c : typed) {
+        if (c == QChar(0x3002) || c == QChar(0xFF0E) || c == QLatin1Char('.'))
+            kept += QLatin1Char('.');
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            kept += c;
+    }
+    return kept;
+}
+
+// Backspace, Delete, Tab and Ctrl shortcuts carry control characters or nothing; they edit, not type.
+bool typesText(const QKeyEvent *ke)
+{
+    if ((ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier)
+        return false;
+    const QString text = ke->text();
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+KeyPanel::KeyPanel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KeyPanel::addControl(QWidget *w)
+{
+    if (w)
+        watch(w);
+}
+
+void KeyPanel::addControls(const QList<QWidget *> &ws)
+{
+    for (QWidget *w : ws)
+        addControl(w);
+}
+
+void KeyPanel::bind(int key, std::function<void()> handler)
+{
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    m_table.insert(key, std::move(handler));
+}
+
+void KeyPanel::chain(QWidget *from, QWidget *to)
+{
+    if (!from || !to)
+        return;
+    watch(from);
+    if (!m_watched.contains(to)) {
+        m_watched.insert(to);
+        connect(to, &QObject::destroyed, this, [this](QObject *o) { forget(o); });
+    }
+    m_next.insert(from, to);
+}
+
+void KeyPanel::chain(const QList<QWidget *> &ws)
+{
+    for (int i = 0; i + 1 < ws.size(); ++i)
+        chain(ws.at(i), ws.at(i + 1));
+}
+
+void KeyPanel::watch(QWidget *w)
+{
+    // Installing twice is harmless: Qt keeps one entry per filter.
+    w->installEventFilter(this);
+    if (!m_watched.contains(w)) {
+        m_watched.insert(w);
+        connect(w, &QObject::destroyed, this, [this](QObject *o) { forget(o); });
+    }
+}
+
+void KeyPanel::forget(QObject *obj)
+{
+    m_watched.remove(obj);
+    m_next.remove(obj);
+    for (auto it = m_next.begin(); it != m_next.end();) {
+        if (it.value() == obj)
+            it = m_next.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A field that is disabled or hidden at the moment is passed over, as the user could not type there.
+QWidget *KeyPanel::focusTarget(QWidget *to) const
+{
+    QSet<QWidget *> seen;
+    while (to && !seen.contains(to)) {
+        if (to->isEnabled() && to->isVisibleTo(to->window()))
+            return to;
+        seen.insert(to);
+        to = m_next.value(to);
+    }
+    return nullptr;
+}
+
+bool KeyPanel::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(obj, event);
+
+    auto *ke = static_cast<QKeyEvent *>(event);
+    const int key = ke->key() == Qt::Key_Enter ? Qt::Key_Return : ke->key();
+
+    // A key the control ignored climbs to its parents; a watched parent must not run it twice.
+    if (event == m_lastEvent && m_lastTarget && isAncestorOf(obj, m_lastTarget))
+        return false;
+
+    const auto found = m_table.constFind(key);
+    const bool hasChain = key == Qt::Key_Return && m_next.contains(obj);
+    if (found == m_table.cend() && !hasChain)
+        return false;
+
+    QPointer<QObject> alive(obj);
+    if (found != m_table.cend()) {
+        m_lastEvent = event;
+        m_lastTarget = obj;
+        // A copy, since the handler may bind keys anew; it may also close the window and
+        // delete the control or this panel with it.
+        const std::function<void()> handler = found.value();
+        QPointer<KeyPanel> self(this);
+        handler();
+        if (!alive) {
+            event->accept();
+            return true;
+        }
+        if (!self || key != Qt::Key_Return)
+            return false;
+    }
+
+    QWidget *target = focusTarget(m_next.value(obj));
+    if (!target)
+        return false;
+    // Losing the focus ends editing, and a slot on that may delete the control.
+    target->setFocus(Qt::TabFocusReason);
+    if (!alive) {
+        event->accept();
+        return true;
+    }
+    // The control still gets its Enter (returnPressed stays useful), but the key goes no
+    // further: a dialog would otherwise press its default button, or the button just focused.
+    if (!enterWouldAddItem(obj))
+        obj->event(event);
+    event->accept();
+    return true;
+}
+
+AmountFilter::AmountFilter(QWidget *field, QWidget *next)
+    : QObject(field)
+    , m_next(next)
+{
+    field->installEventFilter(this);
+    // Keys usually reach an editable combo itself, but its line edit may be addressed directly.
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        if (QLineEdit *edit = combo->lineEdit())
+            edit->installEventFilter(this);
+    }
+}
+
+bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (isEnter(ke->key())) {
+            if (m_next && m_next->isEnabled())
+                m_next->setFocus(Qt::TabFocusReason);
+            return false;
+        }
+        if (!typesText(ke))
+            return false;
+        const QString typed = ke->text();
+        const QString kept = amountText(typed);
+        if (kept == typed)
+            return false;
+        if (!kept.isEmpty()) {
+            if (QLineEdit *edit = lineEditOf(obj))
+                edit->insert(kept);
+        }
+        event->accept();
+        return true;
+    }
+
+    if (event->type() == QEvent::InputMethod) {
+        auto *im = static_cast<QInputMethodEvent *>(event);
+        const QString commit = im->commitString();
+        const QString kept = amountText(commit);
+        if (kept == commit)
+            return false;
+        // Sent again with the commit filtered, so that the preedit text and the replacement
+        // range are handled by the field as usual; the filtered event passes this filter.
+        QInputMethodEvent filtered(im->preeditString(), im->attributes());
+        filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
+        QCoreApplication::sendEvent(obj, &filtered);
+        event->accept();
+        return true;
+    }
+
+    return QObject::eventFilter(obj, event);
+}

@@ -1,0 +1,188 @@
+// Message boxes and file dialogs shown to the user, and the recording mode that replaces them in tests.
+// In recording mode nothing is shown: each call is kept as a record and questions take scripted answers.
+#include "prompt/Prompt.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QQueue>
+#include <QtGlobal>
+
+#include <utility>
+
+namespace Prompt {
+
+namespace {
+
+struct State {
+    QString title;
+    bool recording = false;
+    QList<Record> records;
+    QQueue<bool> answers;
+    QQueue<QString> files;
+    std::function<void(const Record &)> unanswered;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+void defaultUnanswered(const Record &r)
+{
+    // Aborting beats waiting forever on a dialog that nobody will close.
+    qFatal("Prompt: no scripted answer for \"%s\"", qUtf8Printable(r.text));
+}
+
+const Record &record(Kind kind, const QString &caption, const QString &text)
+{
+    state().records.append(Record{kind, caption, text});
+    return state().records.constLast();
+}
+
+void unanswered(const Record &r)
+{
+    // Copy first: the handler may clear the records that r lives in.
+    const Record copy = r;
+    if (state().unanswered)
+        state().unanswered(copy);
+    else
+        defaultUnanswered(copy);
+}
+
+QString scriptedFile(Kind kind, const QString &caption, const QString &filter)
+{
+    const Record &r = record(kind, caption, filter);
+    if (state().files.isEmpty()) {
+        unanswered(r);
+        return QString();
+    }
+    return state().files.dequeue();
+}
+
+} // namespace
+
+void setApplicationTitle(const QString &title)
+{
+    state().title = title;
+}
+
+QString applicationTitle()
+{
+    return state().title.isEmpty() ? QGuiApplication::applicationDisplayName() : state().title;
+}
+
+void inform(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (state().recording) {
+        record(Kind::Information, caption, text);
+        return;
+    }
+    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+}
+
+void warn(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (state().recording) {
+        record(Kind::Warning, caption, text);
+        return;
+    }
+    QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+}
+
+bool ask(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (state().recording) {
+        const Record &r = record(Kind::Question, caption, text);
+        if (state().answers.isEmpty()) {
+            unanswered(r);
+            return false;
+        }
+        return state().answers.dequeue();
+    }
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+void error(const QString &text, QWidget *parent)
+{
+    if (state().recording) {
+        record(Kind::Error, applicationTitle(), text);
+        return;
+    }
+    QMessageBox::critical(parent, applicationTitle(), text, QMessageBox::Ok);
+}
+
+QString openFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent)
+{
+    if (state().recording)
+        return scriptedFile(Kind::OpenFile, caption, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString saveFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent)
+{
+    if (state().recording)
+        return scriptedFile(Kind::SaveFile, caption, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+void startRecording()
+{
+    State &s = state();
+    s.recording = true;
+    s.records.clear();
+    s.answers.clear();
+    s.files.clear();
+}
+
+void stopRecording()
+{
+    state().recording = false;
+}
+
+bool isRecording()
+{
+    return state().recording;
+}
+
+const QList<Record> &records()
+{
+    return state().records;
+}
+
+QStringList texts()
+{
+    QStringList list;
+    for (const Record &r : state().records)
+        list.append(r.text);
+    return list;
+}
+
+QString lastText()
+{
+    return state().records.isEmpty() ? QString() : state().records.constLast().text;
+}
+
+void clearRecords()
+{
+    state().records.clear();
+}
+
+void answerNext(bool yes)
+{
+    state().answers.enqueue(yes);
+}
+
+void answerNextFile(const QString &path)
+{
+    state().files.enqueue(path);
+}
+
+void setUnansweredHandler(std::function<void(const Record &)> handler)
+{
+    state().unanswered = std::move(handler);
+}
+
+} // namespace Prompt

@@ -1,0 +1,284 @@
+// The main window frame: rights loaded once, openers refusing without their right,
+// the first sheet, the status bar, the news ticker and the warehouse lists.
+#include "TestSupport.h"
+
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "prompt/Prompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+const QString NoRight = QStringLiteral("对不起，您无此权限");
+
+void addUser(const QString &id, const QString &name, const QStringList &flags)
+{
+    Db::exec("INSERT INTO userinfo (userId, userPass, userName) VALUES (?, '', ?)", { id, name });
+    for (const QString &f : flags)
+        Db::exec(QStringLiteral("UPDATE userinfo SET %1 = 1 WHERE userId = ?").arg(f), { id });
+}
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+
+    TFrm_dudizuzuva *open(const QString &loginId)
+    {
+        Frm_dudizuzuva = new TFrm_dudizuzuva(loginId);
+        return Frm_dudizuzuva;
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+    }
+
+    void cleanup()
+    {
+        delete Frm_dudizuzuva;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void rightsAreLoadedOnce()
+    {
+        addUser("zhang", "张三", { "ckright", "Noeditright", "ggyhright" });
+        MainState s;
+        LoadUserRights("zhang", s);
+        QCOMPARE(s.UserDisplayName, QStringLiteral("张三"));
+        QVERIFY(s.R.ckright && s.R.noeditright && s.R.ggyhright);
+        QVERIFY(!s.R.rkright && !s.R.yhright && !s.R.nohkright && !s.R.dbright);
+
+        LoadUserRights("超级用户", s);
+        QCOMPARE(s.UserDisplayName, QStringLiteral("超级用户"));
+        QVERIFY(s.R.rkright && s.R.ckright && s.R.ckdbright && s.R.kcright && s.R.splrright && s.R.SZright);
+        QVERIFY(s.R.yhright && s.R.khglright && s.R.statright && s.R.Sjbfright && s.R.Sjhyright && s.R.Zxsjright);
+        QVERIFY(!s.R.noeditright && !s.R.nohkright && !s.R.Nockqtyhright && !s.R.ggyhright && !s.R.dbright);
+
+        // A name without a row holds nothing.
+        LoadUserRights("wang", s);
+        QVERIFY(s.UserDisplayName.isEmpty());
+        QVERIFY(!s.R.rkright && !s.R.ckright && !s.R.yhright);
+
+        // Rights changed after the window was made do not reach the running program.
+        TFrm_dudizuzuva *w = open("zhang");
+        Db::exec("UPDATE userinfo SET yhright = 1");
+        w->Timer1Timer();
+        QVERIFY(!w->S.R.yhright);
+    }
+
+    void openersRefuseWithoutTheirRight()
+    {
+        addUser("clerk", "店员", { "ckright" });
+        TFrm_dudizuzuva *w = open("clerk");
+        w->show();
+        QWidget *before = w->currentSheet();
+        QCOMPARE(before, w->EmptyPage); // no sheet is built yet that ckright opens
+
+        const QStringList refused = { "NYGGL", "MenuItem1", "MenuItem2", "N17", "N34", "N19", "N41", "NYGXSYJ", "NYGTC",
+                                      "NQTSZ", "N24", "N25", "N35", "N21", "NRXSTJ", "N22", "NKHXSTJ", "KHQKTJ",
+                                      "GHSQKTJ", "NZXSJ", "SBCKDBAction" };
+        for (const QString &name : refused) {
+            QAction *a = w->action(name);
+            QVERIFY2(a, qPrintable(name));
+            Prompt::clearRecords();
+            a->trigger();
+            QVERIFY2(Prompt::texts() == QStringList{ NoRight }, qPrintable(name + Prompt::texts().join('|')));
+            QCOMPARE(Prompt::records().first().caption, QStringLiteral("提示"));
+            QCOMPARE(w->currentSheet(), before);
+        }
+        // Unguarded openers and the sheets this user may enter say nothing.
+        Prompt::clearRecords();
+        for (const char *name : { "NCKGL", "NXTSZ", "N7", "NQFDX", "MenuItem3", "MenuItem4" })
+            w->action(name)->trigger();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+
+        // The commission opener leaves both ledger modes at 0 even when it refuses.
+        w->S.PurchaseMode = 1;
+        w->S.SalesMode = 2;
+        w->BTYGTCClick();
+        QCOMPARE(w->S.PurchaseMode, 0);
+        QCOMPARE(w->S.SalesMode, 0);
+    }
+
+    void repaymentItemsFollowTheRestriction()
+    {
+        addUser("cashier", "收银", { "ckright", "NoHKright" });
+        TFrm_dudizuzuva *w = open("cashier");
+        Prompt::clearRecords();
+        w->MenuItem9Click();
+        w->MenuItem11Click();
+        QCOMPARE(Prompt::texts(), QStringList({ "您无此权限。", "您无此权限。" }));
+    }
+
+    void firstSheetFollowsTheRights()
+    {
+        addUser("boss", "老板", { "yhright", "khglright" });
+        TFrm_dudizuzuva *w = open("boss");
+        bool staffShown = false;
+        w->setSheetHooks(w->spSkinTabSheet4, [&] { staffShown = true; });
+        w->setSheetHooks(w->spSkinTabSheet7, [] { QFAIL("the partner sheet comes after the staff sheet"); });
+        w->show();
+        QVERIFY(staffShown);
+        QCOMPARE(w->currentSheet(), w->spSkinTabSheet4);
+
+        // Leaving a sheet runs its leave hook.
+        bool left = false;
+        w->setSheetHooks(w->spSkinTabSheet4, {}, [&] { left = true; });
+        w->setSheetHooks(w->spSkinTabSheet7, {});
+        w->SBKhglClick();
+        QVERIFY(left);
+        QCOMPARE(w->currentSheet(), w->spSkinTabSheet7);
+    }
+
+    void statusBarAndCaption()
+    {
+        addUser("zhang", "张三", {});
+        TFrm_dudizuzuva *w = open("zhang");
+        QVERIFY(w->statusText().startsWith("用户:  zhang  姓名:  张三  时间:  "));
+        delete w;
+        w = open("超级用户");
+        QVERIFY(w->statusText().startsWith("用户:    姓名:  超级用户  时间:  "));
+        QCOMPARE(IniFile(Usettings::iniPath()).readString("Sys", "filename"), QStringLiteral("商店进销存"));
+    }
+
+    void extractBetween_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("count") << "xxTOPCNT3ENDCNT1." << "TOPCNT" << "ENDCNT" << "3";
+        QTest::newRow("item") << "1.甲2.乙3." << "2." << "3." << "乙";
+        QTest::newRow("end before start") << "2.b1.a" << "1." << "2." << "";
+        QTest::newRow("no end") << "1.a" << "1." << "2." << "";
+        QTest::newRow("adjacent") << "1.2." << "1." << "2." << "";
+    }
+
+    void extractBetween()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, result);
+        QCOMPARE(ExtractBetween(text, start, end), result);
+    }
+
+    void newsTickerCyclesItems()
+    {
+        TFrm_dudizuzuva *w = open("超级用户");
+        w->S.TickCount = 0;
+        w->setNewsPage("TOPCNT3ENDCNT1.甲2.乙3.丙4.");
+        QCOMPARE(w->S.NewsCount, 3);
+        QStringList shown;
+        for (int tick = 1; tick <= 20; ++tick) {
+            w->Timer1Timer();
+            if (tick % 5 == 0)
+                shown << w->S.NewsItem;
+            if (tick < 5)
+                QVERIFY(w->S.NewsItem.isEmpty());
+        }
+        QCOMPARE(shown, QStringList({ "甲", "乙", "丙", "甲" }));
+        QVERIFY(w->statusText().endsWith("  新闻中心: 甲"));
+
+        // A count that is not a number leaves the ticker on item 1.
+        TFrm_dudizuzuva *w2 = w;
+        w2->S = MainState();
+        w2->setNewsPage("TOPCNTxENDCNT1.A2.B3.");
+        QCOMPARE(w2->S.NewsCount, 0);
+        for (int tick = 1; tick <= 10; ++tick)
+            w2->Timer1Timer();
+        QCOMPARE(w2->S.NewsItem, QStringLiteral("A"));
+    }
+
+    void newsPageIsFetchedFromTheServer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QByteArray request;
+        connect(&server, &QTcpServer::newConnection, [&] {
+            QTcpSocket *s = server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, [s, &request] {
+                request += s->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                const QByteArray body = QString("TOPCNT2ENDCNT1.新品到店2.周末特价3.").toUtf8();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
+                         + "\r\nConnection: close\r\n\r\n" + body);
+                s->disconnectFromHost();
+            });
+        });
+        IniFile(Usettings::iniPath()).writeString("Sys", "NewsAddress", QString("http://127.0.0.1:%1").arg(server.serverPort()));
+        TFrm_dudizuzuva *w = open("超级用户");
+        w->show();
+        QTRY_COMPARE(w->S.NewsCount, 2);
+        QVERIFY(request.startsWith("GET /xw.htm "));
+        QVERIFY(request.contains("Accept: text/html, */*"));
+        QVERIFY(Prompt::records().isEmpty());
+    }
+
+    void unreachableNewsServerIsIgnored()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        IniFile(Usettings::iniPath()).writeString("Sys", "NewsAddress", QString("http://127.0.0.1:%1/").arg(port));
+        QElapsedTimer t;
+        t.start();
+        TFrm_dudizuzuva *w = open("超级用户");
+        w->show();
+        QVERIFY(t.elapsed() < 1000);
+        QTest::qWait(300);
+        QVERIFY(w->S.NewsPage.isEmpty());
+        QVERIFY(Prompt::records().isEmpty());
+    }
+
+    void failingUserRowIsReportedOnce()
+    {
+        TFrm_dudizuzuva *w = open("超级用户");
+        Db::exec("ALTER TABLE userinfo RENAME TO userinfo_gone");
+        for (int i = 0; i < 3; ++i)
+            w->Timer1Timer();
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Error);
+        Db::exec("ALTER TABLE userinfo_gone RENAME TO userinfo");
+        w->Timer1Timer();
+        QCOMPARE(Prompt::records().size(), 1);
+    }
+
+    void warehouseListsAreRefilled()
+    {
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓'), ('西仓'), ('东仓')");
+        TFrm_dudizuzuva *w = open("超级用户");
+        auto *box = new QComboBox(w->spSkinTabSheet1);
+        box->setObjectName("com_ck");
+        box->addItem("旧");
+        auto *other = new QComboBox(w->spSkinTabSheet8);
+        other->setObjectName("Com_zjck1");
+        w->RefillWarehouseLists();
+        for (QComboBox *b : { box, other }) {
+            QStringList items;
+            for (int i = 0; i < b->count(); ++i)
+                items << b->itemText(i);
+            QCOMPARE(items, QStringList({ "总仓库", "东仓", "西仓" }));
+        }
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
