@@ -33,6 +33,11 @@ int main(int argc, char *argv[])
 
     frmjxclogin = new Tfrmjxclogin;
     QObject::connect(frmjxclogin, &Tfrmjxclogin::loggedIn, &instance, [&instance] { instance.setPastLogin(true); });
+    // The restart message reaches the main window only; at the login window it is not heard.
+    QObject::connect(&instance, &SingleInstance::restartRequested, [] {
+        if (Frm_dudizuzuva)
+            Frm_dudizuzuva->Restart();
+    });
     frmjxclogin->show();
     const int rc = app.exec();
     delete Frm_dudizuzuva;

@@ -3,6 +3,10 @@
 #include "app/tallbook.h"
 
 #include "app/Titles.h"
+#include "app/UStaffSheet.h"
+#include "app/about.h"
+#include "data/UGssz.h"
+#include "data/UXTsz.h"
 #include "app/uniLogin.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -106,8 +110,17 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     setWindowTitle(ProductTitle);
     Guard::run([this] { Usettings::writeBack(*IniFile_, Usettings::filename, windowTitle()); });
 
+    // Windows made together with the main window and kept for the run.
+    if (!Frmabout)
+        Frmabout = new TFrmabout;
+    Frmabout->Labrjmc->setText(ProductTitle);
+    Frmabout->Labbb->clear();
+    if (!FrmGSSZ)
+        FrmGSSZ = new TFrmGSSZ;
+
     buildSheets();
     buildMenuAndToolBar();
+    StaffSheet = new TStaffSheet(this, spSkinTabSheet4);
 
     StatusPanel = new QLabel(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -430,8 +443,16 @@ void TFrm_dudizuzuva::SBYGGLClick()
         activateSheet(spSkinTabSheet4);
 }
 void TFrm_dudizuzuva::NQFDXClick() {}
-void TFrm_dudizuzuva::NXTSZClick() {}
-void TFrm_dudizuzuva::N7Click() {}
+void TFrm_dudizuzuva::NXTSZClick()
+{
+    if (!FrmXTSZ)
+        FrmXTSZ = new TFrmXTSZ;
+    FrmXTSZ->exec();
+}
+void TFrm_dudizuzuva::N7Click()
+{
+    Frmabout->exec();
+}
 
 void TFrm_dudizuzuva::startTool(const QString &key, const QString &program, const QStringList &args)
 {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 Tfrmjxclogin *frmjxclogin = nullptr;
@@ -113,6 +114,10 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     m_keys->bind(Qt::Key_Escape, [this] { SBCANCELClick(); });
     m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { Button_inClick(); }); });
 
+    adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     FormCreate();
 }
 
@@ -173,6 +178,9 @@ void Tfrmjxclogin::Button_inClick()
 
     if (!Frm_dudizuzuva)
         Frm_dudizuzuva = new TFrm_dudizuzuva(name);
+    // Without a window manager "maximised" means nothing; the screen's size is the next best.
+    if (QScreen *screen = this->screen())
+        Frm_dudizuzuva->setGeometry(screen->availableGeometry());
     Frm_dudizuzuva->showMaximized();
     hide();
     emit loggedIn();

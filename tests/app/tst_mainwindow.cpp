@@ -103,8 +103,12 @@ private slots:
         }
         // Unguarded openers and the sheets this user may enter say nothing.
         Prompt::clearRecords();
-        for (const char *name : { "NCKGL", "NXTSZ", "N7", "NQFDX", "MenuItem3", "MenuItem4" })
-            w->action(name)->trigger();
+        {
+            ModalAnswerer answer;
+            for (const char *name : { "NCKGL", "NXTSZ", "N7", "NQFDX", "MenuItem3", "MenuItem4" })
+                w->action(name)->trigger();
+            QCOMPARE(answer.count(), 2); // the system settings and the about window
+        }
         QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
 
         // The commission opener leaves both ledger modes at 0 even when it refuses.

@@ -16,3 +16,24 @@ TestHome::~TestHome()
     Prompt::stopRecording();
     qunsetenv("TALLBOOK_HOME");
 }
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+ModalAnswerer::ModalAnswerer(int result) : m_timer(new QTimer)
+{
+    m_timer->setInterval(20);
+    QObject::connect(m_timer, &QTimer::timeout, [this, result] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++m_count;
+            dialog->done(result);
+        }
+    });
+    m_timer->start();
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    delete m_timer;
+}

@@ -20,3 +20,19 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_config;
 };
+
+class QTimer;
+
+// While it lives, every modal window that opens is answered with the given result
+// (QDialog::Rejected by default), so a test can run handlers that show one.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(int result = 0);
+    ~ModalAnswerer();
+    int count() const { return m_count; }
+
+private:
+    QTimer *m_timer;
+    int m_count = 0;
+};

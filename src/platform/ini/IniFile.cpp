@@ -2,15 +2,12 @@
 // Files are read afresh each time, so several objects on the same file always agree.
 #include "ini/IniFile.h"
 #include "Errors.h"
+#include "text/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -28,48 +25,6 @@ using Lines = QList<Line>;
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Files written by the old program are in the Chinese ANSI code page.
-QString fromGbk(const QByteArray &bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromUtf8(bytes);
-
-    // Each input byte grows to at most three output bytes (a replacement character).
-    QByteArray out(bytes.size() * 3 + 4, '\0');
-    char *in = const_cast<char *>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char *dst = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        // A broken byte costs one character, not the rest of the file.
-        ++in;
-        --inLeft;
-        if (outLeft >= 3) {
-            memcpy(dst, "\xEF\xBF\xBD", 3);
-            dst += 3;
-            outLeft -= 3;
-        }
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return QString::fromUtf8(out);
-}
-
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromGbk(bytes);
 }
 
 Lines parse(const QString &text)
@@ -168,7 +123,7 @@ Lines load(const QString &path, bool forWrite)
             throw FileError(QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(path)));
         return Lines();
     }
-    return parse(decode(f.readAll()));
+    return parse(TextCodec::decode(f.readAll()));
 }
 
 void save(const QString &path, const Lines &lines)

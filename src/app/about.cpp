@@ -1,0 +1,32 @@
+// The about window: the product title and its version, set by the main window.
+#include "app/about.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmabout *Frmabout = nullptr;
+
+TFrmabout::TFrmabout(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frmabout"));
+    setWindowTitle(QStringLiteral("关于"));
+    Labrjmc = new QLabel(this);
+    Labrjmc->setObjectName(QStringLiteral("Labrjmc"));
+    QFont f = Labrjmc->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    Labrjmc->setFont(f);
+    Labrjmc->setAlignment(Qt::AlignCenter);
+    Labbb = new QLabel(this);
+    Labbb->setObjectName(QStringLiteral("Labbb"));
+    Labbb->setAlignment(Qt::AlignCenter);
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 24, 40, 16);
+    layout->addWidget(Labrjmc);
+    layout->addWidget(Labbb);
+    layout->addWidget(ok, 0, Qt::AlignCenter);
+}

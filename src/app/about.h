@@ -1,0 +1,17 @@
+// The about window: the product title and its version.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+class TFrmabout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmabout(QWidget *parent = nullptr);
+    QLabel *Labrjmc;   // program name
+    QLabel *Labbb;     // version
+};
+
+extern TFrmabout *Frmabout;

@@ -1,0 +1,84 @@
+// The print header window: company name, telephone and address printed on bills and reports.
+// Its values live in the settings file and are shown again at each opening.
+#include "data/UGssz.h"
+
+#include "data/Usettings.h"
+#include "prompt/Guard.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFrmGSSZ *FrmGSSZ = nullptr;
+
+TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmGSSZ"));
+    setWindowTitle(QStringLiteral("打印信息设置"));
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(320);
+        return e;
+    };
+    edtop1 = edit("edtop1");
+    edtop2 = edit("edtop2");
+    edtop3 = edit("edtop3");
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("单位名称"), edtop1);
+    form->addRow(QStringLiteral("单位电话"), edtop2);
+    form->addRow(QStringLiteral("单位地址"), edtop3);
+    auto *note = new QLabel(QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"), this);
+    note->setWordWrap(true);
+    btn1 = new QPushButton(QStringLiteral("确定"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    spSkinButton11 = new QPushButton(QStringLiteral("取消"), this);
+    spSkinButton11->setObjectName(QStringLiteral("spSkinButton11"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn1);
+    buttons->addWidget(spSkinButton11);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    connect(btn1, &QPushButton::clicked, this, [this] { Guard::run([this] { btn1Click(); }); });
+    connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
+}
+
+void TFrmGSSZ::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TFrmGSSZ::FormShow()
+{
+    const IniFile ini(Usettings::iniPath());
+    const Usettings::TextKey *keys[] = { &Usettings::top1, &Usettings::top2, &Usettings::top3 };
+    QLineEdit *boxes[] = { edtop1, edtop2, edtop3 };
+    for (int i = 0; i < 3; ++i) {
+        // A key that is not stored leaves its box as it was.
+        if (ini.valueExists(QString::fromLatin1(keys[i]->section), QString::fromLatin1(keys[i]->key)))
+            boxes[i]->setText(Usettings::read(ini, *keys[i]));
+    }
+}
+
+void TFrmGSSZ::btn1Click()
+{
+    IniFile ini(Usettings::iniPath());
+    Usettings::writeBack(ini, Usettings::top1, edtop1->text());
+    Usettings::writeBack(ini, Usettings::top2, edtop2->text());
+    Usettings::writeBack(ini, Usettings::top3, edtop3->text());
+    accept();
+}
+
+void TFrmGSSZ::spSkinButton11Click()
+{
+    reject();
+}

@@ -1,0 +1,435 @@
+// The data grid: runs a list's query with bound values, shows it through the column list,
+// sorts by re-running it ordered, and sums footer columns with one aggregate statement.
+#include "grid/DataGrid.h"
+
+#include "grid/GridParts.h"
+#include "prompt/Guard.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace {
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The list's statement as a sub-select: a trailing ";" would end it early and a trailing "--"
+// comment would swallow the closing parenthesis, hence the trimming and the line breaks.
+QString subSelect(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    return QLatin1String("(\n") + s + QLatin1String("\n)");
+}
+
+[[noreturn]] void fail(const QSqlError &error, const QString &sql)
+{
+    QString text = Db::driverText(error);
+    if (text.isEmpty())
+        text = QStringLiteral("数据库操作失败：") + sql;
+    throw DbError(text);
+}
+
+// The model scrolls back and forth in the result, so the query must not be forward-only.
+QSqlQuery openQuery(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    QSqlQuery query(db);
+    query.setForwardOnly(false);
+    if (!query.prepare(sql))
+        fail(query.lastError(), sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        fail(query.lastError(), sql);
+    return query;
+}
+
+QStringList fieldsOf(const QSqlRecord &record)
+{
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields.append(record.fieldName(i));
+    return fields;
+}
+}
+
+DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
+{
+    m_view = new GridView(this);
+    m_view->setObjectName(QStringLiteral("gridView"));
+    m_model = new GridModel(this);
+    m_checkBoxes = new CheckBoxDelegate(this);
+    m_view->setModel(m_model);
+
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setSortingEnabled(false);
+    m_view->setWordWrap(false);
+    m_view->setTabKeyNavigation(false);
+    m_view->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
+    m_view->verticalHeader()->hide();
+    const int rowHeight = fontMetrics().height() + 6;
+    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row()); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit cellDoubleClicked(index.row()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_view->movingByKey() && current.isValid())
+                    emit cellClicked(current.row());
+            });
+    connect(m_view->titleHeader(), &TitleHeader::ownTitleClicked, this, &DataGrid::onTitleClicked);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) { onSectionResized(column, newSize); });
+
+    applyColumns({}, nullptr, Place::Fresh);
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    const QList<GridColumn> old = m_columns;
+    m_columns = columns;
+    QStringList sums;
+    if (!m_sql.isEmpty()) {
+        try {
+            sums = footerSums(m_sql, m_values, m_db, fields(), shownColumns(fields()));
+        } catch (...) {
+            m_columns = old;
+            throw;
+        }
+    }
+    applyColumns(sums, nullptr, Place::KeepAll);
+}
+
+QList<GridColumn> DataGrid::columns() const
+{
+    return m_columns;
+}
+
+void DataGrid::clearColumns()
+{
+    setColumns({});
+}
+
+void DataGrid::setQuery(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
+{
+    load(sql, values, db, QString(), Qt::AscendingOrder, Place::Fresh, true);
+}
+
+void DataGrid::reload()
+{
+    if (m_sql.isEmpty())
+        return;
+    load(m_sql, m_values, m_db, m_sortField, m_sortOrder, Place::KeepAll, true);
+}
+
+void DataGrid::clear()
+{
+    m_sql.clear();
+    m_values.clear();
+    m_db = QSqlDatabase();
+    m_sortField.clear();
+    m_sortOrder = Qt::AscendingOrder;
+    m_model->clear();
+    applyColumns({}, nullptr, Place::Fresh);
+    emit loaded();
+}
+
+void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
+{
+    if (m_sql.isEmpty())
+        return;
+    load(m_sql, m_values, m_db, field, order, Place::KeepColumn, false);
+}
+
+void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
+                    Qt::SortOrder order, Place place, bool runSums)
+{
+    QString statement = sql;
+    if (!sortField.isEmpty()) {
+        statement = QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
+                    + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    }
+    QSqlQuery query = openQuery(statement, values, db);
+    const QStringList newFields = fieldsOf(query.record());
+    // SQLite reads a double-quoted name it cannot resolve as a text constant and would sort by nothing.
+    if (!sortField.isEmpty() && !newFields.contains(sortField, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("没有这个字段：") + sortField);
+
+    const QStringList sums = runSums ? footerSums(sql, values, db, newFields, shownColumns(newFields)) : m_sums;
+
+    m_sql = sql;
+    m_values = values;
+    m_db = db;
+    m_sortField = sortField;
+    m_sortOrder = order;
+    applyColumns(sums, &query, place);
+    emit loaded();
+}
+
+QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
+{
+    if (!m_columns.isEmpty())
+        return m_columns;
+    QList<GridColumn> shown;
+    for (const QString &f : fields) {
+        GridColumn c;
+        c.field = f;
+        c.title = f;
+        c.width = m_autoWidths.value(f.toLower(), -1);
+        shown.append(c);
+    }
+    return shown;
+}
+
+QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values, const QSqlDatabase &db,
+                                 const QStringList &fields, const QList<GridColumn> &shown) const
+{
+    QStringList sums;
+    QStringList terms;
+    QList<int> at;
+    for (int i = 0; i < shown.size(); ++i) {
+        sums.append(QString());
+        if (shown[i].footer == GridColumn::Footer::Sum && fields.contains(shown[i].field, Qt::CaseInsensitive)) {
+            terms.append(QLatin1String("sum(") + quoted(shown[i].field) + QLatin1Char(')'));
+            at.append(i);
+        }
+    }
+    if (terms.isEmpty())
+        return sums;
+    // One pass over the list for every sum, however many columns carry one.
+    Db::Query q(QLatin1String("SELECT ") + terms.join(QLatin1String(", ")) + QLatin1String(" FROM ") + subSelect(sql),
+                values, db);
+    q.exec();
+    if (q.next()) {
+        for (int k = 0; k < at.size(); ++k) {
+            const QVariant v = q.value(k);
+            if (!v.isNull())
+                sums[at[k]] = QString::number(v.toDouble(), 'g', 15);
+        }
+    }
+    return sums;
+}
+
+void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place place)
+{
+    const int oldRow = place == Place::KeepAll ? currentRow() : -1;
+    const int oldColumns = m_model->columnCount();
+    const int hScroll = m_view->horizontalScrollBar()->value();
+    const int vScroll = m_view->verticalScrollBar()->value();
+
+    m_applying = true;
+    m_model->beginResetModel();
+    if (query)
+        m_model->setQuery(std::move(*query));
+    const QSqlRecord record = m_model->record();
+    m_shown = shownColumns(fieldsOf(record));
+    QList<GridModel::Column> map;
+    for (const GridColumn &c : m_shown)
+        map.append({ record.indexOf(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox });
+    m_model->setColumnMap(map);
+    m_model->endResetModel();
+
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const GridColumn &c = m_shown[i];
+        header->resizeSection(i, c.width > 0 ? c.width : DefaultColumnWidth);
+        m_view->setColumnHidden(i, !c.visible);
+        m_view->setItemDelegateForColumn(i, c.checkBox ? m_checkBoxes : nullptr);
+    }
+    for (int i = int(m_shown.size()); i < oldColumns; ++i)
+        m_view->setItemDelegateForColumn(i, nullptr);
+    int sortColumn = -1;
+    for (int i = 0; i < m_shown.size() && sortColumn < 0 && !m_sortField.isEmpty(); ++i) {
+        if (m_shown[i].visible && m_shown[i].field.compare(m_sortField, Qt::CaseInsensitive) == 0)
+            sortColumn = i;
+    }
+    m_view->titleHeader()->setSortMark(sortColumn, m_sortOrder);
+    m_sums = sums;
+    m_applying = false;
+
+    if (m_model->rowCount() > 0) {
+        int row = qMax(oldRow, 0);
+        while (row >= m_model->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        setCurrentRow(qMin(row, m_model->rowCount() - 1));
+    }
+    m_view->relayout();
+    updateFooter();
+    if (place != Place::Fresh)
+        m_view->horizontalScrollBar()->setValue(hScroll);
+    if (place == Place::KeepAll)
+        m_view->verticalScrollBar()->setValue(vScroll);
+}
+
+void DataGrid::updateFooter()
+{
+    QStringList texts;
+    QList<Qt::Alignment> alignments;
+    bool any = false;
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const GridColumn &c = m_shown[i];
+        switch (c.footer) {
+        case GridColumn::Footer::None:
+            texts.append(QString());
+            alignments.append(Qt::AlignLeft);
+            break;
+        case GridColumn::Footer::Text:
+            texts.append(c.footerText);
+            alignments.append(Qt::AlignLeft);
+            break;
+        case GridColumn::Footer::Sum:
+            texts.append(m_sums.value(i));
+            alignments.append(Qt::AlignRight);
+            break;
+        }
+        any = any || (c.visible && c.footer != GridColumn::Footer::None);
+    }
+    m_view->footer()->setCells(texts, alignments);
+    m_view->setFooterShown(any && !isEmpty());
+}
+
+bool DataGrid::isFooterShown() const
+{
+    return m_view->isFooterShown();
+}
+
+QString DataGrid::footerText(const QString &field) const
+{
+    for (int i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return m_view->footer()->text(i);
+    }
+    return QString();
+}
+
+void DataGrid::onTitleClicked(int column)
+{
+    if (column < 0 || column >= m_shown.size())
+        return;
+    const QString field = m_shown[column].field;
+    // A column whose field the query lacks is empty; there is nothing to order by.
+    if (m_sortOnClick && !m_sql.isEmpty() && fields().contains(field, Qt::CaseInsensitive)) {
+        const bool again = m_sortField.compare(field, Qt::CaseInsensitive) == 0 && m_sortOrder == Qt::AscendingOrder;
+        if (!Guard::run([&] { sortBy(field, again ? Qt::DescendingOrder : Qt::AscendingOrder); }))
+            return;
+    }
+    emit titleClicked(field);
+}
+
+void DataGrid::onSectionResized(int column, int newSize)
+{
+    // Hiding a column reports a size of 0; that is not a width to keep.
+    if (m_applying || newSize <= 0 || column < 0 || column >= m_shown.size())
+        return;
+    m_shown[column].width = newSize;
+    if (!m_columns.isEmpty())
+        m_columns[column].width = newSize;
+    else
+        m_autoWidths.insert(m_shown[column].field.toLower(), newSize);
+}
+
+bool DataGrid::isEmpty() const
+{
+    return m_model->rowCount() == 0;
+}
+
+int DataGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+bool DataGrid::canFetchMore() const
+{
+    return m_model->canFetchMore();
+}
+
+void DataGrid::fetchAll()
+{
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+}
+
+QVariant DataGrid::value(int row, const QString &field) const
+{
+    return m_model->fieldValue(row, m_model->record().indexOf(field));
+}
+
+QStringList DataGrid::fields() const
+{
+    return fieldsOf(m_model->record());
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int DataGrid::firstShownColumn() const
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            return logical;
+    }
+    return m_model->columnCount() > 0 ? 0 : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (row < 0) {
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        return;
+    }
+    while (row >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    const QModelIndex current = m_view->currentIndex();
+    const int column = current.isValid() && !m_view->isColumnHidden(current.column()) ? current.column() : firstShownColumn();
+    if (row >= m_model->rowCount() || column < 0)
+        return;
+    const QModelIndex index = m_model->index(row, column);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+QVariant DataGrid::currentValue(const QString &field) const
+{
+    return value(currentRow(), field);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange &range : m_view->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QTableView *DataGrid::view() const
+{
+    return m_view;
+}

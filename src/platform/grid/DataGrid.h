@@ -1,0 +1,121 @@
+// The data grid that shows every list: a query's rows fetched as they are needed, titles in
+// levels that sort on a click, check box columns, and a footer with texts and sums.
+#pragma once
+
+#include "db/Db.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+class QSqlQuery;
+class QTableView;
+class GridModel;
+class GridView;
+class CheckBoxDelegate;
+
+struct GridColumn
+{
+    QString field;          // column name (alias) of the query
+    QString title;          // "Top|Sub" gives a two-level title; adjacent columns with the same Top share one top cell
+    int width = -1;         // pixels; -1 = the grid's default width (64)
+    bool checkBox = false;  // show the value as a read-only check box (non-zero = checked)
+    enum class Footer { None, Text, Sum };
+    Footer footer = Footer::None;
+    QString footerText;     // for Footer::Text
+    bool visible = true;
+};
+
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultColumnWidth = 64;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // Columns shown, in order. With no columns set, every field of the query is shown with its name as title.
+    // A field the query lacks shows an empty column. With a query open, the sums are run again (may throw DbError).
+    void setColumns(const QList<GridColumn> &columns);
+    // The columns as set, with the widths the user has dragged them to; empty when none were set.
+    QList<GridColumn> columns() const;
+    void clearColumns();
+
+    // Runs the query (values bound in order, never pasted into the SQL) on the given connection and shows it.
+    // Clears the sort. Throws DbError on failure, and then the grid keeps what it showed.
+    void setQuery(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = Db::database());
+    // Runs the same query again, keeping the sort, the current row (when it still exists) and the scroll; throws DbError.
+    void reload();
+    // Drops the query and its rows, keeping the columns. A list not yet fetched to its end keeps a read open
+    // on its tables, and SQLite refuses to drop or alter them ("database table is locked") until this is called.
+    void clear();
+    QString sql() const { return m_sql; }
+    QVariantList values() const { return m_values; }
+
+    bool isEmpty() const;
+    int rowCount() const;                   // rows fetched so far (the model fetches lazily)
+    bool canFetchMore() const;
+    void fetchAll();
+    QVariant value(int row, const QString &field) const;  // any field of the query, shown or not; fetches up to the row
+    QStringList fields() const;             // the query's field names
+
+    // After a load the first row is current (and selected); -1 only for an empty list.
+    int currentRow() const;
+    void setCurrentRow(int row);            // -1 clears; a row past the end is ignored
+    QVariant currentValue(const QString &field) const;
+    QList<int> selectedRows() const;        // selected rows in ascending order (Ctrl/Shift multi-selection)
+    QTableView *view() const;
+
+    // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC and marks the column's title.
+    // An empty field drops the sort. A field the query lacks, or a failing statement, throws DbError.
+    void sortBy(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
+    void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
+
+    bool isFooterShown() const;
+    // The text in the footer cell under the first shown column of the field.
+    QString footerText(const QString &field) const;
+
+signals:
+    void cellClicked(int row);         // a row was clicked (mouse) or the current row moved by a key
+    void cellDoubleClicked(int row);
+    void titleClicked(const QString &field);  // after the sort it caused
+    void loaded();                     // after each setQuery, reload and sortBy
+
+private:
+    QList<GridColumn> shownColumns(const QStringList &fields) const;
+    QStringList footerSums(const QString &sql, const QVariantList &values, const QSqlDatabase &db,
+                           const QStringList &fields, const QList<GridColumn> &shown) const;
+    // How much of the view's place a new load keeps.
+    enum class Place { Fresh, KeepColumn, KeepAll };
+    void load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
+              Qt::SortOrder order, Place place, bool runSums);
+    void applyColumns(const QStringList &sums, QSqlQuery *query, Place place);
+    void updateFooter();
+    void onTitleClicked(int column);
+    void onSectionResized(int column, int newSize);
+    int firstShownColumn() const;
+
+    GridView *m_view;
+    GridModel *m_model;
+    CheckBoxDelegate *m_checkBoxes;
+
+    QList<GridColumn> m_columns;
+    QList<GridColumn> m_shown;        // what the view's columns are now
+    QHash<QString, int> m_autoWidths; // dragged widths of columns shown without a column list
+    QStringList m_sums;               // per shown column, the summed text
+    QString m_sql;
+    QVariantList m_values;
+    QSqlDatabase m_db;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sortOnClick = true;
+    bool m_applying = false;
+};

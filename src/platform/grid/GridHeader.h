@@ -1,0 +1,56 @@
+// The title row of the data grid: titles split at "|" into levels, adjacent columns
+// that share the upper parts of their titles standing under one upper cell.
+#pragma once
+
+#include <QHeaderView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One cell of a multi-level title over the shown columns first..last (positions in display order).
+struct TitleCell
+{
+    int level = 0;    // 0 is the top row
+    int rows = 1;     // rows the cell reaches down
+    int first = 0;
+    int last = 0;
+    QString text;
+    bool own = false; // the column's own (lowest) part; a click there sorts, a click on a group cell does not
+};
+
+int titleLevels(const QStringList &titles);
+// The cells of the titles of the shown columns, given in display order; every level is covered once per column.
+QList<TitleCell> titleCells(const QStringList &titles);
+
+// A horizontal header that paints the titles of the model (Qt::DisplayRole, "Top|Sub") in levels.
+class TitleHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit TitleHeader(QWidget *parent = nullptr);
+
+    // The column that shows the sort arrow; -1 for none. The header never changes it by itself.
+    void setSortMark(int logicalIndex, Qt::SortOrder order);
+    int sortMarkSection() const { return m_sortSection; }
+
+    QSize sizeHint() const override;
+
+signals:
+    // A click on the column's own title part (not on a group cell above it).
+    void ownTitleClicked(int logicalIndex);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    int rowHeight() const;
+    QList<int> shownSections() const;
+    QStringList titlesOf(const QList<int> &sections) const;
+    bool onOwnPart(const QPoint &pos) const;
+
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_pressOnOwn = false;
+};

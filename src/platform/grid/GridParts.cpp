@@ -1,0 +1,200 @@
+// The model, view, footer and check box cells of the data grid. Numbers are shown as the
+// shortest text of at most 15 significant digits, right-aligned.
+#include "grid/GridParts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlRecord>
+#include <QStyle>
+
+namespace {
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTicked(const QVariant &v)
+{
+    return !v.isNull() && v.toDouble() != 0;
+}
+}
+
+QVariant GridModel::fieldValue(int row, int source) const
+{
+    if (row < 0 || source < 0 || source >= record().count())
+        return QVariant();
+    // The base model reads the query at the index's column and fetches up to its row itself.
+    const QVariant v = QSqlQueryModel::data(createIndex(row, source), Qt::DisplayRole);
+    return row < rowCount() ? v : QVariant();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return QVariant();
+    const Column &c = m_columns[index.column()];
+    if (c.source < 0)
+        return QVariant();
+
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (c.checkBox)
+            return QVariant();
+        const QVariant v = fieldValue(index.row(), c.source);
+        if (v.isNull())
+            return QVariant();
+        // The view's own number text would follow the locale (group separators) and show 6 digits only.
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return QString::number(v.toDouble(), 'g', 15);
+        if (isNumber(v))
+            return v.toString();
+        return v;
+    }
+    case Qt::EditRole:
+        return fieldValue(index.row(), c.source);
+    case Qt::CheckStateRole:
+        if (!c.checkBox)
+            return QVariant();
+        return isTicked(fieldValue(index.row(), c.source)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.checkBox)
+            return int(Qt::AlignCenter);
+        return int((isNumber(fieldValue(index.row(), c.source)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return QSqlQueryModel::headerData(section, orientation, role);
+    if (role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+        return QVariant();
+    return m_columns[section].title;
+}
+
+GridFooter::GridFooter(QTableView *view) : QWidget(view), m_view(view)
+{
+    setAutoFillBackground(false);
+}
+
+void GridFooter::setCells(const QStringList &texts, const QList<Qt::Alignment> &alignments)
+{
+    m_texts = texts;
+    m_alignments = alignments;
+    update();
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    const QColor line = palette().color(QPalette::Mid);
+    p.setPen(line);
+    p.drawLine(0, 0, width() - 1, 0);
+
+    const QHeaderView *header = m_view->horizontalHeader();
+    p.setClipRect(QRect(m_origin, 0, width() - m_origin, height()));
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const QRect cell(m_origin + header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 1);
+        if (cell.right() < m_origin || cell.left() > width())
+            continue;
+        p.setPen(line);
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        const QString text = m_texts.value(logical);
+        if (text.isEmpty())
+            continue;
+        const QRect area = cell.adjusted(3, 0, -4, 0);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(area, int(m_alignments.value(logical, Qt::AlignLeft) | Qt::AlignVCenter),
+                   fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    }
+}
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    setHorizontalHeader(new TitleHeader(this));
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    auto repaint = [this] { m_footer->update(); };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaint);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, repaint);
+    connect(horizontalHeader(), &QHeaderView::geometriesChanged, m_footer, repaint);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaint);
+}
+
+TitleHeader *GridView::titleHeader() const
+{
+    return static_cast<TitleHeader *>(horizontalHeader());
+}
+
+void GridView::setFooterShown(bool shown)
+{
+    if (m_footerShown == shown)
+        return;
+    m_footerShown = shown;
+    m_footer->setVisible(shown);
+    updateGeometries();
+}
+
+void GridView::updateGeometries()
+{
+    // The base lays out the headers and resets the viewport margins; the footer takes its room back
+    // afterwards. The resize that follows re-enters here and settles at once, as the margins then agree.
+    QTableView::updateGeometries();
+    const QMargins m = viewportMargins();
+    const int bottom = m_footerShown ? verticalHeader()->defaultSectionSize() + 1 : 0;
+    if (m.bottom() != bottom)
+        setViewportMargins(m.left(), m.top(), m.right(), bottom);
+    if (m_footerShown) {
+        const QRect vp = viewport()->geometry();
+        m_footer->setColumnOrigin(m.left());
+        m_footer->setGeometry(vp.left() - m.left(), vp.bottom() + 1, vp.width() + m.left() + m.right(), bottom);
+        m_footer->update();
+    }
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    m_byKey = true;
+    QTableView::keyPressEvent(event);
+    m_byKey = false;
+}
+
+void CheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    QStyleOptionButton box;
+    box.state = (option.state & QStyle::State_Enabled) | QStyle::State_ReadOnly;
+    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &box, opt.widget),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight, &box, opt.widget));
+    box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, option.rect);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
+}

@@ -1,0 +1,104 @@
+// The pieces behind the data grid: the lazily fetching model with its column map, the table
+// view with a footer row, the footer itself and the read-only check box cells.
+#pragma once
+
+#include "grid/GridHeader.h"
+
+#include <QList>
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+
+// The query's fields shown through a list of columns; a column whose field the query lacks shows nothing.
+class GridModel : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        int source = -1; // field position in the query's record
+        QString title;
+        bool checkBox = false;
+    };
+
+    using QSqlQueryModel::QSqlQueryModel;
+    using QSqlQueryModel::beginResetModel;
+    using QSqlQueryModel::endResetModel;
+
+    // Call between beginResetModel() and endResetModel().
+    void setColumnMap(const QList<Column> &columns) { m_columns = columns; }
+
+    // The raw value of a field of the query (fetches up to the row when needed).
+    QVariant fieldValue(int row, int source) const;
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Column> m_columns;
+};
+
+// The footer under the rows, cell for cell under the columns of the view.
+class GridFooter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GridFooter(QTableView *view);
+    void setCells(const QStringList &texts, const QList<Qt::Alignment> &alignments);
+    QString text(int column) const { return m_texts.value(column); }
+    // Where the columns start, in footer coordinates.
+    void setColumnOrigin(int x) { m_origin = x; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTableView *m_view;
+    QStringList m_texts;
+    QList<Qt::Alignment> m_alignments;
+    int m_origin = 0;
+};
+
+// A table view that keeps room for the footer between the rows and the horizontal scroll bar,
+// and tells whether the current row moved by a key.
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget *parent = nullptr);
+    GridFooter *footer() const { return m_footer; }
+    void setFooterShown(bool shown);
+    bool isFooterShown() const { return m_footerShown; }
+    bool movingByKey() const { return m_byKey; }
+    TitleHeader *titleHeader() const;
+    void relayout() { updateGeometries(); }
+
+protected:
+    void updateGeometries() override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    GridFooter *m_footer;
+    bool m_footerShown = false;
+    bool m_byKey = false;
+};
+
+// Paints a non-zero value as a ticked box and zero or empty as an empty box, centred; never edits.
+class CheckBoxDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
+};

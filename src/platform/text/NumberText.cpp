@@ -1,0 +1,45 @@
+// Numbers written back into boxes and grids, and the rounding to 1/10000.
+// Fifteen significant digits hide binary noise: 0.1 * 3 is shown as 0.3.
+#include "text/NumberText.h"
+
+#include <cmath>
+
+namespace NumberText {
+
+QString format(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    // Very large or small numbers: the same digits without an exponent.
+    const int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
+    text = QString::number(value, 'f', qMax(0, 14 - exponent));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+bool parse(const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v)) {
+        if (value)
+            *value = v;
+        return true;
+    }
+    return false;
+}
+
+double roundUnits(double value)
+{
+    return std::nearbyint(value * 10000.0) / 10000.0;
+}
+
+} // namespace NumberText

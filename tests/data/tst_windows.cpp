@@ -1,0 +1,93 @@
+// The small settings windows and the wait notice.
+#include "TestSupport.h"
+
+#include "data/UGssz.h"
+#include "data/UXTsz.h"
+#include "data/Ukcdd.h"
+#include "data/Usettings.h"
+#include "prompt/Prompt.h"
+#include "system/Autostart.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printHeaderIsStoredAndShownAgain()
+    {
+        TestHome home;
+        TFrmGSSZ w;
+        w.FormShow();
+        w.edtop1->setText("好邻居商店");
+        w.edtop2->setText("0571-1234567");
+        w.edtop3->setText("杭州市");
+        w.btn1Click();
+        IniFile ini(Usettings::iniPath());
+        QCOMPARE(Usettings::read(ini, Usettings::top1), QStringLiteral("好邻居商店"));
+        QCOMPARE(Usettings::read(ini, Usettings::top3), QStringLiteral("杭州市"));
+
+        // Unsaved typing is not what the next opening shows; an emptied box stores the empty text.
+        w.edtop1->setText("随便打的");
+        w.spSkinButton11Click();
+        w.FormShow();
+        QCOMPARE(w.edtop1->text(), QStringLiteral("好邻居商店"));
+        w.edtop2->clear();
+        w.btn1Click();
+        QVERIFY(ini.valueExists("Sys", "top2"));
+        QCOMPARE(Usettings::read(ini, Usettings::top2), QString());
+    }
+
+    void startAtLogon()
+    {
+        TestHome home;
+        const QString entry = Autostart::entryPath(TFrmXTSZ::entryName());
+        TFrmXTSZ w;
+        w.FormShow();
+        QVERIFY(w.Item0->isChecked());
+
+        w.setItemIndex(0);
+        w.BtsureClick();
+        QFile f(entry);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains("Exec="));
+        QVERIFY(text.contains(QCoreApplication::applicationFilePath()));
+        QVERIFY(text.contains(home.path()));
+        f.close();
+
+        w.setItemIndex(1);
+        w.BtsureClick();
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(IniFile(Usettings::iniPath()).readInteger("Sys", "RBKJZDYXSOFT", -1), 1);
+        // Removing an entry that is not there changes nothing and says nothing.
+        w.BtsureClick();
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(Prompt::records().isEmpty());
+        w.FormShow();
+        QVERIFY(w.Item1->isChecked());
+    }
+
+    void waitNoticeAlwaysCloses()
+    {
+        {
+            WaitNotice notice(QStringLiteral("正在统计，请稍候"));
+            QVERIFY(FrmKCDD->isVisible());
+        }
+        QVERIFY(!FrmKCDD->isVisible());
+        try {
+            WaitNotice notice;
+            QCOMPARE(FrmKCDD->labdd->text(), QStringLiteral("正在统计，请稍候"));
+            throw std::runtime_error("query failed");
+        } catch (const std::runtime_error &) {
+        }
+        QVERIFY(!FrmKCDD->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"

@@ -1,0 +1,449 @@
+// Tests of the data grid: lazy fetching, title-click sorting with bound values, footer sums,
+// multi-level titles, columns, selection and failing queries.
+#include "grid/DataGrid.h"
+#include "grid/GridHeader.h"
+#include "prompt/Prompt.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString Conn = QStringLiteral("gridTest");
+
+QVariantList column(const DataGrid &grid, const QString &field)
+{
+    QVariantList values;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        values.append(grid.value(row, field));
+    return values;
+}
+
+GridColumn col(const QString &field, const QString &title, int width = -1)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+QString describe(const TitleCell &c)
+{
+    return QStringLiteral("%1:%2:%3-%4:%5%6")
+        .arg(c.level)
+        .arg(c.rows)
+        .arg(c.first)
+        .arg(c.last)
+        .arg(c.text, c.own ? QStringLiteral("") : QStringLiteral("*"));
+}
+
+void showGrid(DataGrid &grid)
+{
+    grid.resize(480, 320);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+}
+
+// Clicks a title of the grid at the given fraction of the header's height.
+void clickTitle(DataGrid &grid, int column, double atHeight = 0.85, Qt::KeyboardModifiers mods = {})
+{
+    QHeaderView *header = grid.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    int(header->height() * atHeight));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, mods, at);
+}
+
+void clickRow(DataGrid &grid, int row, Qt::KeyboardModifiers mods = {})
+{
+    QTableView *view = grid.view();
+    const QModelIndex index = view->model()->index(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(index).center());
+}
+}
+
+class TstGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void titleCells_data();
+    void titleCells();
+    void largeQueryOpensLazily();
+    void titleClickSortsAlternatelyWithBoundValues();
+    void groupCellClickDoesNotSort();
+    void sortByUnknownFieldThrowsAndKeepsState();
+    void footerSumsWithOneStatement();
+    void footerLeavesLastRowVisible();
+    void columnsMapFieldsTitlesWidthsAndValues();
+    void selectionAndRowSignals();
+    void reloadKeepsSortAndRow();
+    void clearReleasesTheQuery();
+    void failingQueryThrowsAndKeepsGrid();
+};
+
+void TstGrid::initTestCase()
+{
+    Prompt::startRecording();
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Conn);
+    d.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(d.open());
+    Db::setDefaultConnectionName(Conn);
+    Db::exec(QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, city TEXT, amount REAL, vip INTEGER)"));
+    const QList<QVariantList> rows = {
+        { 1, QStringLiteral("O'Neil"), QStringLiteral("北京"), 0.1, 1 },
+        { 2, QStringLiteral("Brown"), QStringLiteral("上海"), 0.2, 0 },
+        { 3, QStringLiteral("Adams"), QStringLiteral("北京"), 12.5, 0 },
+        { 4, QStringLiteral("Clark"), QStringLiteral("广州"), 1000000.25, 1 },
+        { 5, QStringLiteral("Young"), QStringLiteral("北京"), QVariant(), 0 },
+    };
+    for (const QVariantList &r : rows)
+        Db::exec(QStringLiteral("INSERT INTO people VALUES (?, ?, ?, ?, ?)"), r);
+    Db::exec(QStringLiteral("CREATE TABLE big (n INTEGER, v REAL)"));
+    Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+                            "INSERT INTO big SELECT x, x * 0.5 FROM c"));
+}
+
+void TstGrid::cleanupTestCase()
+{
+    QSqlDatabase::database(Conn, false).close();
+    QSqlDatabase::removeDatabase(Conn);
+    Prompt::stopRecording();
+}
+
+void TstGrid::titleCells_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("cells"); // level:rows:first-last:text, "*" marks a group cell
+
+    QTest::newRow("one level") << QStringList{ "a", "b" } << QStringList{ "0:1:0-0:a", "0:1:1-1:b" };
+    QTest::newRow("shared top, lone title spans both rows")
+        << QStringList{ "金额|进", "金额|出", "备注" }
+        << QStringList{ "0:1:0-1:金额*", "0:2:2-2:备注", "1:1:0-0:进", "1:1:1-1:出" };
+    QTest::newRow("same top not adjacent")
+        << QStringList{ "A|x", "B|y", "A|z" }
+        << QStringList{ "0:1:0-0:A*", "0:1:1-1:B*", "0:1:2-2:A*", "1:1:0-0:x", "1:1:1-1:y", "1:1:2-2:z" };
+    QTest::newRow("plain title equal to a neighbour's top is not merged")
+        << QStringList{ "A|x", "A" } << QStringList{ "0:1:0-0:A*", "0:2:1-1:A", "1:1:0-0:x" };
+    QTest::newRow("three levels")
+        << QStringList{ "A|B|x", "A|B|y", "A|C|z", "w" }
+        << QStringList{ "0:1:0-2:A*", "0:3:3-3:w", "1:1:0-1:B*", "1:1:2-2:C*", "2:1:0-0:x", "2:1:1-1:y", "2:1:2-2:z" };
+}
+
+void TstGrid::titleCells()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, cells);
+    QStringList got;
+    for (const TitleCell &c : ::titleCells(titles))
+        got.append(describe(c));
+    QCOMPARE(got, cells);
+}
+
+void TstGrid::largeQueryOpensLazily()
+{
+    DataGrid grid;
+    QElapsedTimer timer;
+    timer.start();
+    grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ?"), { 0 });
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(grid.rowCount() > 0);
+    QVERIFY(grid.rowCount() < 200000);
+    QVERIFY(grid.canFetchMore());
+    // Reading a row past those fetched fetches up to it.
+    QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
+    QVERIFY(grid.rowCount() > 150000);
+    grid.fetchAll();
+    QCOMPARE(grid.rowCount(), 200000);
+    QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
+}
+
+void TstGrid::titleClickSortsAlternatelyWithBoundValues()
+{
+    DataGrid grid;
+    showGrid(grid);
+    QSignalSpy titles(&grid, &DataGrid::titleClicked);
+    QSignalSpy loads(&grid, &DataGrid::loaded);
+    // A trailing comment and semicolon must survive being wrapped for the sort.
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name = ? OR city = ? -- list\n;"),
+                  { QStringLiteral("O'Neil"), QStringLiteral("北京") });
+    QCOMPARE(column(grid, "id"), (QVariantList{ 1, 3, 5 }));
+
+    clickTitle(grid, 1);
+    QCOMPARE(grid.sortField(), QStringLiteral("name"));
+    QCOMPARE(grid.sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(grid, "name"), (QVariantList{ "Adams", "O'Neil", "Young" }));
+    QCOMPARE(grid.currentRow(), 0);
+
+    clickTitle(grid, 1);
+    QCOMPARE(grid.sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(grid, "name"), (QVariantList{ "Young", "O'Neil", "Adams" }));
+
+    clickTitle(grid, 1);
+    QCOMPARE(grid.sortOrder(), Qt::AscendingOrder);
+
+    // Another column starts ascending again.
+    clickTitle(grid, 0);
+    QCOMPARE(grid.sortField(), QStringLiteral("id"));
+    QCOMPARE(grid.sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(grid, "id"), (QVariantList{ 1, 3, 5 }));
+
+    QCOMPARE(titles.size(), 4);
+    QCOMPARE(titles.last().first().toString(), QStringLiteral("id"));
+    QCOMPARE(loads.size(), 5);
+    QVERIFY(Prompt::texts().isEmpty());
+
+    // A new query drops the sort.
+    grid.setQuery(QStringLiteral("SELECT id, name FROM people ORDER BY id DESC"));
+    QCOMPARE(grid.sortField(), QString());
+    QCOMPARE(column(grid, "id"), (QVariantList{ 5, 4, 3, 2, 1 }));
+}
+
+void TstGrid::groupCellClickDoesNotSort()
+{
+    DataGrid grid;
+    grid.setColumns({ col("name", "客户|名称"), col("city", "客户|城市"), col("amount", "金额") });
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT name, city, amount FROM people"));
+    QSignalSpy titles(&grid, &DataGrid::titleClicked);
+
+    QVERIFY(grid.view()->horizontalHeader()->height() >= 2 * grid.view()->horizontalHeader()->fontMetrics().height());
+    clickTitle(grid, 1, 0.2); // on the shared "客户" cell
+    QCOMPARE(grid.sortField(), QString());
+    QCOMPARE(titles.size(), 0);
+
+    clickTitle(grid, 1, 0.85); // on "城市"
+    QCOMPARE(grid.sortField(), QStringLiteral("city"));
+    clickTitle(grid, 2, 0.2); // a single-level title fills both rows
+    QCOMPARE(grid.sortField(), QStringLiteral("amount"));
+    QCOMPARE(titles.size(), 2);
+}
+
+void TstGrid::sortByUnknownFieldThrowsAndKeepsState()
+{
+    DataGrid grid;
+    grid.setQuery(QStringLiteral("SELECT id, name FROM people"));
+    grid.sortBy(QStringLiteral("name"), Qt::DescendingOrder);
+    QVERIFY_THROWS_EXCEPTION(DbError, grid.sortBy(QStringLiteral("nosuch"), Qt::AscendingOrder));
+    QCOMPARE(grid.sortField(), QStringLiteral("name"));
+    QCOMPARE(grid.value(0, "name").toString(), QStringLiteral("Young"));
+
+    // An empty field goes back to the query's own order.
+    grid.sortBy(QString(), Qt::AscendingOrder);
+    QCOMPARE(column(grid, "id"), (QVariantList{ 1, 2, 3, 4, 5 }));
+}
+
+void TstGrid::footerSumsWithOneStatement()
+{
+    DataGrid grid;
+    GridColumn label = col("name", "名称");
+    label.footer = GridColumn::Footer::Text;
+    label.footerText = QStringLiteral("合计");
+    GridColumn amount = col("amount", "金额");
+    amount.footer = GridColumn::Footer::Sum;
+    GridColumn ids = col("id", "编号");
+    ids.footer = GridColumn::Footer::Sum;
+    grid.setColumns({ label, amount, ids });
+    showGrid(grid);
+
+    const QString sql = QStringLiteral("SELECT id, name, amount FROM people WHERE city = ? OR name = ?");
+    const QVariantList values{ QStringLiteral("北京"), QStringLiteral("Clark") };
+    grid.setQuery(sql, values);
+    const double expected = Db::scalar(QStringLiteral("SELECT sum(amount) FROM (") + sql + QStringLiteral(")"), values).toDouble();
+    QCOMPARE(grid.footerText("amount"), QString::number(expected, 'g', 15));
+    QCOMPARE(grid.footerText("amount"), QStringLiteral("1000012.85"));
+    QCOMPARE(grid.footerText("id"), QStringLiteral("13"));
+    QCOMPARE(grid.footerText("name"), QStringLiteral("合计"));
+    QVERIFY(grid.isFooterShown());
+
+    // Sorting changes no sum.
+    grid.sortBy(QStringLiteral("amount"), Qt::DescendingOrder);
+    QCOMPARE(grid.footerText("amount"), QStringLiteral("1000012.85"));
+
+    // 0.1 + 0.2 shows as the short text, not 0.30000000000000004.
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE id <= ?"), { 2 });
+    QCOMPARE(grid.footerText("amount"), QStringLiteral("0.3"));
+
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name = ?"), { QStringLiteral("nobody") });
+    QVERIFY(grid.isEmpty());
+    QVERIFY(!grid.isFooterShown());
+
+    // Without footers on the columns there is no footer row.
+    grid.setColumns({ col("id", "编号") });
+    grid.setQuery(QStringLiteral("SELECT id FROM people"));
+    QVERIFY(!grid.isFooterShown());
+}
+
+void TstGrid::footerLeavesLastRowVisible()
+{
+    DataGrid grid;
+    GridColumn n = col("n", "n");
+    n.footer = GridColumn::Footer::Sum;
+    grid.setColumns({ n });
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT n FROM big WHERE n <= ?"), { 60 });
+    QVERIFY(grid.isFooterShown());
+    QCOMPARE(grid.footerText("n"), QStringLiteral("1830"));
+    grid.setCurrentRow(59);
+    QTableView *view = grid.view();
+    QTest::qWait(0);
+    const QRect last = view->visualRect(view->model()->index(59, 0));
+    QVERIFY(view->viewport()->rect().contains(last));
+    // The footer sits under the rows, not over them.
+    const QWidget *footer = nullptr;
+    for (QWidget *w : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("GridFooter"))
+            footer = w;
+    }
+    QVERIFY(footer && footer->isVisible());
+    QVERIFY(footer->height() > 0);
+    QVERIFY(footer->geometry().top() > view->viewport()->geometry().bottom());
+    QVERIFY(view->contentsRect().contains(footer->geometry()));
+}
+
+void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
+{
+    DataGrid grid;
+    // With no columns every field shows under its own name, at the default width.
+    grid.setQuery(QStringLiteral("SELECT id, name AS 姓名 FROM people"));
+    QAbstractItemModel *model = grid.view()->model();
+    QCOMPARE(model->columnCount(), 2);
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+    QCOMPARE(grid.view()->columnWidth(0), 64);
+
+    GridColumn hidden = col("id", "编号");
+    hidden.visible = false;
+    GridColumn vip = col("vip", "VIP", 40);
+    vip.checkBox = true;
+    grid.setColumns({ col("amount", "金额", 90), hidden, vip, col("missing", "无") });
+    grid.setQuery(QStringLiteral("SELECT id, name, amount, vip FROM people ORDER BY id"));
+
+    QCOMPARE(model->columnCount(), 4);
+    QCOMPARE(grid.view()->columnWidth(0), 90);
+    QVERIFY(grid.view()->isColumnHidden(1));
+    QCOMPARE(grid.view()->columnWidth(2), 40);
+    // Numbers as the shortest text, never in the locale's grouping nor cut to 6 digits; null as nothing.
+    const auto shown = [&](int row, int column) {
+        const QModelIndex index = model->index(row, column);
+        return qobject_cast<QStyledItemDelegate *>(grid.view()->itemDelegate())
+            ->displayText(index.data(), QLocale(QLocale::Chinese, QLocale::China));
+    };
+    QCOMPARE(shown(3, 0), QStringLiteral("1000000.25"));
+    QCOMPARE(shown(0, 0), QStringLiteral("0.1"));
+    QVERIFY(model->index(4, 0).data().toString().isEmpty());
+    QCOMPARE(model->index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!model->index(0, 3).data().isValid());
+    // Fields that are hidden or not shown at all are still readable.
+    QCOMPARE(grid.value(2, "id").toInt(), 3);
+    QCOMPARE(grid.value(2, "NAME").toString(), QStringLiteral("Adams"));
+
+    // A width the user dragged stays through a reload and shows in columns().
+    grid.view()->horizontalHeader()->resizeSection(0, 120);
+    grid.reload();
+    QCOMPARE(grid.view()->columnWidth(0), 120);
+    QCOMPARE(grid.columns().first().width, 120);
+
+    grid.clearColumns();
+    QCOMPARE(model->columnCount(), 4);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("vip"));
+}
+
+void TstGrid::selectionAndRowSignals()
+{
+    DataGrid grid;
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT id, name FROM people ORDER BY id"));
+    QSignalSpy clicks(&grid, &DataGrid::cellClicked);
+    QCOMPARE(grid.currentRow(), 0);
+
+    clickRow(grid, 3);
+    clickRow(grid, 1, Qt::ControlModifier);
+    QCOMPARE(grid.selectedRows(), (QList<int>{ 1, 3 }));
+    QCOMPARE(grid.currentRow(), 1);
+    QCOMPARE(grid.currentValue("name").toString(), QStringLiteral("Brown"));
+    clickRow(grid, 4, Qt::ControlModifier);
+    clickRow(grid, 3, Qt::ControlModifier); // a second ctrl-click takes the row out again
+    QCOMPARE(grid.selectedRows(), (QList<int>{ 1, 4 }));
+    clickRow(grid, 0);
+    clickRow(grid, 2, Qt::ShiftModifier);
+    QCOMPARE(grid.selectedRows(), (QList<int>{ 0, 1, 2 }));
+    QCOMPARE(clicks.size(), 6);
+    QCOMPARE(clicks.last().first().toInt(), 2);
+
+    // A key that moves the row counts as choosing it; setting the row from code does not.
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    QCOMPARE(clicks.size(), 7);
+    QCOMPARE(clicks.last().first().toInt(), 3);
+    grid.setCurrentRow(0);
+    QCOMPARE(clicks.size(), 7);
+    QCOMPARE(grid.selectedRows(), (QList<int>{ 0 }));
+    grid.setCurrentRow(99);
+    QCOMPARE(grid.currentRow(), 0);
+    grid.setCurrentRow(-1);
+    QCOMPARE(grid.currentRow(), -1);
+}
+
+void TstGrid::reloadKeepsSortAndRow()
+{
+    DataGrid grid;
+    grid.setQuery(QStringLiteral("SELECT id, name FROM people WHERE id <> ?"), { 99 });
+    grid.sortBy(QStringLiteral("name"), Qt::DescendingOrder);
+    grid.setCurrentRow(2);
+    Db::exec(QStringLiteral("INSERT INTO people (id, name) VALUES (6, 'Zed')"));
+    grid.reload();
+    Db::exec(QStringLiteral("DELETE FROM people WHERE id = 6"));
+    QCOMPARE(grid.sortField(), QStringLiteral("name"));
+    QCOMPARE(grid.value(0, "name").toString(), QStringLiteral("Zed"));
+    QCOMPARE(grid.currentRow(), 2);
+    QCOMPARE(grid.values(), (QVariantList{ 99 }));
+}
+
+void TstGrid::clearReleasesTheQuery()
+{
+    Db::exec(QStringLiteral("CREATE TABLE scratch AS SELECT n FROM big WHERE n <= 1000"));
+    DataGrid grid;
+    grid.setColumns({ col("n", "n") });
+    grid.setQuery(QStringLiteral("SELECT n FROM scratch"));
+    grid.sortBy(QStringLiteral("n"), Qt::DescendingOrder);
+    QVERIFY(grid.canFetchMore());
+    QVERIFY_THROWS_EXCEPTION(DbError, Db::exec(QStringLiteral("DROP TABLE scratch")));
+
+    grid.clear();
+    Db::exec(QStringLiteral("DROP TABLE scratch"));
+    QVERIFY(grid.isEmpty());
+    QVERIFY(grid.sql().isEmpty());
+    QVERIFY(grid.sortField().isEmpty());
+    QCOMPARE(grid.view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("n"));
+}
+
+void TstGrid::failingQueryThrowsAndKeepsGrid()
+{
+    DataGrid grid;
+    grid.setQuery(QStringLiteral("SELECT id FROM people"));
+    QVERIFY_THROWS_EXCEPTION(DbError, grid.setQuery(QStringLiteral("SELECT id FROM nosuch")));
+    try {
+        grid.setQuery(QStringLiteral("SELEC id FROM people"));
+        QFAIL("no error");
+    } catch (const DbError &e) {
+        QVERIFY(e.text().contains(QStringLiteral("syntax")));
+    }
+    QCOMPARE(grid.sql(), QStringLiteral("SELECT id FROM people"));
+    QCOMPARE(grid.rowCount(), 5);
+
+    // A closed connection is an error, not an empty list.
+    QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gridClosed"));
+    QVERIFY_THROWS_EXCEPTION(DbError, grid.setQuery(QStringLiteral("SELECT 1"), {}, closed));
+    closed = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("gridClosed"));
+}
+
+QTEST_MAIN(TstGrid)
+#include "tst_grid.moc"
