@@ -90,6 +90,7 @@ TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
                                           "  1）经理：采购进货,销售出货，库存查看，商品利润，员工管理，销售统计；\n"
                                           "  2）店员：销售出货（还可以控制店员是否不允许修改和删除已录入的采购进货记录和销售出货记录）；"));
     noteText->setMaximumHeight(90);
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     (new QVBoxLayout(note))->addWidget(noteText);
 
     // The editor panel.
@@ -157,8 +158,8 @@ TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     buttons->addStretch();
     auto *right = new QVBoxLayout;
     right->addWidget(pan_usermaneage);
-    right->addStretch();
     right->addWidget(note);
+    right->addStretch();
     auto *body = new QHBoxLayout;
     body->addWidget(DBGridEh4, 3);
     body->addLayout(right, 2);
