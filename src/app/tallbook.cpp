@@ -329,56 +329,55 @@ bool TFrm_dudizuzuva::allowedUnrestricted(bool restriction)
 }
 
 // Openers. A sheet whose own code is not in this build yet only has its right tested.
+bool TFrm_dudizuzuva::openSheet(bool right, QWidget *page)
+{
+    if (!allowed(right) || !sheetBuilt(page))
+        return false;
+    activateSheet(page);
+    return true;
+}
+
 void TFrm_dudizuzuva::SBCgjhClick()
 {
-    if (allowed(S.R.rkright) && sheetBuilt(spSkinTabSheet1))
-        activateSheet(spSkinTabSheet1);
+    openSheet(S.R.rkright, spSkinTabSheet1);
 }
 void TFrm_dudizuzuva::MenuItem1Click() { SBCgjhClick(); }
 void TFrm_dudizuzuva::MenuItem2Click()
 {
-    if (allowed(S.R.rkright) && sheetBuilt(spSkinTabSheet1))
-        activateSheet(spSkinTabSheet1);
+    openSheet(S.R.rkright, spSkinTabSheet1);
 }
 void TFrm_dudizuzuva::SBXschClick()
 {
-    if (allowed(S.R.ckright) && sheetBuilt(spSkinTabSheet2))
-        activateSheet(spSkinTabSheet2);
+    openSheet(S.R.ckright, spSkinTabSheet2);
 }
 void TFrm_dudizuzuva::MenuItem3Click() { SBXschClick(); }
 void TFrm_dudizuzuva::MenuItem4Click()
 {
-    if (allowed(S.R.ckright) && sheetBuilt(spSkinTabSheet2))
-        activateSheet(spSkinTabSheet2);
+    openSheet(S.R.ckright, spSkinTabSheet2);
 }
 void TFrm_dudizuzuva::SBKCCKClick()
 {
-    if (allowed(S.R.kcright) && sheetBuilt(spSkinTabSheet3))
-        activateSheet(spSkinTabSheet3);
+    openSheet(S.R.kcright, spSkinTabSheet3);
 }
 void TFrm_dudizuzuva::BGGCKKCClick()
 {
-    if (allowed(S.R.kcright) && sheetBuilt(TabSheetGCKKC))
-        activateSheet(TabSheetGCKKC);
+    openSheet(S.R.kcright, TabSheetGCKKC);
 }
 void TFrm_dudizuzuva::SBKCLRClick()
 {
-    if (allowed(S.R.splrright) && sheetBuilt(spSkinTabSheet3))
-        activateSheet(spSkinTabSheet3);
+    openSheet(S.R.splrright, spSkinTabSheet3);
 }
 void TFrm_dudizuzuva::MenuKHLRClick()
 {
     S.PurchaseMode = 0;
     S.SalesMode = 0;
-    if (allowed(S.R.splrright) && sheetBuilt(TabSheetKHLR))
-        activateSheet(TabSheetKHLR);
+    openSheet(S.R.splrright, TabSheetKHLR);
 }
 void TFrm_dudizuzuva::MenuYGLRClick()
 {
     S.PurchaseMode = 0;
     S.SalesMode = 0;
-    if (allowed(S.R.splrright) && sheetBuilt(TabSheetYGLR))
-        activateSheet(TabSheetYGLR);
+    openSheet(S.R.splrright, TabSheetYGLR);
 }
 void TFrm_dudizuzuva::BTYGTCClick()
 {
@@ -390,28 +389,23 @@ void TFrm_dudizuzuva::SBCKGLClick() {}
 void TFrm_dudizuzuva::SBCKDBClick() { allowed(S.R.ckdbright); }
 void TFrm_dudizuzuva::SBSZClick()
 {
-    if (allowed(S.R.SZright) && sheetBuilt(spSkinTabSheet8))
-        activateSheet(spSkinTabSheet8);
+    openSheet(S.R.SZright, spSkinTabSheet8);
 }
 void TFrm_dudizuzuva::N1Click()
 {
-    if (allowed(S.R.statright) && sheetBuilt(spSkinTabSheet6))
-        activateSheet(spSkinTabSheet6);
+    openSheet(S.R.statright, spSkinTabSheet6);
 }
 void TFrm_dudizuzuva::NRXSTJClick()
 {
-    if (allowed(S.R.statright) && sheetBuilt(spSkinTabSheet10))
-        activateSheet(spSkinTabSheet10);
+    openSheet(S.R.statright, spSkinTabSheet10);
 }
 void TFrm_dudizuzuva::N2Click()
 {
-    if (allowed(S.R.statright) && sheetBuilt(spSkinTabSheet5))
-        activateSheet(spSkinTabSheet5);
+    openSheet(S.R.statright, spSkinTabSheet5);
 }
 void TFrm_dudizuzuva::NKHXSTJClick()
 {
-    if (allowed(S.R.statright) && sheetBuilt(spSkinTabSheet9))
-        activateSheet(spSkinTabSheet9);
+    openSheet(S.R.statright, spSkinTabSheet9);
 }
 void TFrm_dudizuzuva::KHQKTJClick() { allowed(S.R.statright); }
 void TFrm_dudizuzuva::GHSQKTJClick() { allowed(S.R.statright); }
@@ -419,28 +413,25 @@ void TFrm_dudizuzuva::MenuItem9Click() { allowedUnrestricted(S.R.nohkright); }
 void TFrm_dudizuzuva::MenuItem11Click() { allowedUnrestricted(S.R.nohkright); }
 void TFrm_dudizuzuva::SBKhglClick()
 {
-    if (allowed(S.R.khglright) && sheetBuilt(spSkinTabSheet7))
-        activateSheet(spSkinTabSheet7);
+    openSheet(S.R.khglright, spSkinTabSheet7);
 }
 void TFrm_dudizuzuva::MenuItem6Click()
 {
-    if (allowed(S.R.khglright) && sheetBuilt(spSkinTabSheet7))
-        activateSheet(spSkinTabSheet7);
+    openSheet(S.R.khglright, spSkinTabSheet7);
 }
 void TFrm_dudizuzuva::MenuwldwClick()
 {
-    if (allowed(S.R.khglright) && sheetBuilt(spSkinTabSheet7)) {
-        S.PartnerKind = QStringLiteral("往来单位");
-        activateSheet(spSkinTabSheet7);
-    }
+    if (!allowed(S.R.khglright) || !sheetBuilt(spSkinTabSheet7))
+        return;
+    S.PartnerKind = QStringLiteral("往来单位");
+    activateSheet(spSkinTabSheet7);
 }
 void TFrm_dudizuzuva::WLDWGLClick() { MenuwldwClick(); }
 void TFrm_dudizuzuva::BTGHSGLClick() { MenuItem6Click(); }
 void TFrm_dudizuzuva::btkhglClick() { SBKhglClick(); }
 void TFrm_dudizuzuva::SBYGGLClick()
 {
-    if (allowed(S.R.yhright) && sheetBuilt(spSkinTabSheet4))
-        activateSheet(spSkinTabSheet4);
+    openSheet(S.R.yhright, spSkinTabSheet4);
 }
 void TFrm_dudizuzuva::NQFDXClick() {}
 void TFrm_dudizuzuva::NXTSZClick()

@@ -65,6 +65,8 @@ public:
     // The rights test of every opener: false after the refusal was shown.
     bool allowed(bool right);
     bool allowedUnrestricted(bool restriction);
+    // Tests the right, then makes the page current when its sheet is built.
+    bool openSheet(bool right, QWidget *page);
 
     // Openers.
     void SBCgjhClick();     // 采购进货
