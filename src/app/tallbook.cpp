@@ -7,6 +7,7 @@
 #include "app/about.h"
 #include "data/UGssz.h"
 #include "data/UXTsz.h"
+#include "ledger/ULedgerSheet.h"
 #include "app/uniLogin.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -121,6 +122,8 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     buildSheets();
     buildMenuAndToolBar();
     StaffSheet = new TStaffSheet(this, spSkinTabSheet4);
+    PurchaseSheet = new TLedgerSheet(true, this, spSkinTabSheet1);
+    SalesSheet = new TLedgerSheet(false, this, spSkinTabSheet2);
 
     StatusPanel = new QLabel(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -277,13 +280,14 @@ QWidget *TFrm_dudizuzuva::currentSheet() const { return pagecontrol_xz->currentW
 
 void TFrm_dudizuzuva::activateSheet(QWidget *page)
 {
+    // A page that is already current is not shown again.
     QWidget *current = pagecontrol_xz->currentWidget();
-    if (current != page) {
-        const auto leaving = m_hooks.value(current);
-        if (leaving.onLeave)
-            leaving.onLeave();
-        pagecontrol_xz->setCurrentWidget(page);
-    }
+    if (current == page)
+        return;
+    const auto leaving = m_hooks.value(current);
+    if (leaving.onLeave)
+        leaving.onLeave();
+    pagecontrol_xz->setCurrentWidget(page);
     const auto entering = m_hooks.value(page);
     if (entering.onShow)
         entering.onShow();
@@ -337,24 +341,12 @@ bool TFrm_dudizuzuva::openSheet(bool right, QWidget *page)
     return true;
 }
 
-void TFrm_dudizuzuva::SBCgjhClick()
-{
-    openSheet(S.R.rkright, spSkinTabSheet1);
-}
-void TFrm_dudizuzuva::MenuItem1Click() { SBCgjhClick(); }
-void TFrm_dudizuzuva::MenuItem2Click()
-{
-    openSheet(S.R.rkright, spSkinTabSheet1);
-}
-void TFrm_dudizuzuva::SBXschClick()
-{
-    openSheet(S.R.ckright, spSkinTabSheet2);
-}
-void TFrm_dudizuzuva::MenuItem3Click() { SBXschClick(); }
-void TFrm_dudizuzuva::MenuItem4Click()
-{
-    openSheet(S.R.ckright, spSkinTabSheet2);
-}
+void TFrm_dudizuzuva::SBCgjhClick() { PurchaseSheet->EnterGoodsMode(); }
+void TFrm_dudizuzuva::MenuItem1Click() { PurchaseSheet->EnterGoodsModeFromMenu(); }
+void TFrm_dudizuzuva::MenuItem2Click() { PurchaseSheet->EnterReturnMode(); }
+void TFrm_dudizuzuva::SBXschClick() { SalesSheet->EnterGoodsMode(); }
+void TFrm_dudizuzuva::MenuItem3Click() { SalesSheet->EnterGoodsModeFromMenu(); }
+void TFrm_dudizuzuva::MenuItem4Click() { SalesSheet->EnterReturnMode(); }
 void TFrm_dudizuzuva::SBKCCKClick()
 {
     openSheet(S.R.kcright, spSkinTabSheet3);

@@ -19,6 +19,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class TStaffSheet;
+class TLedgerSheet;
 
 // Reads the user's display name, rights and restrictions from userinfo. A name without a row
 // holds no right, except the built-in super user, who holds all twelve and no restriction.
@@ -49,6 +50,8 @@ public:
     QTimer *Timer1;
     QToolBar *spSkinToolBar1;
     TStaffSheet *StaffSheet;
+    TLedgerSheet *PurchaseSheet;
+    TLedgerSheet *SalesSheet;
 
     // A sheet's own code gives its page a show hook (runs when the page becomes current) and a
     // leave hook; a page without hooks is not built yet and its openers only test the right.

@@ -87,7 +87,7 @@ private slots:
         TFrm_dudizuzuva *w = open("clerk");
         w->show();
         QWidget *before = w->currentSheet();
-        QCOMPARE(before, w->EmptyPage); // no sheet is built yet that ckright opens
+        QCOMPARE(before, w->spSkinTabSheet2); // the first sheet this user may enter
 
         const QStringList refused = { "NYGGL", "MenuItem1", "MenuItem2", "N17", "N34", "N19", "N41", "NYGXSYJ", "NYGTC",
                                       "NQTSZ", "N24", "N25", "N35", "N21", "NRXSTJ", "N22", "NKHXSTJ", "KHQKTJ",
@@ -117,6 +117,15 @@ private slots:
         w->BTYGTCClick();
         QCOMPARE(w->S.PurchaseMode, 0);
         QCOMPARE(w->S.SalesMode, 0);
+    }
+
+    void noRightGivesAnEmptyPage()
+    {
+        addUser("guest", "访客", { "Sjbfright" });
+        TFrm_dudizuzuva *w = open("guest");
+        w->show();
+        QCOMPARE(w->currentSheet(), w->EmptyPage);
+        QVERIFY(Prompt::records().isEmpty());
     }
 
     void repaymentItemsFollowTheRestriction()

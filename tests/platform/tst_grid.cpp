@@ -2,6 +2,7 @@
 // multi-level titles, columns, selection and failing queries.
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
+#include "grid/GridParts.h"
 #include "prompt/Prompt.h"
 
 #include <QElapsedTimer>
@@ -297,11 +298,7 @@ void TstGrid::footerLeavesLastRowVisible()
     const QRect last = view->visualRect(view->model()->index(59, 0));
     QVERIFY(view->viewport()->rect().contains(last));
     // The footer sits under the rows, not over them.
-    const QWidget *footer = nullptr;
-    for (QWidget *w : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (QString::fromLatin1(w->metaObject()->className()) == QLatin1String("GridFooter"))
-            footer = w;
-    }
+    const GridFooter *footer = view->findChild<GridFooter *>();
     QVERIFY(footer && footer->isVisible());
     QVERIFY(footer->height() > 0);
     QVERIFY(footer->geometry().top() > view->viewport()->geometry().bottom());

@@ -1,0 +1,18 @@
+// The arrears while typing: total minus paid in whole units of 1/10000.
+// Both amounts are rounded to the unit first, halves to the even unit.
+#include "ledger/UAmounts.h"
+
+#include "text/NumberText.h"
+
+#include <cmath>
+
+QString ArrearsLabel(const QString &total, const QString &paid, const QString &current)
+{
+    if (total.trimmed().isEmpty() || paid.trimmed().isEmpty())
+        return current;
+    double t = 0, p = 0;
+    if (!NumberText::parse(total, &t) || !NumberText::parse(paid, &p))
+        return current;
+    const double d = std::nearbyint(t * 10000.0) - std::nearbyint(p * 10000.0);
+    return d > 0 ? NumberText::format(d / 10000.0) : QStringLiteral("0");
+}

@@ -1,0 +1,83 @@
+// The default record range window of the purchase, sales and transfer lists.
+// The settings file is opened afresh at every showing.
+#include "ledger/UJMCSSZ.h"
+
+#include "data/Usettings.h"
+#include "prompt/Guard.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFrmJMCSSZ *FrmJMCSSZ = nullptr;
+
+namespace {
+const Usettings::IntKey &keyFor(bool transfer, bool purchase)
+{
+    return transfer ? Usettings::DBJL : purchase ? Usettings::CGJHJL : Usettings::XSCHJL;
+}
+}
+
+TFrmJMCSSZ::TFrmJMCSSZ(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmJMCSSZ"));
+    setWindowTitle(QStringLiteral("界面默认显示记录设置"));
+    GPCSJL = new QGroupBox(QStringLiteral("请选择界面默认打开时显示的记录范围"), this);
+    GPCSJL->setObjectName(QStringLiteral("GPCSJL"));
+    auto *items = new QVBoxLayout(GPCSJL);
+    for (const char *caption : { "全部记录", "今日记录", "本月记录", "本年记录" }) {
+        auto *b = new QRadioButton(QString::fromUtf8(caption), GPCSJL);
+        Items << b;
+        items->addWidget(b);
+    }
+    BtnOK = new QPushButton(QStringLiteral("确定"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GPCSJL);
+    layout->addLayout(buttons);
+    connect(BtnOK, &QPushButton::clicked, this, [this] { Guard::run([this] { BtnOKClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFrmJMCSSZ::itemIndex() const
+{
+    for (int i = 0; i < Items.size(); ++i)
+        if (Items[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void TFrmJMCSSZ::setItemIndex(int index)
+{
+    if (index < 0 || index >= Items.size())
+        index = 0;
+    Items[index]->setChecked(true);
+}
+
+void TFrmJMCSSZ::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TFrmJMCSSZ::FormShow()
+{
+    setItemIndex(Usettings::read(IniFile(Usettings::iniPath()), keyFor(IsTransfer, IsPurchase)));
+}
+
+void TFrmJMCSSZ::BtnOKClick()
+{
+    IniFile ini(Usettings::iniPath());
+    Usettings::writeBack(ini, keyFor(IsTransfer, IsPurchase), itemIndex());
+    accept();
+}

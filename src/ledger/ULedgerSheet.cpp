@@ -1,0 +1,665 @@
+// The purchase and sales sheets of the main window: entry panel, search choices and record
+// list. The two sheets are twins; one class serves both, with the names of each.
+#include "ledger/ULedgerSheet.h"
+
+#include "app/MainState.h"
+#include "app/tallbook.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "keys/FocusHooks.h"
+#include "keys/KeyPanel.h"
+#include "ledger/UAmounts.h"
+#include "ledger/UJMCSSZ.h"
+#include "ledger/URecordList.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "text/NumberText.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString MainWarehouse = QStringLiteral("总仓库");
+
+// The names of one sheet's controls; the purchase name first, then the sales name.
+QString pick(bool purchase, const char *p, const char *s) { return QString::fromUtf8(purchase ? p : s); }
+
+template <class W> W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+void fillBox(QComboBox *box, const QStringList &items, const QString &first = QString())
+{
+    const QString text = box->currentText();
+    box->clear();
+    if (!first.isEmpty())
+        box->addItem(first);
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+QStringList column(const QString &sql, const QVariantList &values = {})
+{
+    QStringList list;
+    Db::Query q(sql, values);
+    q.exec();
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
+} // namespace
+
+QStringList DistinctValues(const QString &table, const QString &column)
+{
+    // One index seek per distinct value instead of a pass over every row of the ledger.
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE v(x) AS (SELECT min(%2) FROM %1 UNION ALL "
+        "SELECT (SELECT min(%2) FROM %1 WHERE %2 > v.x) FROM v WHERE v.x IS NOT NULL) "
+        "SELECT x FROM v WHERE x IS NOT NULL").arg(table, column);
+    return ::column(sql);
+}
+
+TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
+    : QWidget(page), Purchase(purchase), Page(page), m_main(main)
+{
+    const bool p = purchase;
+    setObjectName(pick(p, "PurchaseSheet", "SalesSheet"));
+
+    // Entry panel.
+    EntryBox = named(new QGroupBox(pick(p, "采购进货", "销售出货"), this), pick(p, "spSkinGroupBox12", "spSkinGroupBox13"));
+    auto editCombo = [this](const QString &name) {
+        auto *box = named(new QComboBox(EntryBox), name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    auto edit = [this](const QString &name, int maxLength) {
+        auto *e = named(new QLineEdit(EntryBox), name);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    auto label = [this](const QString &name, const QString &text = QString()) {
+        return named(new QLabel(text, EntryBox), name);
+    };
+
+    QWidget *classField, *productField, *codeField;
+    if (p) {
+        ClassBox = editCombo(QStringLiteral("Com_productClass"));
+        ProductBox = editCombo(QStringLiteral("Com_product"));
+        ModelBox = editCombo(QStringLiteral("Com_model"));
+        CodeBox = editCombo(QStringLiteral("Com_number"));
+        CodeBox->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
+        classField = ClassBox;
+        productField = ProductBox;
+        codeField = CodeBox;
+    } else {
+        ClassLabel = label(QStringLiteral("Edit_productClass"));
+        ProductLabel = label(QStringLiteral("Edit_product"));
+        for (QLabel *l : { ClassLabel, ProductLabel }) {
+            l->setFrameShape(QFrame::StyledPanel);
+            l->setMinimumWidth(120);
+        }
+        ModelBox = named(new QComboBox(EntryBox), QStringLiteral("Edit_productmodul"));
+        CodeEdit = edit(QStringLiteral("Edit_productNumber"), 0);
+        CodeEdit->setToolTip(QStringLiteral("按右方小图标查询商品编码"));
+        classField = ClassLabel;
+        productField = ProductLabel;
+        codeField = CodeEdit;
+    }
+    PriceEdit = edit(pick(p, "Edit_productmoney", "CEdit_productmoney"), 10);
+    CountEdit = edit(pick(p, "Edit_productcount", "CEdit_productcount"), 10);
+    CountEdit->setText(QStringLiteral("1"));
+    SumEdit = edit(pick(p, "Edit_sum", "CEdit_sumHJ"), p ? 0 : 20);
+    PaidPanel = named(new QWidget(EntryBox), pick(p, "pancgqk", "panqk"));
+    PaidEdit = named(new QLineEdit(PaidPanel), pick(p, "Edit_sumYF", "CEdit_sum"));
+    PaidEdit->setMaxLength(20);
+    PaidCaption = named(new QLabel(QStringLiteral("已付金额"), PaidPanel), pick(p, "lcgyf", "lxsyf"));
+    ArrearsCaption = named(new QLabel(QStringLiteral("欠款金额"), PaidPanel), pick(p, "lcgqk", "lxsqk"));
+    ArrearsLabelW = named(new QLabel(p ? QString() : QStringLiteral("0"), PaidPanel), pick(p, "cgqkje", "edqkje"));
+    ArrearsLabelW->setMinimumWidth(80);
+    ArrearsLabelW->setCursor(Qt::PointingHandCursor);
+    PaidCaption->setBuddy(PaidEdit);
+    auto *paidLayout = new QHBoxLayout(PaidPanel);
+    paidLayout->setContentsMargins(0, 0, 0, 0);
+    paidLayout->addWidget(PaidCaption);
+    paidLayout->addWidget(PaidEdit);
+    paidLayout->addWidget(ArrearsCaption);
+    paidLayout->addWidget(ArrearsLabelW);
+    paidLayout->addStretch();
+
+    DateEdit = named(new QDateEdit(QDate::currentDate(), EntryBox), pick(p, "Edit_Date", "cEdit_Date"));
+    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit->setCalendarPopup(true);
+    PartnerBox = editCombo(pick(p, "Com_Ghs", "Com_Kh"));
+    OperatorBox = editCombo(pick(p, "Com_jhr", "Com_chr"));
+    WarehouseBox = editCombo(pick(p, "com_ck", "Com_xck"));
+    MemoEdit = named(new QPlainTextEdit(EntryBox), pick(p, "memo_rk", "memo_ck"));
+    MemoEdit->setMaximumHeight(48);
+    StockLabel = label(pick(p, "labkccg", "Labkc"));
+    if (!p) {
+        CustomerArrearsNote = label(QStringLiteral("Labkhqkje"));
+        CustomerArrearsNote->setStyleSheet(QStringLiteral("color: red;"));
+    }
+
+    PriceCaption = label(pick(p, "spSkinLabel4", "spSkinLabel11"));
+    CountCaption = label(pick(p, "spSkinLabel5", "spSkinLabel12"));
+    DateCaption = label(pick(p, "spSkinLabel3", "spSkinLabel10"));
+    OperatorCaption = label(pick(p, "spSkinLabel50", "spSkinLabel49"));
+
+    auto *grid = new QGridLayout;
+    int cell = 0;
+    auto field = [&](QLabel *caption, QWidget *w, int span = 1) {
+        caption->setBuddy(w);
+        grid->addWidget(caption, cell / 4, (cell % 4) * 2);
+        grid->addWidget(w, cell / 4, (cell % 4) * 2 + 1, 1, span * 2 - 1);
+        cell += span;
+    };
+    field(label(QString(), pick(p, "商品大类（必填）", "商品大类")), classField);
+    field(label(QString(), pick(p, "商品名称（必填）", "商品名称")), productField);
+    field(label(QString(), QStringLiteral("规格(型号颜色)")), ModelBox);
+    field(label(QString(), QStringLiteral("商品编码（必填）")), codeField);
+    field(PriceCaption, PriceEdit);
+    field(CountCaption, CountEdit);
+    field(label(QString(), pick(p, "合计", "合        计")), SumEdit);
+    field(DateCaption, DateEdit);
+    field(label(QString(), pick(p, "供货商", "客户")), PartnerBox);
+    field(OperatorCaption, OperatorBox);
+    field(label(QString(), QStringLiteral("仓库")), WarehouseBox);
+    field(label(QString(), QStringLiteral("备注")), MemoEdit);
+    grid->addWidget(PaidPanel, cell / 4 + 1, 0, 1, 4);
+    grid->addWidget(StockLabel, cell / 4 + 1, 4, 1, 2);
+    if (CustomerArrearsNote)
+        grid->addWidget(CustomerArrearsNote, cell / 4 + 1, 6, 1, 2);
+
+    // Buttons.
+    auto button = [this](const QString &name, const QString &caption) {
+        return named(new QPushButton(caption, EntryBox), name);
+    };
+    auto dropButton = [this](const QString &name, const QString &caption, QToolButton::ToolButtonPopupMode mode) {
+        auto *b = named(new QToolButton(EntryBox), name);
+        b->setText(caption);
+        b->setPopupMode(mode);
+        b->setMenu(new QMenu(b));
+        return b;
+    };
+    AddButton = button(pick(p, "Button_in", "cButton_in"), QStringLiteral("增加(F2)"));
+    DeleteButton = button(pick(p, "Button_del", "cButton_del"), QStringLiteral("删除(F3)"));
+    DeleteButton->setEnabled(false);
+    EditButton = button(pick(p, "BtnEditRK", "BtnEditCK"), QStringLiteral("修改(F4)"));
+    EditButton->setEnabled(false);
+    FindButton = button(pick(p, "Button_find", "cButton_find"), QStringLiteral("查询(F5)"));
+    AllButton = dropButton(pick(p, "But_findall1", "But_findall"), pick(p, "全部记录(F6)", "全部记录"),
+                           QToolButton::MenuButtonPopup);
+    RepayButton = dropButton(pick(p, "btncghk", "btnhyhk"), pick(p, "还供货商款(F7)", "客户还款(F7)"),
+                             QToolButton::MenuButtonPopup);
+    ExcelButton = dropButton(pick(p, "Btn_ExcelRK", "Btn_ExcelcK"), pick(p, "导入/出 EXCEL(F8)", "导入/出EXCEL(F8)"),
+                             QToolButton::InstantPopup);
+    PrintButton = dropButton(pick(p, "sbcgdy", "cButton_spint"), QStringLiteral("打印(F9)"), QToolButton::MenuButtonPopup);
+    DesignButton = button(pick(p, "sbcgsjbb", "sbxschsjbb"), QStringLiteral("设计报表(F10)"));
+    FindProductButton = button(pick(p, "spSkinSpeedButton1", "But_FCode"), QStringLiteral("查找商品(F11)"));
+    NewPartnerButton = button(pick(p, "spSkinButton15", "spSkinButton13"), pick(p, "新添供货商(F12)", "新添客户(F12)"));
+    NewWarehouseButton = button(pick(p, "ADDCK", "ADDCKXS"), QStringLiteral("新添仓库"));
+    PartnerSheetButton = button(pick(p, "BTGHSGL", "btkhgl"), pick(p, "供货商管理", "客户管理"));
+
+    RangeMenu = named(AllButton->menu(), pick(p, "POPCGJL", "POPXSJL"));
+    const char *const purchaseItems[] = { "qbcgjl", "jrcgjl", "bycgjl", "bncgjk", "sycgjl", "qncgjl", "cgmrfw" };
+    const char *const salesItems[] = { "qbxsjl", "jrxsjl", "byxsjl", "bnxsjl", "syxsjl", "qnxsjl", "xsmrfw" };
+    const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录" };
+    auto *ticks = new QActionGroup(this);
+    for (int i = 0; i < 7; ++i) {
+        const QString caption = i < 6 ? QString::fromUtf8(captions[i]) : pick(p, "设置采购界面默认显示记录范围", "设置销售界面默认显示记录范围");
+        QAction *a = RangeMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(p ? purchaseItems[i] : salesItems[i]));
+        if (i < 6) {
+            a->setCheckable(true);
+            ticks->addAction(a);
+            connect(a, &QAction::triggered, this, [this, i] { Guard::run([=] { RangeItemClick(i); }); });
+        } else {
+            RangeMenu->insertSeparator(a);
+            connect(a, &QAction::triggered, this, [this] { Guard::run([this] { DefaultRangeClick(); }); });
+        }
+        RangeItems << a;
+    }
+    QMenu *repayMenu = named(RepayButton->menu(), pick(p, "POPGHSHK", "POPKHHK"));
+    repayMenu->addAction(pick(p, "还供货商款", "客户还款"), this, [this] { Guard::run([this] { RepayClick(); }); });
+    repayMenu->addAction(pick(p, "供货商欠款还款统计", "客户欠款还款统计"), this, [this] {
+        Guard::run([this] { Purchase ? m_main->MenuItem11Click() : m_main->MenuItem9Click(); });
+    });
+
+    auto *buttons = new QGridLayout;
+    const QList<QWidget *> row1{ AddButton, DeleteButton, EditButton, FindButton, AllButton, RepayButton, ExcelButton };
+    const QList<QWidget *> row2{ PrintButton, DesignButton, FindProductButton, NewPartnerButton, NewWarehouseButton,
+                                 PartnerSheetButton };
+    for (int i = 0; i < row1.size(); ++i)
+        buttons->addWidget(row1[i], 0, i);
+    for (int i = 0; i < row2.size(); ++i)
+        buttons->addWidget(row2[i], 1, i);
+    for (QToolButton *b : { AllButton, RepayButton, ExcelButton, PrintButton })
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *entryLayout = new QVBoxLayout(EntryBox);
+    entryLayout->addLayout(grid);
+    entryLayout->addLayout(buttons);
+
+    // Search panel: the goods/returns choice and the arrears option live here.
+    FindPanel = named(new QWidget(this), pick(p, "Panel_find1", "Panel_find"));
+    ChoicePanel = named(new QWidget(FindPanel), pick(p, "PLJHandTH", "PLCHandTH"));
+    GoodsOnly = named(new QRadioButton(pick(p, "仅显示采购进货记录", "仅显示销售出货记录"), ChoicePanel), pick(p, "RGJJH", "RGJCH"));
+    GoodsAndReturns = named(new QRadioButton(pick(p, "将采购进货记录和采购退货记录一起显示", "将销售出货记录和销售退货记录一起显示"),
+                                             ChoicePanel),
+                            pick(p, "RGJHandTH", "RGCHandTH"));
+    GoodsOnly->setChecked(true);
+    auto *choiceLayout = new QHBoxLayout(ChoicePanel);
+    choiceLayout->addWidget(GoodsOnly);
+    choiceLayout->addWidget(GoodsAndReturns);
+    ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), FindPanel), pick(p, "RBCGQK", "RBQK"));
+    FindOperatorCaption = named(new QLabel(FindPanel), pick(p, "spSkinLabel51", "spSkinLabel52"));
+    auto *findLayout = new QHBoxLayout(FindPanel);
+    findLayout->addWidget(ChoicePanel);
+    findLayout->addWidget(ArrearsOnly);
+    findLayout->addWidget(FindOperatorCaption);
+    findLayout->addStretch();
+    FindPanel->hide();
+
+    // Record list.
+    ListBox = named(new QGroupBox(this), pick(p, "GPCG", "GPXS"));
+    Grid = named(new DataGrid(ListBox), pick(p, "DBGridEh1", "DBGridEh2"));
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    (new QVBoxLayout(ListBox))->addWidget(Grid);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(EntryBox);
+    layout->addWidget(FindPanel);
+    layout->addWidget(ListBox, 1);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
+
+    setCaptions(false);
+
+    // Amounts while typing; the amount boxes take only what an amount can hold.
+    for (QLineEdit *box : { PriceEdit, CountEdit, SumEdit, PaidEdit })
+        new AmountFilter(box);
+    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
+    connect(PriceEdit, &QLineEdit::textChanged, this, guarded([this] { PriceChange(); }));
+    connect(CountEdit, &QLineEdit::textChanged, this, guarded([this] { CountChange(); }));
+    connect(SumEdit, &QLineEdit::textChanged, this, guarded([this] { SumChange(); }));
+    connect(PaidEdit, &QLineEdit::textChanged, this, guarded([this] { SumChange(); }));
+    if (p)
+        FocusHooks::onExit(PriceEdit, guarded([this] { PriceExit(); }));
+    FocusHooks::onExit(CountEdit, guarded([this] { CountExit(); }));
+    if (p)
+        FocusHooks::onEnter(SumEdit, guarded([this] { SumEnter(); }));
+    ArrearsLabelW->installEventFilter(this);
+
+    connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
+    connect(RepayButton, &QToolButton::clicked, this, guarded([this] { RepayClick(); }));
+    connect(NewPartnerButton, &QPushButton::clicked, this, guarded([this] { NewPartnerClick(); }));
+    connect(NewWarehouseButton, &QPushButton::clicked, this, guarded([this] { NewWarehouseClick(); }));
+    connect(PartnerSheetButton, &QPushButton::clicked, this,
+            guarded([this] { Purchase ? m_main->BTGHSGLClick() : m_main->btkhglClick(); }));
+
+    main->addClearColumns([this] { Grid->clearColumns(); });
+    // An error while the sheet sets itself up on showing is passed over; the sheet shows what it has.
+    main->setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
+}
+
+MainState &TLedgerSheet::S() const { return m_main->S; }
+
+int TLedgerSheet::mode() const { return Purchase ? S().PurchaseMode : S().SalesMode; }
+
+void TLedgerSheet::setMode(int mode)
+{
+    (Purchase ? S().PurchaseMode : S().SalesMode) = mode;
+}
+
+void TLedgerSheet::setCaptions(bool returns)
+{
+    const bool p = Purchase;
+    EntryBox->setTitle(returns ? pick(p, "采购退货", "销售退货") : pick(p, "采购进货", "销售出货"));
+    PriceCaption->setText(returns ? QStringLiteral("退货单价") : pick(p, "进货单价", "销售单价"));
+    CountCaption->setText(returns ? QStringLiteral("退货数量") : pick(p, "进货数量", "出货数量"));
+    DateCaption->setText(returns ? QStringLiteral("退货日期") : pick(p, "进货日期", "出货日期"));
+    const QString op = returns ? QStringLiteral("退货人") : pick(p, "进货人", "出货人");
+    OperatorCaption->setText(op);
+    FindOperatorCaption->setText(op);
+}
+
+void TLedgerSheet::SheetShow()
+{
+    S().SalesMode = 0;
+    S().PurchaseMode = 0;
+    setMode(1);
+    SheetInit();
+}
+
+void TLedgerSheet::EnterGoodsMode()
+{
+    PaidPanel->show();
+    ChoicePanel->show();
+    ArrearsOnly->show();
+    setMode(1);
+    const bool active = m_main->currentSheet() == Page;
+    if (active && EntryBox->title() == pick(Purchase, "采购退货", "销售退货"))
+        SheetInit();
+    setCaptions(false);
+    m_main->openSheet(Purchase ? S().R.rkright : S().R.ckright, Page);
+}
+
+void TLedgerSheet::EnterGoodsModeFromMenu()
+{
+    PaidPanel->show();
+    ChoicePanel->show();
+    ArrearsOnly->show();
+    EnterGoodsMode();
+}
+
+void TLedgerSheet::EnterReturnMode()
+{
+    if (!m_main->allowed(Purchase ? S().R.rkright : S().R.ckright))
+        return;
+    PaidPanel->hide();
+    ArrearsOnly->hide();
+    ChoicePanel->hide();
+    m_main->activateSheet(Page);
+    setMode(2);
+    SheetInit();
+    setCaptions(true);
+}
+
+void TLedgerSheet::fillWarehouses()
+{
+    WarehouseBox->clear();
+    WarehouseBox->addItem(MainWarehouse);
+    WarehouseBox->addItems(column(QStringLiteral("SELECT 仓库名称 FROM ckxx GROUP BY 仓库名称")));
+    const QVariant def = Db::scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 <> 0 ORDER BY ID LIMIT 1"));
+    WarehouseBox->setEditText(def.isValid() ? def.toString() : MainWarehouse);
+}
+
+void TLedgerSheet::fillOperators()
+{
+    OperatorBox->clear();
+    OperatorBox->addItem(QStringLiteral("超级用户"));
+    OperatorBox->addItems(column(QStringLiteral("SELECT userName FROM userinfo")));
+    OperatorBox->setEditText(S().UserDisplayName);
+    OperatorBox->setEnabled(!S().R.ggyhright);
+}
+
+void TLedgerSheet::fillPartners()
+{
+    fillBox(PartnerBox, column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
+                               { Purchase ? QStringLiteral("2") : QStringLiteral("1") }));
+}
+
+void TLedgerSheet::clearProductBoxes()
+{
+    if (Purchase) {
+        for (QComboBox *box : { ClassBox, ProductBox, ModelBox, CodeBox })
+            box->setEditText(QString());
+    } else {
+        ClassLabel->clear();
+        ProductLabel->clear();
+        CodeEdit->clear();
+        ModelBox->clear();
+    }
+}
+
+void TLedgerSheet::SheetInit()
+{
+    Loading = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{ Loading };
+
+    if (Purchase) {
+        fillWarehouses();
+        fillPartners();
+        fillOperators();
+        const QString classText = ClassBox->currentText();
+        ClassBox->clear();
+        ClassBox->addItems(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+        ClassBox->setEditText(classText);
+        DateEdit->setDate(QDate::currentDate());
+        clearProductBoxes();
+        for (const char *name : { "Com_productClass1", "Com_product1", "Com_model1" })
+            if (auto *box = findChild<QComboBox *>(QString::fromLatin1(name)))
+                box->setEditText(QString());
+        PartnerBox->setEditText(QString());
+        PriceEdit->clear();
+        SumEdit->clear();
+        MemoEdit->clear();
+        CountEdit->setText(QStringLiteral("1"));
+    } else {
+        CustomerArrearsNote->clear();
+        PartnerBox->setStyleSheet(QString());
+        fillWarehouses();
+        fillPartners();
+        fillOperators();
+        clearProductBoxes();
+        PriceEdit->clear();
+        CountEdit->setText(QStringLiteral("1"));
+        DateEdit->setDate(QDate::currentDate());
+        MemoEdit->clear();
+        PaidEdit->clear();
+        ArrearsLabelW->setText(QStringLiteral("0"));
+        SumEdit->clear();
+        DeleteButton->setEnabled(false);
+    }
+    // The default range: its item is ticked and loaded. An index the menu does not offer means all.
+    int range = Usettings::read(IniFile(Usettings::iniPath()), Purchase ? Usettings::CGJHJL : Usettings::XSCHJL);
+    if (range < 0 || range > 5)
+        range = 0;
+    RangeItems[range]->setChecked(true);
+    RangeItemClick(range);
+    PaidCaption->setText(QStringLiteral("已付金额"));
+    ArrearsCaption->setText(QStringLiteral("欠款金额"));
+    StockLabel->setText(Purchase ? QString() : QStringLiteral("输入商品编码自动显示库存数"));
+}
+
+void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
+{
+    S().SelectedId.clear();
+    RecordListSpec spec;
+    spec.purchase = Purchase;
+    spec.mode = mode();
+    spec.goodsOnly = GoodsOnly->isChecked();
+    if (S().R.Nockqtyhright)
+        spec.ownOperator = S().UserDisplayName;
+    spec.year = year;
+    spec.monthOrDay = monthOrDay;
+    const RecordList list = BuildRecordList(spec);
+
+    m_main->clearcolumns();
+    KeptQuery &kept = Purchase ? S().PurchaseListSQL : S().SalesListSQL;
+    kept = list.query;
+
+    QList<GridColumn> cols = GridLayoutFile(list.columns, list.layoutFile, RecordListWidths());
+    const bool returns = mode() == 2;
+    for (int i = 0; i < cols.size(); ++i) {
+        GridColumn &c = cols[i];
+        if (i >= 1 && i <= 3) {
+            c.footer = GridColumn::Footer::Text;
+            c.footerText = i == 1 ? list.footer : QString();
+        } else if (i == 6 || i == 8 || (!returns && (i == 9 || i == 10))) {
+            c.footer = GridColumn::Footer::Sum;
+        }
+    }
+    if (Purchase && cols.size() > 11)
+        cols[11].width = 60;
+    if (returns) {
+        for (int i : Purchase ? QList<int>{ 13, 14 } : QList<int>{ 11, 12 })
+            if (i < cols.size())
+                cols[i].visible = false;
+    }
+    Grid->setColumns(cols);
+    Grid->setQuery(list.query.sql, list.query.values);
+
+    ListBox->setTitle(list.caption);
+    (Purchase ? S().PurchaseListCaption : S().SalesListCaption) = list.caption;
+
+    DeleteButton->setEnabled(false);
+    EditButton->setEnabled(false);
+    FindPanel->hide();
+    if (isEnabled()) {
+        if (Purchase)
+            ClassBox->setFocus();
+        else
+            CodeEdit->setFocus();
+    }
+}
+
+void TLedgerSheet::RangeItemClick(int index)
+{
+    const auto args = RecordRangeArgs(index, QDate::currentDate());
+    LoadRecords(args.first, args.second);
+}
+
+void TLedgerSheet::AllRecordsClick() { RangeItemClick(0); }
+
+void TLedgerSheet::DefaultRangeClick()
+{
+    if (!FrmJMCSSZ)
+        FrmJMCSSZ = new TFrmJMCSSZ;
+    const Usettings::IntKey &key = Purchase ? Usettings::CGJHJL : Usettings::XSCHJL;
+    int stored = Usettings::read(IniFile(Usettings::iniPath()), key);
+    if (stored >= 0 && stored < 6)
+        RangeItems[stored]->setChecked(false);
+    FrmJMCSSZ->IsPurchase = Purchase;
+    FrmJMCSSZ->IsTransfer = false;
+    if (FrmJMCSSZ->exec() != QDialog::Accepted)
+        return;
+    stored = Usettings::read(IniFile(Usettings::iniPath()), key);
+    if (stored < 0 || stored > 5)
+        stored = 0;
+    RangeItems[stored]->setChecked(true);
+    RangeItemClick(stored);
+}
+
+void TLedgerSheet::RepayClick()
+{
+    if (!m_main->allowedUnrestricted(S().R.nohkright))
+        return;
+    // Rounded to the money unit, so float noise in old rows does not count as an open debt.
+    const QString sql = Purchase
+        ? QStringLiteral("SELECT 1 FROM ypRk GROUP BY 供货商 HAVING round(sum(欠款金额), 4) <> 0 LIMIT 1")
+        : QStringLiteral("SELECT 1 FROM ypck GROUP BY 客户 HAVING round(sum(欠款金额), 4) <> 0 LIMIT 1");
+    if (!Db::exists(sql)) {
+        Prompt::inform(Purchase ? QStringLiteral("没有需要还款的供货商") : QStringLiteral("没有需要还款的客户"));
+        return;
+    }
+    // The repayment window comes with the partners and accounts.
+}
+
+bool TLedgerSheet::checkNumber(QLineEdit *box, bool price)
+{
+    if (box->text().trimmed().isEmpty() || NumberText::parse(box->text(), nullptr))
+        return true;
+    QString subject;
+    if (mode() == 2)
+        subject = price ? QStringLiteral("退货单价") : QStringLiteral("退货数量");
+    else if (Purchase)
+        subject = price ? QStringLiteral("进货单价") : QStringLiteral("进货数量");
+    else
+        subject = price ? QStringLiteral("出货单价") : QStringLiteral("出货数量");
+    Prompt::inform(subject + QStringLiteral("输入有误,应为合法的数字值"));
+    box->setFocus();
+    return false;
+}
+
+void TLedgerSheet::productTo(bool toSum, bool toPaid)
+{
+    double price = 0, count = 0;
+    if (PriceEdit->text().trimmed().isEmpty() || CountEdit->text().trimmed().isEmpty())
+        return;
+    if (!NumberText::parse(PriceEdit->text(), &price) || !NumberText::parse(CountEdit->text(), &count))
+        return;
+    const QString product = NumberText::format(price * count);
+    if (toSum)
+        SumEdit->setText(product);
+    if (toPaid)
+        PaidEdit->setText(product);
+}
+
+void TLedgerSheet::PriceChange()
+{
+    if (Loading || !checkNumber(PriceEdit, true))
+        return;
+    productTo(true, true);
+}
+
+void TLedgerSheet::CountChange()
+{
+    if (Loading || !checkNumber(CountEdit, false))
+        return;
+    productTo(true, true);
+}
+
+void TLedgerSheet::PriceExit()
+{
+    if (Loading || !checkNumber(PriceEdit, true))
+        return;
+    productTo(true, false);
+}
+
+void TLedgerSheet::CountExit()
+{
+    if (Loading || !checkNumber(CountEdit, false))
+        return;
+    if (Purchase)
+        productTo(true, false);
+    else
+        productTo(false, true);
+}
+
+void TLedgerSheet::SumEnter()
+{
+    if (Loading || !checkNumber(PriceEdit, true))
+        return;
+    productTo(true, false);
+}
+
+void TLedgerSheet::SumChange()
+{
+    if (Loading)
+        return;
+    ArrearsLabelW->setText(ArrearsLabel(SumEdit->text(), PaidEdit->text(), ArrearsLabelW->text()));
+}
+
+void TLedgerSheet::ArrearsClick()
+{
+    Prompt::inform(QStringLiteral("直接修改＂已付金额＂，欠款金额则自动产生；如:合计(总金额)为\"１００\"，将已付金额修改为\"０\"．欠款金额\"１００\"则自动产生；"),
+                   Prompt::applicationTitle());
+}
+
+bool TLedgerSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ArrearsLabelW && event->type() == QEvent::MouseButtonRelease)
+        Guard::run([this] { ArrearsClick(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TLedgerSheet::NewPartnerClick() {}
+
+void TLedgerSheet::NewWarehouseClick() {}

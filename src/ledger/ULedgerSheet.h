@@ -1,0 +1,117 @@
+// The purchase and sales sheets of the main window: entry panel, search choices and record
+// list. The two sheets are twins; one class serves both, with the names of each.
+#pragma once
+
+#include <QWidget>
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QCheckBox;
+class QToolButton;
+class TFrm_dudizuzuva;
+struct MainState;
+
+class TLedgerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page);
+
+    const bool Purchase;
+    QWidget *Page;
+
+    // Entry panel. On the sales sheet class and name are labels filled from the code.
+    QGroupBox *EntryBox;            // spSkinGroupBox12 / spSkinGroupBox13
+    QComboBox *ClassBox = nullptr;  // Com_productClass (purchase)
+    QComboBox *ProductBox = nullptr;// Com_product (purchase)
+    QLabel *ClassLabel = nullptr;   // Edit_productClass (sales)
+    QLabel *ProductLabel = nullptr; // Edit_product (sales)
+    QComboBox *ModelBox;            // Com_model / Edit_productmodul
+    QComboBox *CodeBox = nullptr;   // Com_number (purchase)
+    QLineEdit *CodeEdit = nullptr;  // Edit_productNumber (sales)
+    QLineEdit *PriceEdit, *CountEdit, *SumEdit, *PaidEdit;
+    QLabel *ArrearsLabelW;          // cgqkje / edqkje
+    QLabel *PaidCaption, *ArrearsCaption; // lcgyf, lcgqk / lxsyf, lxsqk
+    QWidget *PaidPanel;             // pancgqk / panqk
+    QDateEdit *DateEdit;
+    QComboBox *PartnerBox, *OperatorBox, *WarehouseBox;
+    QPlainTextEdit *MemoEdit;
+    QLabel *StockLabel;             // labkccg / Labkc
+    QLabel *CustomerArrearsNote = nullptr; // Labkhqkje (sales)
+    QLabel *PriceCaption, *CountCaption, *DateCaption, *OperatorCaption, *FindOperatorCaption;
+
+    QPushButton *AddButton, *DeleteButton, *EditButton, *FindButton;
+    QToolButton *AllButton, *RepayButton, *ExcelButton, *PrintButton;
+    QPushButton *DesignButton, *FindProductButton, *NewPartnerButton, *NewWarehouseButton, *PartnerSheetButton;
+    QMenu *RangeMenu;               // POPCGJL / POPXSJL
+    QList<QAction *> RangeItems;    // items 0 to 6
+
+    // Search panel (Panel_find1 / Panel_find) with the goods/returns choice and the arrears option.
+    QWidget *FindPanel;
+    QWidget *ChoicePanel;           // PLJHandTH / PLCHandTH
+    QRadioButton *GoodsOnly, *GoodsAndReturns;
+    QCheckBox *ArrearsOnly;         // RBCGQK / RBQK
+
+    QGroupBox *ListBox;             // GPCG / GPXS
+    DataGrid *Grid;                 // DBGridEh1 / DBGridEh2
+
+    int mode() const;
+    void setMode(int mode);
+
+    // Sheet shown; entering in mode 1 and mode 2; the set-up.
+    void SheetShow();
+    void EnterGoodsMode();          // SBCgjhClick / SBXschClick
+    void EnterGoodsModeFromMenu();  // MenuItem1Click / MenuItem3Click
+    void EnterReturnMode();         // MenuItem2Click / MenuItem4Click
+    void SheetInit();               // cgsheetinit / xssheetinit
+
+    // The record list.
+    void LoadRecords(const QString &year, const QString &monthOrDay);
+    void RangeItemClick(int index);
+    void DefaultRangeClick();
+    void AllRecordsClick();
+    void RepayClick();              // btncghkClick / btnhyhkClick
+
+    // Amounts while typing.
+    void PriceChange();
+    void CountChange();
+    void PriceExit();
+    void CountExit();
+    void SumEnter();
+    void SumChange();
+    void ArrearsClick();
+
+    // Quick adds; they act once the partner and warehouse windows are built.
+    void NewPartnerClick();
+    void NewWarehouseClick();
+
+    // While set, changes written into the boxes by the program do not recompute amounts.
+    bool Loading = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setCaptions(bool returns);
+    void fillWarehouses();
+    void fillOperators();
+    void fillPartners();
+    void clearProductBoxes();
+    bool checkNumber(QLineEdit *box, bool price);
+    void productTo(bool toSum, bool toPaid);
+    MainState &S() const;
+
+    TFrm_dudizuzuva *m_main;
+};
+
+// The distinct values of a column, read through its index one value at a time.
+QStringList DistinctValues(const QString &table, const QString &column);

@@ -1,0 +1,39 @@
+// Date conditions of every list and query as half-open ranges on the stored date texts.
+// A year, month or day is never tested with functions on the column.
+#include "ledger/UPeriod.h"
+
+DateRange YearRange(int year) { return { QDate(year, 1, 1), QDate(year + 1, 1, 1) }; }
+
+DateRange MonthRange(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return { first, first.addMonths(1) };
+}
+
+DateRange DayRange(const QDate &day) { return { day, day.addDays(1) }; }
+
+QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void SqlConditions::add(const QString &condition, const QVariantList &bound)
+{
+    parts << condition;
+    values << bound;
+}
+
+void SqlConditions::addRange(const QString &column, const DateRange &range)
+{
+    // An impossible date yields an empty range rather than a list without a date condition.
+    if (!range.isValid()) {
+        add(QStringLiteral("1 = 0"));
+        return;
+    }
+    add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column), { DateText(range.from), DateText(range.to) });
+}
+
+QString SqlConditions::joined() const
+{
+    QString text;
+    for (const QString &p : parts)
+        text += QStringLiteral(" AND ") + p;
+    return text;
+}

@@ -1,0 +1,31 @@
+// Date conditions of every list and query: half-open ranges on the stored date texts,
+// which hold for "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" alike and can use an index.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct DateRange {
+    QDate from;   // first day inside
+    QDate to;     // first day after
+    bool isValid() const { return from.isValid() && to.isValid(); }
+};
+
+DateRange YearRange(int year);
+DateRange MonthRange(int year, int month);
+DateRange DayRange(const QDate &day);
+
+// The stored form of a date.
+QString DateText(const QDate &date);
+
+// Conditions of a statement and their bound values, in order.
+struct SqlConditions {
+    QStringList parts;
+    QVariantList values;
+    void add(const QString &condition, const QVariantList &bound = {});
+    // column >= from AND column < to
+    void addRange(const QString &column, const DateRange &range);
+    QString joined() const;   // " AND a AND b", or empty
+};

@@ -1,0 +1,44 @@
+// The record lists of the purchase and sales sheets: their statement, caption and footer for a
+// range of dates, the record-range menu, and the grid layout files in cknewcolumn.
+#pragma once
+
+#include "app/MainState.h"
+#include "grid/DataGrid.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct RecordListSpec {
+    bool purchase = true;
+    int mode = 1;              // 0 and 1 list goods, 2 lists returns
+    bool goodsOnly = true;     // "仅显示…进货/出货记录": hide the returns from a goods list
+    QString ownOperator;       // only rows entered by this display name; empty for all
+    QString year = QStringLiteral("0");        // "0" all dates
+    QString monthOrDay = QStringLiteral("0");  // "0" the year, "9" a month, "9-8" a day
+};
+
+struct RecordList {
+    KeptQuery query;
+    QString word;              // 采购进货记录, 采购退货记录, …
+    QString caption;           // caption of the list's group box
+    QString footer;            // footer under column 1
+    QList<GridColumn> columns; // the columns before the layout file is applied
+    QString layoutFile;        // cgjhcolumn.ini, cgthcolumn.ini, xschcolumn.ini, xsthcolumn.ini
+};
+
+RecordList BuildRecordList(const RecordListSpec &spec);
+
+// The record range of a menu item: 0 all, 1 today, 2 this month, 3 this year, 4 last month,
+// 5 last year, as the year and month-or-day texts of the list load. Other indexes mean all.
+QPair<QString, QString> RecordRangeArgs(int index, const QDate &today);
+
+// The folder of the layout files, created when missing.
+QString LayoutFolder();
+// Applies a list's layout file: the first column is hidden; an existing file gives the columns,
+// a missing one gets the default widths (columns 1, 2, …) and is written.
+QList<GridColumn> GridLayoutFile(QList<GridColumn> columns, const QString &fileName, const QList<int> &defaultWidths);
+
+// Widths of columns 1 to 15 of the record lists.
+const QList<int> &RecordListWidths();
