@@ -255,7 +255,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
         buttons->addWidget(row1[i], 0, i);
     for (int i = 0; i < row2.size(); ++i)
         buttons->addWidget(row2[i], 1, i);
-    for (QToolButton *b : { AllButton, RepayButton, ExcelButton, PrintButton })
+    for (QWidget *b : row1 + row2)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *entryLayout = new QVBoxLayout(EntryBox);
@@ -574,8 +574,13 @@ void TLedgerSheet::RepayClick()
 
 bool TLedgerSheet::checkNumber(QLineEdit *box, bool price)
 {
+    // Sending the focus back to a wrong box makes another box lose it; that box's own check
+    // must not answer with a message of its own and pull the focus away again.
+    static bool refocusing = false;
     if (box->text().trimmed().isEmpty() || NumberText::parse(box->text(), nullptr))
         return true;
+    if (refocusing)
+        return false;
     QString subject;
     if (mode() == 2)
         subject = price ? QStringLiteral("退货单价") : QStringLiteral("退货数量");
@@ -583,6 +588,10 @@ bool TLedgerSheet::checkNumber(QLineEdit *box, bool price)
         subject = price ? QStringLiteral("进货单价") : QStringLiteral("进货数量");
     else
         subject = price ? QStringLiteral("出货单价") : QStringLiteral("出货数量");
+    refocusing = true;
+    struct Reset {
+        ~Reset() { refocusing = false; }
+    } reset;
     Prompt::inform(subject + QStringLiteral("输入有误,应为合法的数字值"));
     box->setFocus();
     return false;

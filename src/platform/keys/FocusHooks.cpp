@@ -1,5 +1,5 @@
 // Handlers that run when a control gets or loses the keyboard focus.
-// A focus change caused by a popup of the control itself is not an exit.
+// Focus that goes to a popup or to another window (a message box) and comes back is not an exit.
 #include "keys/FocusHooks.h"
 
 #include <QEvent>
@@ -20,7 +20,10 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == m_type && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        if (event->type() != m_type)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             m_handler();
         return false;
     }

@@ -1,0 +1,225 @@
+// The purchase and sales sheets: modes and captions, the set-up, the record ranges and their
+// default, and the amounts while typing.
+#include "TestSupport.h"
+
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/UJMCSSZ.h"
+#include "ledger/ULedgerSheet.h"
+#include "prompt/Prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestLedgerSheet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    TFrm_dudizuzuva *w = nullptr;
+
+    TFrm_dudizuzuva *open(const QString &user = "超级用户")
+    {
+        w = Frm_dudizuzuva = new TFrm_dudizuzuva(user);
+        w->show();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        Db::exec("INSERT INTO ypRk (商品名称, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期) VALUES "
+                 "('笔', 5, 50, 50, 0, '晨光', '超级用户', ?), ('纸', -2, -20, 0, 0, '晨光', '超级用户', ?), "
+                 "('墨', 1, 10, 5, 5, '晨光', '张三', '2001-01-01')",
+                 { today, today });
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void modesAndCaptions()
+    {
+        open();
+        TLedgerSheet *p = w->PurchaseSheet;
+        QCOMPARE(w->currentSheet(), w->spSkinTabSheet1);
+        QCOMPARE(w->S.PurchaseMode, 1);
+        QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
+        QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
+        QCOMPARE(p->Grid->rowCount(), 2);
+        QCOMPARE(p->Grid->footerText("合计"), QStringLiteral("60"));
+        QCOMPARE(p->PartnerBox->count(), 1);
+        QCOMPARE(p->WarehouseBox->currentText(), QStringLiteral("总仓库"));
+        QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("超级用户"));
+
+        w->MenuItem2Click();
+        QCOMPARE(w->S.PurchaseMode, 2);
+        QCOMPARE(p->EntryBox->title(), QStringLiteral("采购退货"));
+        QCOMPARE(p->PriceCaption->text(), QStringLiteral("退货单价"));
+        QCOMPARE(p->CountCaption->text(), QStringLiteral("退货数量"));
+        QCOMPARE(p->DateCaption->text(), QStringLiteral("退货日期"));
+        QCOMPARE(p->OperatorCaption->text(), QStringLiteral("退货人"));
+        QVERIFY(p->PaidPanel->isHidden() && p->ChoicePanel->isHidden() && p->ArrearsOnly->isHidden());
+        QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购退货记录合计"));
+        QCOMPARE(p->Grid->rowCount(), 1);
+        QCOMPARE(p->Grid->value(0, "退货合计").toDouble(), 20.0);
+
+        // Back to goods: the sheet is set up again and lists goods.
+        w->SBCgjhClick();
+        QCOMPARE(w->S.PurchaseMode, 1);
+        QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
+        QVERIFY(!p->PaidPanel->isHidden());
+        QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
+
+        // The sales sheet: its own mode, the purchase mode off.
+        w->SBXschClick();
+        QCOMPARE(w->S.SalesMode, 1);
+        QCOMPARE(w->S.PurchaseMode, 0);
+        TLedgerSheet *s = w->SalesSheet;
+        QCOMPARE(s->StockLabel->text(), QStringLiteral("输入商品编码自动显示库存数"));
+        QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
+        QCOMPARE(s->PartnerBox->count(), 1);
+        w->MenuItem4Click();
+        QCOMPARE(s->EntryBox->title(), QStringLiteral("销售退货"));
+        QCOMPARE(s->PriceCaption->text(), QStringLiteral("退货单价"));
+    }
+
+    void restrictedUser()
+    {
+        Db::exec("INSERT INTO userinfo (userId, userName, rkright, ggyhright, Nockqtyhright, NoHKright) "
+                 "VALUES ('zhang', '张三', 1, 1, 1, 1)");
+        Db::exec("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 0), ('西仓', 1)");
+        open("zhang");
+        TLedgerSheet *p = w->PurchaseSheet;
+        QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("张三"));
+        QVERIFY(!p->OperatorBox->isEnabled());
+        QCOMPARE(p->WarehouseBox->currentText(), QStringLiteral("西仓"));
+        QCOMPARE(p->WarehouseBox->itemText(0), QStringLiteral("总仓库"));
+        // Only the own rows, within the range.
+        QCOMPARE(p->Grid->rowCount(), 1);
+        QCOMPARE(p->Grid->value(0, "商品名称").toString(), QStringLiteral("墨"));
+        p->RangeItemClick(1);
+        QCOMPARE(p->Grid->rowCount(), 0);
+        Prompt::clearRecords();
+        p->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });
+        // Without the sales right the sales sheet stays closed.
+        Prompt::clearRecords();
+        w->SBXschClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "对不起，您无此权限" });
+        QCOMPARE(w->currentSheet(), w->spSkinTabSheet1);
+    }
+
+    void defaultRange()
+    {
+        IniFile(Usettings::iniPath()).writeInteger("Sys", "CGJHJL", 9);
+        open();
+        TLedgerSheet *p = w->PurchaseSheet;
+        // An index the menu does not offer shows everything.
+        QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
+        QVERIFY(p->RangeItems[0]->isChecked());
+
+        QTimer::singleShot(50, [] {
+            QVERIFY(FrmJMCSSZ && FrmJMCSSZ->isVisible());
+            QVERIFY(FrmJMCSSZ->IsPurchase);
+            FrmJMCSSZ->Items[1]->setChecked(true);
+            FrmJMCSSZ->BtnOK->click();
+        });
+        p->DefaultRangeClick();
+        QCOMPARE(IniFile(Usettings::iniPath()).readInteger("Sys", "CGJHJL", -1), 1);
+        QVERIFY(p->RangeItems[1]->isChecked());
+        const QDate t = QDate::currentDate();
+        QCOMPARE(p->ListBox->title(), QStringLiteral("%1年%2月%3日采购进货记录合计").arg(t.year()).arg(t.month()).arg(t.day()));
+        QCOMPARE(p->Grid->rowCount(), 1);
+
+        // The next entry of the sheet starts with the stored range.
+        w->SBXschClick();
+        w->SBCgjhClick();
+        QCOMPARE(p->Grid->rowCount(), 1);
+        QCOMPARE(w->S.PurchaseListCaption, p->ListBox->title());
+        QVERIFY(w->S.PurchaseListSQL.values.size() == 2);
+    }
+
+    void amountsWhileTyping()
+    {
+        open();
+        TLedgerSheet *p = w->PurchaseSheet;
+        p->PriceEdit->setText("12.5");
+        p->CountEdit->setText("8");
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
+        QCOMPARE(p->PaidEdit->text(), QStringLiteral("100"));
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("0"));
+        p->PaidEdit->setText("60");
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
+        // A typed total holds until the total box is entered again; leaving the quantity restores it.
+        p->SumEdit->setText("90");
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("30"));
+        p->CountExit();
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
+        QCOMPARE(p->PaidEdit->text(), QStringLiteral("60"));
+
+        Prompt::clearRecords();
+        p->PriceEdit->setText("12.5.");
+        QCOMPARE(Prompt::texts(), QStringList{ "进货单价输入有误,应为合法的数字值" });
+        QCOMPARE(QApplication::focusWidget(), p->PriceEdit);
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
+
+        // A total that is not a number leaves the label as it was and raises nothing.
+        Prompt::clearRecords();
+        p->SumEdit->setText("1..");
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
+        QVERIFY(Prompt::records().isEmpty());
+
+        w->MenuItem4Click();
+        TLedgerSheet *s = w->SalesSheet;
+        Prompt::clearRecords();
+        s->CountEdit->setText("2.2.");
+        QCOMPARE(Prompt::texts(), QStringList{ "退货数量输入有误,应为合法的数字值" });
+        s->CountEdit->setText("2");
+        s->PriceEdit->setText("3");
+        s->PaidEdit->setText("1");
+        QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("5"));
+        s->CountExit();
+        QCOMPARE(s->PaidEdit->text(), QStringLiteral("6"));
+        QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
+
+        // Letters never reach an amount box.
+        QTest::keyClicks(s->PriceEdit, "a-b");
+        QCOMPARE(s->PriceEdit->text(), QStringLiteral("3"));
+    }
+
+    void repaymentButtonWithoutArrears()
+    {
+        Db::exec("UPDATE ypRk SET 欠款金额 = 0");
+        open();
+        Prompt::clearRecords();
+        w->PurchaseSheet->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "没有需要还款的供货商" });
+        Prompt::clearRecords();
+        w->SalesSheet->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "没有需要还款的客户" });
+    }
+};
+
+QTEST_MAIN(TestLedgerSheet)
+#include "tst_ledgersheet.moc"
