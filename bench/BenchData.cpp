@@ -249,9 +249,9 @@ void generate(const QString &folder, qint64 rows)
         tx.commit();
     }
     note(QStringLiteral("  generated in %1 s").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-    // Back to the usual journal, so closing removes the one left by the table creation.
-    Db::Query(QStringLiteral("PRAGMA journal_mode=DELETE")).exec();
     Udataconn::close();
+    // Everything is committed and closed; the journal left by the table creation holds nothing.
+    QFile::remove(Udataconn::databasePath() + QStringLiteral("-journal"));
 }
 
 } // namespace

@@ -515,6 +515,8 @@ void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
     }
     Grid->setColumns(cols);
     Grid->setQuery(list.query.sql, list.query.values);
+    if (!Grid->isEmpty())
+        Grid->markSorted(cols.value(5).field, Qt::DescendingOrder);
 
     ListBox->setTitle(list.caption);
     (Purchase ? S().PurchaseListCaption : S().SalesListCaption) = list.caption;

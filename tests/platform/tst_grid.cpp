@@ -85,6 +85,7 @@ private slots:
     void footerLeavesLastRowVisible();
     void columnsMapFieldsTitlesWidthsAndValues();
     void selectionAndRowSignals();
+    void cellColourFollowsTheRow();
     void reloadKeepsSortAndRow();
     void clearReleasesTheQuery();
     void failingQueryThrowsAndKeepsGrid();
@@ -268,6 +269,14 @@ void TstGrid::footerSumsWithOneStatement()
     grid.sortBy(QStringLiteral("amount"), Qt::DescendingOrder);
     QCOMPARE(grid.footerText("amount"), QStringLiteral("1000012.85"));
 
+    // An ordered list sums the same; a LIMIT after the order still limits the sum.
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name <> 'x' ORDER BY amount DESC, (id)"));
+    QCOMPARE(grid.footerText("id"), QStringLiteral("15"));
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people ORDER BY id DESC LIMIT 2"));
+    QCOMPARE(grid.footerText("id"), QStringLiteral("9"));
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name <> 'ORDER BY id LIMIT 1' ORDER BY id"));
+    QCOMPARE(grid.footerText("id"), QStringLiteral("15"));
+
     // 0.1 + 0.2 shows as the short text, not 0.30000000000000004.
     grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE id <= ?"), { 2 });
     QCOMPARE(grid.footerText("amount"), QStringLiteral("0.3"));
@@ -372,6 +381,7 @@ void TstGrid::selectionAndRowSignals()
     clickRow(grid, 0);
     clickRow(grid, 2, Qt::ShiftModifier);
     QCOMPARE(grid.selectedRows(), (QList<int>{ 0, 1, 2 }));
+    QCOMPARE(grid.selectedValues("id"), (QVariantList{ 1, 2, 3 }));
     QCOMPARE(clicks.size(), 6);
     QCOMPARE(clicks.last().first().toInt(), 2);
 
@@ -386,6 +396,19 @@ void TstGrid::selectionAndRowSignals()
     QCOMPARE(grid.currentRow(), 0);
     grid.setCurrentRow(-1);
     QCOMPARE(grid.currentRow(), -1);
+}
+
+void TstGrid::cellColourFollowsTheRow()
+{
+    DataGrid grid;
+    grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people ORDER BY id"));
+    grid.setCellColor([&grid](int row, const QString &field) {
+        return field == QLatin1String("amount") && grid.value(row, "amount").toDouble() < 1 ? QColor(Qt::red) : QColor();
+    });
+    const QAbstractItemModel *m = grid.view()->model();
+    QCOMPARE(m->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!m->index(0, 1).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!m->index(2, 2).data(Qt::ForegroundRole).isValid());
 }
 
 void TstGrid::reloadKeepsSortAndRow()

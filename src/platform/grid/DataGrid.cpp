@@ -4,6 +4,7 @@
 
 #include "grid/GridParts.h"
 #include "prompt/Guard.h"
+#include "text/NumberText.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -26,6 +27,38 @@ QString subSelect(const QString &sql)
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
     return QLatin1String("(\n") + s + QLatin1String("\n)");
+}
+
+// The statement without a final ORDER BY at its top level: order changes no sum, and SQLite
+// would copy every row of an ordered sub-select before adding it up. A LIMIT after it keeps it.
+QString withoutFinalOrder(const QString &sql)
+{
+    int depth = 0;
+    QChar quote;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('['))
+            quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && sql.mid(i, 8).compare(QLatin1String("ORDER BY"), Qt::CaseInsensitive) == 0
+                 && (i == 0 || sql.at(i - 1).isSpace()))
+            orderAt = i;
+    }
+    if (orderAt < 0)
+        return sql;
+    const QString tail = sql.mid(orderAt);
+    if (tail.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive) || tail.contains(QLatin1Char('(')))
+        return sql;
+    return sql.left(orderAt);
 }
 
 [[noreturn]] void fail(const QSqlError &error, const QString &sql)
@@ -215,14 +248,16 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
     if (terms.isEmpty())
         return sums;
     // One pass over the list for every sum, however many columns carry one.
-    Db::Query q(QLatin1String("SELECT ") + terms.join(QLatin1String(", ")) + QLatin1String(" FROM ") + subSelect(sql),
+    Db::Query q(QLatin1String("SELECT ") + terms.join(QLatin1String(", ")) + QLatin1String(" FROM ")
+                    + subSelect(withoutFinalOrder(sql)),
                 values, db);
     q.exec();
     if (q.next()) {
         for (int k = 0; k < at.size(); ++k) {
             const QVariant v = q.value(k);
+            // Rounded to the money unit, so the order of the additions never shows in the last digits.
             if (!v.isNull())
-                sums[at[k]] = QString::number(v.toDouble(), 'g', 15);
+                sums[at[k]] = NumberText::format(NumberText::roundUnits(v.toDouble()));
         }
     }
     return sums;
@@ -318,6 +353,36 @@ QString DataGrid::footerText(const QString &field) const
             return m_view->footer()->text(i);
     }
     return QString();
+}
+
+void DataGrid::markSorted(const QString &field, Qt::SortOrder order)
+{
+    for (int i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].visible && m_shown[i].field.compare(field, Qt::CaseInsensitive) == 0) {
+            m_view->titleHeader()->setSortMark(i, order);
+            return;
+        }
+    }
+}
+
+void DataGrid::setCellColor(std::function<QColor(int row, const QString &field)> color)
+{
+    if (!color) {
+        m_model->foreground = nullptr;
+    } else {
+        m_model->foreground = [this, color](int row, int column) {
+            return column >= 0 && column < m_shown.size() ? color(row, m_shown[column].field) : QColor();
+        };
+    }
+    m_view->viewport()->update();
+}
+
+QVariantList DataGrid::selectedValues(const QString &field) const
+{
+    QVariantList values;
+    for (int row : selectedRows())
+        values << value(row, field);
+    return values;
 }
 
 void DataGrid::onTitleClicked(int column)

@@ -12,6 +12,8 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <functional>
+
 class QSqlQuery;
 class QTableView;
 class GridModel;
@@ -78,6 +80,14 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
     void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
+
+    // Shows the sort arrow on a column whose order the query itself gives; nothing is re-run.
+    void markSorted(const QString &field, Qt::SortOrder order);
+    // Colours the text of cells, for example stock below its alarm in red; an invalid colour
+    // leaves a cell as it is.
+    void setCellColor(std::function<QColor(int row, const QString &field)> color);
+    // The values of a field in the selected rows, in the rows' order.
+    QVariantList selectedValues(const QString &field) const;
 
     bool isFooterShown() const;
     // The text in the footer cell under the first shown column of the field.

@@ -69,6 +69,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::EditRole:
         return fieldValue(index.row(), c.source);
+    case Qt::ForegroundRole:
+        if (foreground) {
+            const QColor color = foreground(index.row(), index.column());
+            if (color.isValid())
+                return color;
+        }
+        return QVariant();
     case Qt::CheckStateRole:
         if (!c.checkBox)
             return QVariant();

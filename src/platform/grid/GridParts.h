@@ -2,6 +2,9 @@
 // view with a footer row, the footer itself and the read-only check box cells.
 #pragma once
 
+#include <QColor>
+#include <functional>
+
 #include "grid/GridHeader.h"
 
 #include <QList>
@@ -30,6 +33,9 @@ public:
 
     // Call between beginResetModel() and endResetModel().
     void setColumnMap(const QList<Column> &columns) { m_columns = columns; }
+
+    // Text colour of a cell; an invalid colour keeps the view's own.
+    std::function<QColor(int row, int column)> foreground;
 
     // The raw value of a field of the query (fetches up to the row when needed).
     QVariant fieldValue(int row, int source) const;
