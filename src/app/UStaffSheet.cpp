@@ -8,6 +8,7 @@
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "widgets/Forms.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -75,12 +76,9 @@ TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     DBGridEh4->setObjectName(QStringLiteral("DBGridEh4"));
     DBGridEh4->setColumns(staffColumns());
 
-    Button_add = new QPushButton(QStringLiteral("增加"), this);
-    Button_add->setObjectName(QStringLiteral("Button_add"));
-    Button_change = new QPushButton(QStringLiteral("修改"), this);
-    Button_change->setObjectName(QStringLiteral("Button_change"));
-    Button_dele = new QPushButton(QStringLiteral("删除"), this);
-    Button_dele->setObjectName(QStringLiteral("Button_dele"));
+    Button_add = Forms::button(this, "Button_add", QStringLiteral("增加"));
+    Button_change = Forms::button(this, "Button_change", QStringLiteral("修改"));
+    Button_dele = Forms::button(this, "Button_dele", QStringLiteral("删除"));
 
     auto *note = new QGroupBox(QStringLiteral("操作提示"), this);
     auto *noteText = new QPlainTextEdit(note);
@@ -126,30 +124,22 @@ TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
         rights->addWidget(box, i / 4, i % 4);
     }
     auto check = [this](const char *name, const char *caption) {
-        auto *box = new QCheckBox(QString::fromUtf8(caption), pan_usermaneage);
-        box->setObjectName(QString::fromLatin1(name));
-        return box;
+        return Forms::named(new QCheckBox(QString::fromUtf8(caption), pan_usermaneage), QString::fromLatin1(name));
     };
     ChectEdit = check("ChectEdit", "不允许删除修改已录入的采购记录,销售记录,收支记录（只允许增加记录）");
     Checkckqtyh = check("Checkckqtyh", "不允许看到其他员工录入的记录（仅可以查看并操作自己录入的记录）");
     Checkggyh = check("Checkggyh", "不允许该员工任意更改进货人（采购进货）和出货人（销售出货）的名称");
     CheckHK = check("CheckHK", "不允许执行“还供货商款”和“客户还款”操作");
     Checkdb = check("Checkdb", "不允许该员工在“仓库调拨”界面看到调拨单价和调拨金额");
-    but_sure = new QPushButton(QStringLiteral("确认"), pan_usermaneage);
-    but_sure->setObjectName(QStringLiteral("but_sure"));
-    but_cancel = new QPushButton(QStringLiteral("取消"), pan_usermaneage);
-    but_cancel->setObjectName(QStringLiteral("but_cancel"));
+    but_sure = Forms::button(pan_usermaneage, "but_sure", QStringLiteral("确认"));
+    but_cancel = Forms::button(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
 
     auto *editor = new QVBoxLayout(pan_usermaneage);
     editor->addLayout(fields);
     editor->addWidget(Group_UserRight);
     for (QCheckBox *box : { ChectEdit, Checkckqtyh, Checkggyh, CheckHK, Checkdb })
         editor->addWidget(box);
-    auto *editorButtons = new QHBoxLayout;
-    editorButtons->addStretch();
-    editorButtons->addWidget(but_sure);
-    editorButtons->addWidget(but_cancel);
-    editor->addLayout(editorButtons);
+    editor->addLayout(Forms::buttonRow({ but_sure, but_cancel }));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button_add);

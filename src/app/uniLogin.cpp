@@ -10,6 +10,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
+#include "widgets/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,10 +84,8 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     auto *passLabel = new QLabel(QStringLiteral("密  码："), this);
     passLabel->setBuddy(Edit_Password);
 
-    Button_in = new QPushButton(QStringLiteral("确定(Enter)"), this);
-    Button_in->setObjectName(QStringLiteral("Button_in"));
-    SBCANCEL = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    SBCANCEL->setObjectName(QStringLiteral("SBCANCEL"));
+    Button_in = Forms::button(this, "Button_in", QStringLiteral("确定(Enter)"));
+    SBCANCEL = Forms::button(this, "SBCANCEL", QStringLiteral("取消(Esc)"));
     auto *hint = new QLabel(QStringLiteral("[ 初始用户：超级用户  不需要密码直接登录]"), this);
 
     auto *grid = new QGridLayout;
@@ -94,16 +93,12 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     grid->addWidget(Com_user, 0, 1);
     grid->addWidget(passLabel, 1, 0);
     grid->addWidget(Edit_Password, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button_in);
-    buttons->addWidget(SBCANCEL);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 24, 30, 20);
     layout->setSpacing(14);
     layout->addWidget(title);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(Forms::buttonRow({ Button_in, SBCANCEL }));
     layout->addWidget(hint);
 
     connect(Button_in, &QPushButton::clicked, this, [this] { Guard::run([this] { Button_inClick(); }); });

@@ -4,6 +4,7 @@
 
 #include "data/Usettings.h"
 #include "prompt/Guard.h"
+#include "widgets/Forms.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,8 +21,7 @@ TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmGSSZ"));
     setWindowTitle(QStringLiteral("打印信息设置"));
     auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+        auto *e = Forms::named(new QLineEdit(this), QString::fromLatin1(name));
         e->setMinimumWidth(320);
         return e;
     };
@@ -34,18 +34,12 @@ TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("单位地址"), edtop3);
     auto *note = new QLabel(QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"), this);
     note->setWordWrap(true);
-    btn1 = new QPushButton(QStringLiteral("确定"), this);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    spSkinButton11 = new QPushButton(QStringLiteral("取消"), this);
-    spSkinButton11->setObjectName(QStringLiteral("spSkinButton11"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btn1);
-    buttons->addWidget(spSkinButton11);
+    btn1 = Forms::button(this, "btn1", QStringLiteral("确定"));
+    spSkinButton11 = Forms::button(this, "spSkinButton11", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
-    layout->addLayout(buttons);
+    layout->addLayout(Forms::buttonRow({ btn1, spSkinButton11 }));
     connect(btn1, &QPushButton::clicked, this, [this] { Guard::run([this] { btn1Click(); }); });
     connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
 }

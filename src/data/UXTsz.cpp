@@ -6,6 +6,7 @@
 #include "prompt/Guard.h"
 #include "system/Autostart.h"
 #include "system/System.h"
+#include "widgets/Forms.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -33,17 +34,11 @@ TFrmXTSZ::TFrmXTSZ(QWidget *parent) : QDialog(parent)
     auto *items = new QHBoxLayout(RBKJZDYXSOFT);
     items->addWidget(Item0);
     items->addWidget(Item1);
-    Btsure = new QPushButton(QStringLiteral("确定"), this);
-    Btsure->setObjectName(QStringLiteral("Btsure"));
-    Btclose = new QPushButton(QStringLiteral("取消"), this);
-    Btclose->setObjectName(QStringLiteral("Btclose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btsure);
-    buttons->addWidget(Btclose);
+    Btsure = Forms::button(this, "Btsure", QStringLiteral("确定"));
+    Btclose = Forms::button(this, "Btclose", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RBKJZDYXSOFT);
-    layout->addLayout(buttons);
+    layout->addLayout(Forms::buttonRow({ Btsure, Btclose }));
     connect(Btsure, &QPushButton::clicked, this, [this] { Guard::run([this] { BtsureClick(); }); });
     connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
 }

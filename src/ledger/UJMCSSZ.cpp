@@ -4,6 +4,7 @@
 
 #include "data/Usettings.h"
 #include "prompt/Guard.h"
+#include "widgets/Forms.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,17 +34,11 @@ TFrmJMCSSZ::TFrmJMCSSZ(QWidget *parent) : QDialog(parent)
         Items << b;
         items->addWidget(b);
     }
-    BtnOK = new QPushButton(QStringLiteral("确定"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    BtnOK = Forms::button(this, "BtnOK", QStringLiteral("确定"));
+    BtnCancel = Forms::button(this, "BtnCancel", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GPCSJL);
-    layout->addLayout(buttons);
+    layout->addLayout(Forms::buttonRow({ BtnOK, BtnCancel }));
     connect(BtnOK, &QPushButton::clicked, this, [this] { Guard::run([this] { BtnOKClick(); }); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

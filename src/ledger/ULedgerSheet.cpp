@@ -15,6 +15,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "text/NumberText.h"
+#include "widgets/Forms.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,18 +35,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using Forms::named;
+
 namespace {
 
 const QString MainWarehouse = QStringLiteral("总仓库");
 
 // The names of one sheet's controls; the purchase name first, then the sales name.
 QString pick(bool purchase, const char *p, const char *s) { return QString::fromUtf8(purchase ? p : s); }
-
-template <class W> W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 void fillBox(QComboBox *box, const QStringList &items, const QString &first = QString())
 {
