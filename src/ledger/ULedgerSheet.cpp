@@ -11,6 +11,8 @@
 #include "keys/KeyPanel.h"
 #include "ledger/UAmounts.h"
 #include "ledger/UJMCSSZ.h"
+#include "ledger/UPeriod.h"
+#include "ledger/ULookup.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -20,6 +22,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+#include <QStringListModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -65,16 +71,6 @@ QStringList column(const QString &sql, const QVariantList &values = {})
 }
 
 } // namespace
-
-QStringList DistinctValues(const QString &table, const QString &column)
-{
-    // One index seek per distinct value instead of a pass over every row of the ledger.
-    const QString sql = QStringLiteral(
-        "WITH RECURSIVE v(x) AS (SELECT min(%2) FROM %1 UNION ALL "
-        "SELECT (SELECT min(%2) FROM %1 WHERE %2 > v.x) FROM v WHERE v.x IS NOT NULL) "
-        "SELECT x FROM v WHERE x IS NOT NULL").arg(table, column);
-    return ::column(sql);
-}
 
 TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     : QWidget(page), Purchase(purchase), Page(page), m_main(main)
@@ -310,6 +306,38 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
         FocusHooks::onEnter(SumEdit, guarded([this] { SumEnter(); }));
     ArrearsLabelW->installEventFilter(this);
 
+    // Typing aids and the lookups that follow the product, partner and warehouse boxes.
+    auto focusFlag = [this](QWidget *box, bool MainState::*flag) {
+        FocusHooks::onEnter(box, [this, flag] { S().*flag = true; });
+        FocusHooks::onExit(box, [this, flag] { S().*flag = false; });
+    };
+    if (p) {
+        setupTypingAid(ClassBox, m_classCompleter);
+        setupTypingAid(ProductBox, m_productCompleter);
+        setupTypingAid(ModelBox, m_modelCompleter);
+        focusFlag(ClassBox, &MainState::ProductClassTyping);
+        focusFlag(ProductBox, &MainState::ProductTyping);
+        focusFlag(ModelBox, &MainState::ModelTyping);
+        connect(ClassBox, &QComboBox::editTextChanged, this, guarded([this] { TypingAid(ClassLevel); }));
+        connect(ProductBox, &QComboBox::editTextChanged, this, guarded([this] { TypingAid(ProductLevel); }));
+        connect(ModelBox, &QComboBox::editTextChanged, this, guarded([this] { ModelChange(); }));
+        connect(ClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ClassLevel); }));
+        connect(ProductBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ProductLevel); }));
+        connect(ModelBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ModelLevel); }));
+        connect(CodeBox, &QComboBox::editTextChanged, this, guarded([this] { CodeChange(); }));
+        FocusHooks::onExit(CodeBox, guarded([this] { CodeExit(); }));
+    } else {
+        connect(CodeEdit, &QLineEdit::textChanged, this, guarded([this] { CodeChange(); }));
+        connect(ModelBox, &QComboBox::currentTextChanged, this, guarded([this] { ModelChange(); }));
+    }
+    setupTypingAid(PartnerBox, m_partnerCompleter);
+    focusFlag(PartnerBox, p ? &MainState::GhsTyping : &MainState::KhTyping);
+    connect(PartnerBox, &QComboBox::editTextChanged, this, guarded([this] { PartnerChange(); }));
+    if (p)
+        connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
+    connect(WarehouseBox, &QComboBox::editTextChanged, this, guarded([this] { WarehouseChange(); }));
+    connect(AddButton, &QPushButton::clicked, this, guarded([this] { AddClick(); }));
+
     connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
     connect(RepayButton, &QToolButton::clicked, this, guarded([this] { RepayClick(); }));
     connect(NewPartnerButton, &QPushButton::clicked, this, guarded([this] { NewPartnerClick(); }));
@@ -487,18 +515,32 @@ void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
     spec.year = year;
     spec.monthOrDay = monthOrDay;
     const RecordList list = BuildRecordList(spec);
-
     m_main->clearcolumns();
-    KeptQuery &kept = Purchase ? S().PurchaseListSQL : S().SalesListSQL;
-    kept = list.query;
+    showList(list.query, list.caption, list.footer, list.layoutFile, list.columns);
+}
 
-    QList<GridColumn> cols = GridLayoutFile(list.columns, list.layoutFile, RecordListWidths());
+void TLedgerSheet::ReloadKeptList()
+{
+    // The kept statement with its bound values; the columns are those of this mode's list.
+    RecordListSpec spec;
+    spec.purchase = Purchase;
+    spec.mode = mode();
+    const RecordList shape = BuildRecordList(spec);
+    const QString caption = Purchase ? S().PurchaseListCaption : S().SalesListCaption;
+    showList(Purchase ? S().PurchaseListSQL : S().SalesListSQL, caption, caption, shape.layoutFile, shape.columns);
+}
+
+void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, const QString &footer,
+                            const QString &layoutFile, const QList<GridColumn> &columns)
+{
+    (Purchase ? S().PurchaseListSQL : S().SalesListSQL) = query;
+    QList<GridColumn> cols = GridLayoutFile(columns, layoutFile, RecordListWidths());
     const bool returns = mode() == 2;
     for (int i = 0; i < cols.size(); ++i) {
         GridColumn &c = cols[i];
         if (i >= 1 && i <= 3) {
             c.footer = GridColumn::Footer::Text;
-            c.footerText = i == 1 ? list.footer : QString();
+            c.footerText = i == 1 ? footer : QString();
         } else if (i == 6 || i == 8 || (!returns && (i == 9 || i == 10))) {
             c.footer = GridColumn::Footer::Sum;
         }
@@ -511,12 +553,12 @@ void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
                 cols[i].visible = false;
     }
     Grid->setColumns(cols);
-    Grid->setQuery(list.query.sql, list.query.values);
+    Grid->setQuery(query.sql, query.values);
     if (!Grid->isEmpty())
         Grid->markSorted(cols.value(5).field, Qt::DescendingOrder);
 
-    ListBox->setTitle(list.caption);
-    (Purchase ? S().PurchaseListCaption : S().SalesListCaption) = list.caption;
+    ListBox->setTitle(caption);
+    (Purchase ? S().PurchaseListCaption : S().SalesListCaption) = caption;
 
     DeleteButton->setEnabled(false);
     EditButton->setEnabled(false);
@@ -671,3 +713,457 @@ bool TLedgerSheet::eventFilter(QObject *watched, QEvent *event)
 void TLedgerSheet::NewPartnerClick() {}
 
 void TLedgerSheet::NewWarehouseClick() {}
+
+// ---- Product and partner typing aids ----
+
+QString TLedgerSheet::codeText() const { return Purchase ? CodeBox->currentText() : CodeEdit->text(); }
+QString TLedgerSheet::modelText() const { return ModelBox->currentText(); }
+QString TLedgerSheet::classText() const { return Purchase ? ClassBox->currentText() : ClassLabel->text(); }
+QString TLedgerSheet::productText() const { return Purchase ? ProductBox->currentText() : ProductLabel->text(); }
+
+QComboBox *TLedgerSheet::levelBox(Level level) const
+{
+    switch (level) {
+    case ClassLevel:
+        return ClassBox;
+    case ProductLevel:
+        return ProductBox;
+    case ModelLevel:
+        return ModelBox;
+    case CodeLevel:
+        break;
+    }
+    return CodeBox;
+}
+
+bool &TLedgerSheet::typingFlag(Level level) const
+{
+    return level == ClassLevel ? S().ProductClassTyping : level == ProductLevel ? S().ProductTyping : S().ModelTyping;
+}
+
+bool &TLedgerSheet::filteredFlag(Level level) const
+{
+    return level == ClassLevel ? S().ProductClassFiltered : level == ProductLevel ? S().ProductFiltered : S().ModelFiltered;
+}
+
+QStringList TLedgerSheet::levelValues(Level level) const
+{
+    // The boxes above restrict as typed.
+    const QString table = QStringLiteral("ypRk");
+    switch (level) {
+    case ClassLevel:
+        return DistinctValues(table, QStringLiteral("商品大类"));
+    case ProductLevel:
+        return DistinctValues(table, QStringLiteral("商品名称"), { QStringLiteral("商品大类") }, { ClassBox->currentText() });
+    case ModelLevel:
+        return DistinctValues(table, QStringLiteral("商品规格"), { QStringLiteral("商品大类"), QStringLiteral("商品名称") },
+                              { ClassBox->currentText(), ProductBox->currentText() });
+    case CodeLevel:
+        break;
+    }
+    return DistinctValues(table, QStringLiteral("商品编码"),
+                          { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
+                          { ClassBox->currentText(), ProductBox->currentText(), ModelBox->currentText() });
+}
+
+void TLedgerSheet::setupTypingAid(QComboBox *box, QCompleter *&completer)
+{
+    // The list of matches opens under the box while the user goes on typing in it.
+    completer = new QCompleter(new QStringListModel(completer), box);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setWidget(box->lineEdit());
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), box,
+            [box](const QString &text) { box->setEditText(text); });
+}
+
+static void showMatches(QCompleter *completer, const QStringList &matches, bool open)
+{
+    static_cast<QStringListModel *>(completer->model())->setStringList(matches);
+    if (open)
+        completer->complete();
+    else if (completer->popup()->isVisible())
+        completer->popup()->hide();
+}
+
+void TLedgerSheet::fillNextLevel(Level level)
+{
+    if (level == ModelLevel) {
+        const QStringList codes = levelValues(CodeLevel);
+        CodeBox->clear();
+        CodeBox->addItems(codes);
+        if (!codes.isEmpty())
+            CodeBox->setCurrentIndex(0);
+        return;
+    }
+    const Level next = Level(level + 1);
+    QComboBox *box = levelBox(next);
+    const QStringList values = levelValues(next);
+    box->clear();
+    box->addItems(values);
+    // Choosing the first item behaves like the user's choice: its change, then its click.
+    if (!values.isEmpty()) {
+        box->setCurrentIndex(0);
+        LevelClick(next);
+    }
+}
+
+void TLedgerSheet::TypingAid(Level level)
+{
+    QComboBox *box = levelBox(level);
+    QCompleter *completer = level == ClassLevel ? m_classCompleter : level == ProductLevel ? m_productCompleter : m_modelCompleter;
+    filteredFlag(level) = false;
+    if (level == ClassLevel) {
+        for (QComboBox *lower : { ProductBox, ModelBox, CodeBox })
+            lower->clear();
+    } else if (level == ProductLevel) {
+        for (QComboBox *lower : { ModelBox, CodeBox }) {
+            const QString text = lower->currentText();
+            lower->clear();
+            lower->setEditText(text);
+        }
+    }
+    if (!typingFlag(level))
+        return;
+    const QString text = box->currentText().trimmed();
+    const QStringList matches = Matching(levelValues(level), text);
+    if (matches.isEmpty()) {
+        showMatches(completer, {}, false);
+        filteredFlag(level) = true;
+        return;
+    }
+    if (matches.contains(text)) {
+        showMatches(completer, matches, false);
+        filteredFlag(level) = true;
+        fillNextLevel(level);
+        return;
+    }
+    showMatches(completer, matches, !text.isEmpty());
+    filteredFlag(level) = !text.isEmpty();
+}
+
+void TLedgerSheet::LevelClick(Level level)
+{
+    filteredFlag(level) = true;
+    fillNextLevel(level);
+}
+
+void TLedgerSheet::CodeChange()
+{
+    if (Purchase) {
+        if (codeText().isEmpty())
+            return;
+        SuggestPrice(false);
+        if (!productText().isEmpty())
+            RefreshStockLabel();
+        return;
+    }
+    // The sales panel takes class, name and specifications from the code.
+    ClassLabel->clear();
+    ProductLabel->clear();
+    {
+        const QSignalBlocker quiet(ModelBox);
+        ModelBox->setCurrentIndex(-1);
+    }
+    Loading = true;
+    PriceEdit->clear();
+    SumEdit->clear();
+    PaidEdit->clear();
+    ArrearsLabelW->clear();
+    Loading = false;
+    const auto found = ProductsOfCode(CodeEdit->text());
+    if (!found)
+        return;
+    ClassLabel->setText(found->cls);
+    ProductLabel->setText(found->name);
+    {
+        const QSignalBlocker quiet(ModelBox);
+        ModelBox->clear();
+        ModelBox->addItems(found->specs);
+        ModelBox->setCurrentIndex(-1);
+    }
+    ModelBox->setCurrentIndex(0);
+    // An empty first specification changes no text, so its own handler did not run.
+    if (ModelBox->currentText().isEmpty()) {
+        StockLabel->setStyleSheet(QString());
+        SuggestPrice(false);
+        RefreshStockLabel();
+    }
+}
+
+void TLedgerSheet::ModelChange()
+{
+    SuggestPrice(false);
+    if (Purchase)
+        TypingAid(ModelLevel);
+    RefreshStockLabel();
+}
+
+void TLedgerSheet::WarehouseChange()
+{
+    RefreshStockLabel();
+}
+
+void TLedgerSheet::PartnerChange()
+{
+    bool &typing = Purchase ? S().GhsTyping : S().KhTyping;
+    bool &filtered = Purchase ? S().GhsFiltered : S().KhFiltered;
+    filtered = false;
+    if (typing) {
+        const QString text = PartnerBox->currentText().trimmed();
+        const QStringList matches = Matching(
+            [this] {
+                QStringList all;
+                for (int i = 0; i < PartnerBox->count(); ++i)
+                    all << PartnerBox->itemText(i);
+                return all;
+            }(),
+            text);
+        const bool exact = matches.contains(text);
+        showMatches(m_partnerCompleter, matches, !matches.isEmpty() && !exact && !text.isEmpty());
+        filtered = !matches.isEmpty() || !text.isEmpty();
+    }
+    if (!Purchase)
+        ShowCustomerArrears();
+    SuggestPrice(true);
+}
+
+void TLedgerSheet::ShowCustomerArrears()
+{
+    if (!CustomerArrearsNote)
+        return;
+    const QString note = ::CustomerArrearsNote(PartnerBox->currentText());
+    CustomerArrearsNote->setText(note);
+    PartnerBox->setStyleSheet(note.isEmpty() ? QString() : QStringLiteral("QComboBox { color: red; }"));
+}
+
+void TLedgerSheet::RefreshStockLabel()
+{
+    const auto stock = ProductStock(codeText().trimmed(), modelText().trimmed(), WarehouseBox->currentText());
+    if (!stock) {
+        StockLabel->setText(Purchase ? QString() : QStringLiteral("输入商品编码自动显示库存数"));
+        return;
+    }
+    StockLabel->setText(QStringLiteral("库存数:   ") + NumberText::format(*stock));
+    StockLabel->setStyleSheet(*stock > 0 ? QStringLiteral("color: black;") : QStringLiteral("color: red;"));
+}
+
+void TLedgerSheet::SuggestPrice(bool partnerVariant)
+{
+    const QString code = codeText();
+    if (code.isEmpty() && !partnerVariant)
+        return;
+    const auto price = LastPriceSuggestion(Purchase, partnerVariant ? PriceVariant::Partner : PriceVariant::Product, code,
+                                           modelText(), PartnerBox->currentText(), PriceEdit->text());
+    // On the sales panel a product without a price leaves the price box empty.
+    if (price)
+        PriceEdit->setText(*price);
+    else if (!Purchase && !partnerVariant)
+        PriceEdit->clear();
+}
+
+void TLedgerSheet::CodeExit()
+{
+    const QString code = CodeBox->currentText().trimmed();
+    if (code.isEmpty() || CodeRowCount(code, 2) < 2)
+        return;
+    const auto owner = CodeOwner(code);
+    if (owner && owner->first == ClassBox->currentText().trimmed() && owner->second == ProductBox->currentText().trimmed())
+        return;
+    Prompt::inform(QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Prompt::applicationTitle());
+    CodeBox->setEditText(QString());
+}
+
+// ---- Adding a record ----
+
+void TLedgerSheet::resetAfterReturnQuestion()
+{
+    Loading = true;
+    DateEdit->setDate(QDate::currentDate());
+    if (Purchase) {
+        clearProductBoxes();
+        for (const char *name : { "Com_productClass1", "Com_product1", "Com_model1" })
+            if (auto *box = findChild<QComboBox *>(QString::fromLatin1(name)))
+                box->setEditText(QString());
+        PartnerBox->setEditText(QString());
+        ArrearsLabelW->clear();
+        StockLabel->setText(QStringLiteral("0"));
+    } else {
+        clearProductBoxes();
+        ArrearsLabelW->setText(QStringLiteral("0"));
+        StockLabel->setText(QStringLiteral("0"));
+        CustomerArrearsNote->clear();
+    }
+    PriceEdit->clear();
+    SumEdit->clear();
+    PaidEdit->clear();
+    MemoEdit->clear();
+    CountEdit->setText(QStringLiteral("1"));
+    Loading = false;
+    setCaptions(false);
+    PaidCaption->setText(QStringLiteral("已付金额"));
+    ArrearsCaption->setText(QStringLiteral("欠款金额"));
+}
+
+void TLedgerSheet::resetAfterAdd()
+{
+    Loading = true;
+    DateEdit->setDate(QDate::currentDate());
+    PriceEdit->clear();
+    SumEdit->clear();
+    PaidEdit->clear();
+    CountEdit->setText(QStringLiteral("1"));
+    Loading = false;
+    if (Purchase) {
+        for (QComboBox *box : { ProductBox, ModelBox, CodeBox })
+            box->setEditText(QString());
+        for (const char *name : { "Com_productClass1", "Com_product1", "Com_model1" })
+            if (auto *box = findChild<QComboBox *>(QString::fromLatin1(name)))
+                box->setEditText(QString());
+        // Cleared as if typed, so the class and supplier aids show their full lists again.
+        S().GhsTyping = true;
+        S().ProductClassTyping = true;
+        ClassBox->setEditText(QString());
+        PartnerBox->setEditText(QString());
+        S().GhsTyping = PartnerBox->hasFocus();
+        S().ProductClassTyping = ClassBox->hasFocus();
+        ArrearsLabelW->clear();
+    } else {
+        clearProductBoxes();
+        MemoEdit->clear();
+        ArrearsLabelW->setText(QStringLiteral("0"));
+    }
+    DeleteButton->setEnabled(false);
+    EditButton->setEnabled(false);
+    FindPanel->hide();
+    if (Purchase)
+        ClassBox->setFocus();
+    else
+        CodeEdit->setFocus();
+}
+
+void TLedgerSheet::AddClick()
+{
+    const bool p = Purchase;
+    const bool returns = mode() == 2;
+    auto refuse = [](const QString &text, QWidget *focus = nullptr) {
+        Prompt::inform(text);
+        if (focus)
+            focus->setFocus();
+    };
+
+    // 1. A return row of the combined list is on screen while goods are entered.
+    if (mode() == 1 && CountCaption->text() == QStringLiteral("退货数量")) {
+        const QString screen = p ? QStringLiteral("采购退货") : QStringLiteral("销售退货");
+        if (Prompt::ask(QStringLiteral("增加%1记录需在\"%1\"界面操作,是否进入\"%1\"界面？！").arg(screen)))
+            EnterReturnMode();
+        else
+            resetAfterReturnQuestion();
+        return;
+    }
+
+    // 2. Required fields.
+    const QString goodsWord = p ? QStringLiteral("进货") : QStringLiteral("出货");
+    const QString word = returns ? QStringLiteral("退货") : goodsWord;
+    if (p) {
+        if (ClassBox->currentText().trimmed().isEmpty())
+            return refuse(QStringLiteral("商品大类不能为空！"));
+        if (ProductBox->currentText().trimmed().isEmpty())
+            return refuse(QStringLiteral("商品名称不能为空！"));
+        if (CodeBox->currentText().trimmed().isEmpty())
+            return refuse(QStringLiteral("商品编码不能为空！"));
+    } else {
+        if (CodeEdit->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("商品编码不能为空！"));
+        if (ClassLabel->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("您输入的商品编码不存在，请重新输入"));
+    }
+    if (!DateEdit->date().isValid())
+        return refuse(word + QStringLiteral("日期不能为空！"));
+    if (CountEdit->text().trimmed().isEmpty())
+        return refuse(word + QStringLiteral("数量不能为空！"));
+    if (PriceEdit->text().trimmed().isEmpty())
+        return refuse(word + QStringLiteral("单价不能为空！"));
+
+    // 3. Numbers.
+    double price = 0, count = 0, total = 0, paid = 0;
+    if (!NumberText::parse(PriceEdit->text(), &price))
+        return refuse(word + QStringLiteral("单价输入有误,应为数字！"));
+    if (!NumberText::parse(CountEdit->text(), &count))
+        return refuse(word + QStringLiteral("数量输入有误,应为数字！"));
+
+    // 4. and 5. The total, and paid in full when nothing is owed.
+    if (SumEdit->text().trimmed().isEmpty())
+        SumEdit->setText(NumberText::format(price * count));
+    if (!returns && PaidEdit->text().trimmed().isEmpty()) {
+        if (ArrearsLabelW->text() == QStringLiteral("0"))
+            PaidEdit->setText(SumEdit->text());
+        else
+            return refuse(QStringLiteral("已付金额不能为空！"));
+    }
+
+    // 6. and 7.
+    if (!NumberText::parse(SumEdit->text(), &total))
+        return refuse(QStringLiteral("合计输入有误,应为数字！"));
+    if (!returns && !NumberText::parse(PaidEdit->text(), &paid))
+        return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
+    if (!PaidPanel->isHidden() && !returns && paid > total)
+        return refuse(QStringLiteral("已付金额大于合计，请重新输入"), PaidEdit);
+
+    // 8. A code belongs to one class and name.
+    const QString code = codeText().trimmed();
+    const QString cls = classText().trimmed();
+    const QString name = productText().trimmed();
+    if (p) {
+        const auto owner = CodeOwner(code);
+        if (owner && (owner->first != cls || owner->second != name)) {
+            Prompt::inform(QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Prompt::applicationTitle());
+            CodeBox->setEditText(QString());
+            return;
+        }
+    }
+
+    // 9. The partner and the row are stored together or not at all.
+    const QString partner = PartnerBox->currentText().trimmed();
+    const QDate day = DateEdit->date();
+    double arrears = 0;
+    if (!returns) {
+        NumberText::parse(ArrearsLabelW->text(), &arrears);
+    }
+    const bool stored = Guard::quiet([&] {
+        Db::Transaction tx;
+        double rowPaid = paid, rowArrears = arrears, rowCount = count, rowTotal = total;
+        if (returns) {
+            rowCount = -count;
+            rowTotal = -total;
+            const ReturnSplit split = SettleReturnAgainstDebt(p, partner, day, total);
+            rowPaid = split.paid;
+            rowArrears = split.arrears;
+        }
+        S().PartnerType = p ? 2 : 1;
+        const QString kind = p ? QStringLiteral("2") : QStringLiteral("1");
+        if (!partner.isEmpty() && !Db::exists(QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?"), { partner, kind }))
+            Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { partner, kind });
+        const QString sql = p ? QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, "
+                                               "已付金额, 欠款金额, 入库人, 入库日期, 仓库, 供货商, 备注) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                              : QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, "
+                                               "已付金额, 欠款金额, 出库人, 出库日期, 仓库, 客户, 备注) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Db::exec(sql, { cls, name, modelText().trimmed(), code, price, rowCount, rowTotal, rowPaid, rowArrears,
+                        OperatorBox->currentText().trimmed(), DateText(day), WarehouseBox->currentText().trimmed(), partner,
+                        MemoEdit->toPlainText() });
+        tx.commit();
+    });
+    if (!stored) {
+        Prompt::inform(QStringLiteral("数据处理失败！"));
+        return;
+    }
+    Prompt::inform(returns ? QStringLiteral("退货登记成功！") : goodsWord + QStringLiteral("登记成功！"));
+
+    // The row is stored: a failing reload is reported as what it is, not as a failed add.
+    Guard::run([this] { ReloadKeptList(); });
+    if (p)
+        fillPartners();
+    resetAfterAdd();
+}

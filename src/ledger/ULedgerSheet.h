@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
+class QCompleter;
+struct GridColumn;
+struct KeptQuery;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -94,6 +97,24 @@ public:
     void NewPartnerClick();
     void NewWarehouseClick();
 
+    // Product and partner typing aids, stock label and price suggestion.
+    enum Level { ClassLevel, ProductLevel, ModelLevel, CodeLevel };
+    void TypingAid(Level level);         // Com_productClassChange, Com_productChange, Com_modelChange
+    void LevelClick(Level level);        // Com_productClassClick, Com_productClick, Com_modelClick
+    void CodeChange();                   // Com_numberChange / Edit_productNumberChange
+    void ModelChange();                  // Com_modelChange / Edit_productmodulChange
+    void WarehouseChange();              // com_ckChange / Com_xckChange
+    void PartnerChange();                // Com_GhsChange / Com_KhChange
+    void CodeExit();                     // Com_numberExit
+    void RefreshStockLabel();
+    void SuggestPrice(bool partnerVariant);
+    void ShowCustomerArrears();
+
+    // 增加(F2): checks the fields, stores the row, reloads the list and resets the panel.
+    void AddClick();                     // Button_inClick / cButton_inClick
+    // Reruns the kept list query and lays the list out as a load does.
+    void ReloadKeptList();
+
     // While set, changes written into the boxes by the program do not recompute amounts.
     bool Loading = false;
 
@@ -101,6 +122,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showList(const KeptQuery &query, const QString &caption, const QString &footer, const QString &layoutFile,
+                  const QList<GridColumn> &columns);
+    QComboBox *levelBox(Level level) const;
+    bool &typingFlag(Level level) const;
+    bool &filteredFlag(Level level) const;
+    QStringList levelValues(Level level) const;
+    void fillNextLevel(Level level);
+    void setupTypingAid(QComboBox *box, QCompleter *&completer);
+    void resetAfterReturnQuestion();
+    void resetAfterAdd();
+    QString codeText() const;
+    QString modelText() const;
+    QString classText() const;
+    QString productText() const;
+    QCompleter *m_classCompleter = nullptr, *m_productCompleter = nullptr, *m_modelCompleter = nullptr;
+    QCompleter *m_partnerCompleter = nullptr;
     void setCaptions(bool returns);
     void fillWarehouses();
     void fillOperators();
@@ -112,6 +149,3 @@ private:
 
     TFrm_dudizuzuva *m_main;
 };
-
-// The distinct values of a column, read through its index one value at a time.
-QStringList DistinctValues(const QString &table, const QString &column);

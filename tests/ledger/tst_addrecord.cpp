@@ -1,0 +1,272 @@
+// Typing a purchase or sale and storing it: the typing aids, the checks in their order,
+// the code ownership, the partner added with the row, returns and their set-off.
+#include "TestSupport.h"
+
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/ULedgerSheet.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class TestAddRecord : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    TFrm_dudizuzuva *w = nullptr;
+    TLedgerSheet *p = nullptr;
+
+    void typeProduct(const QString &cls, const QString &name, const QString &spec, const QString &code)
+    {
+        p->ClassBox->setEditText(cls);
+        p->ProductBox->setEditText(name);
+        p->ModelBox->setEditText(spec);
+        p->CodeBox->setEditText(code);
+    }
+
+    int rows(const QString &sql) { return Db::scalar(sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期, 仓库) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 150, 0, '晨光', '2026-01-05', '总仓库'), "
+                 "('文具', '铅笔', '2B', 'QB', 1.6, 50, 80, 80, 0, '晨光', '2026-01-06', '总仓库'), "
+                 "('文具', '橡皮', '大', 'XP', 0.8, 10, 8, 8, 0, '得力', '2026-01-07', '总仓库'), "
+                 "('饮料', '可乐', '500ml', 'KL', 2.5, 24, 60, 60, 0, '', '2026-01-08', '总仓库')");
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('得力', '2'), ('老王', '1')");
+        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
+        w->show();
+        QApplication::setActiveWindow(w);
+        p = w->PurchaseSheet;
+        Prompt::clearRecords();
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void classTypingFillsTheLowerLevels()
+    {
+        w->S.ProductClassTyping = true;
+        p->ClassBox->setEditText("文");
+        QCOMPARE(p->ProductBox->count(), 0);
+        p->ClassBox->setEditText("文具");
+        QCOMPARE(p->ProductBox->count(), 2);
+        const QString first = p->ProductBox->itemText(0);
+        QCOMPARE(p->ProductBox->currentText(), first);
+        QCOMPARE(p->CodeBox->currentText(), first == "铅笔" ? QStringLiteral("QB") : QStringLiteral("XP"));
+        // The code brings the last price and the stock.
+        if (first == "橡皮") {
+            QCOMPARE(p->PriceEdit->text(), QStringLiteral("0.8"));
+            QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   10"));
+        }
+        // Choosing another name fills its specification and code.
+        p->ProductBox->setCurrentIndex(first == "铅笔" ? 1 : 0);
+        p->ProductBox->setCurrentIndex(p->ProductBox->findText("铅笔"));
+        p->LevelClick(TLedgerSheet::ProductLevel);
+        QCOMPARE(p->CodeBox->currentText(), QStringLiteral("QB"));
+        QVERIFY(p->ModelBox->currentText() == "HB" || p->ModelBox->currentText() == "2B");
+        // Emptying the class empties the levels below it.
+        p->ClassBox->setEditText("");
+        QCOMPARE(p->ProductBox->currentText(), QString());
+        QCOMPARE(p->CodeBox->count(), 0);
+        // Text written by the program while the box is not being typed in runs no search.
+        w->S.ProductClassTyping = false;
+        p->ClassBox->setEditText("饮料");
+        QCOMPARE(p->ProductBox->count(), 0);
+    }
+
+    void purchaseAddedWithNewSupplier()
+    {
+        typeProduct("文具", "铅笔", "HB", "QB");
+        p->PartnerBox->setEditText(" 新供货商 ");
+        p->PriceEdit->setText("2.5");
+        p->CountEdit->setText("4");
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("10"));
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE 合计 = 10 AND 已付金额 = 10 AND 欠款金额 = 0 AND 供货商 = '新供货商' "
+                      "AND 入库数量 = 4 AND 入库人 = '超级用户' AND 仓库 = '总仓库'"),
+                 1);
+        QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '新供货商' AND Peotype = '2'"), 1);
+        QCOMPARE(p->Grid->rowCount(), 5);
+        QCOMPARE(p->ClassBox->currentText(), QString());
+        QCOMPARE(p->CountEdit->text(), QStringLiteral("1"));
+        QCOMPARE(p->PartnerBox->currentText(), QString());
+
+        // Part payment; the same supplier again adds no partner.
+        Prompt::clearRecords();
+        typeProduct("文具", "铅笔", "HB", "QB");
+        // The supplier's own last price comes first; the user then types over it.
+        p->PartnerBox->setEditText("新供货商");
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("2.5"));
+        p->PriceEdit->setText("10");
+        p->CountEdit->setText("10");
+        p->PaidEdit->setText("60");
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE 已付金额 = 60 AND 欠款金额 = 40"), 1);
+        QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '新供货商'"), 1);
+    }
+
+    void checksInTheirOrder()
+    {
+        struct Case {
+            const char *cls, *name, *code, *qty, *price, *total, *paid;
+            const char *message;
+        };
+        const Case cases[] = {
+            { "", "", "", "", "", "", "", "商品大类不能为空！" },
+            { "文具", "", "", "", "", "", "", "商品名称不能为空！" },
+            { "文具", "铅笔", "", "", "", "", "", "商品编码不能为空！" },
+            { "文具", "铅笔", "QB", "", "", "", "", "进货数量不能为空！" },
+            { "文具", "铅笔", "QB", "1", "", "", "", "进货单价不能为空！" },
+            { "文具", "铅笔", "QB", "1", "1..", "", "", "进货单价输入有误,应为数字！" },
+            { "文具", "铅笔", "QB", "1.1.", "2", "", "", "进货数量输入有误,应为数字！" },
+            { "文具", "铅笔", "QB", "1", "2", "100", "", "已付金额不能为空！" },
+            { "文具", "铅笔", "QB", "1", "2", "2..", "1", "合计输入有误,应为数字！" },
+            { "文具", "铅笔", "QB", "1", "2", "2", "1..", "已付金额输入有误,应为数字！" },
+            { "文具", "铅笔", "QB", "1", "2", "100", "120", "已付金额大于合计，请重新输入" },
+        };
+        for (const Case &c : cases) {
+            p->Loading = true;   // put the boxes as they stand, without the amounts following
+            typeProduct(c.cls, c.name, "", c.code);
+            p->CountEdit->setText(c.qty);
+            p->PriceEdit->setText(c.price);
+            p->SumEdit->setText(c.total);
+            p->PaidEdit->setText(c.paid);
+            p->ArrearsLabelW->setText(QString(c.total) == "100" ? "100" : "0");
+            p->Loading = false;
+            Prompt::clearRecords();
+            p->AddClick();
+            QVERIFY2(Prompt::texts() == QStringList{ QString::fromUtf8(c.message) }, qPrintable(Prompt::texts().join('|')));
+        }
+        QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+    }
+
+    void codeOwnedByAnotherProduct()
+    {
+        typeProduct("文具", "钢笔", "", "QB");
+        p->PriceEdit->setText("5");
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可" });
+        QCOMPARE(Prompt::records().first().caption, Prompt::applicationTitle());
+        QCOMPARE(p->CodeBox->currentText(), QString());
+        QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+        // The same code with its own class and name, another specification, is fine.
+        Prompt::clearRecords();
+        typeProduct("文具", "铅笔", "6B", "QB");
+        p->PriceEdit->setText("5");
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+    }
+
+    void failedWriteLeavesNeitherPartnerNorRow()
+    {
+        typeProduct("文具", "铅笔", "HB", "QB");
+        p->PriceEdit->setText("1");
+        p->PartnerBox->setEditText("另一家");
+        p->MemoEdit->setPlainText(QString(51, 'x'));   // longer than the column holds
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '另一家'"), 0);
+        QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+        QCOMPARE(p->ClassBox->currentText(), QStringLiteral("文具"));
+    }
+
+    void purchaseReturnSetsOffArrears()
+    {
+        Db::exec("UPDATE ypRk SET 已付金额 = 100, 欠款金额 = 50 WHERE 商品编码 = 'QB' AND 商品规格 = 'HB'");
+        w->MenuItem2Click();
+        typeProduct("文具", "铅笔", "HB", "QB");
+        p->PartnerBox->setEditText("晨光");
+        p->PriceEdit->setText("10");
+        p->CountEdit->setText("8");
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "退货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE 入库数量 = -8 AND 合计 = -80 AND 已付金额 = -30 AND 欠款金额 = -50"), 1);
+        QCOMPARE(p->Grid->rowCount(), 1);
+        QCOMPARE(p->Grid->value(0, "退货合计").toDouble(), 80.0);
+    }
+
+    void returnRowOnScreenAsks()
+    {
+        p->CountCaption->setText("退货数量");
+        typeProduct("文具", "铅笔", "HB", "QB");
+        p->PriceEdit->setText("1");
+        Prompt::answerNext(false);
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "增加采购退货记录需在\"采购退货\"界面操作,是否进入\"采购退货\"界面？！" });
+        QCOMPARE(p->CountCaption->text(), QStringLiteral("进货数量"));
+        QCOMPARE(p->ClassBox->currentText(), QString());
+        QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+        p->CountCaption->setText("退货数量");
+        Prompt::answerNext(true);
+        p->AddClick();
+        QCOMPARE(w->S.PurchaseMode, 2);
+    }
+
+    void saleFromTheCode()
+    {
+        w->SBXschClick();
+        TLedgerSheet *s = w->SalesSheet;
+        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) "
+                 "VALUES ('文具', '铅笔', '2B', 'QB', 3, 5, 15, 10, 5, '老王', '2026-02-01')");
+        Db::exec("UPDATE ypck SET 仓库 = '总仓库'");
+        s->CodeEdit->setText("ZZ");
+        s->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "您输入的商品编码不存在，请重新输入" });
+
+        s->PartnerBox->setEditText("老王");
+        QCOMPARE(s->CustomerArrearsNote->text(), QStringLiteral("该客户累计欠款:5"));
+        s->CodeEdit->setText("QB");
+        QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
+        QCOMPARE(s->ProductLabel->text(), QStringLiteral("铅笔"));
+        QCOMPARE(s->ModelBox->count(), 2);
+        QCOMPARE(s->ModelBox->currentText(), QStringLiteral("HB"));
+        QCOMPARE(s->StockLabel->text(), QStringLiteral("库存数:   100"));
+        QVERIFY(s->PriceEdit->text().isEmpty());     // never sold in this specification
+        s->ModelBox->setCurrentIndex(1);
+        QCOMPARE(s->PriceEdit->text(), QStringLiteral("3"));
+        QCOMPARE(s->StockLabel->text(), QStringLiteral("库存数:   45"));
+        s->CountEdit->setText("2");
+        Prompt::clearRecords();
+        s->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "出货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypck WHERE 出库数量 = 2 AND 合计 = 6 AND 已付金额 = 6 AND 客户 = '老王' AND 商品规格 = '2B'"), 1);
+        QCOMPARE(s->PartnerBox->currentText(), QStringLiteral("老王"));
+        QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
+
+        // A sales return sets off the customer's arrears first.
+        w->MenuItem4Click();
+        s->CodeEdit->setText("QB");
+        s->ModelBox->setCurrentIndex(1);
+        s->PriceEdit->setText("3");
+        s->CountEdit->setText("3");
+        s->PartnerBox->setEditText("老王");
+        Prompt::clearRecords();
+        s->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "退货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypck WHERE 出库数量 = -3 AND 合计 = -9 AND 已付金额 = -4 AND 欠款金额 = -5"), 1);
+    }
+};
+
+QTEST_MAIN(TestAddRecord)
+#include "tst_addrecord.moc"
