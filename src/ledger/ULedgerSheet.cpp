@@ -1007,13 +1007,7 @@ void TLedgerSheet::resetAfterReturnQuestion()
 
 void TLedgerSheet::resetAfterAdd()
 {
-    Loading = true;
     DateEdit->setDate(QDate::currentDate());
-    PriceEdit->clear();
-    SumEdit->clear();
-    PaidEdit->clear();
-    CountEdit->setText(QStringLiteral("1"));
-    Loading = false;
     if (Purchase) {
         for (QComboBox *box : { ProductBox, ModelBox, CodeBox })
             box->setEditText(QString());
@@ -1027,12 +1021,18 @@ void TLedgerSheet::resetAfterAdd()
         PartnerBox->setEditText(QString());
         S().GhsTyping = PartnerBox->hasFocus();
         S().ProductClassTyping = ClassBox->hasFocus();
-        ArrearsLabelW->clear();
     } else {
         clearProductBoxes();
         MemoEdit->clear();
-        ArrearsLabelW->setText(QStringLiteral("0"));
     }
+    // The amounts go last: clearing the product boxes runs the price suggestion on the way.
+    Loading = true;
+    PriceEdit->clear();
+    SumEdit->clear();
+    PaidEdit->clear();
+    CountEdit->setText(QStringLiteral("1"));
+    ArrearsLabelW->setText(Purchase ? QString() : QStringLiteral("0"));
+    Loading = false;
     DeleteButton->setEnabled(false);
     EditButton->setEnabled(false);
     FindPanel->hide();

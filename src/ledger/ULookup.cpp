@@ -88,7 +88,7 @@ std::optional<QString> LastPriceStep(bool purchase, const QString &code, const Q
     QVariantList values{ code, spec };
     if (partner) {
         sql += QStringLiteral(" AND ifnull(%1, '') = ?").arg(u(n.partner));
-        values << *partner;
+        values << (partner->isNull() ? QStringLiteral("") : *partner);   // a null text would bind NULL
     }
     sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(u(n.date));
     Db::Query q(sql, values);

@@ -109,6 +109,9 @@ private slots:
         QCOMPARE(p->ClassBox->currentText(), QString());
         QCOMPARE(p->CountEdit->text(), QStringLiteral("1"));
         QCOMPARE(p->PartnerBox->currentText(), QString());
+        QCOMPARE(p->PriceEdit->text(), QString());
+        QCOMPARE(p->SumEdit->text(), QString());
+        QCOMPARE(p->PaidEdit->text(), QString());
 
         // Part payment; the same supplier again adds no partner.
         Prompt::clearRecords();

@@ -1,5 +1,5 @@
 // Handlers that run when a control gets or loses the keyboard focus.
-// Focus that goes to a popup or to another window (a message box) and comes back is not an exit.
+// Focus that goes to a popup or to another window (a message box) is not an exit.
 #include "keys/FocusHooks.h"
 
 #include <QEvent>
@@ -22,8 +22,11 @@ protected:
     {
         if (event->type() != m_type)
             return false;
+        // The window coming back counts as entering: the control may have been given the focus
+        // before its window was active. Its window losing the focus is no exit.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        const bool awayAndBack = reason == Qt::ActiveWindowFocusReason && m_type == QEvent::FocusOut;
+        if (reason != Qt::PopupFocusReason && !awayAndBack)
             m_handler();
         return false;
     }
