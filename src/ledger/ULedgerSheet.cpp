@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -292,8 +293,36 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     setCaptions(false);
 
     // Amounts while typing; the amount boxes take only what an amount can hold.
-    for (QLineEdit *box : { PriceEdit, CountEdit, SumEdit, PaidEdit })
-        new AmountFilter(box);
+    // Enter walks the panel in the order of entry; amount boxes take only what an amount can hold.
+    auto *countFilter = new AmountFilter(CountEdit);
+    auto *priceFilter = new AmountFilter(PriceEdit);
+    m_sumFilter = new AmountFilter(SumEdit, PaidEdit);
+    auto *paidFilter = new AmountFilter(PaidEdit, WarehouseBox);
+    m_entryKeys = new KeyPanel(this);
+    if (p) {
+        countFilter->setNext(PriceEdit);
+        priceFilter->setNext(SumEdit);
+        m_entryKeys->chain(QList<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox, CountEdit });
+        m_entryKeys->chain(QList<QWidget *>{ WarehouseBox, PartnerBox, DateEdit, OperatorBox, MemoEdit });
+        paidFilter->setNext(WarehouseBox);
+    } else {
+        countFilter->setNext(PriceEdit);
+        priceFilter->setNext(SumEdit);
+        m_entryKeys->chain(QList<QWidget *>{ CodeEdit, ModelBox, CountEdit });
+        m_entryKeys->chain(QList<QWidget *>{ PartnerBox, DateEdit, OperatorBox, WarehouseBox, MemoEdit });
+        paidFilter->setNext(PartnerBox);
+    }
+    m_entryKeys->addControls(QList<QWidget *>{ AddButton, DeleteButton, EditButton, FindButton, PrintButton, ExcelButton, DesignButton,
+                               NewPartnerButton, NewWarehouseButton, Grid->view(), PriceEdit, CountEdit, SumEdit, PaidEdit,
+                                               ModelBox, PartnerBox, OperatorBox, WarehouseBox, DateEdit, MemoEdit });
+    if (p)
+        m_entryKeys->addControls(QList<QWidget *>{ ClassBox, ProductBox, CodeBox });
+    else
+        m_entryKeys->addControl(CodeEdit);
+    m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
+    m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
+    m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
+    m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
     auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
     connect(PriceEdit, &QLineEdit::textChanged, this, guarded([this] { PriceChange(); }));
     connect(CountEdit, &QLineEdit::textChanged, this, guarded([this] { CountChange(); }));
@@ -379,9 +408,16 @@ void TLedgerSheet::SheetShow()
     SheetInit();
 }
 
+void TLedgerSheet::showPaidPanel(bool shown)
+{
+    PaidPanel->setVisible(shown);
+    // Enter from the total goes to the paid box only while it can be typed in.
+    m_sumFilter->setNext(shown ? static_cast<QWidget *>(PaidEdit) : PartnerBox);
+}
+
 void TLedgerSheet::EnterGoodsMode()
 {
-    PaidPanel->show();
+    showPaidPanel(true);
     ChoicePanel->show();
     ArrearsOnly->show();
     setMode(1);
@@ -394,7 +430,7 @@ void TLedgerSheet::EnterGoodsMode()
 
 void TLedgerSheet::EnterGoodsModeFromMenu()
 {
-    PaidPanel->show();
+    showPaidPanel(true);
     ChoicePanel->show();
     ArrearsOnly->show();
     EnterGoodsMode();
@@ -404,7 +440,7 @@ void TLedgerSheet::EnterReturnMode()
 {
     if (!m_main->allowed(Purchase ? S().R.rkright : S().R.ckright))
         return;
-    PaidPanel->hide();
+    showPaidPanel(false);
     ArrearsOnly->hide();
     ChoicePanel->hide();
     m_main->activateSheet(Page);

@@ -138,6 +138,9 @@ private:
     QString productText() const;
     QCompleter *m_classCompleter = nullptr, *m_productCompleter = nullptr, *m_modelCompleter = nullptr;
     QCompleter *m_partnerCompleter = nullptr;
+    class KeyPanel *m_entryKeys = nullptr;
+    class AmountFilter *m_sumFilter = nullptr;
+    void showPaidPanel(bool shown);
     void setCaptions(bool returns);
     void fillWarehouses();
     void fillOperators();

@@ -226,6 +226,25 @@ private slots:
         QCOMPARE(w->S.PurchaseMode, 2);
     }
 
+    void keysOfTheEntryPanel()
+    {
+        typeProduct("文具", "铅笔", "HB", "QB");
+        p->PriceEdit->setText("2");
+        p->CountEdit->setFocus();
+        QTest::keyClick(p->CountEdit, Qt::Key_F2);
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypRk"), 5);
+
+        // Enter walks the fields; from the total it skips the paid box while that is hidden.
+        p->SumEdit->setFocus();
+        QTest::keyClick(p->SumEdit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), p->PaidEdit);
+        w->MenuItem2Click();
+        p->SumEdit->setFocus();
+        QTest::keyClick(p->SumEdit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), p->PartnerBox);
+    }
+
     void saleFromTheCode()
     {
         w->SBXschClick();
