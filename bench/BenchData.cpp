@@ -1,5 +1,5 @@
-// The benchmark's books: a reproducible ledger of goods-in and goods-out rows over a shop's
-// products, partners, warehouses and staff, written in bulk into a folder that is then kept.
+// The benchmark's books: a reproducible ledger of goods-in, goods-out and transfer rows over a
+// shop's products, partners, warehouses and staff, written in bulk into a folder that is then kept.
 #include "BenchData.h"
 
 #include "Errors.h"
@@ -32,6 +32,11 @@ void note(const QString &text)
 }
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+
+// Raise whenever the generated books change, so that kept folders are written again.
+// 2: transfers between the warehouses.
+const int DataVersion = 2;
+const QString VersionFile = QStringLiteral("bench-data-version");
 
 QStringList words(std::initializer_list<const char *> list)
 {
@@ -195,6 +200,34 @@ void writeLedger(World &w, bool purchase, qint64 count)
     }
 }
 
+// Moves between warehouses: far fewer than ledger rows, as in a shop, but enough that a stock
+// lookup for one warehouse meets transfer rows of its product.
+void writeTransfers(World &w, qint64 count)
+{
+    Db::Query q(u("INSERT INTO ckdb (\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\", \"调出仓库\", \"调入仓库\", "
+                  "\"调拨日期\", \"调拨数量\", \"调拨单价\", \"经手人\", \"备注\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery &raw = q.raw();
+    const int days = int(w.dates.size());
+    const int places = int(w.warehouses.size());
+    for (qint64 i = 0; i < count; ++i) {
+        const Product &p = w.products[w.pick(int(w.products.size()))];
+        const int from = w.pick(places);
+        const int to = (from + 1 + w.pick(places - 1)) % places;
+        raw.bindValue(0, p.cls);
+        raw.bindValue(1, p.name);
+        raw.bindValue(2, p.spec);
+        raw.bindValue(3, p.code);
+        raw.bindValue(4, w.warehouses[from]);
+        raw.bindValue(5, w.warehouses[to]);
+        raw.bindValue(6, w.dates[qBound(0, int(i * days / count), days - 1)]);
+        raw.bindValue(7, double(1 + w.pick(20)));
+        raw.bindValue(8, double(p.buyCents) / 100.0);
+        raw.bindValue(9, w.operators[w.pick(int(w.operators.size()))]);
+        raw.bindValue(10, QStringLiteral(""));
+        q.exec();
+    }
+}
+
 // A failure of the start-up sequence is only a recorded message; make it an error here.
 void openProgramDatabase()
 {
@@ -240,6 +273,8 @@ void generate(const QString &folder, qint64 rows)
         writeWarehouses(world);
         writeLedger(world, true, rows / 2);
         writeLedger(world, false, rows - rows / 2);
+        // After the ledger, so the ledger rows stay those of earlier versions of the books.
+        writeTransfers(world, qMax<qint64>(1, rows / 200));
         tx.commit();
     }
     note(QStringLiteral("  rows written in %1 s, building indexes").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
@@ -252,6 +287,17 @@ void generate(const QString &folder, qint64 rows)
     Udataconn::close();
     // Everything is committed and closed; the journal left by the table creation holds nothing.
     QFile::remove(Udataconn::databasePath() + QStringLiteral("-journal"));
+    QFile mark(folder + QLatin1Char('/') + VersionFile);
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(QByteArray::number(DataVersion)) < 0)
+        throw FileError(QStringLiteral("cannot write ") + mark.fileName());
+}
+
+// A kept folder written by another version of the generator holds other books.
+bool isCurrent(const QString &folder)
+{
+    QFile mark(folder + QLatin1Char('/') + VersionFile);
+    return QFile::exists(folder + QLatin1Char('/') + Udataconn::DatabaseFileName) && mark.open(QIODevice::ReadOnly)
+           && mark.readAll().trimmed() == QByteArray::number(DataVersion);
 }
 
 } // namespace
@@ -273,7 +319,7 @@ QString folderFor(qint64 rows)
 QString prepare(qint64 rows)
 {
     const QString folder = folderFor(rows);
-    if (!QFile::exists(folder + QLatin1Char('/') + Udataconn::DatabaseFileName)) {
+    if (!isCurrent(folder)) {
         // Written aside and renamed when complete, so a kept folder is always a whole one.
         const QString scratch = folder + QStringLiteral(".part");
         note(QStringLiteral("generating %1 ledger rows in %2").arg(rows).arg(folder));

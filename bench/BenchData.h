@@ -9,7 +9,8 @@ namespace BenchData {
 // "1m" for 1,000,000, "100k" for 100,000, the plain number otherwise.
 QString sizeName(qint64 rows);
 
-// The folder kept for a ledger of this many rows (half goods-in, half goods-out).
+// The folder kept for a ledger of this many rows (half goods-in, half goods-out), with one
+// transfer between warehouses per 200 ledger rows.
 QString folderFor(qint64 rows);
 
 // Points TALLBOOK_HOME at the folder for this size, generating it first when it is missing,

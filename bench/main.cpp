@@ -1,18 +1,24 @@
-// The benchmark program: times what the user waits for when a ledger list opens on large books.
-// Prints one "bench <operation> median_ms=<x>" line per operation on stdout; progress goes to stderr.
+// The benchmark program: times what the user waits for when a ledger list opens, or on each
+// keystroke in an entry panel, on large books. Prints one "bench <operation> median_ms=<x>" line per
+// operation on stdout; progress goes to stderr.
 #include "BenchData.h"
 
 #include "Errors.h"
 #include "data/Udataconn.h"
+#include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "ledger/ULookup.h"
 #include "ledger/URecordList.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -79,6 +85,103 @@ void benchListOpen(const QString &operation, bool purchase, int repeat)
     std::fflush(stdout);
 }
 
+// What a keystroke looks up: a product with a partner of its table, a supplier with a day, a
+// customer, a warehouse and a piece of a class name, all taken from stored rows.
+struct Probe {
+    bool purchase = true;   // whose table the product and its partner come from
+    QString code, model, partner, supplier, customer, warehouse, piece;
+    QDate day;
+};
+
+struct StoredRow {
+    QString code, model, partner;
+    QDate day;
+};
+
+// One random row of the goods-in or goods-out table.
+StoredRow randomRow(bool purchase, qint64 lastId, std::mt19937_64 &rng)
+{
+    const qint64 id = std::uniform_int_distribution<qint64>(1, qMax<qint64>(1, lastId))(rng);
+    Db::Query q(purchase ? QStringLiteral("SELECT 商品编码, ifnull(商品规格, ''), 供货商, 入库日期 FROM ypRk WHERE ID = ?")
+                         : QStringLiteral("SELECT 商品编码, ifnull(商品规格, ''), 客户, 出库日期 FROM ypck WHERE ID = ?"),
+                { id });
+    q.exec();
+    if (!q.next())
+        throw AppError(QStringLiteral("no ledger row %1 to draw an input from").arg(id));
+    return { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+             QDate::fromString(q.value(3).toString().left(10), Qt::ISODate) };
+}
+
+std::vector<Probe> drawProbes(int count)
+{
+    std::mt19937_64 rng(7);
+    const QStringList warehouses{ QStringLiteral("总仓库"), QStringLiteral("一号仓库"), QStringLiteral("二号仓库"),
+                                  QStringLiteral("门市仓库"), QStringLiteral("城东仓库"), QStringLiteral("所有仓库") };
+    const QStringList classes = DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类"));
+    if (classes.isEmpty())
+        throw AppError(QStringLiteral("the books hold no product class"));
+    const qint64 lastIn = Db::scalar(QStringLiteral("SELECT max(ID) FROM ypRk")).toLongLong();
+    const qint64 lastOut = Db::scalar(QStringLiteral("SELECT max(ID) FROM ypck")).toLongLong();
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    std::vector<Probe> probes;
+    for (int i = 0; i < count; ++i) {
+        const StoredRow in = randomRow(true, lastIn, rng);
+        const StoredRow out = randomRow(false, lastOut, rng);
+        Probe p;
+        p.purchase = i % 2 == 0;
+        const StoredRow &own = p.purchase ? in : out;
+        p.code = own.code;
+        p.model = own.model;
+        // Half the time the partner of the product's own row, half the time a partner of another
+        // row, who mostly never dealt in it, as while typing.
+        p.partner = (i / 2) % 2 ? own.partner : randomRow(p.purchase, p.purchase ? lastIn : lastOut, rng).partner;
+        p.supplier = in.partner;
+        p.day = in.day;
+        p.customer = out.partner;
+        p.warehouse = warehouses[pick(int(warehouses.size()))];
+        const QString cls = classes[pick(int(classes.size()))];
+        p.piece = cls.mid(pick(int(cls.size())), 1);
+        probes.push_back(p);
+    }
+    return probes;
+}
+
+// Times one lookup per probe and prints the median of a single call.
+void benchCalls(const QString &operation, const std::vector<Probe> &probes, const std::function<bool(const Probe &)> &call)
+{
+    std::vector<double> times;
+    int answered = 0;
+    for (const Probe &p : probes) {
+        QElapsedTimer timer;
+        timer.start();
+        answered += call(p) ? 1 : 0;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    // Lookups that all came back empty would time nothing worth knowing.
+    if (answered == 0)
+        throw AppError(QStringLiteral("%1 found nothing for any of its inputs").arg(operation));
+    note(QStringLiteral("  %1: %2 calls, %3 answered").arg(operation).arg(times.size()).arg(answered));
+    std::printf("bench %s median_ms=%.3f\n", operation.toUtf8().constData(), median(times));
+    std::fflush(stdout);
+}
+
+void benchLookups(const QString &size, int calls)
+{
+    const std::vector<Probe> probes = drawProbes(calls);
+    benchCalls(QStringLiteral("stock_label_") + size, probes,
+               [](const Probe &p) { return ProductStock(p.code, p.model, p.warehouse).has_value(); });
+    benchCalls(QStringLiteral("price_step_") + size, probes,
+               [](const Probe &p) { return LastPriceStep(p.purchase, p.code, p.model, p.partner).has_value(); });
+    benchCalls(QStringLiteral("customer_note_") + size, probes, [](const Probe &p) {
+        return !CustomerArrearsNote(p.customer).isEmpty();
+    });
+    benchCalls(QStringLiteral("setoff_sum_") + size, probes,
+               [](const Probe &p) { return PartnerArrearsUntil(true, p.supplier, p.day, QString()) != 0; });
+    benchCalls(QStringLiteral("typing_aid_") + size, probes, [](const Probe &p) {
+        return !Matching(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")), p.piece).isEmpty();
+    });
+}
+
 qint64 positive(const QCommandLineParser &parser, const QString &name)
 {
     bool ok = false;
@@ -99,21 +202,25 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times the opening of the ledger lists on generated books."));
+    parser.setApplicationDescription(QStringLiteral("Times the opening of the ledger lists and the entry panels' lookups on generated books."));
     parser.addHelpOption();
     parser.addOption({ QStringLiteral("rows"), QStringLiteral("Ledger rows in all, half in and half out."),
                        QStringLiteral("N"), QStringLiteral("1000000") });
-    parser.addOption({ QStringLiteral("repeat"), QStringLiteral("Timed runs per operation."), QStringLiteral("K"),
+    parser.addOption({ QStringLiteral("repeat"), QStringLiteral("Timed openings per list."), QStringLiteral("K"),
                        QStringLiteral("7") });
+    parser.addOption({ QStringLiteral("calls"), QStringLiteral("Timed calls per lookup, each with other inputs."),
+                       QStringLiteral("C"), QStringLiteral("200") });
     parser.process(app);
     const qint64 rows = positive(parser, QStringLiteral("rows"));
     const int repeat = int(qMin<qint64>(positive(parser, QStringLiteral("repeat")), 1000));
+    const int calls = int(qMin<qint64>(positive(parser, QStringLiteral("calls")), 100000));
 
     try {
         BenchData::prepare(rows);
         const QString size = BenchData::sizeName(rows);
         benchListOpen(QStringLiteral("list_open_") + size, true, repeat);
         benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
+        benchLookups(size, calls);
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

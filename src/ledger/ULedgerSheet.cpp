@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using Forms::named;
 
 namespace {
@@ -320,6 +322,8 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     else
         m_entryKeys->addControl(CodeEdit);
     m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
+    m_entryKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { DeleteClick(); }); });
+    m_entryKeys->bind(Qt::Key_F4, [this] { Guard::run([this] { EditClick(); }); });
     m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
@@ -366,6 +370,9 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
         connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
     connect(WarehouseBox, &QComboBox::editTextChanged, this, guarded([this] { WarehouseChange(); }));
     connect(AddButton, &QPushButton::clicked, this, guarded([this] { AddClick(); }));
+    connect(EditButton, &QPushButton::clicked, this, guarded([this] { EditClick(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, guarded([this] { DeleteClick(); }));
+    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
 
     connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
     connect(RepayButton, &QToolButton::clicked, this, guarded([this] { RepayClick(); }));
@@ -986,6 +993,8 @@ void TLedgerSheet::RefreshStockLabel()
 
 void TLedgerSheet::SuggestPrice(bool partnerVariant)
 {
+    if (m_copyingRow)
+        return;
     const QString code = codeText();
     if (code.isEmpty() && !partnerVariant)
         return;
@@ -1078,7 +1087,27 @@ void TLedgerSheet::resetAfterAdd()
         CodeEdit->setFocus();
 }
 
-void TLedgerSheet::AddClick()
+bool TLedgerSheet::returnRowOnScreen(bool editing)
+{
+    // A return row of the combined list is on screen while goods are entered.
+    if (mode() != 1 || CountCaption->text() != QStringLiteral("退货数量"))
+        return false;
+    const QString screen = Purchase ? QStringLiteral("采购退货") : QStringLiteral("销售退货");
+    QString question;
+    if (!editing)
+        question = QStringLiteral("增加%1记录需在\"%1\"界面操作,是否进入\"%1\"界面？！").arg(screen);
+    else if (Purchase)
+        question = QStringLiteral("修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！");
+    else
+        question = QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！");
+    if (Prompt::ask(question))
+        EnterReturnMode();
+    else if (!editing)
+        resetAfterReturnQuestion();
+    return true;
+}
+
+bool TLedgerSheet::checkEntry(EntryValues &v)
 {
     const bool p = Purchase;
     const bool returns = mode() == 2;
@@ -1086,21 +1115,11 @@ void TLedgerSheet::AddClick()
         Prompt::inform(text);
         if (focus)
             focus->setFocus();
+        return false;
     };
-
-    // 1. A return row of the combined list is on screen while goods are entered.
-    if (mode() == 1 && CountCaption->text() == QStringLiteral("退货数量")) {
-        const QString screen = p ? QStringLiteral("采购退货") : QStringLiteral("销售退货");
-        if (Prompt::ask(QStringLiteral("增加%1记录需在\"%1\"界面操作,是否进入\"%1\"界面？！").arg(screen)))
-            EnterReturnMode();
-        else
-            resetAfterReturnQuestion();
-        return;
-    }
-
-    // 2. Required fields.
-    const QString goodsWord = p ? QStringLiteral("进货") : QStringLiteral("出货");
-    const QString word = returns ? QStringLiteral("退货") : goodsWord;
+    double &price = v.price, &count = v.count, &total = v.total, &paid = v.paid;
+    // Required fields, in this order.
+    const QString word = returns ? QStringLiteral("退货") : p ? QStringLiteral("进货") : QStringLiteral("出货");
     if (p) {
         if (ClassBox->currentText().trimmed().isEmpty())
             return refuse(QStringLiteral("商品大类不能为空！"));
@@ -1121,14 +1140,13 @@ void TLedgerSheet::AddClick()
     if (PriceEdit->text().trimmed().isEmpty())
         return refuse(word + QStringLiteral("单价不能为空！"));
 
-    // 3. Numbers.
-    double price = 0, count = 0, total = 0, paid = 0;
+    // Numbers.
     if (!NumberText::parse(PriceEdit->text(), &price))
         return refuse(word + QStringLiteral("单价输入有误,应为数字！"));
     if (!NumberText::parse(CountEdit->text(), &count))
         return refuse(word + QStringLiteral("数量输入有误,应为数字！"));
 
-    // 4. and 5. The total, and paid in full when nothing is owed.
+    // The total, and paid in full when nothing is owed.
     if (SumEdit->text().trimmed().isEmpty())
         SumEdit->setText(NumberText::format(price * count));
     if (!returns && PaidEdit->text().trimmed().isEmpty()) {
@@ -1138,68 +1156,268 @@ void TLedgerSheet::AddClick()
             return refuse(QStringLiteral("已付金额不能为空！"));
     }
 
-    // 6. and 7.
     if (!NumberText::parse(SumEdit->text(), &total))
         return refuse(QStringLiteral("合计输入有误,应为数字！"));
     if (!returns && !NumberText::parse(PaidEdit->text(), &paid))
         return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
     if (!PaidPanel->isHidden() && !returns && paid > total)
         return refuse(QStringLiteral("已付金额大于合计，请重新输入"), PaidEdit);
+    if (!returns)
+        NumberText::parse(ArrearsLabelW->text(), &v.arrears);
+    return true;
+}
 
-    // 8. A code belongs to one class and name.
-    const QString code = codeText().trimmed();
-    const QString cls = classText().trimmed();
-    const QString name = productText().trimmed();
-    if (p) {
-        const auto owner = CodeOwner(code);
-        if (owner && (owner->first != cls || owner->second != name)) {
-            Prompt::inform(QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Prompt::applicationTitle());
-            CodeBox->setEditText(QString());
-            return;
+bool TLedgerSheet::refuseForeignCode(const QString &code, const QString &cls, const QString &name, bool editing)
+{
+    if (!Purchase)
+        return false;
+    bool foreign = false;
+    const auto owner = CodeOwner(code);
+    if (owner && (owner->first != cls || owner->second != name)) {
+        // An edit may keep a code that only its own row holds, whatever it now calls the product.
+        foreign = true;
+        if (editing && CodeRowCount(code, 2) == 1) {
+            const QString ownCode = Db::scalar(QStringLiteral("SELECT 商品编码 FROM ypRk WHERE ID = ?"), { S().SelectedId.toLongLong() }).toString();
+            foreign = ownCode != code;
         }
     }
+    if (!foreign)
+        return false;
+    Prompt::inform(QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"), Prompt::applicationTitle());
+    CodeBox->setEditText(QString());
+    return true;
+}
 
-    // 9. The partner and the row are stored together or not at all.
+bool TLedgerSheet::storeRow(const EntryValues &v, const QString &editedId)
+{
+    const bool p = Purchase;
+    const bool returns = mode() == 2;
     const QString partner = PartnerBox->currentText().trimmed();
     const QDate day = DateEdit->date();
-    double arrears = 0;
-    if (!returns) {
-        NumberText::parse(ArrearsLabelW->text(), &arrears);
-    }
+    int written = 0;
+    // The partner and the row are stored together or not at all.
     const bool stored = Guard::quiet([&] {
         Db::Transaction tx;
-        double rowPaid = paid, rowArrears = arrears, rowCount = count, rowTotal = total;
+        double paid = v.paid, arrears = v.arrears, count = v.count, total = v.total;
         if (returns) {
-            rowCount = -count;
-            rowTotal = -total;
-            const ReturnSplit split = SettleReturnAgainstDebt(p, partner, day, total);
-            rowPaid = split.paid;
-            rowArrears = split.arrears;
+            count = -v.count;
+            total = -v.total;
+            const ReturnSplit split = SettleReturnAgainstDebt(p, partner, day, v.total, editedId);
+            paid = split.paid;
+            arrears = split.arrears;
         }
         S().PartnerType = p ? 2 : 1;
         const QString kind = p ? QStringLiteral("2") : QStringLiteral("1");
-        if (!partner.isEmpty() && !Db::exists(QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?"), { partner, kind }))
+        if (!partner.isEmpty()
+            && !Db::exists(QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?"), { partner, kind }))
             Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { partner, kind });
-        const QString sql = p ? QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, "
-                                               "已付金额, 欠款金额, 入库人, 入库日期, 仓库, 供货商, 备注) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                              : QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, "
-                                               "已付金额, 欠款金额, 出库人, 出库日期, 仓库, 客户, 备注) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Db::exec(sql, { cls, name, modelText().trimmed(), code, price, rowCount, rowTotal, rowPaid, rowArrears,
-                        OperatorBox->currentText().trimmed(), DateText(day), WarehouseBox->currentText().trimmed(), partner,
-                        MemoEdit->toPlainText() });
+        const QStringList columns = p ? QStringList{ "商品大类", "商品名称", "商品规格", "商品编码", "入库单价", "入库数量", "合计",
+                                                     "已付金额", "欠款金额", "入库人", "入库日期", "仓库", "供货商", "备注" }
+                                      : QStringList{ "商品大类", "商品名称", "商品规格", "商品编码", "出库单价", "出库数量", "合计",
+                                                     "已付金额", "欠款金额", "出库人", "出库日期", "仓库", "客户", "备注" };
+        QVariantList values{ classText().trimmed(), productText().trimmed(), modelText().trimmed(), codeText().trimmed(),
+                             v.price, count, total, paid, arrears, OperatorBox->currentText().trimmed(), DateText(day),
+                             WarehouseBox->currentText().trimmed(), partner, MemoEdit->toPlainText() };
+        const QString table = p ? QStringLiteral("ypRk") : QStringLiteral("ypck");
+        if (editedId.isEmpty()) {
+            written = Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")),
+                                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                               values);
+        } else {
+            values << editedId.toLongLong();
+            written = Db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, columns.join(QStringLiteral(" = ?, "))),
+                               values);
+        }
+        if (written != 1)
+            throw DbError(QStringLiteral("no row"));
         tx.commit();
     });
-    if (!stored) {
+    if (!stored)
         Prompt::inform(QStringLiteral("数据处理失败！"));
+    return stored;
+}
+
+void TLedgerSheet::AddClick()
+{
+    if (returnRowOnScreen(false))
         return;
-    }
-    Prompt::inform(returns ? QStringLiteral("退货登记成功！") : goodsWord + QStringLiteral("登记成功！"));
+    EntryValues v;
+    if (!checkEntry(v))
+        return;
+    if (refuseForeignCode(codeText().trimmed(), classText().trimmed(), productText().trimmed(), false))
+        return;
+    if (!storeRow(v, QString()))
+        return;
+    const bool returns = mode() == 2;
+    Prompt::inform(returns ? QStringLiteral("退货登记成功！") : Purchase ? QStringLiteral("进货登记成功！") : QStringLiteral("出货登记成功！"));
 
     // The row is stored: a failing reload is reported as what it is, not as a failed add.
     Guard::run([this] { ReloadKeptList(); });
-    if (p)
+    if (Purchase)
         fillPartners();
     resetAfterAdd();
+}
+
+// ---- Editing and deleting ----
+
+void TLedgerSheet::RowClick(int row)
+{
+    if (row < 0 || Grid->value(row, QStringLiteral("商品编码")).toString().isEmpty())
+        return;
+    auto value = [this, row](const char *field) { return Grid->value(row, QString::fromUtf8(field)); };
+    auto text = [&value](const char *field) { return value(field).toString(); };
+    auto amount = [&value](const char *field, bool absolute) {
+        const QVariant v = value(field);
+        if (v.isNull())
+            return QString();
+        return NumberText::format(absolute ? std::fabs(v.toDouble()) : v.toDouble());
+    };
+    const bool p = Purchase;
+    // The stored row is shown as it is: no price suggestion and no recomputed amounts meanwhile.
+    m_copyingRow = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{ m_copyingRow };
+
+    if (p) {
+        ClassBox->setEditText(text("商品大类"));
+        LevelClick(ClassLevel);
+        ProductBox->setEditText(text("商品名称"));
+        LevelClick(ProductLevel);
+        ModelBox->setEditText(text("商品规格"));
+        LevelClick(ModelLevel);
+        CodeBox->setEditText(text("商品编码"));
+        WarehouseBox->setEditText(text("仓库"));
+        PartnerBox->setEditText(text("供货商"));
+    } else {
+        CodeEdit->setText(text("商品编码"));
+        ClassLabel->setText(text("商品大类"));
+        ProductLabel->setText(text("商品名称"));
+        const int spec = ModelBox->findText(text("商品规格"));
+        ModelBox->setCurrentIndex(spec >= 0 ? spec : (ModelBox->count() > 0 ? 0 : -1));
+    }
+
+    Loading = true;
+    const QDate today = QDate::currentDate();
+    auto dateOf = [&](const char *field) {
+        const QDate d = QDate::fromString(text(field).left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d : today;
+    };
+    if (mode() == 2) {
+        PriceEdit->setText(amount("退货单价", false));
+        CountEdit->setText(amount("退货数量", false));
+        SumEdit->setText(amount("退货合计", false));
+        OperatorBox->setEditText(text("退货人"));
+        DateEdit->setDate(dateOf("退货日期"));
+    } else {
+        const bool returnRow = value(p ? "进货数量" : "出货数量").toDouble() < 0;
+        setCaptions(returnRow);
+        PaidCaption->setText(returnRow ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"));
+        ArrearsCaption->setText(returnRow ? QStringLiteral("退货抵消欠款") : QStringLiteral("欠款金额"));
+        PriceEdit->setText(amount(p ? "进货单价" : "出货单价", returnRow));
+        CountEdit->setText(amount(p ? "进货数量" : "出货数量", returnRow));
+        SumEdit->setText(amount("合计", returnRow));
+        PaidEdit->setText(amount("已付金额", returnRow));
+        ArrearsLabelW->setText(amount("欠款金额", returnRow));
+        OperatorBox->setEditText(text(p ? "进货人" : "出货人"));
+        DateEdit->setDate(dateOf(p ? "进货日期" : "出货日期"));
+    }
+    Loading = false;
+    MemoEdit->setPlainText(text("备注"));
+    if (!p) {
+        WarehouseBox->setEditText(text("仓库"));
+        PartnerBox->setEditText(text("客户"));
+        ShowCustomerArrears();
+    }
+    DeleteButton->setEnabled(true);
+    EditButton->setEnabled(true);
+    S().SelectedId = value("id").toString();
+}
+
+void TLedgerSheet::EditClick()
+{
+    if (S().R.noeditright) {
+        EditButton->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"));
+        return;
+    }
+    if (returnRowOnScreen(true))
+        return;
+    // The row that was clicked is the row that changes; without one nothing does.
+    const QString id = S().SelectedId;
+    if (id.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return;
+    }
+    EntryValues v;
+    if (!checkEntry(v))
+        return;
+    if (refuseForeignCode(codeText().trimmed(), classText().trimmed(), productText().trimmed(), true))
+        return;
+    if (!storeRow(v, id))
+        return;
+    const bool returns = mode() == 2;
+    if (!returns) {
+        Guard::run([this] { Grid->reload(); });
+    } else {
+        Guard::run([this] { SheetInit(); });
+        for (int row = 0; row < Grid->rowCount(); ++row) {
+            if (Grid->value(row, QStringLiteral("id")).toString() == id) {
+                Grid->setCurrentRow(row);
+                break;
+            }
+        }
+    }
+    Prompt::inform(QStringLiteral("修改成功！"));
+    const bool keepButtons = !returns;
+    resetAfterAdd();
+    if (keepButtons) {
+        DeleteButton->setEnabled(true);
+        EditButton->setEnabled(true);
+        S().SelectedId = id;
+    }
+    if (!Purchase) {
+        CodeEdit->setFocus();
+    }
+}
+
+void TLedgerSheet::DeleteClick()
+{
+    if (S().R.noeditright) {
+        DeleteButton->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"));
+        return;
+    }
+    if (S().SelectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return;
+    }
+    // The selected rows, or the clicked one when the grid holds no selection.
+    QVariantList ids = Grid->selectedValues(QStringLiteral("id"));
+    if (ids.isEmpty())
+        ids << S().SelectedId;
+    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
+                                            : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question))
+        return;
+    int deleted = 0;
+    const QString table = Purchase ? QStringLiteral("ypRk") : QStringLiteral("ypck");
+    const bool ok = Guard::quiet([&] {
+        Db::Transaction tx;
+        for (const QVariant &id : ids)
+            deleted += Db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), { id.toLongLong() });
+        tx.commit();
+    });
+    if (!ok || deleted == 0) {
+        Prompt::inform(QStringLiteral("数据处理失败！"));
+        return;
+    }
+    // The rows are gone from the list too; nothing of them is chosen any more.
+    Guard::run([this] { Grid->reload(); });
+    S().SelectedId.clear();
+    DeleteButton->setEnabled(false);
+    EditButton->setEnabled(false);
+    Prompt::inform(Purchase ? QStringLiteral("删除入库记录成功！") : QStringLiteral("删除出库记录成功！"));
 }

@@ -112,6 +112,11 @@ public:
 
     // 增加(F2): checks the fields, stores the row, reloads the list and resets the panel.
     void AddClick();                     // Button_inClick / cButton_inClick
+    // A row of the list into the entry panel; 修改(F4) and 删除(F3).
+    void RowClick(int row);              // DBGridEh1CellClick / DBGridEh2CellClick
+    void EditClick();                    // BtnEditRKClick / BtnEditCKClick
+    void DeleteClick();                  // Button_delClick / cButton_delClick
+
     // Reruns the kept list query and lays the list out as a load does.
     void ReloadKeptList();
 
@@ -122,6 +127,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct EntryValues {
+        double price = 0, count = 0, total = 0, paid = 0, arrears = 0;
+    };
+    bool returnRowOnScreen(bool editing);
+    bool checkEntry(EntryValues &v);
+    bool refuseForeignCode(const QString &code, const QString &cls, const QString &name, bool editing);
+    bool storeRow(const EntryValues &v, const QString &editedId);
+    bool m_copyingRow = false;
     void showList(const KeptQuery &query, const QString &caption, const QString &footer, const QString &layoutFile,
                   const QList<GridColumn> &columns);
     QComboBox *levelBox(Level level) const;

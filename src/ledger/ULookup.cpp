@@ -19,8 +19,11 @@ const LedgerNames Out{ "ypck", "出库数量", "出库单价", "出库日期", "
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Rows of one product: the code finds them through the index, the rest is compared on the few.
-const QString KeyCondition = QStringLiteral("商品编码 = ? AND ifnull(商品规格, '') = ? AND ifnull(商品大类, '') = ? "
-                                            "AND ifnull(商品名称, '') = ?");
+// An empty specification may be stored as nothing at all; texts compare without regard to case.
+const QString KeyCondition = QStringLiteral("商品编码 = ? AND ifnull(商品规格, '') = ? COLLATE NOCASE "
+                                            "AND ifnull(商品大类, '') = ? COLLATE NOCASE "
+                                            "AND ifnull(商品名称, '') = ? COLLATE NOCASE");
+const QString CodeSpecCondition = QStringLiteral("商品编码 = ? AND ifnull(商品规格, '') = ? COLLATE NOCASE");
 
 QVariantList keyValues(const ProductKey &k) { return { k.code, k.spec, k.cls, k.name }; }
 
@@ -32,14 +35,19 @@ bool IsAllWarehouses(const QString &warehouse)
     return w.isEmpty() || w == QStringLiteral("所有仓库");
 }
 
-std::optional<ProductKey> FirstProductKey(const QString &code, const QString &spec)
+std::optional<ProductKey> FirstProductKey(const QString &code, const QString &spec, const QString &warehouse)
 {
     const char *tables[] = { "ypRk", "ypck", "ckdb" };
     for (const char *table : tables) {
-        Db::Query q(QStringLiteral("SELECT ifnull(商品大类, ''), ifnull(商品名称, '') FROM %1 "
-                                   "WHERE 商品编码 = ? AND ifnull(商品规格, '') = ? ORDER BY ID LIMIT 1")
-                        .arg(QString::fromLatin1(table)),
-                    { code, spec });
+        QString sql = QStringLiteral("SELECT ifnull(商品大类, ''), ifnull(商品名称, '') FROM %1 WHERE %2")
+                          .arg(QString::fromLatin1(table), CodeSpecCondition);
+        QVariantList values{ code, spec };
+        // Transfers count only where they touch the chosen warehouse.
+        if (table == tables[2] && !IsAllWarehouses(warehouse)) {
+            sql += QStringLiteral(" AND (+调入仓库 = ? OR +调出仓库 = ?)");
+            values << warehouse.trimmed() << warehouse.trimmed();
+        }
+        Db::Query q(sql + QStringLiteral(" ORDER BY ID LIMIT 1"), values);
         q.exec();
         if (q.next())
             return ProductKey{ q.value(0).toString(), q.value(1).toString(), spec, code };
@@ -56,7 +64,7 @@ double ProductStockOf(const ProductKey &key, const QString &warehouse)
         QString s = QStringLiteral("(SELECT %1 FROM %2 WHERE %3%4)")
                         .arg(round4 ? QStringLiteral("round(ifnull(sum(%1), 0), 4)").arg(column)
                                     : QStringLiteral("ifnull(sum(%1), 0)").arg(column),
-                             table, KeyCondition, place.isEmpty() ? QString() : QStringLiteral(" AND %1 = ?").arg(place));
+                             table, KeyCondition, place.isEmpty() ? QString() : QStringLiteral(" AND +%1 = ?").arg(place));
         values << keyValues(key);
         if (!place.isEmpty())
             values << w;
@@ -73,7 +81,7 @@ double ProductStockOf(const ProductKey &key, const QString &warehouse)
 
 std::optional<double> ProductStock(const QString &code, const QString &spec, const QString &warehouse)
 {
-    const auto key = FirstProductKey(code, spec);
+    const auto key = FirstProductKey(code, spec, warehouse);
     if (!key)
         return std::nullopt;
     return ProductStockOf(*key, warehouse);
@@ -83,11 +91,10 @@ std::optional<QString> LastPriceStep(bool purchase, const QString &code, const Q
                                      const std::optional<QString> &partner)
 {
     const LedgerNames &n = purchase ? In : Out;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 商品编码 = ? AND ifnull(商品规格, '') = ? AND %3 >= 0")
-                      .arg(u(n.price), u(n.table), u(n.qty));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 >= 0").arg(u(n.price), u(n.table), CodeSpecCondition, u(n.qty));
     QVariantList values{ code, spec };
     if (partner) {
-        sql += QStringLiteral(" AND ifnull(%1, '') = ?").arg(u(n.partner));
+        sql += QStringLiteral(" AND ifnull(%1, '') = ? COLLATE NOCASE").arg(u(n.partner));
         values << (partner->isNull() ? QStringLiteral("") : *partner);   // a null text would bind NULL
     }
     sql += QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(u(n.date));

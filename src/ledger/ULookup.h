@@ -18,9 +18,9 @@ struct ProductKey {
 // "所有仓库" or an empty box means every warehouse.
 bool IsAllWarehouses(const QString &warehouse);
 
-// The product key of the first stored row (goods in, then goods out, then transfers) with this
-// code and specification; none when no row holds them.
-std::optional<ProductKey> FirstProductKey(const QString &code, const QString &spec);
+// The product key of the first stored row (goods in, then goods out, then transfers that touch
+// the warehouse) with this code and specification; none when no row holds them.
+std::optional<ProductKey> FirstProductKey(const QString &code, const QString &spec, const QString &warehouse);
 // Goods in + transfers in − goods out − transfers out of one product key in a warehouse, or in
 // all; rounded to 4 places.
 double ProductStockOf(const ProductKey &key, const QString &warehouse);
