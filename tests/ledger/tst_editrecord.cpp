@@ -1,0 +1,218 @@
+// Editing and deleting ledger records: the clicked row into the panel exactly as stored,
+// the edit of that row only, return rows, the restriction and the deletes.
+#include "TestSupport.h"
+
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/ULedgerSheet.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestEditRecord : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    TFrm_dudizuzuva *w = nullptr;
+    TLedgerSheet *p = nullptr;
+
+    int rowOf(TLedgerSheet *sheet, int id)
+    {
+        for (int r = 0; r < sheet->Grid->rowCount(); ++r)
+            if (sheet->Grid->value(r, "id").toInt() == id)
+                return r;
+        return -1;
+    }
+
+    void click(TLedgerSheet *sheet, int id)
+    {
+        const int r = rowOf(sheet, id);
+        QVERIFY(r >= 0);
+        sheet->Grid->setCurrentRow(r);
+        sheet->RowClick(r);
+    }
+
+    QString row(int id)
+    {
+        return Db::scalar("SELECT 商品编码 || '/' || 入库单价 || '/' || 入库数量 || '/' || 合计 || '/' || 已付金额 || '/' || 欠款金额 "
+                          "|| '/' || ifnull(供货商, '') FROM ypRk WHERE ID = ?",
+                          { id })
+            .toString();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        // 1 and 2 goods of one product from 晨光, 3 a return of it, 4 another product.
+        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 100, 50, '晨光', '超级用户', '2026-01-05', '总仓库'), "
+                 "('文具', '铅笔', 'HB', 'QB', 2, 10, 20, 20, 0, '晨光', '超级用户', '2026-01-06', '总仓库'), "
+                 "('文具', '铅笔', 'HB', 'QB', 1.5, -4, -6, 0, -6, '晨光', '超级用户', '2026-01-07', '总仓库'), "
+                 "('饮料', '可乐', '', 'KL', 2.5, 24, 60, 60, 0, '', '超级用户', '2026-01-08', '总仓库')");
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2')");
+        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
+        w->show();
+        QApplication::setActiveWindow(w);
+        p = w->PurchaseSheet;
+        Prompt::clearRecords();
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void clickShowsTheStoredRowAndEditWritesIt()
+    {
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
+        p->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "当前表记录为空。", "当前表记录为空。" }));
+
+        click(p, 1);
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.5"));   // not the later price 2
+        QCOMPARE(p->CountEdit->text(), QStringLiteral("100"));
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("150"));
+        QCOMPARE(p->PaidEdit->text(), QStringLiteral("100"));
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("50"));
+        QCOMPARE(p->PartnerBox->currentText(), QStringLiteral("晨光"));
+        QVERIFY(p->EditButton->isEnabled() && p->DeleteButton->isEnabled());
+        QCOMPARE(w->S.SelectedId, QStringLiteral("1"));
+
+        // Saving without a change rewrites the same values.
+        const QString before = row(1);
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(row(1), before);
+        QCOMPARE(row(2), QStringLiteral("QB/2.0/10.0/20.0/20.0/0.0/晨光"));
+
+        // A change reaches the clicked row only, whatever row is current in the list.
+        click(p, 2);
+        p->Grid->setCurrentRow(rowOf(p, 4));
+        p->CountEdit->setText("12");
+        p->PaidEdit->setText("20");
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(row(2), QStringLiteral("QB/2.0/12.0/24.0/20.0/4.0/晨光"));
+        QCOMPARE(row(4), QStringLiteral("KL/2.5/24.0/60.0/60.0/0.0/"));
+        QCOMPARE(p->Grid->value(rowOf(p, 2), "进货数量").toDouble(), 12.0);
+    }
+
+    void returnRowInTheCombinedList()
+    {
+        p->GoodsAndReturns->setChecked(true);
+        p->RangeItemClick(0);
+        QCOMPARE(p->Grid->rowCount(), 4);
+        click(p, 3);
+        QCOMPARE(p->CountCaption->text(), QStringLiteral("退货数量"));
+        QCOMPARE(p->PaidCaption->text(), QStringLiteral("实际退还金额"));
+        QCOMPARE(p->ArrearsCaption->text(), QStringLiteral("退货抵消欠款"));
+        QCOMPARE(p->CountEdit->text(), QStringLiteral("4"));
+        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("6"));
+        Prompt::answerNext(false);
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！" });
+        QCOMPARE(row(3), QStringLiteral("QB/1.5/-4.0/-6.0/0.0/-6.0/晨光"));
+    }
+
+    void editedReturnIsSettledWithoutItself()
+    {
+        w->MenuItem2Click();
+        click(p, 3);
+        QCOMPARE(p->CountEdit->text(), QStringLiteral("4"));
+        // Arrears before the return, without the return itself: 50. A return of 6 is all set off.
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(row(3), QStringLiteral("QB/1.5/-4.0/-6.0/0.0/-6.0/晨光"));
+        // A larger return refunds what exceeds the arrears.
+        click(p, 3);
+        p->CountEdit->setText("40");
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(row(3), QStringLiteral("QB/1.5/-40.0/-60.0/-10.0/-50.0/晨光"));
+        QVERIFY(w->S.SelectedId.isEmpty());
+    }
+
+    void restrictedUserMayOnlyAdd()
+    {
+        w->S.R.noeditright = true;
+        click(p, 1);
+        QTest::keyClick(p->CountEdit, Qt::Key_F4);
+        QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });
+        QVERIFY(!p->EditButton->isEnabled());
+        QTest::keyClick(p->CountEdit, Qt::Key_F3);
+        QVERIFY(!p->DeleteButton->isEnabled());
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 4);
+    }
+
+    void deleteRows()
+    {
+        click(p, 4);
+        Prompt::answerNext(false);
+        p->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "您确定要删除这条记录吗？！" });
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 4);
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        p->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk WHERE ID = 4").toInt(), 0);
+        QCOMPARE(rowOf(p, 4), -1);
+
+        // Several selected rows go together.
+        p->GoodsAndReturns->setChecked(true);
+        p->RangeItemClick(0);
+        click(p, 1);
+        p->Grid->view()->selectAll();
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        p->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这3条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+        Prompt::clearRecords();
+        p->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
+    }
+
+    void salesRowClickAndEdit()
+    {
+        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        w->SBXschClick();
+        TLedgerSheet *s = w->SalesSheet;
+        click(s, 1);
+        QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
+        QCOMPARE(s->ModelBox->currentText(), QStringLiteral("HB"));
+        QCOMPARE(s->PriceEdit->text(), QStringLiteral("3"));
+        QCOMPARE(s->PaidEdit->text(), QStringLiteral("10"));
+        QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("20"));
+        QCOMPARE(s->CustomerArrearsNote->text(), QStringLiteral("该客户累计欠款:20"));
+        s->PaidEdit->setText("30");
+        Prompt::clearRecords();
+        s->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(Db::scalar("SELECT 已付金额 || '/' || 欠款金额 FROM ypck").toString(), QStringLiteral("30.0/0.0"));
+    }
+};
+
+QTEST_MAIN(TestEditRecord)
+#include "tst_editrecord.moc"
