@@ -12,6 +12,7 @@
 #include "ledger/UAmounts.h"
 #include "ledger/UJMCSSZ.h"
 #include "ledger/UPeriod.h"
+#include "ledger/UPeriodSelector.h"
 #include "ledger/ULookup.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
@@ -271,11 +272,80 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     choiceLayout->addWidget(GoodsAndReturns);
     ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), FindPanel), pick(p, "RBCGQK", "RBQK"));
     FindOperatorCaption = named(new QLabel(FindPanel), pick(p, "spSkinLabel51", "spSkinLabel52"));
-    auto *findLayout = new QHBoxLayout(FindPanel);
-    findLayout->addWidget(ChoicePanel);
-    findLayout->addWidget(ArrearsOnly);
-    findLayout->addWidget(FindOperatorCaption);
-    findLayout->addStretch();
+    auto findCombo = [this](const QString &name) {
+        auto *box = named(new QComboBox(FindPanel), name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(110);
+        return box;
+    };
+    FindClassBox = findCombo(pick(p, "Com_productClass1", "Com_productClass2"));
+    FindProductBox = findCombo(pick(p, "Com_product1", "Com_product2"));
+    FindModelBox = findCombo(pick(p, "Com_model1", "Com_model2"));
+    FindCodeBox = findCombo(pick(p, "Com_number1", "Com_number2"));
+    FindBillEdit = named(new QLineEdit(FindPanel), pick(p, "edcgdjh", "EDDJH"));
+    FindPartnerBox = findCombo(pick(p, "Com_Ghs1", "Com_Kh1"));
+    FindOperatorBox = findCombo(pick(p, "Com_jhr1", "Com_chr1"));
+    FindNoteEdit = named(new QLineEdit(FindPanel), pick(p, "BZCG", "BZXS"));
+    FindWarehouseBox = findCombo(pick(p, "Com_ck1", "Com_xck1"));
+    const QList<YearSource> both{ { QStringLiteral("ypck"), QStringLiteral("出库日期") }, { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
+    Period = new TPeriodSelector(pick(p, "RB_SeltimeType1", "RB_SeltimeType"), both,
+                                 p ? QList<YearSource>{ { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }
+                                   : QList<YearSource>{ { QStringLiteral("ypck"), QStringLiteral("出库日期") } },
+                                 TPeriodSelector::ByDay, FindPanel);
+    Period->DayEdit->setObjectName(pick(p, "com_selday1", "com_selday"));
+    Period->MonthBox->setObjectName(pick(p, "com_seltime1", "com_seltime"));
+    Period->YearBox->setObjectName(pick(p, "cgcbbcomyear", "xscbbcomyear"));
+    Period->FromEdit->setObjectName(pick(p, "DateEditFromJH", "DateEditFromCH"));
+    Period->ToEdit->setObjectName(pick(p, "DateEditToJH", "DateEditToCH"));
+    SearchButton = Forms::button(FindPanel, p ? "But_find1" : "But_find", QStringLiteral("查询(F5)"));
+    CancelFindButton = Forms::button(FindPanel, p ? "spSkinButton1" : "But_findcancel", QStringLiteral("取消(ESC)"));
+    FindAllButton = Forms::button(FindPanel, p ? "sbcgall" : "spSkinButton5", QStringLiteral("全部记录(F6)"));
+
+    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
+    auto *productGrid = new QGridLayout(productGroup);
+    auto findField = [](QGridLayout *grid, int row, int col, const QString &caption, QWidget *w) {
+        auto *l = new QLabel(caption, w->parentWidget());
+        l->setBuddy(w);
+        grid->addWidget(l, row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
+    };
+    for (QWidget *w : { static_cast<QWidget *>(FindClassBox), static_cast<QWidget *>(FindProductBox),
+                        static_cast<QWidget *>(FindModelBox), static_cast<QWidget *>(FindCodeBox) })
+        w->setParent(productGroup);
+    findField(productGrid, 0, 0, QStringLiteral("商品大类"), FindClassBox);
+    findField(productGrid, 0, 1, QStringLiteral("商品名称"), FindProductBox);
+    findField(productGrid, 1, 0, QStringLiteral("规格"), FindModelBox);
+    findField(productGrid, 1, 1, QStringLiteral("商品编码"), FindCodeBox);
+    auto *otherGrid = new QGridLayout;
+    FindOperatorCaption->setBuddy(FindOperatorBox);
+    findField(otherGrid, 0, 0, QStringLiteral("单据号"), FindBillEdit);
+    findField(otherGrid, 0, 1, pick(p, "供货商", "客户"), FindPartnerBox);
+    otherGrid->addWidget(FindOperatorCaption, 0, 4);
+    otherGrid->addWidget(FindOperatorBox, 0, 5);
+    findField(otherGrid, 1, 0, QStringLiteral("备注"), FindNoteEdit);
+    findField(otherGrid, 1, 1, QStringLiteral("仓库"), FindWarehouseBox);
+    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), FindPanel);
+    Period->setParent(periodGroup);
+    (new QVBoxLayout(periodGroup))->addWidget(Period);
+    auto *note = new QLabel(QStringLiteral("提示：以上条件可任意组合，留空的条件不参与查询；按“查询(F5)”执行，按“取消(ESC)”关闭。"), FindPanel);
+    note->setWordWrap(true);
+
+    auto *findLayout = new QGridLayout(FindPanel);
+    findLayout->addWidget(productGroup, 0, 0);
+    auto *middle = new QVBoxLayout;
+    middle->addLayout(otherGrid);
+    middle->addWidget(ArrearsOnly);
+    middle->addWidget(ChoicePanel);
+    findLayout->addLayout(middle, 0, 1);
+    findLayout->addWidget(periodGroup, 1, 0, 1, 2);
+    auto *findButtons = new QVBoxLayout;
+    findButtons->addWidget(SearchButton);
+    findButtons->addWidget(CancelFindButton);
+    findButtons->addWidget(FindAllButton);
+    findButtons->addStretch();
+    findLayout->addLayout(findButtons, 0, 2, 2, 1);
+    findLayout->addWidget(note, 2, 0, 1, 3);
     FindPanel->hide();
 
     // Record list.
@@ -324,6 +394,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
     m_entryKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { DeleteClick(); }); });
     m_entryKeys->bind(Qt::Key_F4, [this] { Guard::run([this] { EditClick(); }); });
+    m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
     m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
@@ -375,6 +446,22 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
 
     connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
+    connect(FindButton, &QPushButton::clicked, this, guarded([this] { OpenFindClick(); }));
+    connect(SearchButton, &QPushButton::clicked, this, guarded([this] { SearchClick(); }));
+    connect(CancelFindButton, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
+    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ClassLevel); }));
+    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ProductLevel); }));
+    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ModelLevel); }));
+    connect(FindCodeBox, &QComboBox::editTextChanged, this, guarded([this] { FindCodeChange(); }));
+    m_findKeys = new KeyPanel(this);
+    m_findKeys->addControls(QList<QWidget *>{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox, FindBillEdit,
+                                              FindPartnerBox, FindOperatorBox, FindNoteEdit, FindWarehouseBox, ArrearsOnly,
+                                              GoodsOnly, GoodsAndReturns, Period->DayEdit, Period->MonthBox, Period->YearBox,
+                                              Period->FromEdit, Period->ToEdit, SearchButton, CancelFindButton, FindAllButton });
+    m_findKeys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
+    m_findKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { SearchClick(); }); });
+    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
+    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
     connect(RepayButton, &QToolButton::clicked, this, guarded([this] { RepayClick(); }));
     connect(NewPartnerButton, &QPushButton::clicked, this, guarded([this] { NewPartnerClick(); }));
     connect(NewWarehouseButton, &QPushButton::clicked, this, guarded([this] { NewWarehouseClick(); }));
@@ -1420,4 +1507,156 @@ void TLedgerSheet::DeleteClick()
     DeleteButton->setEnabled(false);
     EditButton->setEnabled(false);
     Prompt::inform(Purchase ? QStringLiteral("删除入库记录成功！") : QStringLiteral("删除出库记录成功！"));
+}
+
+// ---- The search panel ----
+
+void TLedgerSheet::OpenFindClick()
+{
+    if (!FindPanel->isHidden())
+        return;
+    const bool p = Purchase;
+    auto fill = [](QComboBox *box, const QStringList &items) {
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(items);
+        box->setEditText(text);
+    };
+    FindWarehouseBox->clear();
+    FindWarehouseBox->addItems({ QStringLiteral("所有仓库"), QStringLiteral("总仓库") });
+    FindWarehouseBox->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
+    FindWarehouseBox->setEditText(QStringLiteral("所有仓库"));
+    fill(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    // Names no longer among the partners can still be searched.
+    QStringList partners = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
+                                          { p ? QStringLiteral("2") : QStringLiteral("1") });
+    for (const QString &name : DistinctValues(p ? QStringLiteral("ypRk") : QStringLiteral("ypck"),
+                                              p ? QStringLiteral("供货商") : QStringLiteral("客户")))
+        if (!partners.contains(name, Qt::CaseInsensitive))
+            partners << name;
+    fill(FindPartnerBox, partners);
+    QStringList operators{ QStringLiteral("超级用户") };
+    Db::Query q(QStringLiteral("SELECT userName FROM userinfo"));
+    q.exec();
+    while (q.next())
+        operators << q.value(0).toString();
+    fill(FindOperatorBox, operators);
+    if (S().R.Nockqtyhright) {
+        FindOperatorBox->setEditText(S().UserDisplayName);
+        FindOperatorBox->setEnabled(false);
+    }
+    FindPanel->show();
+    SearchButton->setFocus();
+}
+
+void TLedgerSheet::CancelFindClick()
+{
+    FindPanel->hide();
+    if (!Purchase && isEnabled())
+        CodeEdit->setFocus();
+}
+
+void TLedgerSheet::FindLevelClick(int level)
+{
+    const QString table = QStringLiteral("ypRk");
+    const QString cls = FindClassBox->currentText(), name = FindProductBox->currentText();
+    if (level == ClassLevel) {
+        for (QComboBox *box : { FindProductBox, FindModelBox, FindCodeBox })
+            box->clear();
+        FindProductBox->addItems(DistinctValues(table, QStringLiteral("商品名称"), { QStringLiteral("商品大类") }, { cls }));
+        FindProductBox->setEditText(QString());
+    } else if (level == ProductLevel) {
+        for (QComboBox *box : { FindModelBox, FindCodeBox })
+            box->clear();
+        const QStringList specs = DistinctValues(table, QStringLiteral("商品规格"),
+                                                 { QStringLiteral("商品大类"), QStringLiteral("商品名称") }, { cls, name });
+        FindModelBox->addItems(specs);
+        FindModelBox->setEditText(QString());
+        // A product with one empty specification has its codes at once.
+        if (specs == QStringList{ QString() }) {
+            const QSignalBlocker quiet(FindCodeBox);
+            FindCodeBox->addItems(DistinctValues(table, QStringLiteral("商品编码"),
+                                                 { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
+                                                 { cls, name, QString() }));
+            FindCodeBox->setEditText(QString());
+        }
+    } else if (level == ModelLevel) {
+        FindCodeBox->clear();
+        FindCodeBox->addItems(DistinctValues(table, QStringLiteral("商品编码"),
+                                             { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
+                                             { cls, name, FindModelBox->currentText() }));
+        if (FindCodeBox->count() > 0)
+            FindCodeBox->setCurrentIndex(0);
+    }
+}
+
+void TLedgerSheet::FindCodeChange()
+{
+    const QString code = FindCodeBox->currentText();
+    if (code.isEmpty())
+        return;
+    const auto found = ProductsOfCode(code);
+    if (!found)
+        return;
+    const QString spec = found->specs.value(0);
+    if (found->cls == FindClassBox->currentText() && found->name == FindProductBox->currentText()
+        && spec == FindModelBox->currentText())
+        return;
+    const QSignalBlocker quietClass(FindClassBox), quietName(FindProductBox), quietModel(FindModelBox);
+    FindClassBox->setEditText(found->cls);
+    FindProductBox->setEditText(found->name);
+    if (FindModelBox->findText(spec) < 0) {
+        FindProductBox->clear();
+        FindProductBox->addItems(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品名称"), { QStringLiteral("商品大类") },
+                                                { found->cls }));
+        FindProductBox->setEditText(found->name);
+        FindModelBox->clear();
+        FindModelBox->addItems(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品规格"),
+                                              { QStringLiteral("商品大类"), QStringLiteral("商品名称") }, { found->cls, found->name }));
+        FindModelBox->setEditText(spec);
+    }
+}
+
+void TLedgerSheet::SearchClick()
+{
+    const bool p = Purchase;
+    const bool returns = mode() == 2;
+    const QString date = p ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
+    const QString op = p ? QStringLiteral("入库人") : QStringLiteral("出库人");
+    const QString partnerColumn = p ? QStringLiteral("供货商") : QStringLiteral("客户");
+    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+
+    SqlConditions where;
+    // Class and name are always there: an empty box matches every row that has one.
+    where.add(QStringLiteral("商品大类") + like, { ContainsPattern(FindClassBox->currentText().trimmed()) });
+    where.add(QStringLiteral("商品名称") + like, { ContainsPattern(FindProductBox->currentText().trimmed()) });
+    if (!FindModelBox->currentText().trimmed().isEmpty())
+        where.add(QStringLiteral("商品规格") + like, { ContainsPattern(FindModelBox->currentText().trimmed()) });
+    where.add(QStringLiteral("商品编码") + like, { ContainsPattern(FindCodeBox->currentText().trimmed()) });
+    Period->addPeriodCondition(where, date);
+    auto contains = [&](const QString &column, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            where.add(column + like, { ContainsPattern(text.trimmed()) });
+    };
+    contains(partnerColumn, FindPartnerBox->currentText());
+    contains(op, FindOperatorBox->currentText());
+    contains(QStringLiteral("备注"), FindNoteEdit->text());
+    if (ArrearsOnly->isChecked() && !returns)
+        where.add(QStringLiteral("欠款金额 <> 0"));
+    const QString warehouse = FindWarehouseBox->currentText().trimmed();
+    if (!warehouse.isEmpty() && warehouse != QStringLiteral("所有仓库"))
+        where.add(QStringLiteral("仓库 = ?"), { warehouse });
+    contains(QStringLiteral("单据号"), FindBillEdit->text());
+
+    RecordListSpec spec;
+    spec.purchase = p;
+    spec.mode = mode();
+    spec.goodsOnly = GoodsOnly->isChecked();
+    if (S().R.Nockqtyhright)
+        spec.ownOperator = S().UserDisplayName;
+    spec.search = true;
+    spec.conditions = where;
+    const RecordList list = BuildRecordList(spec);
+    S().SelectedId.clear();
+    showList(list.query, list.caption, list.footer, list.layoutFile, list.columns);
 }

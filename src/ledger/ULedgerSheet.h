@@ -63,6 +63,17 @@ public:
     QWidget *ChoicePanel;           // PLJHandTH / PLCHandTH
     QRadioButton *GoodsOnly, *GoodsAndReturns;
     QCheckBox *ArrearsOnly;         // RBCGQK / RBQK
+    QComboBox *FindClassBox, *FindProductBox, *FindModelBox, *FindCodeBox;
+    QLineEdit *FindBillEdit, *FindNoteEdit;
+    QComboBox *FindPartnerBox, *FindOperatorBox, *FindWarehouseBox;
+    class TPeriodSelector *Period;
+    QPushButton *SearchButton, *CancelFindButton, *FindAllButton;
+
+    void OpenFindClick();                // Button_findClick / cButton_findClick
+    void SearchClick();                  // But_find1Click / But_findClick
+    void CancelFindClick();              // spSkinButton1Click / But_findcancelClick
+    void FindLevelClick(int level);      // Com_productClass1Click, Com_product1Click, Com_model1Click
+    void FindCodeChange();               // Com_number1Change
 
     QGroupBox *ListBox;             // GPCG / GPXS
     DataGrid *Grid;                 // DBGridEh1 / DBGridEh2
@@ -152,6 +163,7 @@ private:
     QCompleter *m_classCompleter = nullptr, *m_productCompleter = nullptr, *m_modelCompleter = nullptr;
     QCompleter *m_partnerCompleter = nullptr;
     class KeyPanel *m_entryKeys = nullptr;
+    class KeyPanel *m_findKeys = nullptr;
     class AmountFilter *m_sumFilter = nullptr;
     void showPaidPanel(bool shown);
     void setCaptions(bool returns);

@@ -61,7 +61,12 @@ RecordList BuildRecordList(const RecordListSpec &spec)
     list.word = u(returns ? n.returnWord : spec.goodsOnly ? n.goodsWord : n.bothWord);
     const QString &year = spec.year;
     const QString &md = spec.monthOrDay;
-    if (year == QLatin1String("0")) {
+    if (spec.search) {
+        where.parts << spec.conditions.parts;
+        where.values << spec.conditions.values;
+        list.caption = QStringLiteral("查询结果合计");
+        list.footer = list.caption;
+    } else if (year == QLatin1String("0")) {
         list.caption = QStringLiteral("全部") + list.word + QStringLiteral("合计");
         list.footer = list.caption;
     } else if (md == QLatin1String("0")) {
@@ -97,6 +102,15 @@ RecordList BuildRecordList(const RecordListSpec &spec)
     list.layoutFile = spec.purchase ? (returns ? QStringLiteral("cgthcolumn.ini") : QStringLiteral("cgjhcolumn.ini"))
                                     : (returns ? QStringLiteral("xsthcolumn.ini") : QStringLiteral("xschcolumn.ini"));
     return list;
+}
+
+QString ContainsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)

@@ -4,6 +4,7 @@
 
 #include "app/MainState.h"
 #include "grid/DataGrid.h"
+#include "ledger/UPeriod.h"
 
 #include <QDate>
 #include <QList>
@@ -17,7 +18,13 @@ struct RecordListSpec {
     QString ownOperator;       // only rows entered by this display name; empty for all
     QString year = QStringLiteral("0");        // "0" all dates
     QString monthOrDay = QStringLiteral("0");  // "0" the year, "9" a month, "9-8" a day
+    // A search: these conditions take the place of the date range, captioned "查询结果合计".
+    bool search = false;
+    SqlConditions conditions;
 };
+
+// A condition value that matches texts containing `text` literally (LIKE … ESCAPE '\').
+QString ContainsPattern(const QString &text);
 
 struct RecordList {
     KeptQuery query;
