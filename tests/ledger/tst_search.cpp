@@ -1,0 +1,238 @@
+// The search panels of the ledger sheets and the period selector with its conditions.
+#include "TestSupport.h"
+
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/ULedgerSheet.h"
+#include "ledger/UPeriodSelector.h"
+#include "prompt/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+QList<int> ids(DataGrid *grid)
+{
+    QList<int> out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->value(r, "id").toInt();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    TFrm_dudizuzuva *w = nullptr;
+    TLedgerSheet *p = nullptr;
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        // ids 1..6
+        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库, 备注, 单据号) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 1, 10, 10, 10, 0, '晨光', '张三', '2015-09-08', '总仓库', '', ''), "
+                 "('文具', '铅笔', '2B', 'QB', 1, 5, 5, 0, 5, '晨光', '李四', '2015-09-30 18:00:00', '东仓', '加急', '2150930001'), "
+                 "('文具', '橡皮', '大', 'XP', 1, 3, 3, 3, 0, 'O''Neil 100%', '张三', '2015-10-01', '总仓库', '', ''), "
+                 "('饮料', '可乐', '', 'KL', 2, 4, 8, 8, 0, '可口', '张三', '2015-12-31', '总仓库', '', ''), "
+                 "('饮料', '可乐', '', 'KL', 2, 6, 12, 12, 0, '可口', '张三', '2016-01-01', '总仓库', '', ''), "
+                 "('文具', '铅笔', 'HB', 'QB', 1, -2, -2, 0, -2, '晨光', '张三', '2015-09-20', '总仓库', '', '')");
+        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
+        w->show();
+        QApplication::setActiveWindow(w);
+        p = w->PurchaseSheet;
+        p->OpenFindClick();
+        p->Period->setItem(TPeriodSelector::AllTime);
+        Prompt::clearRecords();
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("a");   // day, month or year, or from
+        QTest::addColumn<QString>("b");   // year of the month, or to
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("day") << 0 << "2015-09-08" << "" << QList<int>{ 1 };
+        QTest::newRow("month, time of day counts") << 1 << "9" << "2015" << QList<int>{ 1, 2 };
+        QTest::newRow("December") << 1 << "12" << "2015" << QList<int>{ 4 };
+        QTest::newRow("year") << 2 << "2016" << "" << QList<int>{ 5 };
+        QTest::newRow("range") << 3 << "2015-09-30" << "2015-10-01" << QList<int>{ 2, 3 };
+        QTest::newRow("range backwards") << 3 << "2015-10-01" << "2015-09-30" << QList<int>{};
+        QTest::newRow("all time") << 4 << "" << "" << QList<int>{ 1, 2, 3, 4, 5 };
+    }
+
+    void periods()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QList<int>, found);
+        TPeriodSelector *s = p->Period;
+        s->setItem(item);
+        if (item == 0)
+            s->DayEdit->setDate(QDate::fromString(a, "yyyy-MM-dd"));
+        if (item == 1 || item == 2)
+            s->MonthBox->setEditText(a);
+        if (item == 1)
+            s->YearBox->setEditText(b);
+        if (item == 3) {
+            s->FromEdit->setDate(QDate::fromString(a, "yyyy-MM-dd"));
+            s->ToEdit->setDate(QDate::fromString(b, "yyyy-MM-dd"));
+        }
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), found);
+        QCOMPARE(p->ListBox->title(), QStringLiteral("查询结果合计"));
+        QVERIFY(p->FindPanel->isHidden());
+    }
+
+    void wrongMonthChangesNothing()
+    {
+        p->RangeItemClick(0);
+        const int before = p->Grid->rowCount();
+        p->Period->setItem(TPeriodSelector::ByMonth);
+        p->Period->MonthBox->setEditText("13");
+        QVERIFY_THROWS_EXCEPTION(AppError, p->SearchClick());
+        p->Period->MonthBox->setEditText("9");
+        p->Period->YearBox->setEditText("二〇一五");
+        QVERIFY_THROWS_EXCEPTION(AppError, p->SearchClick());
+        QCOMPARE(p->Grid->rowCount(), before);
+        QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
+    }
+
+    void endOfPeriod()
+    {
+        TPeriodSelector *s = p->Period;
+        s->setItem(TPeriodSelector::ByMonth);
+        s->MonthBox->setEditText("12");
+        s->YearBox->setEditText("2015");
+        SqlConditions where;
+        s->addPeriodEndCondition(where, "D");
+        QCOMPARE(where.parts, QStringList{ "D < ?" });
+        QCOMPARE(where.values, QVariantList{ "2016-01-01" });
+        // The year lists come from the rows without reading them all.
+        QCOMPARE(TPeriodSelector::YearsOf({ { "ypRk", "入库日期" } }), QStringList({ "2015", "2016" }));
+    }
+
+    void conditions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("class") << "Com_productClass1" << "饮" << QList<int>{ 4, 5 };
+        QTest::newRow("name") << "Com_product1" << "笔" << QList<int>{ 1, 2 };
+        QTest::newRow("specification") << "Com_model1" << "2b" << QList<int>{ 2 };
+        QTest::newRow("code") << "Com_number1" << "X" << QList<int>{ 3 };
+        QTest::newRow("partner with quote and percent") << "Com_Ghs1" << "O'Neil 100%" << QList<int>{ 3 };
+        QTest::newRow("percent is no wildcard") << "Com_Ghs1" << "%" << QList<int>{ 3 };
+        QTest::newRow("operator") << "Com_jhr1" << "李" << QList<int>{ 2 };
+        QTest::newRow("note") << "BZCG" << "急" << QList<int>{ 2 };
+        QTest::newRow("bill number") << "edcgdjh" << "0930" << QList<int>{ 2 };
+        QTest::newRow("warehouse") << "Com_ck1" << "东仓" << QList<int>{ 2 };
+    }
+
+    void conditions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, found);
+        if (auto *box = p->findChild<QComboBox *>(field))
+            box->setEditText(text);
+        else
+            p->findChild<QLineEdit *>(field)->setText(text);
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), found);
+    }
+
+    void combinedAndModes()
+    {
+        // Unpaid rows only, with returns shown too: the return holds arrears as well.
+        p->ArrearsOnly->setChecked(true);
+        p->GoodsAndReturns->setChecked(true);
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
+        p->FindClassBox->setEditText("文具");
+        p->FindPartnerBox->setEditText("晨光");
+        p->Period->setItem(TPeriodSelector::ByYear);
+        p->Period->MonthBox->setEditText("2015");
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
+
+        // In return mode only returns, shown positive; the unpaid box does not count there.
+        w->MenuItem2Click();
+        p->OpenFindClick();
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), QList<int>{ 6 });
+        QCOMPARE(p->Grid->value(0, "退货数量").toDouble(), 2.0);
+    }
+
+    void addAfterASearchKeepsIt()
+    {
+        p->FindPartnerBox->setEditText("可口");
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5 }));
+        p->PartnerBox->setEditText("可口");
+        p->ClassBox->setEditText("饮料");
+        p->ProductBox->setEditText("可乐");
+        p->ModelBox->setEditText("");
+        p->CodeBox->setEditText("KL");
+        p->PriceEdit->setText("2");
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+        QCOMPARE(p->ListBox->title(), QStringLiteral("查询结果合计"));
+        QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5, 7 }));
+    }
+
+    void ownRecordsOnly()
+    {
+        w->S.R.Nockqtyhright = true;
+        w->S.UserDisplayName = "李四";
+        p->FindPanel->hide();
+        p->OpenFindClick();
+        QCOMPARE(p->FindOperatorBox->currentText(), QStringLiteral("李四"));
+        QVERIFY(!p->FindOperatorBox->isEnabled());
+        p->FindOperatorBox->setEditText("");
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), QList<int>{ 2 });
+    }
+
+    void panelKeys()
+    {
+        p->RangeItemClick(0);
+        p->OpenFindClick();
+        QVERIFY(!p->FindPanel->isHidden());
+        QTest::keyClick(p->FindNoteEdit, Qt::Key_Escape);
+        QVERIFY(p->FindPanel->isHidden());
+        QTest::keyClick(p->CountEdit, Qt::Key_F5);
+        QVERIFY(!p->FindPanel->isHidden());
+        p->FindCodeBox->setEditText("KL");
+        QTest::keyClick(p->FindCodeBox, Qt::Key_F5);
+        QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5 }));
+        QCOMPARE(p->FindClassBox->currentText(), QStringLiteral("饮料"));   // the code brought its class
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
