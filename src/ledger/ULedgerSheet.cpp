@@ -64,16 +64,6 @@ void fillBox(QComboBox *box, const QStringList &items, const QString &first = QS
     box->setEditText(text);
 }
 
-QStringList column(const QString &sql, const QVariantList &values = {})
-{
-    QStringList list;
-    Db::Query q(sql, values);
-    q.exec();
-    while (q.next())
-        list << q.value(0).toString();
-    return list;
-}
-
 } // namespace
 
 TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
@@ -547,7 +537,7 @@ void TLedgerSheet::fillWarehouses()
 {
     WarehouseBox->clear();
     WarehouseBox->addItem(MainWarehouse);
-    WarehouseBox->addItems(column(QStringLiteral("SELECT 仓库名称 FROM ckxx GROUP BY 仓库名称")));
+    WarehouseBox->addItems(Db::texts(QStringLiteral("SELECT 仓库名称 FROM ckxx GROUP BY 仓库名称")));
     const QVariant def = Db::scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 <> 0 ORDER BY ID LIMIT 1"));
     WarehouseBox->setEditText(def.isValid() ? def.toString() : MainWarehouse);
 }
@@ -556,14 +546,14 @@ void TLedgerSheet::fillOperators()
 {
     OperatorBox->clear();
     OperatorBox->addItem(QStringLiteral("超级用户"));
-    OperatorBox->addItems(column(QStringLiteral("SELECT userName FROM userinfo")));
+    OperatorBox->addItems(Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
     OperatorBox->setEditText(S().UserDisplayName);
     OperatorBox->setEnabled(!S().R.ggyhright);
 }
 
 void TLedgerSheet::fillPartners()
 {
-    fillBox(PartnerBox, column(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
+    fillBox(PartnerBox, Db::texts(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
                                { Purchase ? QStringLiteral("2") : QStringLiteral("1") }));
 }
 
@@ -1516,17 +1506,11 @@ void TLedgerSheet::OpenFindClick()
     if (!FindPanel->isHidden())
         return;
     const bool p = Purchase;
-    auto fill = [](QComboBox *box, const QStringList &items) {
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(items);
-        box->setEditText(text);
-    };
     FindWarehouseBox->clear();
     FindWarehouseBox->addItems({ QStringLiteral("所有仓库"), QStringLiteral("总仓库") });
     FindWarehouseBox->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
     FindWarehouseBox->setEditText(QStringLiteral("所有仓库"));
-    fill(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    fillBox(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Names no longer among the partners can still be searched.
     QStringList partners = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
                                           { p ? QStringLiteral("2") : QStringLiteral("1") });
@@ -1534,13 +1518,8 @@ void TLedgerSheet::OpenFindClick()
                                               p ? QStringLiteral("供货商") : QStringLiteral("客户")))
         if (!partners.contains(name, Qt::CaseInsensitive))
             partners << name;
-    fill(FindPartnerBox, partners);
-    QStringList operators{ QStringLiteral("超级用户") };
-    Db::Query q(QStringLiteral("SELECT userName FROM userinfo"));
-    q.exec();
-    while (q.next())
-        operators << q.value(0).toString();
-    fill(FindOperatorBox, operators);
+    fillBox(FindPartnerBox, partners);
+    fillBox(FindOperatorBox, Db::texts(QStringLiteral("SELECT userName FROM userinfo")), QStringLiteral("超级用户"));
     if (S().R.Nockqtyhright) {
         FindOperatorBox->setEditText(S().UserDisplayName);
         FindOperatorBox->setEnabled(false);

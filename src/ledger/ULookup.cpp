@@ -189,12 +189,7 @@ QStringList DistinctValues(const QString &table, const QString &column, const QS
     for (const QString &v : values)
         bound << v;
     bound += bound;
-    QStringList list;
-    Db::Query q(sql, bound);
-    q.exec();
-    while (q.next())
-        list << q.value(0).toString();
-    return list;
+    return Db::texts(sql, bound);
 }
 
 QStringList Matching(const QStringList &list, const QString &text)

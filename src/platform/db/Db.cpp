@@ -77,6 +77,16 @@ QVariant scalar(const QString &sql, const QVariantList &values, const QSqlDataba
     return q.next() ? q.value(0) : QVariant();
 }
 
+QStringList texts(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
+{
+    QStringList list;
+    Query q(sql, values, db);
+    q.exec();
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
 bool exists(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
 {
     Query q(sql, values, db);

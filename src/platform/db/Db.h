@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -43,6 +44,8 @@ private:
 int exec(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
+// The first column of every row, as texts.
+QStringList texts(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
 // True when the statement returns at least one row.
 bool exists(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
 
