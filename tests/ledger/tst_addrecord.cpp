@@ -181,6 +181,37 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
     }
 
+    void codeCheckOnLeavingTheBox()
+    {
+        // Two goods-in rows carry QB: leaving the box with it under another name empties it.
+        p->Loading = true;
+        typeProduct("文具", "钢笔", "", "QB");
+        p->Loading = false;
+        p->CodeExit();
+        QCOMPARE(Prompt::texts(), QStringList{ "检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可" });
+        QCOMPARE(p->CodeBox->currentText(), QString());
+        // A code of a single row passes here; the add catches it.
+        Prompt::clearRecords();
+        p->CodeBox->setEditText("XP");
+        p->CodeExit();
+        QVERIFY(Prompt::records().isEmpty());
+        QCOMPARE(p->CodeBox->currentText(), QStringLiteral("XP"));
+    }
+
+    void stockLabelColours()
+    {
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓')");
+        typeProduct("文具", "橡皮", "大", "XP");
+        QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   10"));
+        QVERIFY(p->StockLabel->styleSheet().contains("black"));
+        p->WarehouseBox->setEditText("东仓");
+        QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   0"));
+        QVERIFY(p->StockLabel->styleSheet().contains("red"));
+        p->CodeBox->setEditText("NONE");
+        p->ModelBox->setEditText("x");
+        QCOMPARE(p->StockLabel->text(), QString());
+    }
+
     void failedWriteLeavesNeitherPartnerNorRow()
     {
         typeProduct("文具", "铅笔", "HB", "QB");
