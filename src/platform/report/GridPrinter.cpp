@@ -1,0 +1,590 @@
+// The printer of a list: copying a grid's shown contents, paging them into text boxes
+// in millimetres, and drawing those boxes on a printer, a PDF file or a preview page.
+#include "report/GridPrinter.h"
+
+#include "grid/DataGrid.h"
+#include "grid/GridHeader.h"
+#include "grid/GridParts.h"
+#include "report/GridPrinterPreview.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextLayout>
+
+#include <functional>
+
+namespace {
+// Text is measured on a fine raster so that wrapping hardly depends on the device it is drawn on.
+constexpr double MeasureDpi = 1200.0;
+constexpr double MeasurePxPerMm = MeasureDpi / 25.4;
+constexpr double ScreenMmPerPx = 25.4 / 96.0;
+constexpr double PadH = 1.0;     // text inside a cell's frame
+constexpr double PadV = 0.6;
+constexpr double Gap = 2.0;      // between the blocks of a page
+constexpr double MinFontPt = 6.0;
+constexpr double MinNumberPt = 4.0;
+constexpr double FramePenMm = 0.2;
+
+QPaintDevice *measureDevice()
+{
+    static QImage device = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        const int dpm = qRound(MeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return image;
+    }();
+    return &device;
+}
+
+QFont printFont(double pointSize, bool bold = false)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    // Unhinted glyphs scale linearly, so lines wrapped here still fit when drawn at another resolution.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+double lineHeightMm(const QFont &font)
+{
+    return QFontMetricsF(font, measureDevice()).lineSpacing() / MeasurePxPerMm;
+}
+
+QString trimmedRight(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+QStringList wrapLines(const QString &text, const QFont &font, double widthMm)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    const double widthPx = qMax(1.0, widthMm * MeasurePxPerMm);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            out.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font, measureDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthPx);
+            out.append(trimmedRight(paragraph.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// Lines of a cell. A right-aligned text is a number or a sum: broken over two lines it would read
+// as two values, so it keeps one line in a smaller font as long as that stays legible.
+QStringList fittedLines(const QString &text, Qt::Alignment alignment, const QFont &font, double widthMm,
+                        QFont *cellFont)
+{
+    *cellFont = font;
+    if ((alignment & Qt::AlignRight) && !text.isEmpty() && !text.contains(QLatin1Char('\n'))) {
+        const double need = QFontMetricsF(font, measureDevice()).horizontalAdvance(text) / MeasurePxPerMm;
+        if (need <= widthMm)
+            return { text };
+        const double pt = font.pointSizeF() * widthMm / need * 0.98;
+        if (pt >= MinNumberPt) {
+            cellFont->setPointSizeF(pt);
+            return { text };
+        }
+    }
+    return wrapLines(text, font, widthMm);
+}
+
+Qt::Alignment horizontal(Qt::Alignment a)
+{
+    const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
+    return h ? h : Qt::AlignLeft;
+}
+
+// The height a framed box needs for its lines.
+double cellHeight(int lines, double lineHeight)
+{
+    return qMax(1, lines) * lineHeight + 2 * PadV;
+}
+
+GridPrintBox makeBox(GridPrintBox::Kind kind, const QRectF &rect, const QString &text, const QStringList &lines,
+                     const QFont &font, Qt::Alignment alignment, bool framed)
+{
+    GridPrintBox box;
+    box.kind = kind;
+    box.rect = rect;
+    box.text = text;
+    box.lines = lines;
+    box.font = font;
+    box.alignment = alignment;
+    box.lineHeight = lineHeightMm(font);
+    box.framed = framed;
+    return box;
+}
+
+class Pager
+{
+public:
+    Pager(GridPrintLayout &layout, std::function<void(Pager &)> onNewPage)
+        : m_layout(layout), m_onNewPage(std::move(onNewPage))
+    {
+    }
+
+    double y() const { return m_y; }
+    void advance(double h) { m_y += h; }
+    double room() const { return m_layout.bodyMm.bottom() - m_y; }
+    bool pageIsFresh() const { return m_fresh; }
+    void add(const GridPrintBox &box)
+    {
+        if (m_layout.pages.isEmpty())
+            newPage();
+        m_layout.pages.last().boxes.append(box);
+        m_fresh = false;
+    }
+    void newPage()
+    {
+        m_layout.pages.append(GridPrintPage());
+        m_y = m_layout.bodyMm.top();
+        m_fresh = true;
+        if (m_onNewPage)
+            m_onNewPage(*this);
+        m_fresh = true;
+    }
+    // Room for a block of the given height: a new page unless the current one is still fresh.
+    void need(double h)
+    {
+        if (m_layout.pages.isEmpty())
+            newPage();
+        else if (h > room() + 1e-9 && !m_fresh)
+            newPage();
+    }
+    void setOnNewPage(std::function<void(Pager &)> f) { m_onNewPage = std::move(f); }
+
+private:
+    GridPrintLayout &m_layout;
+    std::function<void(Pager &)> m_onNewPage;
+    double m_y = 0;
+    bool m_fresh = false;
+};
+
+// Free text (title, text before and after) placed line by line, going on to the next page when full.
+void placeText(Pager &pager, GridPrintBox::Kind kind, const QString &text, const QFont &font, Qt::Alignment alignment,
+               const QRectF &body)
+{
+    if (text.isEmpty())
+        return;
+    const QStringList lines = wrapLines(text, font, body.width());
+    const double lh = lineHeightMm(font);
+    int at = 0;
+    while (at < lines.size()) {
+        pager.need(lh);
+        const int fit = qBound(1, int((pager.room() + 1e-9) / lh), int(lines.size()) - at);
+        const QStringList part = lines.mid(at, fit);
+        GridPrintBox box = makeBox(kind, QRectF(body.left(), pager.y(), body.width(), fit * lh), text, part, font,
+                                   alignment, false);
+        pager.add(box);
+        pager.advance(fit * lh);
+        at += fit;
+        if (at < lines.size())
+            pager.newPage();
+    }
+    pager.advance(Gap);
+}
+
+double pageTextHeight(const GridPageText &t, const QFont &font, double width)
+{
+    if (t.isEmpty())
+        return 0;
+    int lines = 1;
+    for (const QString &s : { t.left, t.center, t.right })
+        lines = qMax(lines, int(wrapLines(gridPageText(s, QDate(2000, 1, 1), 9999, 9999), font, width).size()));
+    return lines * lineHeightMm(font);
+}
+
+void addPageText(GridPrintPage &page, GridPrintBox::Kind kind, const GridPageText &t, const QFont &font,
+                 const QRectF &rect, const QDate &date, int number, int pages)
+{
+    const std::pair<const QString *, Qt::Alignment> parts[] = { { &t.left, Qt::AlignLeft },
+                                                                { &t.center, Qt::AlignHCenter },
+                                                                { &t.right, Qt::AlignRight } };
+    for (const auto &[source, alignment] : parts) {
+        if (source->isEmpty())
+            continue;
+        const QString text = gridPageText(*source, date, number, pages);
+        page.boxes.append(makeBox(kind, rect, text, wrapLines(text, font, rect.width()), font, alignment, false));
+    }
+}
+
+QFont scaledFont(QFont font, double scale)
+{
+    if (scale < 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(qMax(qMin(MinFontPt, font.pointSizeF()), font.pointSizeF() * scale));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+}
+
+GridPrintOptions::GridPrintOptions()
+    : pageLayout(gridPageLayout(QSizeF(210, 297))),
+      font(printFont(9)),
+      titleFont(printFont(16, true)),
+      pageTextFont(printFont(9))
+{
+}
+
+QPageLayout gridPageLayout(const QSizeF &sizeMm, const QMarginsF &marginsMm)
+{
+    QPageLayout layout(QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+    // Margins may be wider than a printer would allow; the layout keeps them as given.
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(marginsMm);
+    return layout;
+}
+
+QString gridPageText(const QString &text, const QDate &date, int page, int pages)
+{
+    QString out = text;
+    out.replace(QLatin1String("&[Date]"), date.toString(QStringLiteral("yyyy-MM-dd")), Qt::CaseInsensitive);
+    out.replace(QLatin1String("&[Pages]"), QString::number(pages), Qt::CaseInsensitive);
+    out.replace(QLatin1String("&[Page]"), QString::number(page), Qt::CaseInsensitive);
+    return out;
+}
+
+GridPrintData GridPrintData::fromGrid(DataGrid &grid)
+{
+    grid.fetchAll();
+    GridPrintData data;
+    QTableView *view = grid.view();
+    const QAbstractItemModel *model = view->model();
+    const QHeaderView *header = view->horizontalHeader();
+    const QList<GridColumn> columns = grid.columns();
+    const auto *gridView = qobject_cast<const GridView *>(view);
+    const bool footer = grid.isFooterShown() && gridView;
+
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!view->isColumnHidden(logical))
+            shown.append(logical);
+    }
+    for (int c : shown) {
+        data.titles.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        data.widths.append(header->sectionSize(c));
+        if (footer) {
+            const bool sum = c < columns.size() && columns[c].footer == GridColumn::Footer::Sum;
+            data.footer.append({ gridView->footer()->text(c), sum ? Qt::AlignRight : Qt::AlignLeft });
+        }
+    }
+    const int rows = model->rowCount();
+    data.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QList<GridPrintCell> cells;
+        cells.reserve(shown.size());
+        for (int c : shown) {
+            const QModelIndex index = model->index(r, c);
+            GridPrintCell cell;
+            const QVariant check = model->data(index, Qt::CheckStateRole);
+            cell.text = check.isValid() ? (check.toInt() == Qt::Checked ? QStringLiteral("√") : QString())
+                                        : model->data(index, Qt::DisplayRole).toString();
+            const QVariant align = model->data(index, Qt::TextAlignmentRole);
+            cell.alignment = horizontal(align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft);
+            cells.append(cell);
+        }
+        data.rows.append(cells);
+    }
+    return data;
+}
+
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options)
+{
+    GridPrintLayout layout;
+    const QRectF paper = options.pageLayout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = options.pageLayout.margins(QPageLayout::Millimeter);
+    layout.paperMm = paper.size();
+    const QRectF area = QRectF(QPointF(0, 0), paper.size()).marginsRemoved(margins);
+    const QDate date = options.date.isValid() ? options.date : QDate::currentDate();
+
+    const QFont pageFont = scaledFont(options.pageTextFont, 1.0);
+    const double headerH = pageTextHeight(options.pageHeader, pageFont, area.width());
+    const double footerH = pageTextHeight(options.pageFooter, pageFont, area.width());
+    const double top = area.top() + (headerH > 0 ? headerH + Gap : 0);
+    const double bottom = area.bottom() - (footerH > 0 ? footerH + Gap : 0);
+    if (area.width() <= 2 * PadH || bottom - top <= 0)
+        return layout;
+    layout.bodyMm = QRectF(area.left(), top, area.width(), bottom - top);
+    const QRectF body = layout.bodyMm;
+
+    // Columns: the screen widths scaled to the page, the font following a grid that shrinks.
+    const int columns = int(data.titles.size());
+    double natural = 0;
+    QList<double> widths;
+    for (int c = 0; c < columns; ++c) {
+        const double px = data.widths.value(c, DataGrid::DefaultColumnWidth);
+        widths.append(qMax(1.0, px) * ScreenMmPerPx);
+        natural += widths.last();
+    }
+    double scale = natural > 0 ? body.width() / natural : 1.0;
+    if (!options.fitToPageWidth)
+        scale = qMin(scale, 1.0);
+    QList<double> xs;
+    double x = body.left();
+    for (double &w : widths) {
+        w *= scale;
+        xs.append(x);
+        x += w;
+    }
+    layout.columnWidthsMm = widths;
+    const QFont font = scaledFont(options.font, scale);
+    const double lh = lineHeightMm(font);
+    auto spanWidth = [&](int first, int last) { return xs[last] + widths[last] - xs[first]; };
+
+    // Titles: the rows of levels, each as tall as its tallest one-row cell; a cell reaching down
+    // over several rows stretches the lowest of them when it needs more.
+    const QList<TitleCell> cells = titleCells(data.titles);
+    const int levels = columns > 0 ? titleLevels(data.titles) : 0;
+    QList<QStringList> cellLines;
+    QList<double> levelH(levels, cellHeight(1, lh));
+    for (const TitleCell &cell : cells) {
+        cellLines.append(wrapLines(cell.text, font, spanWidth(cell.first, cell.last) - 2 * PadH));
+        if (cell.rows == 1)
+            levelH[cell.level] = qMax(levelH[cell.level], cellHeight(int(cellLines.last().size()), lh));
+    }
+    for (int i = 0; i < cells.size(); ++i) {
+        const TitleCell &cell = cells[i];
+        if (cell.rows < 2)
+            continue;
+        double have = 0;
+        for (int l = cell.level; l < cell.level + cell.rows; ++l)
+            have += levelH[l];
+        const double need = cellHeight(int(cellLines[i].size()), lh);
+        if (need > have)
+            levelH[cell.level + cell.rows - 1] += need - have;
+    }
+    double titlesH = 0;
+    QList<double> levelY;
+    for (double h : levelH) {
+        levelY.append(titlesH);
+        titlesH += h;
+    }
+
+    auto placeTitles = [&](Pager &pager) {
+        for (int i = 0; i < cells.size(); ++i) {
+            const TitleCell &cell = cells[i];
+            double h = 0;
+            for (int l = cell.level; l < cell.level + cell.rows; ++l)
+                h += levelH[l];
+            GridPrintBox box = makeBox(GridPrintBox::Kind::ColumnTitle,
+                                       QRectF(xs[cell.first], pager.y() + levelY[cell.level],
+                                              spanWidth(cell.first, cell.last), h),
+                                       cell.text, cellLines[i], font, Qt::AlignHCenter, true);
+            box.column = cell.first;
+            box.lastColumn = cell.last;
+            box.level = cell.level;
+            pager.add(box);
+        }
+        pager.advance(titlesH);
+    };
+
+    // A row of the list or the footer: framed cells, as tall as the most wrapped of them, kept on one page.
+    auto placeRow = [&](Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) {
+        QList<QStringList> lines;
+        QList<QFont> fonts;
+        int most = 1;
+        for (int c = 0; c < columns; ++c) {
+            QFont cellFont;
+            const GridPrintCell cell = rowCells.value(c);
+            lines.append(fittedLines(cell.text, horizontal(cell.alignment), font, widths[c] - 2 * PadH, &cellFont));
+            fonts.append(cellFont);
+            most = qMax(most, int(lines.last().size()));
+        }
+        double h = cellHeight(most, lh);
+        pager.need(h);
+        // A row taller than a whole page is cut at the page's foot rather than lost.
+        h = qMin(h, pager.room());
+        for (int c = 0; c < columns; ++c) {
+            GridPrintBox box = makeBox(kind, QRectF(xs[c], pager.y(), widths[c], h), rowCells.value(c).text, lines[c],
+                                       fonts[c], rowCells.value(c).alignment, true);
+            box.row = row;
+            box.column = c;
+            box.lastColumn = c;
+            pager.add(box);
+        }
+        pager.advance(h);
+    };
+
+    Pager pager(layout, nullptr);
+    pager.newPage();
+    placeText(pager, GridPrintBox::Kind::Title, options.title, scaledFont(options.titleFont, 1.0), Qt::AlignHCenter,
+              body);
+    placeText(pager, GridPrintBox::Kind::TextBefore, options.textBefore, pageFont, Qt::AlignLeft, body);
+    if (columns > 0) {
+        // The titles go with the first row: neither stands alone at a page's foot.
+        const double firstRow = cellHeight(1, lh);
+        if (titlesH + firstRow > pager.room() && !pager.pageIsFresh())
+            pager.newPage();
+        placeTitles(pager);
+        pager.setOnNewPage(placeTitles);
+        for (int r = 0; r < data.rows.size(); ++r)
+            placeRow(pager, GridPrintBox::Kind::Cell, r, data.rows[r]);
+        if (!data.footer.isEmpty())
+            placeRow(pager, GridPrintBox::Kind::Footer, -1, data.footer);
+        pager.setOnNewPage(nullptr);
+        pager.advance(Gap);
+    }
+    placeText(pager, GridPrintBox::Kind::TextAfter, options.textAfter, pageFont, Qt::AlignLeft, body);
+
+    const int pages = int(layout.pages.size());
+    for (int p = 0; p < pages; ++p) {
+        GridPrintPage &page = layout.pages[p];
+        if (headerH > 0)
+            addPageText(page, GridPrintBox::Kind::PageHeader, options.pageHeader, pageFont,
+                        QRectF(area.left(), area.top(), area.width(), headerH), date, p + 1, pages);
+        if (footerH > 0)
+            addPageText(page, GridPrintBox::Kind::PageFooter, options.pageFooter, pageFont,
+                        QRectF(area.left(), area.bottom() - footerH, area.width(), footerH), date, p + 1, pages);
+    }
+    return layout;
+}
+
+void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Fonts are sized in points for the device; a preview drawn larger or smaller scales them too.
+    const double devicePxPerMm = painter.device()->logicalDpiY() / 25.4;
+    const double fontScale = devicePxPerMm > 0 ? pxPerMm / devicePxPerMm : 1.0;
+    auto px = [pxPerMm](const QRectF &mm) {
+        return QRectF(mm.left() * pxPerMm, mm.top() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm);
+    };
+    QPen frame(Qt::black);
+    frame.setWidthF(qMax(1.0, FramePenMm * pxPerMm));
+    frame.setCosmetic(false);
+
+    for (const GridPrintBox &box : page.boxes) {
+        const QRectF rect = px(box.rect);
+        if (box.framed) {
+            painter.setPen(frame);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+        }
+        if (box.lines.isEmpty())
+            continue;
+        QFont font = box.font;
+        font.setPointSizeF(box.font.pointSizeF() * fontScale);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.setClipRect(rect);
+        const double padH = box.framed ? PadH : 0;
+        const double textH = box.lines.size() * box.lineHeight;
+        // Framed cells centre their lines; free text starts at the top of its box.
+        double y = box.framed ? box.rect.top() + qMax(PadV, (box.rect.height() - textH) / 2) : box.rect.top();
+        for (const QString &line : box.lines) {
+            const QRectF lineRect(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight);
+            painter.drawText(px(lineRect), int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
+            y += box.lineHeight;
+        }
+        painter.setClipping(false);
+    }
+    painter.restore();
+}
+
+GridPrinter::GridPrinter(DataGrid &grid) : m_data(GridPrintData::fromGrid(grid))
+{
+}
+
+GridPrinter::GridPrinter(const GridPrintData &data) : m_data(data)
+{
+}
+
+GridPrintLayout GridPrinter::layout() const
+{
+    return layoutGridPages(m_data, m_options);
+}
+
+namespace {
+bool paint(QPagedPaintDevice *device, const GridPrintLayout &layout, int from, int to,
+           std::function<bool()> newPage)
+{
+    if (layout.pages.isEmpty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const double pxPerMm = device->width() / layout.paperMm.width();
+    from = qBound(1, from, int(layout.pages.size()));
+    to = to < from ? int(layout.pages.size()) : qMin(to, int(layout.pages.size()));
+    for (int p = from; p <= to; ++p) {
+        if (p > from && !newPage())
+            return false;
+        renderGridPage(painter, layout.pages[p - 1], pxPerMm);
+    }
+    return painter.end();
+}
+}
+
+bool GridPrinter::print(QPrinter *printer) const
+{
+    if (!printer)
+        return false;
+    // Our margins are drawn by ourselves, so the painter must start at the paper's corner.
+    printer->setFullPage(true);
+    GridPrintOptions options = m_options;
+    options.pageLayout = printer->pageLayout();
+    const GridPrintLayout layout = layoutGridPages(m_data, options);
+    const bool range = printer->printRange() == QPrinter::PageRange;
+    return paint(printer, layout, range ? printer->fromPage() : 1, range ? printer->toPage() : 0,
+                 [printer] { return printer->newPage(); });
+}
+
+bool GridPrinter::printWithDialog(QWidget *parent) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(m_options.pageLayout);
+    if (!m_options.title.isEmpty())
+        printer.setDocName(m_options.title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return print(&printer);
+}
+
+bool GridPrinter::exportPdf(const QString &fileName) const
+{
+    const GridPrintLayout layout = this->layout();
+    QPdfWriter writer(fileName);
+    if (!m_options.title.isEmpty())
+        writer.setTitle(m_options.title);
+    // The paper alone, no margins: the layout carries its own.
+    writer.setPageLayout(QPageLayout(QPageSize(layout.paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    return paint(&writer, layout, 1, 0, [&writer] { return writer.newPage(); });
+}
+
+void GridPrinter::preview(QWidget *parent) const
+{
+    GridPrinterPreview dialog(*this, parent);
+    dialog.exec();
+}

@@ -1,0 +1,134 @@
+// The printer of a list: a grid's shown columns, rows and footer laid out into pages of text boxes
+// in millimetres, with title, page header and footer texts, then drawn on a printer, a PDF file or a preview.
+#pragma once
+
+#include <QDate>
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class DataGrid;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+// One cell as the grid shows it.
+struct GridPrintCell
+{
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// What is printed of a list, taken from a grid once; tests may fill it directly.
+struct GridPrintData
+{
+    QStringList titles;            // shown columns in display order, "Top|Sub" for two levels
+    QList<double> widths;          // the columns' widths on screen, in pixels
+    QList<QList<GridPrintCell>> rows;
+    QList<GridPrintCell> footer;   // empty when the grid shows no footer
+
+    // Fetches every row of the grid and copies what it shows: visible columns, display texts
+    // (a ticked check box as "√"), alignments, and the footer's texts and sums.
+    static GridPrintData fromGrid(DataGrid &grid);
+};
+
+// A text in the page header or footer; "&[Date]", "&[Page]" and "&[Pages]" are replaced on each page.
+struct GridPageText
+{
+    QString left;
+    QString center;
+    QString right;
+    bool isEmpty() const { return left.isEmpty() && center.isEmpty() && right.isEmpty(); }
+};
+
+struct GridPrintOptions
+{
+    GridPrintOptions();
+
+    QString title;                 // on the first page, above the grid
+    GridPageText pageHeader;
+    GridPageText pageFooter;
+    QString textBefore;            // between the title and the grid
+    QString textAfter;             // under the grid's footer
+    QPageLayout pageLayout;        // paper, orientation and margins; A4 portrait, 15 mm margins by default
+    QFont font;                    // the grid's cells and titles
+    QFont titleFont;
+    QFont pageTextFont;            // page header, footer, text before and after
+    // On: columns are scaled so the grid fills the width between the margins. Off: only a grid
+    // wider than that is scaled down. Shrinking scales the grid's font with it (to 6 pt at the least).
+    bool fitToPageWidth = true;
+    QDate date;                    // for &[Date]; today when not set
+};
+
+// A paper of the given size in millimetres (portrait as given) with the given margins.
+QPageLayout gridPageLayout(const QSizeF &sizeMm, const QMarginsF &marginsMm = QMarginsF(15, 15, 15, 15));
+
+// "&[Date]" (yyyy-MM-dd), "&[Page]" and "&[Pages]" replaced; the marks are not case-sensitive.
+QString gridPageText(const QString &text, const QDate &date, int page, int pages);
+
+struct GridPrintBox
+{
+    enum class Kind { Title, PageHeader, PageFooter, TextBefore, TextAfter, ColumnTitle, Cell, Footer };
+    Kind kind = Kind::Cell;
+    QRectF rect;                   // millimetres from the paper's top-left corner
+    QString text;                  // the whole text (page marks replaced)
+    QStringList lines;             // the text wrapped to the box's width, as drawn
+    QFont font;                    // point size as printed
+    Qt::Alignment alignment = Qt::AlignLeft;
+    double lineHeight = 0;         // millimetres
+    bool framed = false;
+    int row = -1;                  // Cell: the list's row
+    int column = -1;               // ColumnTitle, Cell, Footer: first shown column covered
+    int lastColumn = -1;
+    int level = -1;                // ColumnTitle: 0 is the top row of titles
+};
+
+struct GridPrintPage
+{
+    QList<GridPrintBox> boxes;
+};
+
+struct GridPrintLayout
+{
+    QSizeF paperMm;
+    QRectF bodyMm;                 // between the margins, under the page header and above the page footer
+    QList<double> columnWidthsMm;  // shown columns after scaling
+    QList<GridPrintPage> pages;    // never empty when the paper leaves room between its margins
+};
+
+// Lays the list out into pages: column titles repeated on each page, each row as tall as its
+// wrapped text, the footer after the last row and a row never split over two pages.
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options);
+
+// Draws one page; the painter's origin is the paper's corner and pxPerMm its scale.
+void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm);
+
+class GridPrinter
+{
+public:
+    explicit GridPrinter(DataGrid &grid);             // takes the grid's rows now
+    explicit GridPrinter(const GridPrintData &data = {});
+
+    GridPrintOptions &options() { return m_options; }
+    const GridPrintOptions &options() const { return m_options; }
+    void setOptions(const GridPrintOptions &options) { m_options = options; }
+    const GridPrintData &data() const { return m_data; }
+
+    GridPrintLayout layout() const;                   // on the options' page layout
+    // Prints on the printer's own page layout (paper, orientation, margins) and page range; the
+    // printer is switched to full-page mode. False when the printer cannot be opened.
+    bool print(QPrinter *printer) const;
+    // Shows the print dialog on a printer set to the options' page layout; false when cancelled.
+    bool printWithDialog(QWidget *parent = nullptr) const;
+    // Writes the pages as a PDF file on the options' paper; false when the file cannot be written.
+    bool exportPdf(const QString &fileName) const;
+    // The preview window, modal; returns when it is closed.
+    void preview(QWidget *parent = nullptr) const;
+
+private:
+    GridPrintData m_data;
+    GridPrintOptions m_options;
+};

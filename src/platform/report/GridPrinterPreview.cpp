@@ -1,0 +1,144 @@
+// The preview window of the list printer: pages drawn from the same layout that goes to
+// the printer, so what is seen is what is printed.
+#include "report/GridPrinterPreview.h"
+
+#include "prompt/Prompt.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double ZoomStep = 1.25;
+constexpr double MinZoom = 0.25;
+constexpr double MaxZoom = 4.0;
+
+class PreviewPage : public QWidget
+{
+public:
+    PreviewPage(const GridPrintLayout &layout, int index, QWidget *parent)
+        : QWidget(parent), m_layout(layout), m_index(index)
+    {
+        setObjectName(QStringLiteral("previewPage"));
+    }
+
+    void setZoom(double zoom)
+    {
+        m_pxPerMm = zoom * logicalDpiX() / 25.4;
+        setFixedSize(qCeil(m_layout.paperMm.width() * m_pxPerMm), qCeil(m_layout.paperMm.height() * m_pxPerMm));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        renderGridPage(painter, m_layout.pages[m_index], m_pxPerMm);
+    }
+
+private:
+    const GridPrintLayout &m_layout;
+    int m_index;
+    double m_pxPerMm = 1.0;
+};
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_layout(printer.layout())
+{
+    setWindowTitle(QStringLiteral("打印预览"));
+    setObjectName(QStringLiteral("GridPrinterPreview"));
+
+    auto *print = button(QStringLiteral("打印"), QStringLiteral("Button_print"), this);
+    auto *pdf = button(QStringLiteral("导出PDF"), QStringLiteral("Button_pdf"), this);
+    auto *in = button(QStringLiteral("放大"), QStringLiteral("Button_zoomIn"), this);
+    auto *out = button(QStringLiteral("缩小"), QStringLiteral("Button_zoomOut"), this);
+    auto *close = button(QStringLiteral("关闭"), QStringLiteral("Button_close"), this);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Label_pages"));
+
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : { print, pdf, in, out, close })
+        bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(m_status);
+
+    m_pages = new QWidget;
+    m_pages->setObjectName(QStringLiteral("previewPages"));
+    m_pagesLayout = new QVBoxLayout(m_pages);
+    m_pagesLayout->setSpacing(12);
+    m_pagesLayout->setAlignment(Qt::AlignHCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setWidget(m_pages);
+    m_scroll->setWidgetResizable(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(print, &QPushButton::clicked, this, &GridPrinterPreview::printPages);
+    connect(pdf, &QPushButton::clicked, this, &GridPrinterPreview::exportPdf);
+    connect(in, &QPushButton::clicked, this, &GridPrinterPreview::zoomIn);
+    connect(out, &QPushButton::clicked, this, &GridPrinterPreview::zoomOut);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    rebuild();
+    resize(900, 700);
+}
+
+void GridPrinterPreview::rebuild()
+{
+    for (int i = 0; i < m_layout.pages.size(); ++i)
+        m_pagesLayout->addWidget(new PreviewPage(m_layout, i, m_pages));
+    m_status->setText(QStringLiteral("共%1页").arg(m_layout.pages.size()));
+    setZoom(m_zoom);
+}
+
+void GridPrinterPreview::setZoom(double zoom)
+{
+    m_zoom = qBound(MinZoom, zoom, MaxZoom);
+    for (PreviewPage *page : m_pages->findChildren<PreviewPage *>(QString(), Qt::FindDirectChildrenOnly))
+        page->setZoom(m_zoom);
+}
+
+void GridPrinterPreview::zoomIn()
+{
+    setZoom(m_zoom * ZoomStep);
+}
+
+void GridPrinterPreview::zoomOut()
+{
+    setZoom(m_zoom / ZoomStep);
+}
+
+void GridPrinterPreview::printPages()
+{
+    m_printer.printWithDialog(this);
+}
+
+void GridPrinterPreview::exportPdf()
+{
+    QString name = Prompt::saveFileName(QStringLiteral("导出PDF"), QDir::homePath(),
+                                        QStringLiteral("PDF 文件 (*.pdf)"), this);
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    if (!m_printer.exportPdf(name))
+        Prompt::warn(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(name)), QStringLiteral("提示"), this);
+}

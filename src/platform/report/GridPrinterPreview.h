@@ -1,0 +1,41 @@
+// The preview window of the list printer: the laid-out pages one under another, with zoom,
+// printing through the print dialog, export to PDF and close.
+#pragma once
+
+#include "report/GridPrinter.h"
+
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+class GridPrinterPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit GridPrinterPreview(const GridPrinter &printer, QWidget *parent = nullptr);
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);             // 1.0 shows the paper at its real size on the screen
+    int pageCount() const { return int(m_layout.pages.size()); }
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    void printPages();                     // the print dialog, then the printer
+    void exportPdf();                      // asks for a file name, then writes it
+
+private:
+    void rebuild();
+
+    GridPrinter m_printer;
+    GridPrintLayout m_layout;
+    double m_zoom = 1.0;
+    QScrollArea *m_scroll;
+    QWidget *m_pages;
+    QVBoxLayout *m_pagesLayout;
+    QLabel *m_status;
+};

@@ -1,0 +1,484 @@
+// Tests of the list printer: what it takes from a grid, how it pages a list (titles, page
+// texts, footer, scaling, wrapping), and that the PDF, printer and preview outputs come out.
+#include "grid/DataGrid.h"
+#include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
+#include "report/GridPrinterPreview.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QtTest>
+
+namespace {
+const QString Conn = QStringLiteral("gridPrinterTest");
+const int ListRows = 300; // more than the grid fetches at once
+
+using Kind = GridPrintBox::Kind;
+
+QList<GridPrintBox> boxesOf(const GridPrintPage &page, Kind kind)
+{
+    QList<GridPrintBox> out;
+    for (const GridPrintBox &b : page.boxes) {
+        if (b.kind == kind)
+            out.append(b);
+    }
+    return out;
+}
+
+QList<GridPrintBox> boxesOf(const GridPrintLayout &layout, Kind kind)
+{
+    QList<GridPrintBox> out;
+    for (const GridPrintPage &p : layout.pages)
+        out += boxesOf(p, kind);
+    return out;
+}
+
+// A list of the given rows with three plain columns; texts as given for the first column.
+GridPrintData plainData(int rows, const QStringList &titles = { QStringLiteral("品名"), QStringLiteral("数量"),
+                                                                 QStringLiteral("金额") })
+{
+    GridPrintData d;
+    d.titles = titles;
+    for (int c = 0; c < titles.size(); ++c)
+        d.widths.append(80);
+    for (int r = 0; r < rows; ++r) {
+        QList<GridPrintCell> cells;
+        for (int c = 0; c < titles.size(); ++c)
+            cells.append({ QStringLiteral("r%1c%2").arg(r).arg(c), c == 0 ? Qt::AlignLeft : Qt::AlignRight });
+        d.rows.append(cells);
+    }
+    return d;
+}
+
+GridPrintOptions a5Options()
+{
+    GridPrintOptions o;
+    o.pageLayout = gridPageLayout(QSizeF(148, 210), QMarginsF(10, 10, 10, 10));
+    o.date = QDate(2024, 3, 5);
+    return o;
+}
+
+GridColumn col(const QString &field, const QString &title, int width = 80)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+bool inside(const QRectF &outer, const QRectF &inner)
+{
+    return inner.left() >= outer.left() - 1e-6 && inner.right() <= outer.right() + 1e-6
+           && inner.top() >= outer.top() - 1e-6 && inner.bottom() <= outer.bottom() + 1e-6;
+}
+
+int pdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("%PDF"))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return int(QString::fromLatin1(bytes).count(page));
+}
+}
+
+class TstGridPrinter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageTextMarks_data();
+    void pageTextMarks();
+    void takesWhatTheGridShows();
+    void pagingRepeatsTitlesAndNumbersPages();
+    void twoLevelTitlesSpanTheirColumns();
+    void footerFollowsTheLastRow();
+    void columnsScaleToThePage_data();
+    void columnsScaleToThePage();
+    void longTextStretchesItsRow();
+    void writesPdfAndPrinterPages();
+    void previewShowsPagesAndExports();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    DataGrid *makeGrid();
+};
+
+void TstGridPrinter::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Conn);
+    d.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(d.open());
+    Db::setDefaultConnectionName(Conn);
+    Db::exec(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, qin REAL, qout REAL, "
+                            "amount REAL, secret TEXT, ok INTEGER)"));
+    Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                            "INSERT INTO goods SELECT x, '货品' || x, x * 0.5, 1, 0.1, 'hidden', x % 2 FROM c")
+                 .arg(ListRows));
+}
+
+void TstGridPrinter::cleanupTestCase()
+{
+    QSqlDatabase::database(Conn, false).close();
+    QSqlDatabase::removeDatabase(Conn);
+    m_home.reset();
+}
+
+DataGrid *TstGridPrinter::makeGrid()
+{
+    auto *grid = new DataGrid;
+    GridColumn name = col(QStringLiteral("name"), QStringLiteral("品名"), 120);
+    name.footer = GridColumn::Footer::Text;
+    name.footerText = QStringLiteral("合计");
+    GridColumn hidden = col(QStringLiteral("secret"), QStringLiteral("数量|密"));
+    hidden.visible = false;
+    GridColumn qin = col(QStringLiteral("qin"), QStringLiteral("数量|进货"));
+    qin.footer = GridColumn::Footer::Sum;
+    GridColumn amount = col(QStringLiteral("amount"), QStringLiteral("金额"));
+    amount.footer = GridColumn::Footer::Sum;
+    GridColumn ok = col(QStringLiteral("ok"), QStringLiteral("审核"), 40);
+    ok.checkBox = true;
+    grid->setColumns({ name, qin, hidden, col(QStringLiteral("qout"), QStringLiteral("数量|出货")), amount, ok });
+    grid->setQuery(QStringLiteral("SELECT * FROM goods ORDER BY id"));
+    return grid;
+}
+
+void TstGridPrinter::pageTextMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("page of pages") << QStringLiteral("第&[Page]页 共&[Pages]页") << QStringLiteral("第3页 共12页");
+    QTest::newRow("date") << QStringLiteral("打印日期：&[Date]") << QStringLiteral("打印日期：2024-03-05");
+    QTest::newRow("repeated, any case") << QStringLiteral("&[page]/&[PAGES] &[Page]") << QStringLiteral("3/12 3");
+    QTest::newRow("no marks") << QStringLiteral("&[Time] & [Page]") << QStringLiteral("&[Time] & [Page]");
+}
+
+void TstGridPrinter::pageTextMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(gridPageText(text, QDate(2024, 3, 5), 3, 12), expected);
+}
+
+void TstGridPrinter::takesWhatTheGridShows()
+{
+    std::unique_ptr<DataGrid> grid(makeGrid());
+    QVERIFY(grid->canFetchMore());
+    const GridPrintData d = GridPrintData::fromGrid(*grid);
+
+    // The hidden column is left out, so the two "数量" columns become neighbours.
+    QCOMPARE(d.titles, (QStringList{ "品名", "数量|进货", "数量|出货", "金额", "审核" }));
+    QCOMPARE(d.widths, (QList<double>{ 120, 80, 80, 80, 40 }));
+    QCOMPARE(d.rows.size(), ListRows);
+    const QList<GridPrintCell> &last = d.rows.last();
+    QCOMPARE(last[0].text, QStringLiteral("货品300"));
+    QCOMPARE(last[1].text, QStringLiteral("150"));
+    QCOMPARE(last[3].text, QStringLiteral("0.1"));
+    QCOMPARE(last[0].alignment, Qt::AlignLeft);
+    QCOMPARE(last[1].alignment, Qt::AlignRight);
+    QCOMPARE(d.rows[0][4].text, QStringLiteral("√"));
+    QCOMPARE(d.rows[1][4].text, QString());
+
+    QCOMPARE(d.footer.size(), 5);
+    QCOMPARE(d.footer[0].text, QStringLiteral("合计"));
+    QCOMPARE(d.footer[1].text, grid->footerText(QStringLiteral("qin")));
+    QCOMPARE(d.footer[1].text, QStringLiteral("22575"));
+    QCOMPARE(d.footer[3].text, QStringLiteral("30"));
+    QCOMPARE(d.footer[3].alignment, Qt::AlignRight);
+    QCOMPARE(d.footer[2].text, QString());
+
+    // An empty list shows no footer, and prints none.
+    grid->setQuery(QStringLiteral("SELECT * FROM goods WHERE id < 0"));
+    const GridPrintData empty = GridPrintData::fromGrid(*grid);
+    QVERIFY(empty.rows.isEmpty());
+    QVERIFY(empty.footer.isEmpty());
+    QCOMPARE(empty.titles.size(), 5);
+}
+
+void TstGridPrinter::pagingRepeatsTitlesAndNumbersPages()
+{
+    GridPrintData d = plainData(120);
+    d.footer = { { QStringLiteral("合计"), Qt::AlignLeft }, { QStringLiteral("99"), Qt::AlignRight }, {} };
+    GridPrintOptions o = a5Options();
+    o.title = QStringLiteral("进货明细");
+    o.textBefore = QStringLiteral("仓库：总仓");
+    o.textAfter = QStringLiteral("制表人：张三");
+    o.pageHeader.right = QStringLiteral("&[Date]");
+    o.pageFooter.center = QStringLiteral("第&[Page]页 共&[Pages]页");
+
+    const GridPrintLayout layout = layoutGridPages(d, o);
+    const int pages = int(layout.pages.size());
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(layout.paperMm, QSizeF(148, 210));
+
+    int nextRow = 0;
+    for (int p = 0; p < pages; ++p) {
+        const GridPrintPage &page = layout.pages[p];
+        const QList<GridPrintBox> titles = boxesOf(page, Kind::ColumnTitle);
+        const QList<GridPrintBox> cells = boxesOf(page, Kind::Cell);
+        QCOMPARE(titles.size(), 3);
+        QVERIFY(!cells.isEmpty());
+        // The titles stand above the page's first row.
+        for (const GridPrintBox &t : titles)
+            QVERIFY(t.rect.bottom() <= cells.first().rect.top() + 1e-6);
+        // Rows follow on without a gap or a repeat, every row whole on one page.
+        for (int i = 0; i < cells.size(); i += 3) {
+            QCOMPARE(cells[i].row, nextRow);
+            QCOMPARE(cells[i + 2].row, nextRow);
+            ++nextRow;
+        }
+        for (const GridPrintBox &b : page.boxes) {
+            if (b.kind != Kind::PageHeader && b.kind != Kind::PageFooter)
+                QVERIFY2(inside(layout.bodyMm, b.rect), qPrintable(b.text));
+        }
+        const QList<GridPrintBox> footer = boxesOf(page, Kind::PageFooter);
+        QCOMPARE(footer.size(), 1);
+        QCOMPARE(footer[0].text, QStringLiteral("第%1页 共%2页").arg(p + 1).arg(pages));
+        QCOMPARE(footer[0].alignment, Qt::AlignHCenter);
+        QVERIFY(footer[0].rect.top() >= layout.bodyMm.bottom());
+        const QList<GridPrintBox> header = boxesOf(page, Kind::PageHeader);
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].text, QStringLiteral("2024-03-05"));
+        QVERIFY(header[0].rect.bottom() <= layout.bodyMm.top());
+        QCOMPARE(boxesOf(page, Kind::Title).size(), p == 0 ? 1 : 0);
+        QCOMPARE(boxesOf(page, Kind::TextBefore).size(), p == 0 ? 1 : 0);
+        QCOMPARE(boxesOf(page, Kind::TextAfter).size(), p == pages - 1 ? 1 : 0);
+    }
+    QCOMPARE(nextRow, 120);
+
+    const GridPrintPage &first = layout.pages.first();
+    QVERIFY(boxesOf(first, Kind::Title)[0].rect.bottom() <= boxesOf(first, Kind::TextBefore)[0].rect.top());
+    QVERIFY(boxesOf(first, Kind::TextBefore)[0].rect.bottom() <= boxesOf(first, Kind::ColumnTitle)[0].rect.top());
+    const GridPrintPage &lastPage = layout.pages.last();
+    QVERIFY(boxesOf(lastPage, Kind::Footer)[0].rect.bottom() <= boxesOf(lastPage, Kind::TextAfter)[0].rect.top());
+}
+
+void TstGridPrinter::twoLevelTitlesSpanTheirColumns()
+{
+    const GridPrintData d = plainData(2, { "品名", "数量|进货", "数量|出货", "单价", "金额|进货" });
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    QCOMPARE(layout.pages.size(), 1);
+    const QList<GridPrintBox> titles = boxesOf(layout, Kind::ColumnTitle);
+    auto find = [&](const QString &text, int column) {
+        for (const GridPrintBox &b : titles) {
+            if (b.text == text && b.column == column)
+                return b;
+        }
+        return GridPrintBox();
+    };
+    const GridPrintBox name = find("品名", 0);
+    const GridPrintBox qty = find("数量", 1);
+    const GridPrintBox qin = find("进货", 1);
+    const GridPrintBox qout = find("出货", 2);
+    const GridPrintBox price = find("单价", 3);
+    const GridPrintBox money = find("金额", 4);
+    QCOMPARE(titles.size(), 7);
+
+    // "数量" stands over both of its columns; "金额" is a group of its own though it has one column.
+    QCOMPARE(qty.lastColumn, 2);
+    QCOMPARE(qty.level, 0);
+    QCOMPARE(qty.rect.left(), qin.rect.left());
+    QCOMPARE(qty.rect.right(), qout.rect.right());
+    QCOMPARE(qin.rect.top(), qty.rect.bottom());
+    QCOMPARE(qin.level, 1);
+    QCOMPARE(money.lastColumn, 4);
+    // One-level titles reach down through both rows.
+    QCOMPARE(name.rect.top(), qty.rect.top());
+    QCOMPARE(name.rect.bottom(), qin.rect.bottom());
+    QCOMPARE(price.rect.height(), name.rect.height());
+    // The first row of cells starts under the titles, each cell under its column.
+    const QList<GridPrintBox> cells = boxesOf(layout, Kind::Cell);
+    QCOMPARE(cells[0].rect.top(), name.rect.bottom());
+    QCOMPARE(cells[2].rect.left(), qout.rect.left());
+    QCOMPARE(cells[2].rect.width(), qout.rect.width());
+}
+
+void TstGridPrinter::footerFollowsTheLastRow()
+{
+    GridPrintData d = plainData(200);
+    d.footer = { { QStringLiteral("合计"), Qt::AlignLeft }, {}, { QStringLiteral("1234.5"), Qt::AlignRight } };
+    const GridPrintLayout many = layoutGridPages(d, a5Options());
+    QVERIFY(many.pages.size() > 1);
+    for (int p = 0; p + 1 < many.pages.size(); ++p)
+        QVERIFY(boxesOf(many.pages[p], Kind::Footer).isEmpty());
+    const GridPrintPage &last = many.pages.last();
+    const QList<GridPrintBox> footer = boxesOf(last, Kind::Footer);
+    QCOMPARE(footer.size(), 3);
+    QCOMPARE(footer[2].text, QStringLiteral("1234.5"));
+    QCOMPARE(footer[2].alignment, Qt::AlignRight);
+    QVERIFY(footer[2].framed);
+    QCOMPARE(footer[0].rect.top(), boxesOf(last, Kind::Cell).last().rect.bottom());
+
+    // Rows that fill the first page exactly push the footer to a page of its own, under repeated titles.
+    const int perPage = int(boxesOf(many.pages.first(), Kind::Cell).size()) / 3;
+    GridPrintData full = plainData(perPage);
+    full.footer = d.footer;
+    const GridPrintLayout layout = layoutGridPages(full, a5Options());
+    QCOMPARE(layout.pages.size(), 2);
+    QCOMPARE(boxesOf(layout.pages[0], Kind::Cell).size(), perPage * 3);
+    QVERIFY(boxesOf(layout.pages[0], Kind::Footer).isEmpty());
+    QCOMPARE(boxesOf(layout.pages[1], Kind::ColumnTitle).size(), 3);
+    QCOMPARE(boxesOf(layout.pages[1], Kind::Footer).size(), 3);
+}
+
+void TstGridPrinter::columnsScaleToThePage_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("widthPx");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<bool>("fills");
+    QTest::addColumn<bool>("fontShrinks");
+    QTest::newRow("wide grid shrinks") << 20 << 100.0 << true << true << true;
+    QTest::newRow("narrow grid grows") << 2 << 60.0 << true << true << false;
+    QTest::newRow("narrow grid kept") << 2 << 60.0 << false << false << false;
+    QTest::newRow("wide grid shrinks anyway") << 20 << 100.0 << false << true << true;
+    QTest::newRow("very wide grid, smallest font") << 200 << 100.0 << true << true << true;
+}
+
+void TstGridPrinter::columnsScaleToThePage()
+{
+    QFETCH(int, columns);
+    QFETCH(double, widthPx);
+    QFETCH(bool, fit);
+    QFETCH(bool, fills);
+    QFETCH(bool, fontShrinks);
+
+    QStringList titles;
+    for (int c = 0; c < columns; ++c)
+        titles.append(QStringLiteral("列%1").arg(c));
+    GridPrintData d = plainData(3, titles);
+    for (int c = 0; c < columns; ++c)
+        d.widths[c] = c == 0 ? 2 * widthPx : widthPx;
+    GridPrintOptions o = a5Options();
+    o.fitToPageWidth = fit;
+    const GridPrintLayout layout = layoutGridPages(d, o);
+
+    double total = 0;
+    for (double w : layout.columnWidthsMm)
+        total += w;
+    const double natural = (columns + 1) * widthPx * 25.4 / 96;
+    QCOMPARE(layout.columnWidthsMm.size(), columns);
+    QVERIFY(qAbs(total - (fills ? layout.bodyMm.width() : natural)) < 1e-6);
+    // The proportions of the screen stay.
+    QVERIFY(qAbs(layout.columnWidthsMm[0] - 2 * layout.columnWidthsMm[1]) < 1e-6);
+    const QList<GridPrintBox> cells = boxesOf(layout, Kind::Cell);
+    QCOMPARE(cells.last().rect.right() - layout.bodyMm.left(), total);
+    const double pt = cells.first().font.pointSizeF();
+    QCOMPARE(pt < o.font.pointSizeF(), fontShrinks);
+    QVERIFY(pt >= 6.0);
+}
+
+void TstGridPrinter::longTextStretchesItsRow()
+{
+    GridPrintData d = plainData(3);
+    const QString longText = QString(60, QChar(0x8D27)) + QStringLiteral("末");
+    d.rows[1][0].text = longText;
+    d.rows[2][1].text = QStringLiteral("甲\n乙");
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    const QList<GridPrintBox> cells = boxesOf(layout, Kind::Cell);
+    QCOMPARE(cells.size(), 9);
+
+    const GridPrintBox plain = cells[0];
+    const GridPrintBox wrapped = cells[3];
+    QCOMPARE(plain.lines.size(), 1);
+    QVERIFY(wrapped.lines.size() > 2);
+    QCOMPARE(wrapped.lines.join(QString()), longText);
+    QVERIFY(wrapped.rect.height() >= wrapped.lines.size() * wrapped.lineHeight);
+    QVERIFY(wrapped.rect.height() > 2 * plain.rect.height());
+    // The whole row takes the height of its tallest cell.
+    QCOMPARE(cells[4].rect.height(), wrapped.rect.height());
+    QCOMPARE(cells[5].rect.top(), wrapped.rect.top());
+    QCOMPARE(cells[6].rect.top(), wrapped.rect.bottom());
+    // Line breaks of the text are kept.
+    QCOMPARE(cells[7].lines, (QStringList{ "甲", "乙" }));
+    QVERIFY(cells[7].rect.height() > plain.rect.height());
+
+    // A number too wide for its column keeps one line in a smaller font instead of being split.
+    GridPrintData narrow = plainData(1);
+    narrow.widths = { 200, 200, 50 };
+    narrow.rows[0][1].text = QStringLiteral("长文字不是数字");
+    narrow.rows[0][1].alignment = Qt::AlignLeft;
+    narrow.rows[0][2].text = QStringLiteral("1234567.89");
+    const QList<GridPrintBox> row = boxesOf(layoutGridPages(narrow, a5Options()), Kind::Cell);
+    QCOMPARE(row[2].lines, QStringList{ "1234567.89" });
+    QVERIFY(row[2].font.pointSizeF() < row[0].font.pointSizeF());
+    QCOMPARE(row[2].rect.height(), plain.rect.height());
+}
+
+void TstGridPrinter::writesPdfAndPrinterPages()
+{
+    std::unique_ptr<DataGrid> grid(makeGrid());
+    GridPrinter printer(*grid);
+    printer.options().title = QStringLiteral("进货明细");
+    printer.options().pageFooter.right = QStringLiteral("第&[Page]页/共&[Pages]页");
+    const int pages = int(printer.layout().pages.size());
+    QVERIFY(pages > 5);
+
+    const QString pdf = m_home->file(QStringLiteral("list.pdf"));
+    QVERIFY(printer.exportPdf(pdf));
+    QCOMPARE(pdfPageCount(pdf), pages);
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!printer.exportPdf(m_home->file(QStringLiteral("no/such/folder/list.pdf"))));
+
+    // The printer path lays out on the printer's own paper and prints its page range.
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(m_home->file(QStringLiteral("printed.pdf")));
+    device.setPageLayout(gridPageLayout(QSizeF(210, 297)));
+    device.setPrintRange(QPrinter::PageRange);
+    device.setFromTo(2, 3);
+    QVERIFY(printer.print(&device));
+    QCOMPARE(pdfPageCount(m_home->file(QStringLiteral("printed.pdf"))), 2);
+}
+
+void TstGridPrinter::previewShowsPagesAndExports()
+{
+    GridPrinter printer(plainData(120));
+    printer.options() = a5Options();
+    GridPrinterPreview preview(printer);
+    QCOMPARE(preview.windowTitle(), QStringLiteral("打印预览"));
+    QStringList captions;
+    for (const char *name : { "Button_print", "Button_pdf", "Button_zoomIn", "Button_zoomOut", "Button_close" }) {
+        auto *b = preview.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(b, name);
+        captions.append(b->text());
+    }
+    QCOMPARE(captions, (QStringList{ "打印", "导出PDF", "放大", "缩小", "关闭" }));
+    const QList<QWidget *> pages = preview.findChildren<QWidget *>(QStringLiteral("previewPage"));
+    QCOMPARE(pages.size(), printer.layout().pages.size());
+    QCOMPARE(preview.pageCount(), int(pages.size()));
+
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const int width = pages[0]->width();
+    preview.findChild<QPushButton *>(QStringLiteral("Button_zoomIn"))->click();
+    QVERIFY(pages[0]->width() > width);
+    preview.findChild<QPushButton *>(QStringLiteral("Button_zoomOut"))->click();
+    QCOMPARE(pages[0]->width(), width);
+    // Painting a page at another zoom must not fail.
+    pages[0]->grab();
+
+    Prompt::clearRecords();
+    Prompt::answerNextFile(m_home->file(QStringLiteral("preview")));
+    preview.findChild<QPushButton *>(QStringLiteral("Button_pdf"))->click();
+    QCOMPARE(pdfPageCount(m_home->file(QStringLiteral("preview.pdf"))), preview.pageCount());
+    QCOMPARE(Prompt::records().size(), 1);
+    QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::SaveFile);
+
+    preview.findChild<QPushButton *>(QStringLiteral("Button_close"))->click();
+    QVERIFY(!preview.isVisible());
+}
+
+QTEST_MAIN(TstGridPrinter)
+#include "tst_gridprinter.moc"
