@@ -1,0 +1,803 @@
+// The report runtime: loading and saving, the band layout that turns a template and its
+// datasets into pages, and painting, printing and export of those pages.
+#include "report/Report.h"
+
+#include "Errors.h"
+#include "report/Code128.h"
+#include "report/ReportExpr.h"
+#include "text/NumberText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Text keeps this distance from the memo's edges, in millimetres.
+const double InsetX = 0.5;
+const double InsetY = 0.3;
+
+QFont memoFont(const ReportObject &o)
+{
+    QFont f(o.fontFamily);
+    f.setPointSizeF(o.fontSize > 0 ? o.fontSize : 10);
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    f.setUnderline(o.underline);
+    return f;
+}
+
+int textFlags(const ReportObject &o)
+{
+    return int(o.alignment) | (o.wordWrap ? Qt::TextWordWrap : 0);
+}
+
+// Height in millimetres that the memo's text needs at its width.
+double textHeight(const ReportObject &o)
+{
+    // Measured at 254 dpi: ten pixels to the millimetre.
+    static QImage reference = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(10000);
+        img.setDotsPerMeterY(10000);
+        return img;
+    }();
+    const QFontMetricsF fm(memoFont(o), &reference);
+    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), textFlags(o), o.text);
+    return r.height() / 10 + 2 * InsetY;
+}
+
+QString formatNumber(double v, const QString &pattern)
+{
+    const int dot = int(pattern.indexOf(QLatin1Char('.')));
+    int decimals = 0;
+    if (dot >= 0)
+        for (int i = dot + 1; i < pattern.size() && (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#')); ++i)
+            ++decimals;
+    if (pattern.contains(QLatin1Char(','))) {
+        QLocale l(QLocale::English);
+        return l.toString(v, 'f', decimals);
+    }
+    return QString::number(v, 'f', decimals);
+}
+
+QString cellText(const QVariant &v, const ReportObject &o)
+{
+    const int t = v.typeId();
+    if (!o.numberFormat.isEmpty()
+        && (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float))
+        return formatNumber(v.toDouble(), o.numberFormat);
+    if (!o.dateFormat.isEmpty()) {
+        if (t == QMetaType::QDate)
+            return v.toDate().toString(o.dateFormat);
+        if (t == QMetaType::QDateTime)
+            return v.toDateTime().toString(o.dateFormat);
+        if (t == QMetaType::QString) {
+            // Dates are stored as text: yyyy-MM-dd, with or without the time.
+            const QString s = v.toString().trimmed();
+            QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (dt.isValid())
+                return dt.toString(o.dateFormat);
+        }
+    }
+    return ReportExpr::toText(v);
+}
+
+class Engine : public ReportExpr::Context
+{
+public:
+    Engine(ReportTemplate &t, const QMap<QString, ReportDataSet *> &sets, const std::function<void(int)> &pageBegin)
+        : m_t(t), m_sets(sets), m_pageBegin(pageBegin)
+    {
+    }
+
+    QList<PreparedPage> run(int totalPages)
+    {
+        m_pages.clear();
+        m_totalPages = totalPages;
+        for (ReportPage &page : m_t.pages)
+            runPage(page);
+        return m_pages;
+    }
+
+    QVariant field(const QString &link, const QString &name) override
+    {
+        ReportDataSet *ds = set(link);
+        return ds ? ds->value(name) : QVariant();
+    }
+
+    QVariant variable(const QString &name) override
+    {
+        const QString n = name.toLower();
+        if (n == QLatin1String("page#") || n == QLatin1String("page"))
+            return int(m_pages.size());
+        if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
+            return m_totalPages;
+        if (n == QLatin1String("line#") || n == QLatin1String("line"))
+            return m_band ? m_lines.value(m_band->name) : 0;
+        if (n == QLatin1String("date"))
+            return QDate::currentDate();
+        if (n == QLatin1String("time"))
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        return QVariant();
+    }
+
+    QVariant sum(const ReportExpr::NodePtr &expr, const QString &bandName) override
+    {
+        const ReportBand *target = nullptr;
+        if (!bandName.isEmpty()) {
+            target = findBand(bandName);
+        } else {
+            const QStringList links = ReportExpr::links(expr);
+            for (const ReportBand &b : m_page->bands)
+                if (isData(b) && !target && (links.isEmpty() || links.contains(b.dataset, Qt::CaseInsensitive)))
+                    target = &b;
+        }
+        if (!target)
+            return 0.0;
+        ReportDataSet *ds = set(target->dataset);
+        if (!ds)
+            return 0.0;
+        const QHash<QString, QList<int>> *log = &m_reportLog;
+        if (m_band && m_band->type == ReportBand::PageFooter)
+            log = &m_pageLog;
+        else if (m_band && m_band->type == ReportBand::GroupFooter)
+            log = &m_groupLog;
+        else if (m_band && m_band->type == ReportBand::DetailFooter)
+            log = &m_parentLog;
+        const int keep = ds->current();
+        double total = 0;
+        for (int row : log->value(target->name)) {
+            ds->setCurrent(row);
+            total += ReportExpr::toNumber(ReportExpr::evaluate(expr, *this));
+        }
+        ds->setCurrent(keep);
+        return total;
+    }
+
+private:
+    ReportTemplate &m_t;
+    const QMap<QString, ReportDataSet *> &m_sets;
+    const std::function<void(int)> &m_pageBegin;
+    QList<PreparedPage> m_pages;
+    int m_totalPages = 0;
+    ReportPage *m_page = nullptr;
+    const ReportBand *m_band = nullptr;
+    bool m_firstPage = true;
+    bool m_inPageStart = false;
+    bool m_pageHasBody = false;
+    double m_y = 0;
+    double m_bottom = 0;
+    ReportDataSet *m_main = nullptr;
+    QList<const ReportBand *> m_repeat; // open headers that repeat on each page
+    QHash<QString, QList<int>> m_reportLog, m_pageLog, m_groupLog, m_parentLog;
+    QHash<QString, int> m_lines;
+    QHash<QString, ReportExpr::NodePtr> m_parsed;
+
+    static bool isData(const ReportBand &b)
+    {
+        return b.type == ReportBand::MasterData || b.type == ReportBand::DetailData;
+    }
+
+    ReportDataSet *set(const QString &link) const
+    {
+        return m_sets.value(link.toLower());
+    }
+
+    const ReportBand *findBand(const QString &name) const
+    {
+        for (const ReportBand &b : m_page->bands)
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &b;
+        return nullptr;
+    }
+
+    QList<const ReportBand *> bands(ReportBand::Type type) const
+    {
+        QList<const ReportBand *> out;
+        for (const ReportBand &b : m_page->bands)
+            if (b.type == type)
+                out << &b;
+        return out;
+    }
+
+    ReportExpr::NodePtr parsed(const QString &expression)
+    {
+        auto it = m_parsed.find(expression);
+        if (it == m_parsed.end())
+            it = m_parsed.insert(expression, ReportExpr::parse(expression));
+        return it.value();
+    }
+
+    QVariant eval(const QString &expression)
+    {
+        return ReportExpr::evaluate(parsed(expression), *this);
+    }
+
+    QString expand(const QString &text, const ReportObject &o)
+    {
+        if (!text.contains(QLatin1Char('[')))
+            return text;
+        QString out;
+        for (const ReportExpr::Segment &s : ReportExpr::split(text))
+            out += s.expression ? cellText(eval(s.text), o) : s.text;
+        return out;
+    }
+
+    void runPage(ReportPage &page)
+    {
+        m_page = &page;
+        m_band = nullptr;
+        m_firstPage = true;
+        m_repeat.clear();
+        m_reportLog.clear();
+        m_groupLog.clear();
+        m_parentLog.clear();
+        m_lines.clear();
+        const QList<const ReportBand *> masters = bands(ReportBand::MasterData);
+        m_main = masters.isEmpty() ? nullptr : set(masters.first()->dataset);
+        if (m_main)
+            m_main->first();
+        startPage();
+        for (const ReportBand *master : masters)
+            runMaster(*master);
+        for (const ReportBand *b : bands(ReportBand::ReportSummary))
+            printBand(*b);
+        finishPage();
+    }
+
+    void runMaster(const ReportBand &master)
+    {
+        ReportDataSet *ds = set(master.dataset);
+        QList<int> rows;
+        if (ds)
+            rows = ds->visibleRows();
+        else if (master.dataset.isEmpty())
+            rows << -1; // a band without data prints once
+        const QList<const ReportBand *> groupHeaders = bands(ReportBand::GroupHeader);
+        const QList<const ReportBand *> groupFooters = bands(ReportBand::GroupFooter);
+        QString groupValue;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (ds)
+                ds->setCurrent(rows.at(i));
+            for (const ReportBand *g : groupHeaders) {
+                m_band = g;
+                const QString value = ReportExpr::toText(eval(g->condition));
+                if (i > 0 && value == groupValue)
+                    continue;
+                if (i > 0)
+                    for (const ReportBand *f : groupFooters)
+                        printBand(*f);
+                m_repeat.removeAll(g);
+                m_groupLog.clear();
+                printBand(*g);
+                if (g->printOnEveryPage)
+                    m_repeat << g;
+                groupValue = value;
+            }
+            printBand(master, ds);
+            runDetails(ds);
+            if (master.newPage && i + 1 < rows.size()) {
+                finishPage();
+                if (ds)
+                    ds->setCurrent(rows.at(i + 1));
+                startPage();
+            }
+        }
+        if (!rows.isEmpty() && !groupHeaders.isEmpty())
+            for (const ReportBand *f : groupFooters)
+                printBand(*f);
+        m_repeat.clear();
+        for (const ReportBand *b : bands(ReportBand::MasterFooter))
+            printBand(*b);
+    }
+
+    void runDetails(ReportDataSet *masterSet)
+    {
+        for (const ReportBand *detail : bands(ReportBand::DetailData)) {
+            ReportDataSet *ds = set(detail->dataset);
+            if (!ds)
+                continue;
+            QList<int> rows = ds->visibleRows();
+            if (masterSet && !detail->masterField.isEmpty() && !detail->detailField.isEmpty()) {
+                const QString key = masterSet->value(detail->masterField).toString();
+                QList<int> linked;
+                for (int r : rows)
+                    if (ds->valueAt(r, detail->detailField).toString() == key)
+                        linked << r;
+                rows = linked;
+            }
+            m_parentLog.clear();
+            m_lines.remove(detail->name);
+            const int keep = ds->current();
+            const QList<const ReportBand *> headers = bands(ReportBand::DetailHeader);
+            for (const ReportBand *h : headers) {
+                printBand(*h);
+                if (h->printOnEveryPage)
+                    m_repeat << h;
+            }
+            for (int r : rows) {
+                ds->setCurrent(r);
+                printBand(*detail, ds);
+            }
+            for (const ReportBand *h : headers)
+                m_repeat.removeAll(h);
+            for (const ReportBand *f : bands(ReportBand::DetailFooter))
+                printBand(*f);
+            ds->setCurrent(keep);
+        }
+    }
+
+    double footerHeight() const
+    {
+        double h = 0;
+        for (const ReportBand *b : bands(ReportBand::PageFooter))
+            h += b->height;
+        return h;
+    }
+
+    void startPage()
+    {
+        const QSizeF size = m_page->size();
+        m_pages << PreparedPage{ size, {} };
+        m_pageLog.clear();
+        m_y = m_page->margins.top();
+        m_bottom = size.height() - m_page->margins.bottom() - footerHeight();
+        m_pageHasBody = false;
+        m_inPageStart = true;
+        if (m_pageBegin)
+            m_pageBegin(int(m_pages.size()));
+        if (m_firstPage)
+            for (const ReportBand *b : bands(ReportBand::ReportTitle))
+                printBand(*b);
+        for (const ReportBand *b : bands(ReportBand::PageHeader))
+            printBand(*b);
+        for (const ReportBand *b : bands(ReportBand::ColumnHeader))
+            printBand(*b);
+        if (!m_firstPage)
+            for (const ReportBand *b : m_repeat)
+                printBand(*b);
+        m_firstPage = false;
+        m_inPageStart = false;
+    }
+
+    void finishPage()
+    {
+        m_y = m_page->size().height() - m_page->margins.bottom() - footerHeight();
+        m_inPageStart = true;
+        for (const ReportBand *b : bands(ReportBand::PageFooter))
+            printBand(*b);
+        m_inPageStart = false;
+    }
+
+    // The band's objects with texts evaluated, placed at the band's top; returns the band's height.
+    double layout(const ReportBand &band, QList<ReportObject> *out)
+    {
+        m_band = &band;
+        out->clear();
+        double height = band.height;
+        for (const ReportObject &o : band.objects) {
+            ReportObject placed = o;
+            if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode)
+                placed.text = expand(o.text, o);
+            if (band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
+                const double need = textHeight(placed);
+                if (need > placed.rect.height())
+                    placed.rect.setHeight(need);
+                height = qMax(height, placed.rect.bottom());
+            }
+            out->append(placed);
+        }
+        if (height > band.height)
+            // Objects that reached the band's foot grow with it, so framed cells stay joined.
+            for (int i = 0; i < out->size(); ++i)
+                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && (*out)[i].kind != ReportObject::Line)
+                    (*out)[i].rect.setBottom(height);
+        return height;
+    }
+
+    void printBand(const ReportBand &band, ReportDataSet *ds = nullptr)
+    {
+        const bool data = ds && isData(band);
+        if (data) {
+            m_lines[band.name] += 1;
+            m_reportLog[band.name] << ds->current();
+            m_groupLog[band.name] << ds->current();
+            m_parentLog[band.name] << ds->current();
+        }
+        QList<ReportObject> objects;
+        double height = layout(band, &objects);
+        if (!m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
+            finishPage();
+            startPage();
+            height = layout(band, &objects);
+        }
+        if (data)
+            m_pageLog[band.name] << ds->current();
+        const double left = m_page->margins.left();
+        PreparedPage &page = m_pages.last();
+        for (ReportObject &o : objects) {
+            o.rect.translate(left, m_y);
+            page.objects << o;
+        }
+        m_y += height;
+        if (!m_inPageStart)
+            m_pageHasBody = true;
+        if (band.newPage && !isData(band) && band.type != ReportBand::PageFooter && !m_inPageStart) {
+            finishPage();
+            startPage();
+        }
+    }
+};
+
+// A wide page is sent as portrait paper turned, so printers see a standard sheet.
+QPageLayout paperLayout(const QSizeF &size)
+{
+    if (size.width() > size.height())
+        return QPageLayout(QPageSize(size.transposed(), QPageSize::Millimeter), QPageLayout::Landscape, QMarginsF());
+    return QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
+}
+
+bool showsTotalPages(const ReportTemplate &t)
+{
+    for (const ReportPage &p : t.pages)
+        for (const ReportBand &b : p.bands)
+            for (const ReportObject &o : b.objects)
+                if (o.text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive))
+                    return true;
+    return false;
+}
+
+void drawBarcode(QPainter &p, const QRectF &r, const QString &data, const QFont &font)
+{
+    const QVector<int> widths = Code128::widths(data);
+    int modules = 0;
+    for (int w : widths)
+        modules += w;
+    if (modules == 0)
+        return;
+    // The human-readable line takes the lower fifth.
+    const QRectF bars(r.left(), r.top(), r.width(), r.height() * 0.8);
+    const double unit = bars.width() / modules;
+    double x = bars.left();
+    for (int i = 0; i < widths.size(); ++i) {
+        const double w = widths.at(i) * unit;
+        if (i % 2 == 0)
+            p.fillRect(QRectF(x, bars.top(), w, bars.height()), Qt::black);
+        x += w;
+    }
+    QFont f = font;
+    f.setPointSizeF(qMax(4.0, qMin(font.pointSizeF(), r.height() * 0.16 / (p.device()->logicalDpiY() / 72.0))));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(r.left(), bars.bottom(), r.width(), r.height() - bars.height()), Qt::AlignCenter, data);
+}
+
+} // namespace
+
+bool Report::load(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    m_template = ReportTemplate::load(path);
+    m_path = path;
+    m_pages.clear();
+    return true;
+}
+
+bool Report::loadFrom(const QString &fileName, const QString &programFolder, const QString &shippedFolder)
+{
+    const QString own = programFolder + QLatin1Char('/') + fileName;
+    if (load(own))
+        return true;
+    if (shippedFolder.isEmpty() || !load(shippedFolder + QLatin1Char('/') + fileName))
+        return false;
+    m_path = own;
+    return true;
+}
+
+void Report::save(const QString &path)
+{
+    const QString target = path.isEmpty() ? m_path : path;
+    if (target.isEmpty())
+        throw FileError(QStringLiteral("报表没有文件名"));
+    m_template.save(target);
+    m_path = target;
+}
+
+void Report::setDataSet(const QString &link, ReportDataSet *set)
+{
+    if (set)
+        m_sets.insert(link.toLower(), set);
+    else
+        m_sets.remove(link.toLower());
+}
+
+ReportDataSet *Report::dataSet(const QString &link) const
+{
+    return m_sets.value(link.toLower());
+}
+
+bool Report::hasMemo(const QString &name) const
+{
+    const ReportObject *o = m_template.findObject(name);
+    return o && o->kind == ReportObject::Memo;
+}
+
+QString Report::memoText(const QString &name) const
+{
+    const ReportObject *o = m_template.findObject(name);
+    return o && o->kind == ReportObject::Memo ? o->text : QString();
+}
+
+bool Report::setMemoText(const QString &name, const QString &text)
+{
+    ReportObject *o = m_template.findObject(name);
+    if (!o || o->kind != ReportObject::Memo)
+        return false;
+    o->text = text;
+    return true;
+}
+
+QPageLayout Report::pageLayout() const
+{
+    return m_template.pages.isEmpty() ? ReportPage().layout() : m_template.pages.first().layout();
+}
+
+void Report::setPageLayout(const QPageLayout &layout)
+{
+    if (m_template.pages.isEmpty())
+        m_template.pages << ReportPage();
+    m_template.pages.first().setLayout(layout);
+    m_pages.clear();
+}
+
+void Report::prepare()
+{
+    Engine engine(m_template, m_sets, m_pageBegin);
+    m_pages = engine.run(0);
+    if (showsTotalPages(m_template))
+        m_pages = engine.run(int(m_pages.size()));
+}
+
+QList<TextBox> Report::textBoxes(int page) const
+{
+    QList<TextBox> out;
+    if (page < 0 || page >= m_pages.size())
+        return out;
+    for (const ReportObject &o : m_pages.at(page).objects)
+        if (o.kind == ReportObject::Memo)
+            out << TextBox{ o.name, o.text, o.rect };
+    return out;
+}
+
+void Report::renderPage(QPainter &p, int page) const
+{
+    if (page < 0 || page >= m_pages.size())
+        return;
+    const double k = p.device()->logicalDpiX() / 25.4;
+    const double ky = p.device()->logicalDpiY() / 25.4;
+    auto px = [k, ky](const QRectF &r) { return QRectF(r.x() * k, r.y() * ky, r.width() * k, r.height() * ky); };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const ReportObject &o : m_pages.at(page).objects) {
+        const QRectF r = px(o.rect);
+        QPen pen(o.color);
+        pen.setWidthF(qMax(1.0, o.frameWidth * k));
+        switch (o.kind) {
+        case ReportObject::Memo: {
+            if (o.fill.isValid())
+                p.fillRect(r, o.fill);
+            p.setFont(memoFont(o));
+            p.setPen(o.color);
+            p.drawText(r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky), textFlags(o), o.text);
+            p.setPen(pen);
+            if (o.frames & ReportObject::LeftSide)
+                p.drawLine(r.topLeft(), r.bottomLeft());
+            if (o.frames & ReportObject::TopSide)
+                p.drawLine(r.topLeft(), r.topRight());
+            if (o.frames & ReportObject::RightSide)
+                p.drawLine(r.topRight(), r.bottomRight());
+            if (o.frames & ReportObject::BottomSide)
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+            break;
+        }
+        case ReportObject::Line:
+            p.setPen(pen);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case ReportObject::Rect:
+            p.setPen(pen);
+            p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush());
+            p.drawRect(r);
+            p.setBrush(QBrush());
+            break;
+        case ReportObject::Picture: {
+            const QImage img = QImage::fromData(o.image);
+            if (!img.isNull()) {
+                QSizeF s = img.size();
+                s.scale(r.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(r.topLeft(), s), img);
+            }
+            break;
+        }
+        case ReportObject::Barcode:
+            drawBarcode(p, r, o.text, memoFont(o));
+            break;
+        }
+    }
+    p.restore();
+}
+
+bool Report::print(QPrinter &printer)
+{
+    prepare();
+    printer.setFullPage(true);
+    QPainter painter;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        printer.setPageLayout(paperLayout(m_pages.at(i).size));
+        if (i == 0) {
+            if (!painter.begin(&printer))
+                return false;
+        } else {
+            printer.newPage();
+        }
+        renderPage(painter, i);
+    }
+    if (painter.isActive())
+        painter.end();
+    if (m_printed)
+        m_printed();
+    return true;
+}
+
+namespace {
+// The writers below report a failed open late or not at all, so the file is tried first.
+void probeWritable(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("无法写入文件：") + path);
+}
+} // namespace
+
+void Report::exportPdf(const QString &path) const
+{
+    probeWritable(path);
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("report"));
+    QPainter painter;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        writer.setPageLayout(paperLayout(m_pages.at(i).size));
+        if (i == 0) {
+            if (!painter.begin(&writer))
+                throw FileError(QStringLiteral("无法写入文件：") + path);
+        } else {
+            writer.newPage();
+        }
+        renderPage(painter, i);
+    }
+    if (painter.isActive())
+        painter.end();
+    else
+        writer.newPage(); // an empty report still leaves a valid file of one blank page
+}
+
+void Report::exportXlsx(const QString &path) const
+{
+    probeWritable(path);
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        throw FileError(QStringLiteral("无法写入文件：") + path);
+    QHash<QString, lxw_format *> formats;
+    auto formatFor = [&](const ReportObject &o) {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap);
+        lxw_format *f = formats.value(key);
+        if (f)
+            return f;
+        f = workbook_add_format(book);
+        format_set_font_name(f, "WenQuanYi Zen Hei");
+        format_set_font_size(f, o.fontSize);
+        if (o.bold)
+            format_set_bold(f);
+        if (o.wordWrap)
+            format_set_text_wrap(f);
+        format_set_align(f, o.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER : o.alignment & Qt::AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        format_set_align(f, o.alignment & Qt::AlignTop ? LXW_ALIGN_VERTICAL_TOP
+                            : o.alignment & Qt::AlignBottom ? LXW_ALIGN_VERTICAL_BOTTOM : LXW_ALIGN_VERTICAL_CENTER);
+        if (o.frames & ReportObject::LeftSide)
+            format_set_left(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::TopSide)
+            format_set_top(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::RightSide)
+            format_set_right(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::BottomSide)
+            format_set_bottom(f, LXW_BORDER_THIN);
+        formats.insert(key, f);
+        return f;
+    };
+    const int PagesPerSheet = 10;
+    for (int first = 0; first < qMax(1, int(m_pages.size())); first += PagesPerSheet) {
+        const int last = qMin(int(m_pages.size()), first + PagesPerSheet);
+        const QByteArray sheetName = QStringLiteral("第%1页").arg(first + 1).toUtf8();
+        lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
+        // Columns start at every distinct left edge (whole millimetres) of the sheet's memos.
+        QList<int> lefts;
+        QHash<int, double> rights;
+        for (int i = first; i < last; ++i)
+            for (const ReportObject &o : m_pages.at(i).objects)
+                if (o.kind == ReportObject::Memo) {
+                    const int x = int(std::lround(o.rect.left()));
+                    if (!lefts.contains(x))
+                        lefts << x;
+                    rights[x] = qMax(rights.value(x), o.rect.right());
+                }
+        std::sort(lefts.begin(), lefts.end());
+        for (int c = 0; c < lefts.size(); ++c) {
+            const double widthMm = c + 1 < lefts.size() ? lefts.at(c + 1) - lefts.at(c) : rights.value(lefts.at(c)) - lefts.at(c);
+            // An Excel character is about 1.9 mm wide.
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(1.0, widthMm / 1.9), nullptr);
+        }
+        int rowBase = 0;
+        for (int i = first; i < last; ++i) {
+            QList<int> tops;
+            QHash<int, double> heights;
+            for (const ReportObject &o : m_pages.at(i).objects)
+                if (o.kind == ReportObject::Memo) {
+                    const int y = int(std::lround(o.rect.top()));
+                    if (!tops.contains(y))
+                        tops << y;
+                    heights[y] = qMax(heights.value(y), o.rect.height());
+                }
+            std::sort(tops.begin(), tops.end());
+            for (int r = 0; r < tops.size(); ++r) {
+                const double hMm = r + 1 < tops.size() ? qMin(double(tops.at(r + 1) - tops.at(r)), heights.value(tops.at(r)))
+                                                       : heights.value(tops.at(r));
+                worksheet_set_row(sheet, lxw_row_t(rowBase + r), qMax(8.0, hMm * 72 / 25.4), nullptr);
+            }
+            QHash<QPair<int, int>, QString> cells;
+            QHash<QPair<int, int>, const ReportObject *> owners;
+            for (const ReportObject &o : m_pages.at(i).objects) {
+                if (o.kind != ReportObject::Memo)
+                    continue;
+                const QPair<int, int> cell(rowBase + int(tops.indexOf(int(std::lround(o.rect.top())))),
+                                           int(lefts.indexOf(int(std::lround(o.rect.left())))));
+                QString &text = cells[cell];
+                text = text.isEmpty() ? o.text : text + QLatin1Char(' ') + o.text;
+                if (!owners.contains(cell))
+                    owners.insert(cell, &o);
+            }
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+                const ReportObject &o = *owners.value(it.key());
+                lxw_format *f = formatFor(o);
+                const QString text = it.value();
+                double number = 0;
+                const bool leadingZero = text.size() > 1 && text.startsWith(QLatin1Char('0')) && text.at(1).isDigit();
+                if (!leadingZero && NumberText::parse(text, &number) && text.trimmed() == text)
+                    worksheet_write_number(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), number, f);
+                else
+                    worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
+            }
+            rowBase += int(tops.size()) + 1; // a blank row between pages
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR)
+        throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
+}

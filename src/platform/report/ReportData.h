@@ -1,0 +1,63 @@
+// Rows that a report prints: an in-memory dataset with a current row, a C++ filter and an
+// optional master link, addressed by templates through its link name ("RMDBDataSet1", ...).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QSqlQuery;
+
+class ReportDataSet
+{
+public:
+    // A row as a filter sees it; source indexes never change while the rows stay.
+    struct Row {
+        const ReportDataSet *set;
+        int index;
+        QVariant value(const QString &field) const { return set->valueAt(index, field); }
+    };
+    using Filter = std::function<bool(const Row &)>;
+
+    ReportDataSet() = default;
+    explicit ReportDataSet(const QStringList &fields) : m_fields(fields) {}
+
+    // Replaces fields and rows with the whole result of the query (it is read from the start).
+    void fill(QSqlQuery &query);
+    void setFields(const QStringList &fields);
+    void appendRow(const QVariantList &values);
+    void clear();
+
+    QStringList fields() const { return m_fields; }
+    int fieldIndex(const QString &field) const; // -1 when there is none (names compare without case)
+    int sourceCount() const { return int(m_rows.size()); }
+    QVariant valueAt(int sourceRow, const QString &field) const; // invalid for a missing field or row
+    void setValueAt(int sourceRow, const QString &field, const QVariant &value);
+
+    // Rows that pass the filter and, when linked, belong to the master's current row; in source order.
+    QList<int> visibleRows() const;
+    void setFilter(Filter filter) { m_filter = std::move(filter); }
+    void clearFilter() { m_filter = nullptr; }
+    bool filtered() const { return bool(m_filter); }
+    // The rows of this set that print under the master's current row: masterField of the master's row
+    // equals detailField of this row. A null master removes the link.
+    void setMaster(const ReportDataSet *master, const QString &masterField, const QString &detailField);
+    const ReportDataSet *master() const { return m_master; }
+
+    // The current row is a source index (-1 when none); field values read from it.
+    int current() const { return m_current; }
+    void setCurrent(int sourceRow) { m_current = sourceRow; }
+    bool first(); // first visible row; false when there is none
+    QVariant value(const QString &field) const { return valueAt(m_current, field); }
+
+private:
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+    Filter m_filter;
+    const ReportDataSet *m_master = nullptr;
+    QString m_masterField;
+    QString m_detailField;
+    int m_current = -1;
+};

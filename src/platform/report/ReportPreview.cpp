@@ -1,0 +1,211 @@
+// The report preview: one page at a time as an image at the chosen zoom, and the buttons
+// that print, set up the page, export and open the designer.
+#include "report/ReportPreview.h"
+
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "report/Report.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(const QString &)> &opener()
+{
+    static std::function<void(const QString &)> open = [](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return open;
+}
+
+QString withSuffix(const QString &path, const QString &suffix)
+{
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+const double PageWidthZoom = -1;
+
+} // namespace
+
+ReportPreview::ReportPreview(Report &report, QWidget *parent)
+    : QDialog(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("打印预览"));
+    resize(900, 700);
+
+    auto *printButton = Forms::button(this, "Button_print", QStringLiteral("打印"));
+    auto *setupButton = Forms::button(this, "Button_pageSetup", QStringLiteral("页面设置"));
+    auto *pdfButton = Forms::button(this, "Button_pdf", QStringLiteral("导出PDF"));
+    auto *xlsxButton = Forms::button(this, "Button_xlsx", QStringLiteral("导出Excel"));
+    auto *designButton = Forms::button(this, "Button_design", QStringLiteral("设计"));
+    auto *closeButton = Forms::button(this, "Button_close", QStringLiteral("关闭"));
+    auto *prevButton = Forms::button(this, "Button_prev", QStringLiteral("上一页"));
+    auto *nextButton = Forms::button(this, "Button_next", QStringLiteral("下一页"));
+    m_designButton = designButton;
+    designButton->hide();
+
+    m_zoomBox = Forms::named(new QComboBox(this), QStringLiteral("Combo_zoom"));
+    for (int percent : { 50, 75, 100, 125, 150, 200 })
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    m_zoomBox->addItem(QStringLiteral("页宽"), PageWidthZoom);
+    m_zoomBox->setCurrentIndex(2);
+    auto *zoomLabel = new QLabel(QStringLiteral("缩放"), this);
+    zoomLabel->setBuddy(m_zoomBox);
+    m_pageLabel = Forms::named(new QLabel(this), QStringLiteral("Label_page"));
+
+    auto *tools = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ printButton, setupButton, pdfButton, xlsxButton, designButton, zoomLabel,
+                                                        m_zoomBox, prevButton, m_pageLabel, nextButton })
+        tools->addWidget(w);
+    tools->addStretch();
+    tools->addWidget(closeButton);
+
+    m_view = Forms::named(new QLabel, QStringLiteral("PageView"));
+    m_view->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(m_scroll, 1);
+
+    connect(printButton, &QPushButton::clicked, this, [this] { Guard::run([this] { printReport(); }); });
+    connect(setupButton, &QPushButton::clicked, this, [this] { Guard::run([this] { pageSetup(); }); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { Guard::run([this] { exportPdf(); }); });
+    connect(xlsxButton, &QPushButton::clicked, this, [this] { Guard::run([this] { exportXlsx(); }); });
+    connect(designButton, &QPushButton::clicked, this, [this] { Guard::run([this] { design(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(prevButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(m_zoomBox->currentData().toDouble()); });
+
+    if (m_report.pages().isEmpty())
+        m_report.prepare();
+    refresh();
+}
+
+void ReportPreview::setDesignHandler(std::function<void()> handler)
+{
+    m_design = std::move(handler);
+    m_designButton->setVisible(bool(m_design));
+}
+
+void ReportPreview::setFileOpener(std::function<void(const QString &)> open)
+{
+    opener() = std::move(open);
+}
+
+void ReportPreview::showPage(int page)
+{
+    m_page = qBound(0, page, qMax(0, m_report.pageCount() - 1));
+    render();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    render();
+}
+
+void ReportPreview::refresh()
+{
+    showPage(m_page);
+}
+
+void ReportPreview::render()
+{
+    const int count = m_report.pageCount();
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(count ? m_page + 1 : 0).arg(count));
+    if (count == 0) {
+        m_view->setPixmap(QPixmap());
+        return;
+    }
+    const QSizeF mm = m_report.pages().at(m_page).size;
+    double zoom = m_zoom;
+    if (zoom <= 0) // page width
+        zoom = qMax(0.1, (m_scroll->viewport()->width() - 20) / (mm.width() / 25.4 * 96));
+    const double ratio = devicePixelRatioF();
+    const double dpi = 96 * zoom * ratio;
+    QImage image(qMax(1, int(mm.width() / 25.4 * dpi)), qMax(1, int(mm.height() / 25.4 * dpi)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254));
+    image.setDotsPerMeterY(int(dpi / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        m_report.renderPage(painter, m_page);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    m_view->setPixmap(pixmap);
+}
+
+void ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_report.pageLayout());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_report.print(printer);
+    refresh();
+}
+
+void ReportPreview::pageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_report.pageLayout());
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_report.setPageLayout(printer.pageLayout());
+    m_report.prepare();
+    refresh();
+}
+
+void ReportPreview::exportPdf()
+{
+    const QString path = Prompt::saveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"), this);
+    if (path.isEmpty())
+        return;
+    const QString file = withSuffix(path, QStringLiteral(".pdf"));
+    m_report.exportPdf(file);
+    opener()(file);
+}
+
+void ReportPreview::exportXlsx()
+{
+    const QString path = Prompt::saveFileName(QStringLiteral("导出Excel"), QString(), QStringLiteral("Excel 文件 (*.xlsx)"), this);
+    if (path.isEmpty())
+        return;
+    const QString file = withSuffix(path, QStringLiteral(".xlsx"));
+    m_report.exportXlsx(file);
+    opener()(file);
+}
+
+void ReportPreview::design()
+{
+    if (!m_design)
+        return;
+    m_design();
+    m_report.prepare();
+    refresh();
+}

@@ -1,0 +1,575 @@
+// Tests of the report engine: expressions and capital amounts, paging with repeated headers,
+// sums per band, page and report, master/detail, the page events, template files and exports.
+#include "Errors.h"
+#include "TestSupport.h"
+#include "prompt/Prompt.h"
+#include "report/Code128.h"
+#include "report/Report.h"
+#include "report/ReportExpr.h"
+#include "report/ReportPreview.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <numeric>
+
+namespace {
+
+const QString Link1 = QStringLiteral("RMDBDataSet1");
+const QString Link2 = QStringLiteral("RMDBDataSet2");
+
+ReportObject memo(const QString &name, const QString &text, double x = 0, double y = 0, double w = 40, double h = 6)
+{
+    ReportObject o;
+    o.name = name;
+    o.text = text;
+    o.rect = QRectF(x, y, w, h);
+    return o;
+}
+
+ReportBand band(const QString &name, ReportBand::Type type, double height, const QList<ReportObject> &objects,
+                const QString &dataset = QString())
+{
+    ReportBand b;
+    b.name = name;
+    b.type = type;
+    b.height = height;
+    b.objects = objects;
+    b.dataset = dataset;
+    return b;
+}
+
+ReportTemplate onePage(const QList<ReportBand> &bands, QSizeF paper = QSizeF(210, 297), double margin = 10)
+{
+    ReportTemplate t;
+    ReportPage p;
+    p.paper = paper;
+    p.margins = QMarginsF(margin, margin, margin, margin);
+    p.bands = bands;
+    t.pages << p;
+    return t;
+}
+
+// The texts of a page's memos in drawing order.
+QStringList texts(const Report &r, int page)
+{
+    QStringList out;
+    for (const TextBox &b : r.textBoxes(page))
+        out << b.text;
+    return out;
+}
+
+TextBox box(const Report &r, int page, const QString &name, int nth = 0)
+{
+    for (const TextBox &b : r.textBoxes(page))
+        if (b.name == name && nth-- == 0)
+            return b;
+    return {};
+}
+
+// Ten goods rows: 数量 1..10, 合计 = 数量 * 1.5.
+ReportDataSet goods()
+{
+    ReportDataSet ds({ QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("合计") });
+    for (int i = 1; i <= 10; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i), i, i * 1.5 });
+    return ds;
+}
+
+} // namespace
+
+class TstReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void currToBigNum_data();
+    void currToBigNum();
+    void memoExpressions_data();
+    void memoExpressions();
+    void pagingRepeatsHeadersAndSumsPerPageAndReport();
+    void masterDetailSumsPerMasterAndReport();
+    void groupsAndStretchedBands();
+    void pageBeginSeesNextRowAndPrintedOnlyOnPrint();
+    void datasetFromQueryWithFilterAndMasterLink();
+    void templateRoundTripAndLoading();
+    void exportsWriteFiles();
+    void previewPagesExportsAndDesign();
+    void code128Table();
+};
+
+void TstReport::currToBigNum_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("零元整");
+    QTest::newRow("fen only") << 0.05 << QStringLiteral("伍分");
+    QTest::newRow("jiao only") << 0.5 << QStringLiteral("伍角");
+    QTest::newRow("ten") << 10.0 << QStringLiteral("拾元整");
+    QTest::newRow("zero inside, jiao") << 1001.5 << QStringLiteral("壹仟零壹元伍角");
+    QTest::newRow("zero jiao before fen") << 1.05 << QStringLiteral("壹元零伍分");
+    QTest::newRow("hundred million") << 100000000.0 << QStringLiteral("壹亿元整");
+    QTest::newRow("zero group") << 100000001.0 << QStringLiteral("壹亿零壹元整");
+    QTest::newRow("ten inside") << 100010.0 << QStringLiteral("拾万零壹拾元整");
+    QTest::newRow("all places") << 123456789.12 << QStringLiteral("壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分");
+    QTest::newRow("negative") << -1001.5 << QStringLiteral("负壹仟零壹元伍角");
+    QTest::newRow("rounds to the fen") << 2.999 << QStringLiteral("叁元整");
+}
+
+void TstReport::currToBigNum()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(ReportExpr::currToBigNum(amount), text);
+}
+
+void TstReport::memoExpressions_data()
+{
+    QTest::addColumn<QString>("memoText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("literal only") << QStringLiteral("合计：") << QStringLiteral("合计：");
+    QTest::newRow("field with literal") << QStringLiteral("数量[RMDBDataSet1.\"数量\"]件") << QStringLiteral("数量3件");
+    QTest::newRow("precedence and parentheses") << QStringLiteral("[1+2*3] [(1+2)*3] [-2*-3] [7/2]") << QStringLiteral("7 9 6 3.5");
+    QTest::newRow("binary noise hidden") << QStringLiteral("[0.1*3]") << QStringLiteral("0.3");
+    QTest::newRow("text joins") << QStringLiteral("[RMDBDataSet1.\"品名\" + '-' + 'x']") << QStringLiteral("螺丝-x");
+    QTest::newRow("comparison") << QStringLiteral("[RMDBDataSet1.\"数量\" >= 3][2<>2]") << QStringLiteral("TrueFalse");
+    QTest::newRow("nested brackets") << QStringLiteral("[Sum([RMDBDataSet1.\"数量\"])]") << QStringLiteral("3");
+    QTest::newRow("capitals of a sum") << QStringLiteral("[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]") << QStringLiteral("肆元伍角");
+    QTest::newRow("missing field") << QStringLiteral("a[RMDBDataSet1.\"没有\"]b") << QStringLiteral("ab");
+    QTest::newRow("missing link") << QStringLiteral("[RMDBDataSet9.\"数量\"]") << QString();
+    QTest::newRow("missing field in arithmetic") << QStringLiteral("[RMDBDataSet1.\"没有\"*2]") << QStringLiteral("0");
+    QTest::newRow("division by zero") << QStringLiteral("[1/0]") << QString();
+    QTest::newRow("bad syntax shows nothing") << QStringLiteral("x[1+]y") << QStringLiteral("xy");
+    QTest::newRow("unclosed bracket stays text") << QStringLiteral("a[1+2") << QStringLiteral("a[1+2");
+    QTest::newRow("bracket inside quotes") << QStringLiteral("['[x]']") << QStringLiteral("[x]");
+    QTest::newRow("unknown function") << QStringLiteral("[Nope(1)]") << QString();
+    QTest::newRow("page number") << QStringLiteral("第[Page#]页") << QStringLiteral("第1页");
+}
+
+void TstReport::memoExpressions()
+{
+    QFETCH(QString, memoText);
+    QFETCH(QString, shown);
+    ReportDataSet ds({ QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("合计") });
+    ds.appendRow({ QStringLiteral("螺丝"), 3, 4.5 });
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8, { memo(QStringLiteral("m"), memoText) }, Link1) }));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(texts(r, 0), QStringList{ shown });
+}
+
+void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()
+{
+    // Body room per page: 60 - 2*5 margins - 8 footer - 10 header - 6 column header = 26 mm, three rows of 8 mm.
+    ReportObject amount = memo(QStringLiteral("je"), QStringLiteral("[RMDBDataSet1.\"合计\"]"), 40, 0, 30, 8);
+    amount.numberFormat = QStringLiteral("#,##0.00");
+    const ReportTemplate t = onePage(
+        {
+            band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 8,
+                 { memo(QStringLiteral("ys"), QStringLiteral("本页[Sum(RMDBDataSet1.\"数量\")]")) }),
+            band(QStringLiteral("PageHeader1"), ReportBand::PageHeader, 10,
+                 { memo(QStringLiteral("mcaption"), QStringLiteral("标题 [Page#]/[TotalPages#]")) }),
+            band(QStringLiteral("ColumnHeader1"), ReportBand::ColumnHeader, 6, { memo(QStringLiteral("lt"), QStringLiteral("品名")) }),
+            band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                 { memo(QStringLiteral("pm"), QStringLiteral("[Line#].[RMDBDataSet1.\"品名\"]"), 0, 0, 40, 8), amount }, Link1),
+            band(QStringLiteral("Summary1"), ReportBand::ReportSummary, 8,
+                 { memo(QStringLiteral("hj"), QStringLiteral("[Sum([RMDBDataSet1.\"数量\"])] [Sum(RMDBDataSet1.\"合计\", MasterData1)]")) }),
+        },
+        QSizeF(100, 60), 5);
+    ReportDataSet ds = goods();
+    Report r;
+    r.setTemplate(t);
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+
+    QCOMPARE(r.pageCount(), 4);
+    QCOMPARE(texts(r, 0), (QStringList{ "标题 1/4", "品名", "1.货1", "1.50", "2.货2", "3.00", "3.货3", "4.50", "本页6" }));
+    QCOMPARE(texts(r, 1), (QStringList{ "标题 2/4", "品名", "4.货4", "6.00", "5.货5", "7.50", "6.货6", "9.00", "本页15" }));
+    // The last row and the summary share page 4.
+    QCOMPARE(texts(r, 3), (QStringList{ "标题 4/4", "品名", "10.货10", "15.00", "55 82.5", "本页10" }));
+    // Bands stack from the top margin; the footer sits on the bottom margin.
+    QCOMPARE(box(r, 0, "mcaption").rect, QRectF(5, 5, 40, 6));
+    QCOMPARE(box(r, 0, "pm").rect.top(), 21.0);
+    QCOMPARE(box(r, 0, "pm", 2).rect.top(), 37.0);
+    QCOMPARE(box(r, 0, "ys").rect.top(), 47.0);
+
+    // Preparing again starts afresh: same pages, no sums carried over.
+    r.prepare();
+    QCOMPARE(texts(r, 3).last(), QStringLiteral("本页10"));
+
+    // A band that forces a new page after each row (one bill per page), and an unbound link prints nothing.
+    ReportTemplate perRow = t;
+    perRow.pages[0].bands[3].newPage = true;
+    r.setTemplate(perRow);
+    r.prepare();
+    QCOMPARE(r.pageCount(), 10);
+    QCOMPARE(texts(r, 9), (QStringList{ "标题 10/10", "品名", "10.货10", "15.00", "55 82.5", "本页10" }));
+    r.setDataSet(Link1, nullptr);
+    r.prepare();
+    QCOMPARE(texts(r, 0), (QStringList{ "标题 1/1", "品名", "0 0", "本页0" }));
+}
+
+void TstReport::masterDetailSumsPerMasterAndReport()
+{
+    ReportDataSet customers({ QStringLiteral("客户") });
+    for (const char *c : { "甲", "乙", "丙" })
+        customers.appendRow({ QString::fromUtf8(c) });
+    ReportDataSet sales({ QStringLiteral("客户"), QStringLiteral("合计") });
+    sales.appendRow({ QStringLiteral("乙"), 5 });
+    sales.appendRow({ QStringLiteral("甲"), 1 });
+    sales.appendRow({ QStringLiteral("甲"), 2.5 });
+    sales.appendRow({ QStringLiteral("丁"), 100 }); // no master row: never printed
+
+    ReportBand detail = band(QStringLiteral("DetailData1"), ReportBand::DetailData, 6,
+                             { memo(QStringLiteral("mx"), QStringLiteral("  [RMDBDataSet2.\"合计\"]")) }, Link2);
+    detail.masterField = QStringLiteral("客户");
+    detail.detailField = QStringLiteral("客户");
+    const ReportTemplate t = onePage({
+        band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6, { memo(QStringLiteral("kh"), QStringLiteral("[RMDBDataSet1.\"客户\"]")) }, Link1),
+        detail,
+        band(QStringLiteral("DetailFooter1"), ReportBand::DetailFooter, 6, { memo(QStringLiteral("xj"), QStringLiteral("小计[Sum(RMDBDataSet2.\"合计\")]")) }),
+        band(QStringLiteral("Summary1"), ReportBand::ReportSummary, 6,
+             { memo(QStringLiteral("zj"), QStringLiteral("总计[Sum(RMDBDataSet2.\"合计\", DetailData1)] 客户数[Sum(1, MasterData1)]")) }),
+    });
+    Report r;
+    r.setTemplate(t);
+    r.setDataSet(Link1, &customers);
+    r.setDataSet(Link2, &sales);
+    r.prepare();
+    const QStringList expected{ "甲", "  1", "  2.5", "小计3.5", "乙", "  5", "小计5", "丙", "小计0", "总计8.5 客户数3" };
+    QCOMPARE(texts(r, 0), expected);
+
+    // The same through the dataset's own master link instead of the band's keys.
+    ReportTemplate byDataset = t;
+    byDataset.pages[0].bands[1].masterField.clear();
+    byDataset.pages[0].bands[1].detailField.clear();
+    sales.setMaster(&customers, QStringLiteral("客户"), QStringLiteral("客户"));
+    r.setTemplate(byDataset);
+    r.prepare();
+    QCOMPARE(texts(r, 0), expected);
+}
+
+void TstReport::groupsAndStretchedBands()
+{
+    ReportDataSet ds({ QStringLiteral("仓库"), QStringLiteral("数量"), QStringLiteral("备注") });
+    ds.appendRow({ QStringLiteral("一库"), 1, QString() });
+    ds.appendRow({ QStringLiteral("一库"), 2, QStringLiteral("很长的备注文字，需要折成好几行才能放得下，所以这一行会变高") });
+    ds.appendRow({ QStringLiteral("二库"), 4, QString() });
+    ReportObject note = memo(QStringLiteral("bz"), QStringLiteral("[RMDBDataSet1.\"备注\"]"), 20, 0, 20, 6);
+    ReportObject qty = memo(QStringLiteral("sl"), QStringLiteral("[RMDBDataSet1.\"数量\"]"), 0, 0, 20, 6);
+    qty.frames = ReportObject::AllSides;
+    ReportBand data = band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6, { qty, note }, Link1);
+    data.stretch = true;
+    ReportBand header = band(QStringLiteral("GroupHeader1"), ReportBand::GroupHeader, 6, { memo(QStringLiteral("ck"), QStringLiteral("[RMDBDataSet1.\"仓库\"]")) });
+    header.condition = QStringLiteral("RMDBDataSet1.\"仓库\"");
+    Report r;
+    r.setTemplate(onePage({ header, data,
+                            band(QStringLiteral("GroupFooter1"), ReportBand::GroupFooter, 6, { memo(QStringLiteral("xj"), QStringLiteral("小计[Sum(RMDBDataSet1.\"数量\")]")) }) }));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(texts(r, 0), (QStringList{ "一库", "1", "", "2", ds.valueAt(1, QStringLiteral("备注")).toString(), "小计3", "二库", "4", "", "小计4" }));
+    // The wrapped note makes its row taller; the framed cell beside it grows along, and the next band moves down.
+    const TextBox tall = box(r, 0, "bz", 1);
+    QVERIFY2(tall.rect.height() > 10, qPrintable(QString::number(tall.rect.height())));
+    QCOMPARE(box(r, 0, "sl", 1).rect.height(), tall.rect.height());
+    QCOMPARE(box(r, 0, "xj").rect.top(), tall.rect.bottom());
+    QCOMPARE(box(r, 0, "bz", 0).rect.height(), 6.0);
+}
+
+void TstReport::pageBeginSeesNextRowAndPrintedOnlyOnPrint()
+{
+    ReportDataSet ds({ QStringLiteral("单据号") });
+    ds.appendRow({ QStringLiteral("1240501001") });
+    ds.appendRow({ QString() });
+    ReportBand data = band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6, { memo(QStringLiteral("x"), QStringLiteral("行")) }, Link1);
+    data.newPage = true;
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("PageHeader1"), ReportBand::PageHeader, 6,
+                                 { memo(QStringLiteral("MMDJH"), QStringLiteral("单据号:")), memo(QStringLiteral("KDRQ"), QString(), 50) }),
+                            data }));
+    r.setDataSet(Link1, &ds);
+    QList<int> begun;
+    int printed = 0;
+    r.setPageBeginHandler([&](int page) {
+        begun << page;
+        QString n = ds.value(QStringLiteral("单据号")).toString();
+        if (n.isEmpty())
+            n = QStringLiteral("1240501002");
+        r.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + n);
+        r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(n.mid(1, 2), n.mid(3, 2), n.mid(5, 2)));
+    });
+    r.setPrintedHandler([&] { ++printed; });
+    QVERIFY(!r.setMemoText(QStringLiteral("nosuch"), QStringLiteral("x")));
+    r.prepare();
+    QCOMPARE(begun, (QList<int>{ 1, 2 }));
+    QCOMPARE(texts(r, 0).mid(0, 2), (QStringList{ "单据号:1240501001", "开单日期:24年05月01日" }));
+    QCOMPARE(texts(r, 1).first(), QStringLiteral("单据号:1240501002"));
+
+    QTemporaryDir dir;
+    r.exportPdf(dir.filePath("a.pdf"));
+    QCOMPARE(printed, 0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    QVERIFY(r.print(printer));
+    QCOMPARE(printed, 1);
+    QVERIFY(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+}
+
+void TstReport::datasetFromQueryWithFilterAndMasterLink()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reportTest"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (id INTEGER, 客户 TEXT, 合计 REAL)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1, '甲', 1.5), (2, '乙', 2), (3, '甲', NULL)")));
+        QVERIFY(q.exec(QStringLiteral("SELECT * FROM t ORDER BY id")));
+        q.next(); // a query already past its first row is read from the start
+        ReportDataSet ds;
+        ds.fill(q);
+        QCOMPARE(ds.fields(), (QStringList{ "id", "客户", "合计" }));
+        QCOMPARE(ds.sourceCount(), 3);
+        QCOMPARE(ds.current(), 0);
+        QCOMPARE(ds.value(QStringLiteral("合计")).toDouble(), 1.5);
+        QVERIFY(!ds.value(QStringLiteral("没有")).isValid());
+
+        ds.setFilter([](const ReportDataSet::Row &row) { return row.value(QStringLiteral("id")).toInt() != 1; });
+        QCOMPARE(ds.visibleRows(), (QList<int>{ 1, 2 }));
+        QVERIFY(ds.first());
+        QCOMPARE(ds.current(), 1);
+
+        ReportDataSet master({ QStringLiteral("客户") });
+        master.appendRow({ QStringLiteral("甲") });
+        ds.setMaster(&master, QStringLiteral("客户"), QStringLiteral("客户"));
+        QCOMPARE(ds.visibleRows(), (QList<int>{ 2 })); // filter and link together
+        ds.clearFilter();
+        QCOMPARE(ds.visibleRows(), (QList<int>{ 0, 2 }));
+        master.setCurrent(-1);
+        QCOMPARE(ds.visibleRows(), QList<int>());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reportTest"));
+}
+
+void TstReport::templateRoundTripAndLoading()
+{
+    TestHome home;
+    ReportTemplate t = onePage({}, QSizeF(241, 93.1), 4.5);
+    t.pages[0].orientation = QPageLayout::Landscape;
+    ReportBand b = band(QStringLiteral("DetailData1"), ReportBand::DetailData, 7.5, {}, Link2);
+    b.stretch = b.newPage = b.printOnEveryPage = true;
+    b.masterField = QStringLiteral("客户");
+    b.detailField = QStringLiteral("客户名");
+    b.condition = QStringLiteral("RMDBDataSet1.\"仓库\"");
+    ReportObject m = memo(QStringLiteral("Memo32"), QStringLiteral("  第一行 <&>\n[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]  "), 1.25, 2, 30, 5);
+    m.bold = m.italic = m.underline = true;
+    m.fontSize = 10.5;
+    m.alignment = Qt::AlignRight | Qt::AlignBottom;
+    m.wordWrap = false;
+    m.frames = ReportObject::LeftSide | ReportObject::BottomSide;
+    m.frameWidth = 0.5;
+    m.color = Qt::red;
+    m.fill = QColor(QStringLiteral("#eeeeee"));
+    m.numberFormat = QStringLiteral("0.00");
+    m.dateFormat = QStringLiteral("yyyy年MM月dd日");
+    ReportObject line;
+    line.kind = ReportObject::Line;
+    line.rect = QRectF(0, 7, 100, 0);
+    ReportObject pic;
+    pic.kind = ReportObject::Picture;
+    pic.rect = QRectF(0, 0, 10, 10);
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QBuffer buf(&pic.image);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    ReportObject code;
+    code.kind = ReportObject::Barcode;
+    code.name = QStringLiteral("tm");
+    code.text = QStringLiteral("[RMDBDataSet1.\"商品编码\"]");
+    code.rect = QRectF(50, 0, 40, 10);
+    ReportObject rect;
+    rect.kind = ReportObject::Rect;
+    rect.rect = QRectF(1, 1, 2, 2);
+    b.objects = { m, line, pic, code, rect };
+    t.pages[0].bands << b;
+
+    const QString path = home.file(QStringLiteral("XSDJ.chm"));
+    t.save(path);
+    const ReportTemplate back = ReportTemplate::load(path);
+    QCOMPARE(back.toXml(), t.toXml());
+    const ReportPage &p = back.pages.at(0);
+    QCOMPARE(p.paper, QSizeF(241, 93.1));
+    QCOMPARE(p.size(), QSizeF(93.1, 241));
+    QCOMPARE(p.margins, QMarginsF(4.5, 4.5, 4.5, 4.5));
+    const ReportBand &rb = p.bands.at(0);
+    QVERIFY(rb.stretch && rb.newPage && rb.printOnEveryPage);
+    QCOMPARE(rb.type, ReportBand::DetailData);
+    QCOMPARE(rb.detailField, QStringLiteral("客户名"));
+    QCOMPARE(rb.condition, b.condition);
+    const ReportObject &rm = rb.objects.at(0);
+    QCOMPARE(rm.text, m.text);
+    QCOMPARE(rm.rect, m.rect);
+    QCOMPARE(rm.alignment, m.alignment);
+    QCOMPARE(rm.frames, m.frames);
+    QCOMPARE(rm.fill, m.fill);
+    QCOMPARE(rm.color, m.color);
+    QVERIFY(rm.bold && rm.italic && rm.underline && !rm.wordWrap);
+    QCOMPARE(rb.objects.at(2).image, pic.image);
+    QCOMPARE(rb.objects.at(3).kind, ReportObject::Barcode);
+
+    // Loading: a missing file keeps what the report held, the shipped copy stands in for the program's,
+    // and a save then goes to the program folder.
+    Report r;
+    QVERIFY(r.load(path));
+    QVERIFY(r.hasMemo(QStringLiteral("memo32")));
+    QVERIFY(!r.hasMemo(QStringLiteral("tm"))); // a barcode is no memo
+    QVERIFY(!r.load(home.file(QStringLiteral("none.chm"))));
+    QVERIFY(r.hasMemo(QStringLiteral("Memo32")));
+    QCOMPARE(r.fileName(), path);
+    QDir().mkdir(home.file(QStringLiteral("prog")));
+    QVERIFY(r.loadFrom(QStringLiteral("XSDJ.chm"), home.file(QStringLiteral("prog")), home.path()));
+    QVERIFY(r.setMemoText(QStringLiteral("Memo32"), QStringLiteral("[CurrToBigNum(1)]")));
+    r.save();
+    QCOMPARE(r.fileName(), home.file(QStringLiteral("prog/XSDJ.chm")));
+    QCOMPARE(ReportTemplate::load(r.fileName()).findObject(QStringLiteral("Memo32"))->text, QStringLiteral("[CurrToBigNum(1)]"));
+    QVERIFY(!r.loadFrom(QStringLiteral("CGDJ.chm"), home.file(QStringLiteral("prog")), home.path()));
+
+    // A file that is no template is an error, and the report keeps its template.
+    QFile bad(home.file(QStringLiteral("bad.chm")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<report><page><band name='x'");
+    bad.close();
+    QVERIFY_THROWS_EXCEPTION(FileError, r.load(bad.fileName()));
+    QVERIFY(r.hasMemo(QStringLiteral("Memo32")));
+    QVERIFY_THROWS_EXCEPTION(FileError, t.save(home.file(QStringLiteral("no/such/dir/x.chm"))));
+}
+
+void TstReport::exportsWriteFiles()
+{
+    ReportDataSet ds = goods();
+    ReportObject code;
+    code.kind = ReportObject::Barcode;
+    code.text = QStringLiteral("[RMDBDataSet1.\"品名\"]");
+    code.rect = QRectF(50, 0, 40, 8);
+    ReportObject framed = memo(QStringLiteral("sl"), QStringLiteral("[RMDBDataSet1.\"数量\"]"), 0, 0, 20, 8);
+    framed.frames = ReportObject::AllSides;
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { framed, memo(QStringLiteral("pm"), QStringLiteral("[RMDBDataSet1.\"品名\"]"), 20, 0, 30, 8), code }, Link1) },
+                          QSizeF(100, 50), 5));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(r.pageCount(), 2);
+
+    QTemporaryDir dir;
+    r.exportPdf(dir.filePath("r.pdf"));
+    QFile pdf(dir.filePath("r.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    r.exportXlsx(dir.filePath("r.xlsx"));
+    QFile xlsx(dir.filePath("r.xlsx"));
+    QVERIFY(xlsx.open(QIODevice::ReadOnly));
+    QVERIFY(xlsx.read(2) == "PK");
+    QVERIFY_THROWS_EXCEPTION(FileError, r.exportPdf(dir.filePath("no/r.pdf")));
+    QVERIFY_THROWS_EXCEPTION(FileError, r.exportXlsx(dir.filePath("no/r.xlsx")));
+
+    // Pages paint something: the framed cell's border and the barcode's bars.
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.setDotsPerMeterX(4000); // 4 pixels to the millimetre
+    img.setDotsPerMeterY(4000);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        r.renderPage(p, 0);
+    }
+    QCOMPARE(QColor(img.pixel(20, 21)), QColor(Qt::black)); // left side of the first cell
+    int dark = 0;
+    for (int x = 220; x < 380; ++x)
+        dark += qGray(img.pixel(x, 30)) < 128;
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TstReport::previewPagesExportsAndDesign()
+{
+    TestHome home;
+    ReportDataSet ds = goods();
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { memo(QStringLiteral("pm"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1) },
+                          QSizeF(100, 45), 5));
+    r.setDataSet(Link1, &ds);
+    QStringList opened;
+    ReportPreview::setFileOpener([&](const QString &path) { opened << path; });
+    int begun = 0;
+    r.setPageBeginHandler([&](int) { ++begun; });
+
+    ReportPreview preview(r);
+    QCOMPARE(r.pageCount(), 3); // prepared on opening
+    auto *label = preview.findChild<QLabel *>(QStringLiteral("Label_page"));
+    QCOMPARE(label->text(), QStringLiteral("第 1 / 3 页"));
+    preview.findChild<QPushButton *>(QStringLiteral("Button_next"))->click();
+    preview.findChild<QPushButton *>(QStringLiteral("Button_next"))->click();
+    preview.findChild<QPushButton *>(QStringLiteral("Button_next"))->click();
+    QCOMPARE(preview.currentPage(), 2);
+    QVERIFY(!preview.findChild<QLabel *>(QStringLiteral("PageView"))->pixmap().isNull());
+
+    Prompt::answerNextFile(home.file(QStringLiteral("out")));
+    preview.findChild<QPushButton *>(QStringLiteral("Button_pdf"))->click();
+    Prompt::answerNextFile(home.file(QStringLiteral("out.xlsx")));
+    preview.findChild<QPushButton *>(QStringLiteral("Button_xlsx"))->click();
+    QCOMPARE(opened, (QStringList{ home.file(QStringLiteral("out.pdf")), home.file(QStringLiteral("out.xlsx")) }));
+    QVERIFY(QFile::exists(opened.at(0)) && QFile::exists(opened.at(1)));
+    Prompt::answerNextFile(QString()); // cancelled: nothing written or opened
+    preview.findChild<QPushButton *>(QStringLiteral("Button_pdf"))->click();
+    QCOMPARE(opened.size(), 2);
+
+    // Design re-prepares, so what the designer changed shows at once.
+    QVERIFY(preview.findChild<QPushButton *>(QStringLiteral("Button_design"))->isHidden());
+    preview.setDesignHandler([&] { r.reportTemplate().pages[0].bands[0].height = 20; });
+    QVERIFY(!preview.findChild<QPushButton *>(QStringLiteral("Button_design"))->isHidden());
+    begun = 0;
+    preview.findChild<QPushButton *>(QStringLiteral("Button_design"))->click();
+    QCOMPARE(r.pageCount(), 10);
+    QCOMPARE(begun, 10);
+    QCOMPARE(preview.currentPage(), 2);
+    QCOMPARE(label->text(), QStringLiteral("第 3 / 10 页"));
+    for (const Prompt::Record &rec : Prompt::records())
+        QVERIFY2(rec.kind == Prompt::Kind::SaveFile, qPrintable(rec.text));
+    ReportPreview::setFileOpener(nullptr);
+}
+
+void TstReport::code128Table()
+{
+    // Every symbol is eleven modules wide and no two are alike, so a reader tells them apart.
+    QSet<QString> seen;
+    for (int v = 0; v <= 105; ++v) {
+        const QVector<int> p = Code128::pattern(v);
+        QCOMPARE(p.size(), 6);
+        QCOMPARE(std::accumulate(p.begin(), p.end(), 0), 11);
+        QString key;
+        for (int w : p)
+            key += QString::number(w);
+        seen.insert(key);
+    }
+    QCOMPARE(seen.size(), 106);
+    // Start B, data in set B, check value = (104 + sum of position * value) mod 103.
+    QCOMPARE(Code128::values(QStringLiteral("AB")), (QVector<int>{ 104, 33, 34, (104 + 33 + 2 * 34) % 103 }));
+    QCOMPARE(Code128::values(QStringLiteral("中A")), (QVector<int>{ 104, 33, (104 + 33) % 103 }));
+    const QVector<int> w = Code128::widths(QStringLiteral("AB"));
+    QCOMPARE(std::accumulate(w.begin(), w.end(), 0), 4 * 11 + 13);
+}
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"
