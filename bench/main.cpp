@@ -4,6 +4,7 @@
 #include "BenchData.h"
 
 #include "Errors.h"
+#include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -182,6 +183,64 @@ void benchLookups(const QString &size, int calls)
     });
 }
 
+// Runs a statement and reads every row, as a grid filling itself would; returns the row count.
+qint64 readAll(const QString &sql, const QVariantList &values = {})
+{
+    Db::Query q(sql, values);
+    q.exec();
+    qint64 rows = 0;
+    while (q.next()) {
+        q.value(0);
+        ++rows;
+    }
+    return rows;
+}
+
+void printMedian(const QString &operation, const std::vector<double> &times)
+{
+    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median(times));
+    std::fflush(stdout);
+}
+
+// The stock and profit query of the sheet's month preset, every product in one warehouse, beside
+// the floor that no correct answer can beat: one plain pass summing each table's quantities per product.
+void benchStockProfit(const QString &size, int repeat)
+{
+    StockProfitRequest request;
+    request.allProducts = true;
+    request.warehouse = QStringLiteral("一号仓库");
+    request.period = { 1, MonthRange(2022, 6), {} };   // by month
+    const StockProfitQuery query = BuildStockProfitQuery(request);
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 rows = readAll(query.statement.sql, query.statement.values);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (rows == 0)
+            throw AppError(QStringLiteral("the stock and profit query found no product"));
+        note(QStringLiteral("  stock_profit #%1: %2 rows, %3 ms").arg(i + 1).arg(rows).arg(times.back(), 0, 'f', 1));
+    }
+    printMedian(QStringLiteral("stock_profit_month_") + size, times);
+
+    const QStringList floor{
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(入库数量) FROM ypRk GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(出库数量) FROM ypck GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(调拨数量) FROM ckdb GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+    };
+    times.clear();
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 rows = 0;
+        for (const QString &sql : floor)
+            rows += readAll(sql);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        note(QStringLiteral("  stock_floor #%1: %2 rows, %3 ms").arg(i + 1).arg(rows).arg(times.back(), 0, 'f', 1));
+    }
+    printMedian(QStringLiteral("stock_floor_") + size, times);
+}
+
 qint64 positive(const QCommandLineParser &parser, const QString &name)
 {
     bool ok = false;
@@ -221,6 +280,7 @@ int main(int argc, char **argv)
         benchListOpen(QStringLiteral("list_open_") + size, true, repeat);
         benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
         benchLookups(size, calls);
+        benchStockProfit(size, repeat);
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

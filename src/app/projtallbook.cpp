@@ -3,6 +3,8 @@
 #include "app/Titles.h"
 #include "app/tallbook.h"
 #include "app/uniLogin.h"
+#include "ledger/FindCodedb.h"
+#include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
 
@@ -40,6 +42,8 @@ int main(int argc, char *argv[])
     });
     frmjxclogin->show();
     const int rc = app.exec();
+    delete JH_findcode;
+    delete Frm_findcode;
     delete Frm_dudizuzuva;
     delete frmjxclogin;
     return rc;

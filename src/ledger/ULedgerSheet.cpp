@@ -10,6 +10,8 @@
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
 #include "ledger/UAmounts.h"
+#include "ledger/FindCodedb.h"
+#include "ledger/JHFindCode.h"
 #include "ledger/UJMCSSZ.h"
 #include "ledger/UPeriod.h"
 #include "ledger/UPeriodSelector.h"
@@ -387,6 +389,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
     m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
+    m_entryKeys->bind(Qt::Key_F11, [this] { Guard::run([this] { FindProductClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
     auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
     connect(PriceEdit, &QLineEdit::textChanged, this, guarded([this] { PriceChange(); }));
@@ -437,6 +440,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
 
     connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
     connect(FindButton, &QPushButton::clicked, this, guarded([this] { OpenFindClick(); }));
+    connect(FindProductButton, &QPushButton::clicked, this, guarded([this] { FindProductClick(); }));
     connect(SearchButton, &QPushButton::clicked, this, guarded([this] { SearchClick(); }));
     connect(CancelFindButton, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
     connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ClassLevel); }));
@@ -1638,4 +1642,50 @@ void TLedgerSheet::SearchClick()
     const RecordList list = BuildRecordList(spec);
     S().SelectedId.clear();
     showList(list.query, list.caption, list.footer, list.layoutFile, list.columns);
+}
+
+// ---- The product lookup windows ----
+
+void TLedgerSheet::FindProductClick()
+{
+    if (Purchase) {
+        // The quick code entry stays open beside the sheet and hands over a product at a time.
+        if (!JH_findcode) {
+            JH_findcode = new TJH_findcode;
+            connect(JH_findcode, &TJH_findcode::productChosen, m_main->PurchaseSheet,
+                    [sheet = m_main->PurchaseSheet](const ProductKey &k) { Guard::run([=] { sheet->takeProduct(k); }); });
+        }
+        JH_findcode->Host = m_main;
+        JH_findcode->show();
+        JH_findcode->raise();
+        JH_findcode->activateWindow();
+        return;
+    }
+    if (!Frm_findcode)
+        Frm_findcode = new TFrm_findcode;
+    Frm_findcode->Host = m_main;
+    if (Frm_findcode->exec() != QDialog::Accepted)
+        return;
+    takeProduct(Frm_findcode->Chosen);
+}
+
+void TLedgerSheet::takeProduct(const ProductKey &k)
+{
+    if (Purchase) {
+        // Written as the program, not as typing: each box's change fills what follows it.
+        S().ProductClassTyping = S().ProductTyping = S().ModelTyping = false;
+        ClassBox->setEditText(k.cls);
+        ProductBox->setEditText(k.name);
+        ModelBox->setEditText(k.spec);
+        CodeBox->setEditText(k.code);
+        return;
+    }
+    // The sales panel takes the product from its code; a code known only from transfers is refused
+    // when saving.
+    CodeEdit->setText(k.code);
+    if (ProductLabel->text() == k.name && ClassLabel->text() == k.cls) {
+        const int i = ModelBox->findText(k.spec);
+        if (i >= 0)
+            ModelBox->setCurrentIndex(i);
+    }
 }

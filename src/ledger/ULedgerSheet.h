@@ -123,6 +123,10 @@ public:
 
     // 增加(F2): checks the fields, stores the row, reloads the list and resets the panel.
     void AddClick();                     // Button_inClick / cButton_inClick
+    // 查找商品(F11): the quick code entry (purchase) or the product code lookup (sales).
+    void FindProductClick();
+    void takeProduct(const struct ProductKey &key);
+
     // A row of the list into the entry panel; 修改(F4) and 删除(F3).
     void RowClick(int row);              // DBGridEh1CellClick / DBGridEh2CellClick
     void EditClick();                    // BtnEditRKClick / BtnEditCKClick

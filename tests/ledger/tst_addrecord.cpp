@@ -7,7 +7,9 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "ledger/JHFindCode.h"
 #include "ledger/ULedgerSheet.h"
+#include "ledger/ULookup.h"
 #include "prompt/Prompt.h"
 
 #include <QComboBox>
@@ -274,6 +276,26 @@ private slots:
         p->SumEdit->setFocus();
         QTest::keyClick(p->SumEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), p->PartnerBox);
+    }
+
+    void productsFromTheLookupWindows()
+    {
+        p->FindProductClick();
+        QVERIFY(JH_findcode && JH_findcode->isVisible());
+        emit JH_findcode->productChosen(ProductKey{ "文具", "铅笔", "2B", "QB" });
+        QCOMPARE(p->ClassBox->currentText(), QStringLiteral("文具"));
+        QCOMPARE(p->ProductBox->currentText(), QStringLiteral("铅笔"));
+        QCOMPARE(p->ModelBox->currentText(), QStringLiteral("2B"));
+        QCOMPARE(p->CodeBox->currentText(), QStringLiteral("QB"));
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.6"));
+        delete JH_findcode;
+
+        w->SBXschClick();
+        TLedgerSheet *s = w->SalesSheet;
+        s->takeProduct(ProductKey{ "文具", "铅笔", "2B", "QB" });
+        QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
+        QCOMPARE(s->ModelBox->currentText(), QStringLiteral("2B"));
+        QCOMPARE(s->StockLabel->text(), QStringLiteral("库存数:   50"));
     }
 
     void saleFromTheCode()

@@ -1,0 +1,300 @@
+// The stock and profit query, computed set-based: each ledger table is read in one grouped pass
+// with conditional sums, the passes are combined per product, and the costs are taken from the chain.
+#include "analysis/UStockProfit.h"
+
+#include "ledger/UPeriodSelector.h"
+
+#include <QDateEdit>
+
+namespace {
+
+const QString AllWarehouses = QStringLiteral("所有仓库");
+
+// Aliases of the sums that only this query reads.
+const QString InAllQty = QStringLiteral("inall_q"), InAllAmount = QStringLiteral("inall_m");
+const QString OutAllQty = QStringLiteral("outall_q"), OutAllAmount = QStringLiteral("outall_m");
+const QString OutWQty = QStringLiteral("outw_q"), OutWAmount = QStringLiteral("outw_m");
+const QString TransferInQty = QStringLiteral("tin_q"), TransferInPeriodQty = QStringLiteral("tin1_q");
+const QString TransferOutQty = QStringLiteral("tout_q"), TransferOutPeriodQty = QStringLiteral("tout1_q");
+
+SqlConditions with(SqlConditions c, const SqlConditions &more)
+{
+    c.parts << more.parts;
+    c.values << more.values;
+    return c;
+}
+
+SqlConditions equals(const QString &column, const QString &value)
+{
+    SqlConditions c;
+    // A null text would bind NULL, and the empty box means the empty name.
+    c.add(column + QStringLiteral(" = ?"), { value.isNull() ? QStringLiteral("") : value });
+    return c;
+}
+
+QString nz(const QString &column) { return QStringLiteral("ifnull(%1, 0)").arg(column); }
+
+QString warehouseStock(int places)
+{
+    return QStringLiteral("round(%1 + %2 - %3 - %4, %5)")
+        .arg(nz(CostSum::NetQty), nz(TransferInQty), nz(OutWQty), nz(TransferOutQty))
+        .arg(places);
+}
+
+QString allStock(int places)
+{
+    return QStringLiteral("round(%1 - %2, %3)").arg(nz(InAllQty), nz(OutAllQty)).arg(places);
+}
+
+QString likeValue(const QString &typed) { return QLatin1Char('%') + typed.trimmed() + QLatin1Char('%'); }
+
+bool anyText(const ProductKey &k)
+{
+    return !k.cls.isEmpty() || !k.name.isEmpty() || !k.spec.isEmpty() || !k.code.isEmpty();
+}
+
+StockProfitCaptions captionsOf(const StockProfitRequest &r)
+{
+    StockProfitCaptions c;
+    const StockPeriod &p = r.period;
+    QString period;
+    switch (p.item) {
+    case TPeriodSelector::ByDay:
+        c.PeriodKind = QStringLiteral("日期");
+        period = QStringLiteral("%1月%2日").arg(p.range.from.month()).arg(p.range.from.day());
+        break;
+    case TPeriodSelector::ByMonth:
+        c.PeriodKind = QString::number(p.range.from.month()) + QStringLiteral("月");
+        break;
+    case TPeriodSelector::ByYear:
+        c.PeriodKind = QString::number(p.range.from.year()) + QStringLiteral("年");
+        break;
+    case TPeriodSelector::ByRange:
+        c.PeriodKind = QStringLiteral("时间段");
+        period = DateText(p.range.from) + QStringLiteral("至") + DateText(p.lastDay);
+        break;
+    default:
+        c.PeriodKind = QStringLiteral("所有时间");
+    }
+    if (period.isEmpty())
+        period = c.PeriodKind;
+    c.PeriodCaption = r.warehouse + period;
+    c.SalesPeriodCaption = c.PeriodCaption;
+    if (!r.allProducts)
+        c.FilterCaption = r.customer.trimmed() + r.operatorName.trimmed();
+    if (!r.warehouse.isEmpty()) {
+        const QString w = r.warehouse.trimmed();
+        if (w == AllWarehouses) {
+            c.WarehouseCaption = AllWarehouses;
+        } else {
+            for (const QChar ch : r.warehouse)
+                if (!ch.isSpace())
+                    c.WarehouseCaption += ch;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+StockPeriod StockPeriodOf(const TPeriodSelector &selector)
+{
+    StockPeriod p;
+    p.item = selector.item();
+    if (const auto range = selector.period())
+        p.range = *range;
+    p.lastDay = selector.ToEdit->date();
+    return p;
+}
+
+StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
+{
+    // Warehouse conditions: a name counts its own rows, an empty box the rows without a name,
+    // 所有仓库 every row (so each transfer counts both in and out).
+    const bool named = !r.warehouse.isEmpty();
+    const QString w = r.warehouse.trimmed();
+    const bool all = named && w == AllWarehouses;
+    SqlConditions inW, transferIn, transferOut, periodW;
+    if (!all) {
+        inW = equals(QStringLiteral("仓库"), w);
+        transferIn = equals(QStringLiteral("调入仓库"), w);
+        transferOut = equals(QStringLiteral("调出仓库"), w);
+        // The period sums follow only a named warehouse; with an empty box they count every row.
+        if (named)
+            periodW = inW;
+    }
+
+    SqlConditions inPeriod, inUntilEnd, outPeriod, transferPeriod;
+    const StockPeriod &p = r.period;
+    if (p.item != TPeriodSelector::AllTime) {
+        inPeriod.addRange(QStringLiteral("入库日期"), p.range);
+        outPeriod.addRange(QStringLiteral("出库日期"), p.range);
+        transferPeriod.addRange(QStringLiteral("调拨日期"), p.range);
+        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
+        if (end.isValid())
+            inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
+        else
+            inUntilEnd.add(QStringLiteral("1 = 0"));
+    }
+
+    SqlConditions salesFilter;
+    if (!r.allProducts) {
+        if (!r.customer.isEmpty())
+            salesFilter.add(QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
+        if (!r.operatorName.isEmpty())
+            salesFilter.add(QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
+    }
+
+    UnitCostSpec cost;
+    cost.user = CostUser::ProductProfit;
+    cost.warehouse = inW;
+    cost.period = with(inPeriod, periodW);
+    cost.periodEnd = with(inUntilEnd, periodW);
+    cost.sold = with(with(outPeriod, periodW), salesFilter);
+
+    const SqlConditions none;
+    QList<NamedSum> in{ { InAllQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("入库数量"), none) },
+                        { InAllAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), none) } };
+    in << PurchaseSums(cost);
+    QList<NamedSum> out{ { OutAllQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("出库数量"), none) },
+                         { OutAllAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), none) },
+                         { OutWQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("出库数量"), inW) },
+                         { OutWAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), inW) } };
+    out << SoldSums(cost);
+    const QString moved = QStringLiteral("调拨数量");
+    const QList<NamedSum> transfers{
+        { TransferInQty, ConditionalSum(SumForm::OrZero, moved, transferIn) },
+        { TransferInPeriodQty, ConditionalSum(SumForm::OrZero, moved, with(transferIn, transferPeriod)) },
+        { TransferOutQty, ConditionalSum(SumForm::OrZero, moved, transferOut) },
+        { TransferOutPeriodQty, ConditionalSum(SumForm::OrZero, moved, with(transferOut, transferPeriod)) },
+    };
+    const SqlPiece sums = CombineProductPasses(
+        { { QStringLiteral("ypRk"), in }, { QStringLiteral("ypck"), out }, { QStringLiteral("ckdb"), transfers } });
+
+    using namespace CostSum;
+    const QString acAll = CostChain({ { InAllQty, InAllAmount }, { AllPositiveQty, AllPositiveAmount } }, QString());
+    const QString acW = CostChain({ { NetQty, NetAmount }, { PositiveQty, PositiveAmount }, { AllPositiveQty, AllPositiveAmount } },
+                                  QString());
+    const QString profitW = QStringLiteral("iif(%1 = 0, %2, %2 - ac_w * %1)").arg(OutWQty, OutWAmount);
+    const QString rate = QStringLiteral("iif(%1 = 0, 0, round(p_w / abs(%1), 3) * 100)").arg(OutWAmount);
+
+    SqlPiece s;
+    s.add(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, "
+                         "%1 AS 累计进货数量, %2 AS 仓库进货数量, %3 AS 进货数量, "
+                         "round(%4, 2) AS 累计进货金额, round(%5, 2) AS 仓库进货金额, round(%6, 2) AS 进货金额, ")
+              .arg(InAllQty, NetQty, PeriodQty, InAllAmount, NetAmount, PeriodAmount));
+    s.add(QStringLiteral("round(%1, 4) AS 仓库调入数量, round(%2, 4) AS 调入数量, "
+                         "%3 AS 累计出货数量, %4 AS 仓库出货数量, %5 AS 出货数量, "
+                         "round(%6, 2) AS 累计出货金额, round(%7, 2) AS 仓库出货金额, round(%8, 2) AS 出货金额, "
+                         "round(%9, 4) AS 仓库调出数量, round(%10, 4) AS 调出数量, ")
+              .arg(TransferInQty, TransferInPeriodQty, OutAllQty, OutWQty, SoldQty, OutAllAmount, OutWAmount, SoldAmount,
+                   TransferOutQty)
+              .arg(TransferOutPeriodQty));
+    // The rate reads as the engine's Str() wrote it: a blank before a number that is not negative.
+    s.add(QStringLiteral("st_all AS 所有仓库累计库存数, round(st_all * ac_all, 2) AS 所有仓库累计库存金额, "
+                         "st_w AS 仓库库存数, round(st_w * ac_w, 2) AS 仓库库存金额, "
+                         "CASE WHEN rate IS NULL THEN NULL ELSE iif(rate >= 0, ' ', '') || printf('%.15g', rate + 0.0) || '%' END "
+                         "AS 利润率, "));
+    s.add(QStringLiteral("ac_all * %1 AS 累计销售成本, ac_w * %2 AS 仓库销售成本, "
+                         "iif(%1 = 0, %3, %3 - ac_all * %1) AS 累计利润, p_w AS 仓库利润, "
+                         "uc * %4 AS 销售成本, %5 - uc * %4 AS 利润 ")
+              .arg(OutAllQty, OutWQty, OutAllAmount, SoldQty, SoldAmount));
+    s.add(QStringLiteral("FROM (SELECT *, %1 AS rate FROM (SELECT *, %2 AS p_w, %3 AS st_all, %4 AS st_w FROM "
+                         "(SELECT *, %5 AS ac_all, %6 AS ac_w, %7 AS uc FROM (")
+              .arg(rate, profitW, allStock(4), warehouseStock(4), acAll, acW, UnitCostExpression()));
+    s.add(sums);
+    s.add(QStringLiteral(")))) WHERE (1 = 1)"));
+
+    // Which products are listed: those with activity in the period and warehouse, those the
+    // product boxes match, or those of the ticked stock signs.
+    const bool anySign = r.stockAboveZero || r.stockZero || r.stockBelowZero;
+    if (!r.allProducts && !anySign) {
+        if (!r.customer.isEmpty() || !r.operatorName.isEmpty())
+            s.add(QStringLiteral(" AND (%1 <> 0 OR %2 <> 0 OR %3 <> 0)").arg(SoldQty, SoldAmount, TransferOutPeriodQty));
+        else if (!anyText(r.product))
+            s.add(QStringLiteral(" AND (%1 <> 0 OR %2 <> 0 OR %3 <> 0 OR %4 <> 0 OR %5 <> 0 OR %6 <> 0)")
+                      .arg(PeriodQty, PeriodAmount, SoldQty, SoldAmount, TransferInPeriodQty, TransferOutPeriodQty));
+    }
+    if (!r.allProducts) {
+        // The class, name and code tests stand even for empty boxes, so a product without one of
+        // them is listed only among all products.
+        s.add(QStringLiteral(" AND 商品大类 LIKE ? AND 商品名称 LIKE ?"), { likeValue(r.product.cls), likeValue(r.product.name) });
+        if (!r.product.spec.isEmpty())
+            s.add(QStringLiteral(" AND 商品规格 LIKE ?"), { likeValue(r.product.spec) });
+        s.add(QStringLiteral(" AND 商品编码 LIKE ?"), { likeValue(r.product.code) });
+    }
+    if (anySign) {
+        const QString stock = all ? allStock(3) : warehouseStock(3);
+        QStringList tests;
+        if (r.stockAboveZero)
+            tests << stock + QStringLiteral(" > 0");
+        if (r.stockZero)
+            tests << stock + QStringLiteral(" = 0");
+        if (r.stockBelowZero)
+            tests << stock + QStringLiteral(" < 0");
+        s.add(QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
+    }
+    s.add(QStringLiteral(" ORDER BY 商品大类 COLLATE NOCASE, 商品名称 COLLATE NOCASE, 商品规格 COLLATE NOCASE, "
+                         "商品编码 COLLATE NOCASE"));
+    return { s, captionsOf(r) };
+}
+
+const QStringList &StockProfitFields()
+{
+    static const QStringList fields{
+        QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品编码"),
+        QStringLiteral("累计进货数量"), QStringLiteral("仓库进货数量"), QStringLiteral("进货数量"),
+        QStringLiteral("累计进货金额"), QStringLiteral("仓库进货金额"), QStringLiteral("进货金额"),
+        QStringLiteral("仓库调入数量"), QStringLiteral("调入数量"),
+        QStringLiteral("累计出货数量"), QStringLiteral("仓库出货数量"), QStringLiteral("出货数量"),
+        QStringLiteral("累计出货金额"), QStringLiteral("仓库出货金额"), QStringLiteral("出货金额"),
+        QStringLiteral("仓库调出数量"), QStringLiteral("调出数量"),
+        QStringLiteral("所有仓库累计库存数"), QStringLiteral("所有仓库累计库存金额"),
+        QStringLiteral("仓库库存数"), QStringLiteral("仓库库存金额"), QStringLiteral("利润率"),
+        QStringLiteral("累计销售成本"), QStringLiteral("仓库销售成本"), QStringLiteral("累计利润"),
+        QStringLiteral("仓库利润"), QStringLiteral("销售成本"), QStringLiteral("利润"),
+    };
+    return fields;
+}
+
+QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
+{
+    const QString &wh = c.WarehouseCaption, &period = c.PeriodCaption;
+    const QString sales = c.FilterCaption + c.SalesPeriodCaption;
+    const struct {
+        const char16_t *field;
+        QString title;
+    } titles[] = {
+        { u"累计进货数量", QStringLiteral("进货统计|所有仓库累计进货数") },
+        { u"累计进货金额", QStringLiteral("进货统计|所有仓库累计进货金额") },
+        { u"累计出货数量", QStringLiteral("销售统计|所有仓库累计出货数") },
+        { u"累计出货金额", QStringLiteral("销售统计|所有仓库累计出货金额") },
+        { u"所有仓库累计库存数", QStringLiteral("库存统计|所有仓库累计库存数") },
+        { u"所有仓库累计库存金额", QStringLiteral("库存统计|所有仓库累计库存金额") },
+        { u"累计利润", QStringLiteral("利润统计|所有仓库累计利润") },
+        { u"累计销售成本", QStringLiteral("销售成本统计|所有仓库累计销售成本") },
+        { u"仓库进货数量", QStringLiteral("进货统计|") + wh + QStringLiteral("进货数") },
+        { u"仓库进货金额", QStringLiteral("进货统计|") + wh + QStringLiteral("进货金额") },
+        { u"进货数量", QStringLiteral("进货统计|") + period + QStringLiteral("进货数") },
+        { u"进货金额", QStringLiteral("进货统计|") + period + QStringLiteral("进货金额") },
+        { u"仓库调入数量", QStringLiteral("仓库调拨-调入统计|") + wh + QStringLiteral("累计调入数") },
+        { u"调入数量", QStringLiteral("仓库调拨-调入统计|") + period + QStringLiteral("调入数量") },
+        { u"仓库出货数量", QStringLiteral("销售统计|") + wh + QStringLiteral("出货数") },
+        { u"仓库出货金额", QStringLiteral("销售统计|") + wh + QStringLiteral("出货金额") },
+        { u"出货数量", QStringLiteral("销售统计|") + sales + QStringLiteral("出货数") },
+        { u"出货金额", QStringLiteral("销售统计|") + sales + QStringLiteral("出货金额") },
+        { u"仓库调出数量", QStringLiteral("仓库调拨-调出统计|") + wh + QStringLiteral("累计调出数") },
+        { u"调出数量", QStringLiteral("仓库调拨-调出统计|") + period + QStringLiteral("调出数量") },
+        { u"仓库库存数", QStringLiteral("库存统计|") + wh + QStringLiteral("库存数") },
+        { u"仓库库存金额", QStringLiteral("库存统计|") + wh + QStringLiteral("库存金额") },
+        { u"利润率", QStringLiteral("利润统计|利润率") },
+        { u"仓库利润", QStringLiteral("利润统计|") + wh + QStringLiteral("利润") },
+        { u"利润", QStringLiteral("利润统计|") + sales + QStringLiteral("利润") },
+        { u"销售成本", QStringLiteral("销售成本统计|") + c.FilterCaption + period + QStringLiteral("销售成本") },
+        { u"仓库销售成本", QStringLiteral("销售成本统计|") + wh + QStringLiteral("仓库累计销售成本") },
+    };
+    for (const auto &t : titles)
+        if (field == QString::fromUtf16(t.field))
+            return t.title;
+    return field;
+}

@@ -1,0 +1,54 @@
+// The stock and profit query: one row per product with its goods-in, goods-out and transfer
+// figures, stock, cost of goods sold and profit, and the captions that its titles and reports print.
+#pragma once
+
+#include "analysis/UUnitCost.h"
+#include "ledger/ULookup.h"
+#include "ledger/UPeriod.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class TPeriodSelector;
+
+// The chosen period: the selector's item (TPeriodSelector::Item) with its dates.
+struct StockPeriod {
+    int item = 4;      // 所有时间
+    DateRange range;   // inside the period; unused for all time
+    QDate lastDay;     // the typed "to" day of a range of days
+};
+
+struct StockProfitRequest {
+    ProductKey product;     // the four product boxes as typed
+    QString customer;       // Com_kh2
+    QString operatorName;   // Com_chr2
+    bool stockAboveZero = false, stockZero = false, stockBelowZero = false;   // AKCCX items
+    StockPeriod period;
+    QString warehouse;      // comckkc as typed
+    bool allProducts = false;   // AllProductsQuery
+};
+
+// The texts of one run that the titles and the reports print.
+struct StockProfitCaptions {
+    QString PeriodKind;
+    QString PeriodCaption;
+    QString SalesPeriodCaption;
+    QString FilterCaption;
+    QString WarehouseCaption;
+};
+
+struct StockProfitQuery {
+    SqlPiece statement;
+    StockProfitCaptions captions;
+};
+
+// Reads the period from the selector; throws AppError when a typed month or year is not a number.
+StockPeriod StockPeriodOf(const TPeriodSelector &selector);
+
+StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &request);
+
+// The 31 fields of the result, in the statement's order.
+const QStringList &StockProfitFields();
+// The two-level grid title of a field ("upper|lower"); empty for the product key.
+QString StockProfitTitle(const QString &field, const StockProfitCaptions &captions);

@@ -1,0 +1,476 @@
+// The product code lookup window: linked lists and a free-text search over every product that
+// came in by purchase or by transfer. The lists seek the product index; only the search scans.
+#include "ledger/FindCodedb.h"
+
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "keys/KeyPanel.h"
+#include "ledger/URecordList.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFrm_findcode *Frm_findcode = nullptr;
+
+namespace {
+
+const QString ClassCol = QStringLiteral("商品大类");
+const QString NameCol = QStringLiteral("商品名称");
+const QString SpecCol = QStringLiteral("商品规格");
+const QString CodeCol = QStringLiteral("商品编码");
+
+QStringList tablesOf(ProductSource source)
+{
+    if (source == ProductSource::GoodsIn)
+        return { QStringLiteral("ypRk") };
+    return { QStringLiteral("ypRk"), QStringLiteral("ckdb") };
+}
+
+// The descending order is the one the first column's arrow shows. It follows the product index,
+// so the rows stream (UNION merges the two ordered sides and drops repeats itself; a grouping
+// inside a side would sort it apart) and the grid's first rows come at once.
+ProductSetQuery productSet(ProductSource source, const QString &condition, const QVariantList &values)
+{
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    const QStringList tables = tablesOf(source);
+    QStringList parts;
+    ProductSetQuery q;
+    for (const QString &table : tables) {
+        parts << QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM %1%2").arg(table, where);
+        q.values += values;
+    }
+    q.sql = parts.join(QStringLiteral(" UNION "));
+    if (tables.size() == 1)
+        q.sql += QStringLiteral(" GROUP BY 1, 2, 3, 4");
+    q.sql += QStringLiteral(" ORDER BY 1 DESC, 2 DESC, 3 DESC, 4 DESC");
+    return q;
+}
+
+QString contains(const QString &column)
+{
+    return QStringLiteral("ifnull(%1, '') LIKE ? ESCAPE '\\'").arg(column);
+}
+
+} // namespace
+
+ProductSetQuery ProductSetAll(ProductSource source)
+{
+    return productSet(source, QString(), {});
+}
+
+ProductSetQuery ProductSearch(ProductSource source, const QString &text)
+{
+    if (text.isEmpty())
+        return ProductSetAll(source);
+    const QString p = ContainsPattern(text);
+    return productSet(source,
+                      QStringLiteral("(%1 OR %2 OR %3 OR %4)").arg(contains(ClassCol), contains(NameCol), contains(SpecCol), contains(CodeCol)),
+                      { p, p, p, p });
+}
+
+ProductSetQuery ProductSearchAll(ProductSource source, const ProductKey &parts)
+{
+    return productSet(source,
+                      QStringLiteral("%1 AND %2 AND %3 AND %4").arg(contains(ClassCol), contains(NameCol), contains(SpecCol), contains(CodeCol)),
+                      { ContainsPattern(parts.cls), ContainsPattern(parts.name), ContainsPattern(parts.spec),
+                        ContainsPattern(parts.code) });
+}
+
+QStringList ProductSetValues(const QString &column, const QStringList &where, const QStringList &values)
+{
+    // An empty value must also find the rows that store nothing; only then is the index left for a filter.
+    QStringList columns;
+    for (int i = 0; i < where.size(); ++i)
+        columns << (values.value(i).isEmpty() ? QStringLiteral("ifnull(%1, '')").arg(where[i]) : where[i]);
+    QStringList all;
+    bool storedNull = false;
+    for (const QString &table : tablesOf(ProductSource::GoodsInAndTransfers)) {
+        all += DistinctValues(table, column, columns, values);
+        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL").arg(table, column);
+        QVariantList bound;
+        for (int i = 0; i < columns.size(); ++i) {
+            sql += QStringLiteral(" AND %1 = ?").arg(columns[i]);
+            bound << values.value(i);
+        }
+        if (!storedNull)
+            storedNull = Db::exists(sql + QStringLiteral(" LIMIT 1"), bound);
+    }
+    if (storedNull)
+        all << QString();
+    std::stable_sort(all.begin(), all.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QStringList distinct;
+    for (const QString &v : all)
+        if (distinct.isEmpty() || distinct.last().compare(v, Qt::CaseInsensitive) != 0)
+            distinct << v;
+    return distinct;
+}
+
+std::optional<ProductKey> FirstProductWithCode(const QString &code)
+{
+    for (const QString &table : tablesOf(ProductSource::GoodsInAndTransfers)) {
+        Db::Query q(QStringLiteral("SELECT ifnull(商品大类, ''), ifnull(商品名称, ''), ifnull(商品规格, '') FROM %1 "
+                                   "WHERE 商品编码 = ? ORDER BY ID LIMIT 1")
+                        .arg(table),
+                    { code });
+        q.exec();
+        if (q.next())
+            return ProductKey{ q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), code };
+    }
+    return std::nullopt;
+}
+
+QList<GridColumn> ProductGridColumns()
+{
+    QList<GridColumn> columns;
+    for (const auto &[field, width] : { std::pair{ ClassCol, 140 }, { NameCol, 160 }, { SpecCol, 140 }, { CodeCol, 120 } }) {
+        GridColumn c;
+        c.field = field;
+        c.title = field;
+        c.width = width;
+        columns << c;
+    }
+    return columns;
+}
+
+namespace {
+
+// The box shows the first item, or nothing when there is none.
+void fillSelectFirst(QComboBox *box, const QStringList &items)
+{
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.isEmpty() ? -1 : 0);
+    box->setEditText(items.value(0));
+}
+
+// Text written by the window. The list's item follows it, since a list that loses the focus
+// while its text names another item takes that as the user's choice.
+void showText(QComboBox *box, const QString &text)
+{
+    const int at = box->findText(text);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+    box->setEditText(text);
+}
+
+// New items under the text the box already shows.
+void refill(QComboBox *box, const QStringList &items)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    showText(box, text);
+}
+
+QComboBox *listBox(QWidget *parent, const char *name, const QString &hint = QString())
+{
+    auto *box = Forms::named(new QComboBox(parent), QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(140);
+    box->setToolTip(hint);
+    return box;
+}
+
+} // namespace
+
+TFrm_findcode::TFrm_findcode(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_findcode"));
+    setWindowTitle(QStringLiteral("商品编码查询"));
+    setModal(true);
+
+    ChooseGroup = Forms::named(new QGroupBox(QStringLiteral("依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"), this),
+                               QStringLiteral("ChooseGroup"));
+    Com_productClass = listBox(ChooseGroup, "Com_productClass", QStringLiteral("点右边下拉按钮选取商品大类"));
+    Com_product = listBox(ChooseGroup, "Com_product", QStringLiteral("点右边下拉按钮选取商品名称"));
+    Com_model = listBox(ChooseGroup, "Com_model");
+    Com_number = listBox(ChooseGroup, "Com_number");
+    // A code is matched whole; completing it while typed would look up another product.
+    Com_number->setCompleter(nullptr);
+    But_sure = Forms::button(ChooseGroup, "But_sure", QStringLiteral("确定(Enter)"));
+    sbcancel = Forms::button(ChooseGroup, "sbcancel", QStringLiteral("关闭(Esc)"));
+
+    auto *choose = new QGridLayout(ChooseGroup);
+    const QList<QPair<QString, QComboBox *>> boxes{ { QStringLiteral("商品大类"), Com_productClass },
+                                                    { QStringLiteral("商品名称"), Com_product },
+                                                    { QStringLiteral("商品规格"), Com_model },
+                                                    { QStringLiteral("商品编码"), Com_number } };
+    for (int i = 0; i < boxes.size(); ++i) {
+        auto *caption = new QLabel(boxes[i].first, ChooseGroup);
+        caption->setBuddy(boxes[i].second);
+        choose->addWidget(caption, 0, i);
+        choose->addWidget(boxes[i].second, 1, i);
+    }
+    choose->addLayout(Forms::buttonRow({ But_sure, sbcancel }), 2, 0, 1, boxes.size());
+
+    SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"), this),
+                               QStringLiteral("SearchGroup"));
+    Edbh = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
+    auto *searchCaption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
+    searchCaption->setBuddy(Edbh);
+    spSkinButton1 = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
+    DBGridEhCX = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
+    DBGridEhCX->setColumns(ProductGridColumns());
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchCaption);
+    searchRow->addWidget(Edbh, 1);
+    searchRow->addWidget(spSkinButton1);
+    auto *search = new QVBoxLayout(SearchGroup);
+    search->addLayout(searchRow);
+    search->addWidget(DBGridEhCX, 1);
+
+    auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
+    auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可返回该商品"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ChooseGroup);
+    layout->addWidget(SearchGroup, 1);
+    layout->addWidget(keysNote);
+    layout->addWidget(takeNote);
+    resize(680, 520);
+
+    // Enter is "确定" everywhere, never a second press of whichever button has the focus.
+    for (QPushButton *b : { But_sure, sbcancel, spSkinButton1 })
+        b->setAutoDefault(false);
+
+    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
+    connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, guarded([this] { Com_productClassClick(); }));
+    connect(Com_product, qOverload<int>(&QComboBox::activated), this, guarded([this] { Com_productClick(); }));
+    connect(Com_model, qOverload<int>(&QComboBox::activated), this, guarded([this] { Com_modelClick(); }));
+    connect(Com_number, &QComboBox::editTextChanged, this, guarded([this] { Com_numberChange(); }));
+    connect(Edbh, &QLineEdit::textChanged, this, guarded([this] { EdbhChange(); }));
+    connect(DBGridEhCX, &DataGrid::cellClicked, this, guarded([this] { DBGridEhCXCellClick(); }));
+    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, guarded([this] { DBGridEhCXDblClick(); }));
+    // Every refill puts the grid on its first row, which counts as moving onto it.
+    connect(DBGridEhCX, &DataGrid::loaded, this, guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
+    connect(But_sure, &QPushButton::clicked, this, guarded([this] { But_sureClick(); }));
+    connect(spSkinButton1, &QPushButton::clicked, this, guarded([this] { But_sureClick(); }));
+    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+
+    const QList<QWidget *> controls{ Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel,
+                                     spSkinButton1, DBGridEhCX->view(), Edbh };
+    // Installed before the key panel, so this filter runs after it and ends Enter and Esc there.
+    for (QWidget *w : controls)
+        w->installEventFilter(this);
+    m_keys = new KeyPanel(this);
+    m_keys->addControls(controls);
+    m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
+    m_keys->bind(Qt::Key_Return, guarded([this] { But_sureClick(); }));
+    m_keys->bind(Qt::Key_F2, [this] { FocusClass(); });
+    m_keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
+    m_keys->bind(Qt::Key_F6, guarded([this] { FocusGrid(); }));
+}
+
+TFrm_findcode::~TFrm_findcode()
+{
+    if (Frm_findcode == this)
+        Frm_findcode = nullptr;
+}
+
+bool TFrm_findcode::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter and Esc end with the key panel: passed on, Esc would reject the dialog a second time
+    // and Enter could reach a list as the choice of its item.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_findcode::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (Host)
+        move(Host->frameGeometry().center() - rect().center());
+    Guard::run([this] { FormShow(); });
+}
+
+ProductKey TFrm_findcode::boxes() const
+{
+    return { Com_productClass->currentText(), Com_product->currentText(), Com_model->currentText(),
+             Com_number->currentText() };
+}
+
+void TFrm_findcode::setCode(const QString &code)
+{
+    // Written by the window, the code belongs to the boxes above it; it is no typed code to look up.
+    const QSignalBlocker quiet(Com_number);
+    Com_number->setEditText(code);
+}
+
+void TFrm_findcode::clearBoxes()
+{
+    Com_productClass->setEditText(QString());
+    for (QComboBox *box : { Com_product, Com_model }) {
+        box->clear();
+        box->setEditText(QString());
+    }
+    {
+        const QSignalBlocker quiet(Com_number);
+        Com_number->clear();
+        Com_number->setEditText(QString());
+    }
+    Found = false;
+}
+
+void TFrm_findcode::showProducts(const ProductSetQuery &query)
+{
+    DBGridEhCX->setQuery(query.sql, query.values);
+    DBGridEhCX->markSorted(ClassCol, Qt::DescendingOrder);
+}
+
+void TFrm_findcode::FormShow()
+{
+    Found = false;
+    showProducts(ProductSetAll(ProductSource::GoodsInAndTransfers));
+    Guard::quiet([this] { refill(Com_productClass, ProductSetValues(ClassCol)); });
+    clearBoxes();
+    // A search text kept from the last showing is emptied, which lists everything again.
+    Edbh->clear();
+    Edbh->setFocus();
+}
+
+void TFrm_findcode::Com_productClassClick()
+{
+    fillSelectFirst(Com_product, ProductSetValues(NameCol, { ClassCol }, { Com_productClass->currentText() }));
+    if (Com_product->count() > 0)
+        Com_productClick();
+}
+
+void TFrm_findcode::Com_productClick()
+{
+    fillSelectFirst(Com_model, ProductSetValues(SpecCol, { ClassCol, NameCol },
+                                                { Com_productClass->currentText(), Com_product->currentText() }));
+    if (Com_model->count() > 0)
+        Com_modelClick();
+}
+
+void TFrm_findcode::Com_modelClick()
+{
+    {
+        const QSignalBlocker quiet(Com_number);
+        fillSelectFirst(Com_number, ProductSetValues(CodeCol, { ClassCol, NameCol, SpecCol },
+                                                     { Com_productClass->currentText(), Com_product->currentText(),
+                                                       Com_model->currentText() }));
+    }
+    Found = true;
+}
+
+void TFrm_findcode::Com_numberChange()
+{
+    Found = false;
+    const QString code = Com_number->currentText();
+    if (code.isEmpty() || !Com_model->currentText().isEmpty())
+        return;
+    // An unknown code leaves the boxes as they are; "确定" then searches by them.
+    const auto first = FirstProductWithCode(code);
+    if (!first)
+        return;
+    if (first->cls == Com_productClass->currentText() && first->name == Com_product->currentText()
+        && first->spec == Com_model->currentText())
+        return;
+    showText(Com_productClass, first->cls);
+    showText(Com_product, first->name);
+    Found = !first->cls.isEmpty();
+    const int at = Com_model->findText(first->spec);
+    if (at >= 0) {
+        Com_model->setCurrentIndex(at);
+        Com_model->setEditText(first->spec);
+        Com_modelClick();
+        return;
+    }
+    Com_model->setEditText(first->spec);
+    refill(Com_product, ProductSetValues(NameCol, { ClassCol }, { first->cls }));
+    refill(Com_model, ProductSetValues(SpecCol, { ClassCol, NameCol }, { first->cls, first->name }));
+}
+
+void TFrm_findcode::EdbhChange()
+{
+    showProducts(ProductSearch(ProductSource::GoodsInAndTransfers, Edbh->text()));
+    if (DBGridEhCX->isEmpty())
+        clearBoxes();
+}
+
+void TFrm_findcode::takeRow(int row)
+{
+    if (row < 0)
+        return;
+    const QString code = DBGridEhCX->value(row, CodeCol).toString();
+    if (code.isEmpty())
+        return;
+    showText(Com_productClass, DBGridEhCX->value(row, ClassCol).toString());
+    showText(Com_product, DBGridEhCX->value(row, NameCol).toString());
+    showText(Com_model, DBGridEhCX->value(row, SpecCol).toString());
+    setCode(code);
+    Found = true;
+}
+
+void TFrm_findcode::DBGridEhCXCellClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+}
+
+void TFrm_findcode::DBGridEhCXDblClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+    But_sureClick();
+}
+
+void TFrm_findcode::But_sureClick()
+{
+    if (Found) {
+        Chosen = boxes();
+        emit productChosen(Chosen);
+        accept();
+        return;
+    }
+    showProducts(ProductSearchAll(ProductSource::GoodsInAndTransfers, boxes()));
+    const bool any = !DBGridEhCX->isEmpty();
+    clearBoxes();
+    Prompt::inform(any ? QStringLiteral("请从下表中双击选中要销售的商品！") : QStringLiteral("未找到商品，请重新输入！"),
+                   QStringLiteral("提示"), this);
+}
+
+void TFrm_findcode::sbcancelClick()
+{
+    reject();
+}
+
+void TFrm_findcode::FocusClass()
+{
+    Com_productClass->setFocus();
+}
+
+void TFrm_findcode::FocusSearch()
+{
+    Edbh->setFocus();
+}
+
+void TFrm_findcode::FocusGrid()
+{
+    DBGridEhCX->setFocus();
+    DBGridEhCXCellClick();
+}

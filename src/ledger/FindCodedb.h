@@ -1,0 +1,100 @@
+// The product code lookup window of the sales sheet and the transfer window, and the product
+// set queries it shares with the quick code entry window.
+#pragma once
+
+#include "ledger/ULookup.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+class DataGrid;
+struct GridColumn;
+class KeyPanel;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// Where a lookup window takes its products from.
+enum class ProductSource { GoodsIn, GoodsInAndTransfers };
+
+// A statement for the grid with the values it binds.
+struct ProductSetQuery {
+    QString sql;
+    QVariantList values;
+};
+
+// The distinct product keys of the source, class descending first.
+ProductSetQuery ProductSetAll(ProductSource source);
+// Those whose class, name, specification or code contains the text, taken literally.
+ProductSetQuery ProductSearch(ProductSource source, const QString &text);
+// Those whose class, name, specification and code each contain their part of `parts`.
+ProductSetQuery ProductSearchAll(ProductSource source, const ProductKey &parts);
+
+// The distinct values of a column over goods in and transfers where the `where` columns equal
+// `values`; a value stored as nothing is listed, and matched, as the empty text.
+QStringList ProductSetValues(const QString &column, const QStringList &where = {}, const QStringList &values = {});
+// The grid columns of a lookup window: class, name, specification and code.
+QList<GridColumn> ProductGridColumns();
+// Class, name and specification of the first goods-in row with this code, else of the first
+// transfer; none when neither holds it.
+std::optional<ProductKey> FirstProductWithCode(const QString &code);
+
+class TFrm_findcode : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_findcode(QWidget *parent = nullptr);
+    ~TFrm_findcode() override;
+
+    // Set by the caller before showing: the window is centred on it.
+    QWidget *Host = nullptr;
+    // A complete product is in the four boxes and "确定" takes it.
+    bool Found = false;
+    // The product "确定" took, valid after an accepted showing.
+    ProductKey Chosen;
+
+    QComboBox *Com_productClass, *Com_product, *Com_model, *Com_number;
+    QPushButton *But_sure, *sbcancel, *spSkinButton1;
+    QGroupBox *ChooseGroup, *SearchGroup;
+    DataGrid *DBGridEhCX;
+    QLineEdit *Edbh;
+
+    void FormShow();
+    void Com_productClassClick();
+    void Com_productClick();
+    void Com_modelClick();
+    void Com_numberChange();
+    void EdbhChange();
+    void DBGridEhCXCellClick();
+    void DBGridEhCXDblClick();
+    void But_sureClick();
+    void sbcancelClick();
+    // F2, F5, F6.
+    void FocusClass();
+    void FocusSearch();
+    void FocusGrid();
+
+    ProductKey boxes() const;
+
+signals:
+    // "确定" took this product; the window closes with OK right after.
+    void productChosen(const ProductKey &key);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showProducts(const ProductSetQuery &query);
+    void takeRow(int row);
+    void clearBoxes();
+    void setCode(const QString &code);
+    KeyPanel *m_keys;
+};
+
+// Created on first use and kept for the life of the program.
+extern TFrm_findcode *Frm_findcode;

@@ -1,0 +1,267 @@
+// The quick code entry window: the code is looked up in the goods-in rows as it is typed, and
+// the grid lists the products bought before, searched by free text.
+#include "ledger/JHFindCode.h"
+
+#include "grid/DataGrid.h"
+#include "keys/KeyPanel.h"
+#include "ledger/FindCodedb.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TJH_findcode *JH_findcode = nullptr;
+
+namespace {
+const QString ClassCol = QStringLiteral("商品大类");
+const QString NameCol = QStringLiteral("商品名称");
+const QString SpecCol = QStringLiteral("商品规格");
+const QString CodeCol = QStringLiteral("商品编码");
+}
+
+TJH_findcode::TJH_findcode(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("JH_findcode"));
+    setWindowTitle(QStringLiteral("快速录入商品编码进行采购登记"));
+    setModal(false);
+
+    auto *memo = Forms::named(new QLabel(QStringLiteral("以前采购登记过的商品再次进货时，无需依次选择商品大类、名称和规格："
+                                                        "直接输入该商品的编码，或在下面的模糊查询中找到该商品，"
+                                                        "按“确定”即可把商品填入“采购进货”登记界面。"),
+                                         this),
+                              QStringLiteral("Memo1"));
+    memo->setWordWrap(true);
+
+    Com_number = Forms::named(new QLineEdit(this), QStringLiteral("Com_number"));
+    Com_number->setToolTip(QStringLiteral("直接在此输入已录入的商品编码"));
+    auto *codeTitle = new QLabel(QStringLiteral("输入已经录入的商品编码"), this);
+    auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
+    codeCaption->setBuddy(Com_number);
+    auto *f2Note = new QLabel(QStringLiteral("按“F2”键返回到左边商品编码框"), this);
+
+    ProductGroup = Forms::named(new QGroupBox(QStringLiteral("该编码对照商品提示框"), this), QStringLiteral("ProductGroup"));
+    Com_productClass = Forms::named(new QLabel(ProductGroup), QStringLiteral("Com_productClass"));
+    com_product = Forms::named(new QLabel(ProductGroup), QStringLiteral("com_product"));
+    Com_model = Forms::named(new QComboBox(ProductGroup), QStringLiteral("Com_model"));
+    Com_model->setMinimumWidth(140);
+    auto *modelCaption = new QLabel(QStringLiteral("规格(型号颜色)"), ProductGroup);
+    modelCaption->setBuddy(Com_model);
+    auto *product = new QGridLayout(ProductGroup);
+    product->addWidget(new QLabel(QStringLiteral("商品大类："), ProductGroup), 0, 0);
+    product->addWidget(Com_productClass, 0, 1);
+    product->addWidget(new QLabel(QStringLiteral("商品名称："), ProductGroup), 1, 0);
+    product->addWidget(com_product, 1, 1);
+    product->addWidget(modelCaption, 2, 0);
+    product->addWidget(Com_model, 2, 1);
+    product->setColumnStretch(1, 1);
+
+    But_sure = Forms::button(this, "But_sure", QStringLiteral("确定(Enter)"));
+    sbcancel = Forms::button(this, "sbcancel", QStringLiteral("关闭(Esc)"));
+
+    SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this),
+                               QStringLiteral("SearchGroup"));
+    Edbh = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
+    auto *searchCaption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
+    searchCaption->setBuddy(Edbh);
+    spSkinButton1 = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
+    DBGridEhCX = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
+    DBGridEhCX->setColumns(ProductGridColumns());
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchCaption);
+    searchRow->addWidget(Edbh, 1);
+    searchRow->addWidget(spSkinButton1);
+    auto *search = new QVBoxLayout(SearchGroup);
+    search->addLayout(searchRow);
+    search->addWidget(DBGridEhCX, 1);
+
+    auto *code = new QVBoxLayout;
+    code->addWidget(codeTitle);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(codeCaption);
+    codeRow->addWidget(Com_number, 1);
+    code->addLayout(codeRow);
+    code->addWidget(f2Note);
+    code->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addLayout(code, 1);
+    top->addWidget(ProductGroup, 1);
+
+    auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 商品编码框，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
+    auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可把该商品填入采购登记"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(memo);
+    layout->addLayout(top);
+    layout->addLayout(Forms::buttonRow({ But_sure, sbcancel }));
+    layout->addWidget(SearchGroup, 1);
+    layout->addWidget(keysNote);
+    layout->addWidget(takeNote);
+    resize(680, 560);
+
+    // Enter is "确定" everywhere, never a second press of whichever button has the focus.
+    for (QPushButton *b : { But_sure, sbcancel, spSkinButton1 })
+        b->setAutoDefault(false);
+
+    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
+    connect(Com_number, &QLineEdit::textChanged, this, guarded([this] { Com_numberChange(); }));
+    connect(Edbh, &QLineEdit::textChanged, this, guarded([this] { EdbhChange(); }));
+    connect(DBGridEhCX, &DataGrid::cellClicked, this, guarded([this] { DBGridEhCXCellClick(); }));
+    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, guarded([this] { DBGridEhCXDblClick(); }));
+    // Every refill puts the grid on its first row, which counts as moving onto it.
+    connect(DBGridEhCX, &DataGrid::loaded, this, guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
+    connect(But_sure, &QPushButton::clicked, this, guarded([this] { But_sureClick(); }));
+    connect(spSkinButton1, &QPushButton::clicked, this, guarded([this] { But_sureClick(); }));
+    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+
+    const QList<QWidget *> controls{ Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh };
+    // Installed before the key panel, so this filter runs after it and ends Enter and Esc there.
+    for (QWidget *w : controls)
+        w->installEventFilter(this);
+    m_keys = new KeyPanel(this);
+    m_keys->addControls(controls);
+    m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
+    m_keys->bind(Qt::Key_Return, guarded([this] { But_sureClick(); }));
+    m_keys->bind(Qt::Key_F2, [this] { FocusCode(); });
+    m_keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
+    m_keys->bind(Qt::Key_F6, guarded([this] { FocusGrid(); }));
+}
+
+TJH_findcode::~TJH_findcode()
+{
+    if (JH_findcode == this)
+        JH_findcode = nullptr;
+}
+
+bool TJH_findcode::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter and Esc end with the key panel: passed on, Esc would close the window a second time.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TJH_findcode::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (Host)
+        move(Host->frameGeometry().center() - rect().center());
+    Guard::run([this] { FormShow(); });
+}
+
+void TJH_findcode::showProducts(const ProductSetQuery &query)
+{
+    DBGridEhCX->setQuery(query.sql, query.values);
+    DBGridEhCX->markSorted(ClassCol, Qt::DescendingOrder);
+}
+
+void TJH_findcode::FormShow()
+{
+    showProducts(ProductSetAll(ProductSource::GoodsIn));
+    Com_number->clear();
+    Com_number->setFocus();
+}
+
+void TJH_findcode::Com_numberChange()
+{
+    Com_productClass->clear();
+    com_product->clear();
+    Com_model->setCurrentIndex(-1);
+    const QString code = Com_number->text();
+    if (code.isEmpty())
+        return;
+    const auto found = ProductsOfCode(code);
+    if (!found)
+        return;
+    Com_productClass->setText(found->cls);
+    com_product->setText(found->name);
+    Com_model->clear();
+    Com_model->addItems(found->specs);
+    Com_model->setCurrentIndex(0);
+}
+
+void TJH_findcode::EdbhChange()
+{
+    showProducts(ProductSearch(ProductSource::GoodsIn, Edbh->text()));
+    if (DBGridEhCX->isEmpty())
+        Com_number->clear();
+}
+
+void TJH_findcode::takeRow(int row)
+{
+    if (row < 0)
+        return;
+    const QString code = DBGridEhCX->value(row, CodeCol).toString();
+    if (code.isEmpty())
+        return;
+    Com_number->setText(code);
+    Com_productClass->setText(DBGridEhCX->value(row, ClassCol).toString());
+    com_product->setText(DBGridEhCX->value(row, NameCol).toString());
+    const QString spec = DBGridEhCX->value(row, SpecCol).toString();
+    const int at = spec.isEmpty() ? 0 : Com_model->findText(spec, Qt::MatchFixedString);
+    if (at >= 0 && at < Com_model->count())
+        Com_model->setCurrentIndex(at);
+}
+
+void TJH_findcode::DBGridEhCXCellClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+}
+
+void TJH_findcode::DBGridEhCXDblClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+    But_sureClick();
+}
+
+void TJH_findcode::But_sureClick()
+{
+    const QString code = Com_number->text();
+    if (code.isEmpty()) {
+        close();
+        return;
+    }
+    if (CodeRowCount(code, 1) == 0) {
+        Prompt::inform(QStringLiteral("在已录入的商品采购纪录中未找到该商品编码！"), QStringLiteral("提示"), this);
+        return;
+    }
+    Chosen = { Com_productClass->text(), com_product->text(), Com_model->currentText(), code };
+    emit productChosen(Chosen);
+    close();
+}
+
+void TJH_findcode::sbcancelClick()
+{
+    close();
+}
+
+void TJH_findcode::FocusCode()
+{
+    Com_number->setFocus();
+}
+
+void TJH_findcode::FocusSearch()
+{
+    Edbh->setFocus();
+}
+
+void TJH_findcode::FocusGrid()
+{
+    DBGridEhCX->setFocus();
+    DBGridEhCXCellClick();
+}
