@@ -192,7 +192,7 @@ QComboBox *listBox(QWidget *parent, const char *name, const QString &hint = QStr
 
 } // namespace
 
-TFrm_findcode::TFrm_findcode(QWidget *parent) : QDialog(parent)
+TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
 {
     setObjectName(QStringLiteral("Frm_findcode"));
     setWindowTitle(QStringLiteral("商品编码查询"));
@@ -268,9 +268,7 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : QDialog(parent)
 
     const QList<QWidget *> controls{ Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel,
                                      spSkinButton1, DBGridEhCX->view(), Edbh };
-    // Installed before the key panel, so this filter runs after it and ends Enter and Esc there.
-    for (QWidget *w : controls)
-        w->installEventFilter(this);
+    endKeysOn(controls);
     m_keys = new KeyPanel(this);
     m_keys->addControls(controls);
     m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
@@ -284,28 +282,6 @@ TFrm_findcode::~TFrm_findcode()
 {
     if (Frm_findcode == this)
         Frm_findcode = nullptr;
-}
-
-bool TFrm_findcode::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter and Esc end with the key panel: passed on, Esc would reject the dialog a second time
-    // and Enter could reach a list as the choice of its item.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrm_findcode::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (Host)
-        move(Host->frameGeometry().center() - rect().center());
-    Guard::run([this] { FormShow(); });
 }
 
 ProductKey TFrm_findcode::boxes() const
@@ -334,12 +310,6 @@ void TFrm_findcode::clearBoxes()
         Com_number->setEditText(QString());
     }
     Found = false;
-}
-
-void TFrm_findcode::showProducts(const ProductSetQuery &query)
-{
-    DBGridEhCX->setQuery(query.sql, query.values);
-    DBGridEhCX->markSorted(ClassCol, Qt::DescendingOrder);
 }
 
 void TFrm_findcode::FormShow()
@@ -428,17 +398,6 @@ void TFrm_findcode::takeRow(int row)
     Found = true;
 }
 
-void TFrm_findcode::DBGridEhCXCellClick()
-{
-    takeRow(DBGridEhCX->currentRow());
-}
-
-void TFrm_findcode::DBGridEhCXDblClick()
-{
-    takeRow(DBGridEhCX->currentRow());
-    But_sureClick();
-}
-
 void TFrm_findcode::But_sureClick()
 {
     if (Found) {
@@ -464,12 +423,61 @@ void TFrm_findcode::FocusClass()
     Com_productClass->setFocus();
 }
 
-void TFrm_findcode::FocusSearch()
+
+// ---- What both lookup windows share ----
+
+void TProductLookup::endKeysOn(const QList<QWidget *> &controls)
+{
+    // Installed before the key panel, so this filter runs after it and ends Enter and Esc there.
+    for (QWidget *w : controls)
+        w->installEventFilter(this);
+}
+
+bool TProductLookup::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter and Esc end with the key table: passed on, Esc would close the window a second time
+    // and Enter could reach a list as the choice of its item.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TProductLookup::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (Host)
+        move(Host->frameGeometry().center() - rect().center());
+    Guard::run([this] { FormShow(); });
+}
+
+void TProductLookup::showProducts(const ProductSetQuery &query)
+{
+    DBGridEhCX->setQuery(query.sql, query.values);
+    DBGridEhCX->markSorted(QStringLiteral("商品大类"), Qt::DescendingOrder);
+}
+
+void TProductLookup::DBGridEhCXCellClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+}
+
+void TProductLookup::DBGridEhCXDblClick()
+{
+    takeRow(DBGridEhCX->currentRow());
+    But_sureClick();
+}
+
+void TProductLookup::FocusSearch()
 {
     Edbh->setFocus();
 }
 
-void TFrm_findcode::FocusGrid()
+void TProductLookup::FocusGrid()
 {
     DBGridEhCX->setFocus();
     DBGridEhCXCellClick();

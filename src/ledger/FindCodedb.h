@@ -43,54 +43,73 @@ QList<GridColumn> ProductGridColumns();
 // transfer; none when neither holds it.
 std::optional<ProductKey> FirstProductWithCode(const QString &code);
 
-class TFrm_findcode : public QDialog
+// What the two lookup windows share: the host they centre on, the product grid with its search
+// box, the hand-over of the chosen product, and Enter and Esc that end with their key table.
+class TProductLookup : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TProductLookup(QWidget *parent = nullptr) : QDialog(parent) {}
+
+    // Set by the caller before showing: the window is centred on it.
+    QWidget *Host = nullptr;
+    // The product "确定" handed over last.
+    ProductKey Chosen;
+
+    DataGrid *DBGridEhCX = nullptr;
+    QLineEdit *Edbh = nullptr;
+
+    virtual void FormShow() = 0;
+    virtual void But_sureClick() = 0;
+    void DBGridEhCXCellClick();
+    void DBGridEhCXDblClick();
+    // F5, F6.
+    void FocusSearch();
+    void FocusGrid();
+
+signals:
+    // "确定" took this product; the window closes right after.
+    void productChosen(const ProductKey &key);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter and Esc end with the window's key table on these controls.
+    void endKeysOn(const QList<QWidget *> &controls);
+    void showProducts(const ProductSetQuery &query);
+    virtual void takeRow(int row) = 0;
+};
+
+class TFrm_findcode : public TProductLookup
 {
     Q_OBJECT
 public:
     explicit TFrm_findcode(QWidget *parent = nullptr);
     ~TFrm_findcode() override;
 
-    // Set by the caller before showing: the window is centred on it.
-    QWidget *Host = nullptr;
     // A complete product is in the four boxes and "确定" takes it.
     bool Found = false;
-    // The product "确定" took, valid after an accepted showing.
-    ProductKey Chosen;
 
     QComboBox *Com_productClass, *Com_product, *Com_model, *Com_number;
     QPushButton *But_sure, *sbcancel, *spSkinButton1;
     QGroupBox *ChooseGroup, *SearchGroup;
-    DataGrid *DBGridEhCX;
-    QLineEdit *Edbh;
-
-    void FormShow();
+    void FormShow() override;
     void Com_productClassClick();
     void Com_productClick();
     void Com_modelClick();
     void Com_numberChange();
     void EdbhChange();
-    void DBGridEhCXCellClick();
-    void DBGridEhCXDblClick();
-    void But_sureClick();
+    void But_sureClick() override;
     void sbcancelClick();
-    // F2, F5, F6.
+    // F2.
     void FocusClass();
-    void FocusSearch();
-    void FocusGrid();
 
     ProductKey boxes() const;
 
-signals:
-    // "确定" took this product; the window closes with OK right after.
-    void productChosen(const ProductKey &key);
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void takeRow(int row) override;
 
 private:
-    void showProducts(const ProductSetQuery &query);
-    void takeRow(int row);
     void clearBoxes();
     void setCode(const QString &code);
     KeyPanel *m_keys;

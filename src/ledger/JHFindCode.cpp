@@ -30,7 +30,7 @@ const QString SpecCol = QStringLiteral("商品规格");
 const QString CodeCol = QStringLiteral("商品编码");
 }
 
-TJH_findcode::TJH_findcode(QWidget *parent) : QDialog(parent)
+TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
 {
     setObjectName(QStringLiteral("JH_findcode"));
     setWindowTitle(QStringLiteral("快速录入商品编码进行采购登记"));
@@ -125,9 +125,7 @@ TJH_findcode::TJH_findcode(QWidget *parent) : QDialog(parent)
     connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
 
     const QList<QWidget *> controls{ Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh };
-    // Installed before the key panel, so this filter runs after it and ends Enter and Esc there.
-    for (QWidget *w : controls)
-        w->installEventFilter(this);
+    endKeysOn(controls);
     m_keys = new KeyPanel(this);
     m_keys->addControls(controls);
     m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
@@ -141,33 +139,6 @@ TJH_findcode::~TJH_findcode()
 {
     if (JH_findcode == this)
         JH_findcode = nullptr;
-}
-
-bool TJH_findcode::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter and Esc end with the key panel: passed on, Esc would close the window a second time.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TJH_findcode::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (Host)
-        move(Host->frameGeometry().center() - rect().center());
-    Guard::run([this] { FormShow(); });
-}
-
-void TJH_findcode::showProducts(const ProductSetQuery &query)
-{
-    DBGridEhCX->setQuery(query.sql, query.values);
-    DBGridEhCX->markSorted(ClassCol, Qt::DescendingOrder);
 }
 
 void TJH_findcode::FormShow()
@@ -218,17 +189,6 @@ void TJH_findcode::takeRow(int row)
         Com_model->setCurrentIndex(at);
 }
 
-void TJH_findcode::DBGridEhCXCellClick()
-{
-    takeRow(DBGridEhCX->currentRow());
-}
-
-void TJH_findcode::DBGridEhCXDblClick()
-{
-    takeRow(DBGridEhCX->currentRow());
-    But_sureClick();
-}
-
 void TJH_findcode::But_sureClick()
 {
     const QString code = Com_number->text();
@@ -255,13 +215,3 @@ void TJH_findcode::FocusCode()
     Com_number->setFocus();
 }
 
-void TJH_findcode::FocusSearch()
-{
-    Edbh->setFocus();
-}
-
-void TJH_findcode::FocusGrid()
-{
-    DBGridEhCX->setFocus();
-    DBGridEhCXCellClick();
-}

@@ -2,7 +2,7 @@
 // grid, is handed to the purchase sheet's four product boxes.
 #pragma once
 
-#include "ledger/ULookup.h"
+#include "ledger/FindCodedb.h"
 
 #include <QDialog>
 
@@ -15,50 +15,32 @@ class QLineEdit;
 class QPushButton;
 struct ProductSetQuery;
 
-class TJH_findcode : public QDialog
+class TJH_findcode : public TProductLookup
 {
     Q_OBJECT
 public:
     explicit TJH_findcode(QWidget *parent = nullptr);
     ~TJH_findcode() override;
 
-    // Set by the caller before showing: the window is centred on it.
-    QWidget *Host = nullptr;
-    // The product "确定" handed over last.
-    ProductKey Chosen;
-
     QLineEdit *Com_number;
     QLabel *Com_productClass, *com_product;
     QComboBox *Com_model;
     QPushButton *But_sure, *spSkinButton1, *sbcancel;
     QGroupBox *ProductGroup, *SearchGroup;
-    DataGrid *DBGridEhCX;
-    QLineEdit *Edbh;
-
-    void FormShow();
+    void FormShow() override;
     void Com_numberChange();
     void EdbhChange();
-    void DBGridEhCXCellClick();
-    void DBGridEhCXDblClick();
-    void But_sureClick();
+    // "确定" hands over a known code: class and name as the labels show them, the chosen
+    // specification and the code.
+    void But_sureClick() override;
     void sbcancelClick();
-    // F2, F5, F6.
+    // F2.
     void FocusCode();
-    void FocusSearch();
-    void FocusGrid();
-
-signals:
-    // "确定" took a known code: class and name as the labels show them, the chosen specification
-    // and the code. The window closes right after.
-    void productChosen(const ProductKey &key);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void takeRow(int row) override;
 
 private:
-    void showProducts(const ProductSetQuery &query);
-    void takeRow(int row);
     KeyPanel *m_keys;
 };
 

@@ -125,7 +125,7 @@ StockProfitRequest request(const StockPeriod &period, const QString &warehouse)
     return r;
 }
 
-// The spec of the chain for warehouse A and September 2015, as the product profit query builds it.
+// The text of the chain for warehouse A and September 2015, as the product profit query builds it.
 UnitCostSpec septemberInA(CostUser user)
 {
     UnitCostSpec s;
