@@ -1,6 +1,6 @@
 // Typing a purchase or sale and storing it: the typing aids, the checks in their order,
 // the code ownership, the partner added with the row, returns and their set-off.
-#include "TestSupport.h"
+#include "SheetFixture.h"
 
 #include "app/tallbook.h"
 #include "data/U_database.h"
@@ -23,8 +23,8 @@ class TestAddRecord : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    SheetFixture f;
+    TFrm_dudizuzuva *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     void typeProduct(const QString &cls, const QString &name, const QString &spec, const QString &code)
@@ -40,28 +40,19 @@ class TestAddRecord : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        f.openBooks();
         Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期, 仓库) VALUES "
                  "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 150, 0, '晨光', '2026-01-05', '总仓库'), "
                  "('文具', '铅笔', '2B', 'QB', 1.6, 50, 80, 80, 0, '晨光', '2026-01-06', '总仓库'), "
                  "('文具', '橡皮', '大', 'XP', 0.8, 10, 8, 8, 0, '得力', '2026-01-07', '总仓库'), "
                  "('饮料', '可乐', '500ml', 'KL', 2.5, 24, 60, 60, 0, '', '2026-01-08', '总仓库')");
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('得力', '2'), ('老王', '1')");
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
-        w->show();
-        QApplication::setActiveWindow(w);
+        f.openWindow();
         p = w->PurchaseSheet;
         Prompt::clearRecords();
     }
 
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        Udataconn::close();
-        home.reset();
-    }
+    void cleanup() { f.closeAll(); }
 
     void classTypingFillsTheLowerLevels()
     {

@@ -1,6 +1,6 @@
 // Editing and deleting ledger records: the clicked row into the panel exactly as stored,
 // the edit of that row only, return rows, the restriction and the deletes.
-#include "TestSupport.h"
+#include "SheetFixture.h"
 
 #include "app/tallbook.h"
 #include "data/U_database.h"
@@ -22,8 +22,8 @@ class TestEditRecord : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    SheetFixture f;
+    TFrm_dudizuzuva *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     int rowOf(TLedgerSheet *sheet, int id)
@@ -53,8 +53,7 @@ class TestEditRecord : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        f.openBooks();
         // 1 and 2 goods of one product from 晨光, 3 a return of it, 4 another product.
         Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库) VALUES "
                  "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 100, 50, '晨光', '超级用户', '2026-01-05', '总仓库'), "
@@ -62,20 +61,12 @@ private slots:
                  "('文具', '铅笔', 'HB', 'QB', 1.5, -4, -6, 0, -6, '晨光', '超级用户', '2026-01-07', '总仓库'), "
                  "('饮料', '可乐', '', 'KL', 2.5, 24, 60, 60, 0, '', '超级用户', '2026-01-08', '总仓库')");
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2')");
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
-        w->show();
-        QApplication::setActiveWindow(w);
+        f.openWindow();
         p = w->PurchaseSheet;
         Prompt::clearRecords();
     }
 
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        Udataconn::close();
-        home.reset();
-    }
+    void cleanup() { f.closeAll(); }
 
     void clickShowsTheStoredRowAndEditWritesIt()
     {

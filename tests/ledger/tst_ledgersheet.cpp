@@ -1,6 +1,6 @@
 // The purchase and sales sheets: modes and captions, the set-up, the record ranges and their
 // default, and the amounts while typing.
-#include "TestSupport.h"
+#include "SheetFixture.h"
 
 #include "app/tallbook.h"
 #include "data/U_database.h"
@@ -26,22 +26,15 @@ class TestLedgerSheet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    SheetFixture f;
+    TFrm_dudizuzuva *&w = f.w;
 
-    TFrm_dudizuzuva *open(const QString &user = "超级用户")
-    {
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva(user);
-        w->show();
-        QApplication::setActiveWindow(w);
-        return w;
-    }
+    TFrm_dudizuzuva *open(const QString &user = "超级用户") { return f.openWindow(user); }
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        f.openBooks();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         Db::exec("INSERT INTO ypRk (商品名称, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期) VALUES "
                  "('笔', 5, 50, 50, 0, '晨光', '超级用户', ?), ('纸', -2, -20, 0, 0, '晨光', '超级用户', ?), "
@@ -50,13 +43,7 @@ private slots:
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
     }
 
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        Udataconn::close();
-        home.reset();
-    }
+    void cleanup() { f.closeAll(); }
 
     void modesAndCaptions()
     {

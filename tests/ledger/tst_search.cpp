@@ -1,5 +1,5 @@
 // The search panels of the ledger sheets and the period selector with its conditions.
-#include "TestSupport.h"
+#include "SheetFixture.h"
 
 #include "app/tallbook.h"
 #include "data/U_database.h"
@@ -35,15 +35,14 @@ class TestSearch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    SheetFixture f;
+    TFrm_dudizuzuva *&w = f.w;
     TLedgerSheet *p = nullptr;
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        f.openBooks();
         // ids 1..6
         Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库, 备注, 单据号) VALUES "
                  "('文具', '铅笔', 'HB', 'QB', 1, 10, 10, 10, 0, '晨光', '张三', '2015-09-08', '总仓库', '', ''), "
@@ -52,22 +51,14 @@ private slots:
                  "('饮料', '可乐', '', 'KL', 2, 4, 8, 8, 0, '可口', '张三', '2015-12-31', '总仓库', '', ''), "
                  "('饮料', '可乐', '', 'KL', 2, 6, 12, 12, 0, '可口', '张三', '2016-01-01', '总仓库', '', ''), "
                  "('文具', '铅笔', 'HB', 'QB', 1, -2, -2, 0, -2, '晨光', '张三', '2015-09-20', '总仓库', '', '')");
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
-        w->show();
-        QApplication::setActiveWindow(w);
+        f.openWindow();
         p = w->PurchaseSheet;
         p->OpenFindClick();
         p->Period->setItem(TPeriodSelector::AllTime);
         Prompt::clearRecords();
     }
 
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        Udataconn::close();
-        home.reset();
-    }
+    void cleanup() { f.closeAll(); }
 
     void periods_data()
     {
