@@ -34,8 +34,8 @@ void note(const QString &text)
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Raise whenever the generated books change, so that kept folders are written again.
-// 2: transfers between the warehouses.
-const int DataVersion = 2;
+// 2: transfers between the warehouses. 3: the covering product indexes.
+const int DataVersion = 3;
 const QString VersionFile = QStringLiteral("bench-data-version");
 
 QStringList words(std::initializer_list<const char *> list)

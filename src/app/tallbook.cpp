@@ -2,6 +2,7 @@
 // the openers that test the user's rights, the status bar with the news ticker, and the tools.
 #include "app/tallbook.h"
 
+#include "analysis/UStockSheet.h"
 #include "app/Titles.h"
 #include "app/UStaffSheet.h"
 #include "app/about.h"
@@ -124,6 +125,7 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     StaffSheet = new TStaffSheet(this, spSkinTabSheet4);
     PurchaseSheet = new TLedgerSheet(true, this, spSkinTabSheet1);
     SalesSheet = new TLedgerSheet(false, this, spSkinTabSheet2);
+    StockSheet = new TStockSheet(this, spSkinTabSheet3);
 
     StatusPanel = new QLabel(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -347,18 +349,12 @@ void TFrm_dudizuzuva::MenuItem2Click() { PurchaseSheet->EnterReturnMode(); }
 void TFrm_dudizuzuva::SBXschClick() { SalesSheet->EnterGoodsMode(); }
 void TFrm_dudizuzuva::MenuItem3Click() { SalesSheet->EnterGoodsModeFromMenu(); }
 void TFrm_dudizuzuva::MenuItem4Click() { SalesSheet->EnterReturnMode(); }
-void TFrm_dudizuzuva::SBKCCKClick()
-{
-    openSheet(S.R.kcright, spSkinTabSheet3);
-}
+void TFrm_dudizuzuva::SBKCCKClick() { StockSheet->EnterStockView(); }
 void TFrm_dudizuzuva::BGGCKKCClick()
 {
     openSheet(S.R.kcright, TabSheetGCKKC);
 }
-void TFrm_dudizuzuva::SBKCLRClick()
-{
-    openSheet(S.R.splrright, spSkinTabSheet3);
-}
+void TFrm_dudizuzuva::SBKCLRClick() { StockSheet->EnterProductProfit(); }
 void TFrm_dudizuzuva::MenuKHLRClick()
 {
     S.PurchaseMode = 0;

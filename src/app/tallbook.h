@@ -20,6 +20,7 @@ class QTimer;
 class QToolBar;
 class TStaffSheet;
 class TLedgerSheet;
+class TStockSheet;
 
 // Reads the user's display name, rights and restrictions from userinfo. A name without a row
 // holds no right, except the built-in super user, who holds all twelve and no restriction.
@@ -52,6 +53,7 @@ public:
     TStaffSheet *StaffSheet;
     TLedgerSheet *PurchaseSheet;
     TLedgerSheet *SalesSheet;
+    TStockSheet *StockSheet;
 
     // A sheet's own code gives its page a show hook (runs when the page becomes current) and a
     // leave hook; a page without hooks is not built yet and its openers only test the right.

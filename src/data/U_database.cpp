@@ -82,14 +82,18 @@ struct Index {
 };
 const Index kIndexes[] = {
     { "ix_yprk_code", "ypRk", "\"商品编码\", \"商品规格\", \"仓库\"" },
-    { "ix_yprk_product", "ypRk", "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
+    // The product key first, then every column the stock and profit sums read, so that each
+    // grouped pass walks one index in key order and never visits the table.
+    { "ix_yprk_product_sums", "ypRk",
+      "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\", \"仓库\", \"入库日期\", \"入库数量\", \"合计\"" },
     { "ix_yprk_partner_debt", "ypRk", "\"供货商\", \"入库日期\", \"欠款金额\"" },
     { "ix_yprk_date", "ypRk", "\"入库日期\"" },
     { "ix_yprk_warehouse", "ypRk", "\"仓库\"" },
     { "ix_yprk_operator", "ypRk", "\"入库人\"" },
     { "ix_yprk_bill", "ypRk", "\"单据号\"" },
     { "ix_ypck_code", "ypck", "\"商品编码\", \"商品规格\", \"仓库\"" },
-    { "ix_ypck_product", "ypck", "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
+    { "ix_ypck_product_sums", "ypck",
+      "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\"" },
     { "ix_ypck_partner_debt", "ypck", "\"客户\", \"出库日期\", \"欠款金额\"" },
     { "ix_ypck_date", "ypck", "\"出库日期\"" },
     { "ix_ypck_warehouse", "ypck", "\"仓库\"" },

@@ -1,0 +1,718 @@
+// The stock and profit sheet of the main window: stock view and product profit over one grid,
+// its presets, the search panel, the stock alarm and the sales-cost switch.
+#include "analysis/UStockSheet.h"
+
+#include "analysis/UStockProfit.h"
+#include "app/MainState.h"
+#include "app/tallbook.h"
+#include "data/Ukcdd.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "keys/FocusHooks.h"
+#include "keys/KeyPanel.h"
+#include "ledger/ULookup.h"
+#include "ledger/UPeriodSelector.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "widgets/Forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using Forms::named;
+
+namespace {
+
+const QString AllWarehouses = QStringLiteral("所有仓库");
+const QString MainWarehouse = QStringLiteral("总仓库");
+const QString StockField = QStringLiteral("仓库库存数");
+
+// Column numbers of the grid, in the order of the query's fields.
+enum : int { ColAllInQty = 4, ColAllInAmount = 7, ColAllOutQty = 12, ColAllOutAmount = 15, ColAllCost = 20,
+             ColWarehouseCost = 21, ColPeriodCost = 22, ColAllProfit = 23, ColRate = 26, ColAllStock = 27,
+             ColAllStockValue = 28 };
+
+// The six cost and profit columns show at most two decimals.
+const QList<int> MoneyColumns{ 20, 21, 22, 23, 24, 25 };
+
+// The cells that the stock alarm paints.
+const QStringList AlarmFields{ QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                               QStringLiteral("商品编码"), StockField, QStringLiteral("所有仓库累计库存数") };
+
+class TwoDecimals : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        bool ok = false;
+        const double v = value.toString().toDouble(&ok);
+        if (!ok)
+            return QStyledItemDelegate::displayText(value, locale);
+        const double r = std::nearbyint(v * 100) / 100;
+        QString text = QString::number(r == 0 ? 0.0 : r, 'f', 2);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    }
+};
+
+void fillKeepingText(QComboBox *box, const QStringList &items)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+QStringList yprkValues(const QString &column, const QStringList &where, const QStringList &values)
+{
+    return DistinctValues(QStringLiteral("ypRk"), column, where, values);
+}
+
+} // namespace
+
+TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), Page(page), m_main(main)
+{
+    setObjectName(QStringLiteral("StockSheet"));
+
+    // Tool bar.
+    ToolBox = named(new QGroupBox(QStringLiteral("库存查看"), this), QStringLiteral("spSkinGroupBox19"));
+    auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
+        QPushButton *b = Forms::button(ToolBox, name, caption);
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
+        return b;
+    };
+    BGGCKKC = button("BGGCKKC", QStringLiteral("各仓库库存"), QStringLiteral("各仓库库存"));
+    BGGSPKC = button("BGGSPKC", QStringLiteral("商品库存"), QStringLiteral("商品库存"));
+    btspygTC = button("btspygTC", QStringLiteral("员工提成"), QStringLiteral("员工提成"));
+    BTKCSPLR = button("BTKCSPLR", QStringLiteral("按商品统计利润"), QStringLiteral("按商品统计利润"));
+    btKHLR = button("btKHLR", QStringLiteral("按客户统计利润"), QStringLiteral("按客户统计利润"));
+    btspyglr = button("btspyglr", QStringLiteral("按员工统计利润"), QStringLiteral("按员工统计利润"));
+    BtnFindXSTJ = button("BtnFindXSTJ", QStringLiteral("查询(F5)"));
+    ExcelButton = button("spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
+    PrintButton = button("spSkinButton9", QStringLiteral("打印(F9)"));
+    SBKCALL = button("SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
+    sbqbspbytj = button("sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
+    BFindCKCX = button("BFindCKCX", QStringLiteral("确定(Enter)"));
+    Rbkcbj = named(new QCheckBox(QStringLiteral("是否设置库存报警数量"), ToolBox), QStringLiteral("Rbkcbj"));
+    plkcbj = named(new QWidget(ToolBox), QStringLiteral("plkcbj"));
+    EDKCSL = named(new QLineEdit(QStringLiteral("1"), plkcbj), QStringLiteral("EDKCSL"));
+    EDKCSL->setMaximumWidth(60);
+    auto *alarmLayout = new QHBoxLayout(plkcbj);
+    alarmLayout->setContentsMargins(0, 0, 0, 0);
+    auto *alarmCaption = new QLabel(QStringLiteral("当库存数量小于"), plkcbj);
+    alarmCaption->setBuddy(EDKCSL);
+    alarmLayout->addWidget(alarmCaption);
+    alarmLayout->addWidget(EDKCSL);
+    alarmLayout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), plkcbj));
+    RBXSCB = named(new QCheckBox(QStringLiteral("显示销售成本统计"), ToolBox), QStringLiteral("RBXSCB"));
+    ckkc = named(new QComboBox(ToolBox), QStringLiteral("ckkc"));
+    ckkc->setEditable(true);
+    ckkc->setInsertPolicy(QComboBox::NoInsert);
+    ckkc->setMinimumWidth(110);
+    auto *ckkcCaption = new QLabel(QStringLiteral("请选择您要查询的仓库"), ToolBox);
+    ckkcCaption->setBuddy(ckkc);
+
+    auto *tools = new QGridLayout(ToolBox);
+    int col = 0;
+    for (QWidget *w : { static_cast<QWidget *>(BGGSPKC), static_cast<QWidget *>(BGGCKKC), static_cast<QWidget *>(BTKCSPLR),
+                        static_cast<QWidget *>(btKHLR), static_cast<QWidget *>(btspyglr), static_cast<QWidget *>(btspygTC),
+                        static_cast<QWidget *>(BtnFindXSTJ), static_cast<QWidget *>(SBKCALL),
+                        static_cast<QWidget *>(sbqbspbytj), static_cast<QWidget *>(ExcelButton),
+                        static_cast<QWidget *>(PrintButton) })
+        tools->addWidget(w, 0, col++);
+    auto *second = new QHBoxLayout;
+    second->addWidget(ckkcCaption);
+    second->addWidget(ckkc);
+    second->addWidget(BFindCKCX);
+    second->addSpacing(16);
+    second->addWidget(Rbkcbj);
+    second->addWidget(plkcbj);
+    second->addSpacing(16);
+    second->addWidget(RBXSCB);
+    second->addStretch();
+    tools->addLayout(second, 1, 0, 1, col);
+
+    // Search panel.
+    PanelFind = named(new QWidget(this), QStringLiteral("PanelFind"));
+    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), PanelFind);
+    auto combo = [](QWidget *parent, const char *name) {
+        auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(110);
+        return box;
+    };
+    auto field = [](QGridLayout *grid, int row, int col, const QString &caption, QWidget *w) {
+        auto *l = new QLabel(caption, w->parentWidget());
+        l->setBuddy(w);
+        grid->addWidget(l, row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
+    };
+    Com_productClassXSTJ = combo(productGroup, "Com_productClassXSTJ");
+    Com_productXSTJ = combo(productGroup, "Com_productXSTJ");
+    Com_modelXSTJ = combo(productGroup, "Com_modelXSTJ");
+    Com_numberXSTJ = combo(productGroup, "Com_numberXSTJ");
+    auto *productGrid = new QGridLayout(productGroup);
+    field(productGrid, 0, 0, QStringLiteral("商品大类"), Com_productClassXSTJ);
+    field(productGrid, 0, 1, QStringLiteral("商品名称"), Com_productXSTJ);
+    field(productGrid, 1, 0, QStringLiteral("规格(型号颜色)"), Com_modelXSTJ);
+    field(productGrid, 1, 1, QStringLiteral("商品编码"), Com_numberXSTJ);
+
+    auto *peopleGroup = new QGroupBox(QStringLiteral("按人员查询"), PanelFind);
+    Com_kh2 = combo(peopleGroup, "Com_kh2");
+    Com_chr2 = combo(peopleGroup, "Com_chr2");
+    auto *peopleGrid = new QGridLayout(peopleGroup);
+    field(peopleGrid, 0, 0, QStringLiteral("客户"), Com_kh2);
+    field(peopleGrid, 1, 0, QStringLiteral("出货人"), Com_chr2);
+
+    AKCCX = named(new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), PanelFind),
+                  QStringLiteral("AKCCX"));
+    auto *signLayout = new QVBoxLayout(AKCCX);
+    for (const char *caption : { "查询库存数量大于零的所有商品", "查询库存数量为零的所有商品", "查询库存数量小于零的所有商品" }) {
+        auto *item = new QCheckBox(QString::fromUtf8(caption), AKCCX);
+        item->setObjectName(QStringLiteral("AKCCX%1").arg(StockSignItems.size()));
+        signLayout->addWidget(item);
+        StockSignItems << item;
+    }
+
+    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), PanelFind);
+    const QList<YearSource> years{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                   { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
+    Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeXstj"), years, years, TPeriodSelector::ByDay, periodGroup);
+    Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+    Period->DayEdit->setObjectName(QStringLiteral("com_seldayXSTJ"));
+    Period->MonthBox->setObjectName(QStringLiteral("com_seltimeXSTJ"));
+    Period->YearBox->setObjectName(QStringLiteral("cbbcomyear"));
+    Period->YearPanel->setObjectName(QStringLiteral("pansely"));
+    Period->RangePanel->setObjectName(QStringLiteral("PnlAsjdCx"));
+    Period->FromEdit->setObjectName(QStringLiteral("DateEditFrom"));
+    Period->ToEdit->setObjectName(QStringLiteral("DateEditTo"));
+    (new QVBoxLayout(periodGroup))->addWidget(Period);
+
+    auto *warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), PanelFind);
+    comckkc = combo(warehouseGroup, "comckkc");
+    RGCKIFALL = named(new QGroupBox(warehouseGroup), QStringLiteral("RGCKIFALL"));
+    RGCKIFALL->setFlat(true);
+    OnlyWarehouse = named(new QRadioButton(QStringLiteral("只显示该仓库情况"), RGCKIFALL), QStringLiteral("RGCKIFALL0"));
+    WithAllWarehouses = named(new QRadioButton(QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)"), RGCKIFALL),
+                              QStringLiteral("RGCKIFALL1"));
+    OnlyWarehouse->setChecked(true);
+    auto *choiceLayout = new QVBoxLayout(RGCKIFALL);
+    choiceLayout->setContentsMargins(0, 0, 0, 0);
+    choiceLayout->addWidget(OnlyWarehouse);
+    choiceLayout->addWidget(WithAllWarehouses);
+    auto *warehouseGrid = new QGridLayout(warehouseGroup);
+    field(warehouseGrid, 0, 0, QStringLiteral("仓库"), comckkc);
+    warehouseGrid->addWidget(RGCKIFALL, 1, 0, 1, 2);
+
+    ButXstjFind = Forms::button(PanelFind, "ButXstjFind", QStringLiteral("查询(F6)"));
+    CancelFind = Forms::button(PanelFind, "spSkinButton11", QStringLiteral("取消(ESC)"));
+    SBbykc = Forms::button(PanelFind, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
+    auto *findLayout = new QGridLayout(PanelFind);
+    findLayout->addWidget(productGroup, 0, 0);
+    findLayout->addWidget(peopleGroup, 0, 1);
+    findLayout->addWidget(AKCCX, 0, 2);
+    findLayout->addWidget(periodGroup, 1, 0, 1, 2);
+    findLayout->addWidget(warehouseGroup, 1, 2);
+    auto *findButtons = new QVBoxLayout;
+    findButtons->addWidget(ButXstjFind);
+    findButtons->addWidget(CancelFind);
+    findButtons->addWidget(SBbykc);
+    findButtons->addStretch();
+    findLayout->addLayout(findButtons, 0, 3, 2, 1);
+    PanelFind->hide();
+
+    // The grid, with the widths the sheet starts with; the sales-cost columns start hidden.
+    DBGridEh3 = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
+    DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    {
+        const QHash<int, int> widths{ { 0, 80 }, { 1, 120 }, { 2, 120 }, { 3, 80 }, { 4, 50 }, { 6, 50 },
+                                      { 12, 50 }, { 14, 50 }, { 25, 60 }, { 27, 50 } };
+        // The query's fields, with costs and profits before the stocks.
+        QStringList fields = StockProfitFields().mid(0, 20);
+        fields << QStringLiteral("累计销售成本") << QStringLiteral("仓库销售成本") << QStringLiteral("销售成本")
+               << QStringLiteral("累计利润") << QStringLiteral("仓库利润") << QStringLiteral("利润") << QStringLiteral("利润率")
+               << QStringLiteral("所有仓库累计库存数") << QStringLiteral("所有仓库累计库存金额") << StockField
+               << QStringLiteral("仓库库存金额");
+        QList<GridColumn> columns;
+        for (int i = 0; i < fields.size(); ++i) {
+            GridColumn c;
+            c.field = fields[i];
+            c.title = fields[i];
+            c.width = widths.value(i, -1);
+            c.visible = i < ColAllCost || i > ColPeriodCost;
+            columns << c;
+        }
+        DBGridEh3->setColumns(columns);
+    }
+    DBGridEh3->setCellColor([this](int row, const QString &field) {
+        return alarmed(row, field) ? QColor(Qt::red) : QColor();
+    });
+    connect(DBGridEh3, &DataGrid::loaded, this, [this] {
+        m_hasStock = DBGridEh3->fields().contains(StockField);
+        formatMoneyColumns();
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolBox);
+    layout->addWidget(PanelFind);
+    layout->addWidget(DBGridEh3, 1);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
+
+    // Handlers.
+    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
+    connect(BGGCKKC, &QPushButton::clicked, this, guarded([this] { m_main->BGGCKKCClick(); }));
+    connect(BGGSPKC, &QPushButton::clicked, this, guarded([this] { m_main->SBKCCKClick(); }));
+    connect(BTKCSPLR, &QPushButton::clicked, this, guarded([this] { m_main->SBKCLRClick(); }));
+    connect(btKHLR, &QPushButton::clicked, this, guarded([this] { m_main->MenuKHLRClick(); }));
+    connect(btspyglr, &QPushButton::clicked, this, guarded([this] { m_main->MenuYGLRClick(); }));
+    connect(btspygTC, &QPushButton::clicked, this, guarded([this] { m_main->BTYGTCClick(); }));
+    connect(BtnFindXSTJ, &QPushButton::clicked, this, guarded([this] { BtnFindXSTJClick(); }));
+    connect(SBKCALL, &QPushButton::clicked, this, guarded([this] { SBKCALLClick(); }));
+    connect(sbqbspbytj, &QPushButton::clicked, this, guarded([this] { sbqbspbytjClick(); }));
+    connect(BFindCKCX, &QPushButton::clicked, this, guarded([this] { BFindCKCXClick(); }));
+    connect(Rbkcbj, &QCheckBox::clicked, this, guarded([this] { RbkcbjClick(); }));
+    connect(RBXSCB, &QCheckBox::clicked, this, guarded([this] { RBXSCBClick(); }));
+    connect(EDKCSL, &QLineEdit::textChanged, this, guarded([this] { EDKCSLChange(); }));
+    FocusHooks::onExit(EDKCSL, guarded([this] { EDKCSLExit(); }));
+    connect(ButXstjFind, &QPushButton::clicked, this, guarded([this] { ButXstjFindClick(); }));
+    connect(CancelFind, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
+    connect(SBbykc, &QPushButton::clicked, this, guarded([this] { SBbykcClick(); }));
+    for (QCheckBox *item : StockSignItems)
+        connect(item, &QCheckBox::clicked, this, guarded([this] { AKCCXClick(); }));
+    connect(Com_productClassXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { ClassClick(); }));
+    connect(Com_productXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { NameClick(); }));
+    connect(Com_modelXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { ModelClick(); }));
+    connect(Com_numberXSTJ, &QComboBox::editTextChanged, this, guarded([this] { CodeChange(); }));
+
+    // Keys of the sheet; F2, F3, F4 and F11 depend on the display.
+    m_keys = new KeyPanel(this);
+    m_keys->addControls(QList<QWidget *>{ DBGridEh3->view(), BGGCKKC, BGGSPKC, btspygTC, BTKCSPLR, btKHLR, btspyglr,
+                                          BtnFindXSTJ, ExcelButton, PrintButton, Rbkcbj, EDKCSL, RBXSCB, ckkc, BFindCKCX,
+                                          SBKCALL, sbqbspbytj });
+    m_keys->bind(Qt::Key_F2, [this] {
+        Guard::run([this] { S().StockViewMode ? m_main->BGGCKKCClick() : m_main->SBKCLRClick(); });
+    });
+    m_keys->bind(Qt::Key_F3, [this] {
+        Guard::run([this] {
+            if (!S().StockViewMode)
+                m_main->MenuKHLRClick();
+        });
+    });
+    m_keys->bind(Qt::Key_F4, [this] {
+        Guard::run([this] {
+            if (!S().StockViewMode)
+                m_main->MenuYGLRClick();
+        });
+    });
+    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { BFindCKCXClick(); }); });
+    m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { BtnFindXSTJClick(); }); });
+    m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { SBKCALLClick(); }); });
+    m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { sbqbspbytjClick(); }); });
+    // F8 and F9 belong to the export and the report print, which this build does not have yet.
+    m_keys->bind(Qt::Key_F8, [] {});
+    m_keys->bind(Qt::Key_F9, [] {});
+    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_main->BTYGTCClick(); }); });
+    m_keys->bind(Qt::Key_F11, [this] {
+        Guard::run([this] {
+            if (S().StockViewMode)
+                m_main->SBKCCKClick();
+        });
+    });
+
+    m_findKeys = new KeyPanel(this);
+    m_findKeys->addControls(QList<QWidget *>{ Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ, Com_kh2,
+                                              Com_chr2, Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit,
+                                              Period->ToEdit, comckkc, OnlyWarehouse, WithAllWarehouses, ButXstjFind,
+                                              CancelFind, SBbykc });
+    m_findKeys->addControls(QList<QWidget *>(StockSignItems.begin(), StockSignItems.end()));
+    m_findKeys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
+    m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { SBbykcClick(); }); });
+    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { ButXstjFindClick(); }); });
+    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
+
+    // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
+    main->setSheetHooks(page, [this] { m_main->clearcolumns(); });
+}
+
+MainState &TStockSheet::S() const { return m_main->S; }
+
+// ---- Entering a display ----
+
+void TStockSheet::EnterStockView() { enter(true); }
+void TStockSheet::EnterProductProfit() { enter(false); }
+
+void TStockSheet::fillWarehouseChoice(QComboBox *box)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems({ AllWarehouses, MainWarehouse });
+    box->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
+    box->setEditText(text);
+}
+
+void TStockSheet::enter(bool stockView)
+{
+    if (!m_main->allowed(stockView ? S().R.kcright : S().R.splrright))
+        return;
+    fillWarehouseChoice(ckkc);
+    const QVariant def = Db::scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 <> 0 ORDER BY ID LIMIT 1"));
+    ckkc->setEditText(def.isValid() && !def.isNull() ? def.toString() : MainWarehouse);
+
+    S().PurchaseMode = 0;
+    S().SalesMode = 0;
+    S().StockViewMode = stockView;
+    for (QWidget *b : { static_cast<QWidget *>(btKHLR), static_cast<QWidget *>(BTKCSPLR), static_cast<QWidget *>(btspyglr),
+                        static_cast<QWidget *>(btspygTC) })
+        b->setVisible(!stockView);
+    BGGSPKC->setVisible(stockView);
+    BGGCKKC->setVisible(stockView);
+    ToolBox->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
+    RBXSCB->setVisible(!stockView);
+
+    m_main->activateSheet(Page);
+    for (QComboBox *box : { Com_kh2, Com_chr2, Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ })
+        box->setEditText(QString());
+    OnlyWarehouse->setChecked(true);
+    sbqbspbytjClick();
+}
+
+// ---- Presets and the search panel ----
+
+void TStockSheet::setPeriodKind(int item)
+{
+    // The boxes are preset only when the kind changes; a month already chosen stays.
+    if (Period->item() != item)
+        Period->setItem(item);
+}
+
+void TStockSheet::runPreset(bool fromToolBar, int periodItem)
+{
+    if (fromToolBar)
+        comckkc->setEditText(ckkc->currentText());
+    setPeriodKind(periodItem);
+    S().AllProductsQuery = 1;
+    struct Reset {
+        int &flag;
+        ~Reset() { flag = 0; }
+    } reset{ S().AllProductsQuery };
+    ButXstjFindClick();
+}
+
+void TStockSheet::sbqbspbytjClick() { runPreset(true, TPeriodSelector::ByMonth); }
+
+void TStockSheet::SBKCALLClick()
+{
+    runPreset(true, TPeriodSelector::ByYear);
+    if (isEnabled())
+        BtnFindXSTJ->setFocus();
+}
+
+void TStockSheet::BFindCKCXClick() { runPreset(true, TPeriodSelector::ByMonth); }
+
+void TStockSheet::SBbykcClick()
+{
+    runPreset(false, TPeriodSelector::ByMonth);
+    if (isEnabled())
+        BtnFindXSTJ->setFocus();
+}
+
+void TStockSheet::BtnFindXSTJClick()
+{
+    if (!PanelFind->isHidden())
+        return;
+    fillWarehouseChoice(comckkc);
+    fillKeepingText(Com_productClassXSTJ, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    // Customers on the books and names that only the sales rows still carry.
+    QStringList customers = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
+                                           { QStringLiteral("1") });
+    for (const QString &name : DistinctValues(QStringLiteral("ypck"), QStringLiteral("客户")))
+        if (!customers.contains(name, Qt::CaseInsensitive))
+            customers << name;
+    fillKeepingText(Com_kh2, customers);
+    fillKeepingText(Com_chr2, QStringList{ QStringLiteral("超级用户") } + Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
+    PanelFind->show();
+    ButXstjFind->setFocus();
+}
+
+void TStockSheet::CancelFindClick() { PanelFind->hide(); }
+
+void TStockSheet::AKCCXClick()
+{
+    for (QCheckBox *item : StockSignItems) {
+        if (item->isChecked()) {
+            setPeriodKind(TPeriodSelector::AllTime);
+            return;
+        }
+    }
+}
+
+void TStockSheet::ClassClick()
+{
+    for (QComboBox *box : { Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ })
+        box->clear();
+    Com_productXSTJ->addItems(yprkValues(QStringLiteral("商品名称"), { QStringLiteral("商品大类") },
+                                         { Com_productClassXSTJ->currentText() }));
+    Com_productXSTJ->setEditText(QString());
+}
+
+void TStockSheet::NameClick()
+{
+    const QSignalBlocker quiet(Com_numberXSTJ);
+    Com_modelXSTJ->clear();
+    Com_numberXSTJ->setEditText(QString());
+    const QStringList specs = yprkValues(QStringLiteral("商品规格"), { QStringLiteral("商品大类"), QStringLiteral("商品名称") },
+                                         { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText() });
+    Com_modelXSTJ->addItems(specs);
+    Com_modelXSTJ->setEditText(QString());
+    // A product with one empty specification has its codes at once.
+    if (specs == QStringList{ QString() }) {
+        ModelClick();
+        Com_numberXSTJ->setEditText(QString());
+    }
+}
+
+void TStockSheet::ModelClick()
+{
+    const QSignalBlocker quiet(Com_numberXSTJ);
+    Com_numberXSTJ->clear();
+    Com_numberXSTJ->addItems(yprkValues(QStringLiteral("商品编码"),
+                                        { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
+                                        { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText(),
+                                          Com_modelXSTJ->currentText() }));
+    if (Com_numberXSTJ->count() > 0)
+        Com_numberXSTJ->setCurrentIndex(0);
+}
+
+void TStockSheet::CodeChange()
+{
+    const QString code = Com_numberXSTJ->currentText();
+    if (code.isEmpty())
+        return;
+    const auto found = ProductsOfCode(code);
+    if (!found)
+        return;
+    const QString spec = found->specs.value(0);
+    if (found->cls == Com_productClassXSTJ->currentText() && found->name == Com_productXSTJ->currentText()
+        && spec == Com_modelXSTJ->currentText())
+        return;
+    Com_productClassXSTJ->setEditText(found->cls);
+    Com_productXSTJ->setEditText(found->name);
+    if (Com_modelXSTJ->findText(spec) < 0) {
+        Com_productXSTJ->clear();
+        Com_productXSTJ->addItems(yprkValues(QStringLiteral("商品名称"), { QStringLiteral("商品大类") }, { found->cls }));
+        Com_productXSTJ->setEditText(found->name);
+        Com_modelXSTJ->clear();
+        Com_modelXSTJ->addItems(yprkValues(QStringLiteral("商品规格"), { QStringLiteral("商品大类"), QStringLiteral("商品名称") },
+                                           { found->cls, found->name }));
+        Com_modelXSTJ->setEditText(spec);
+    }
+}
+
+// ---- The query ----
+
+void TStockSheet::ButXstjFindClick()
+{
+    StockProfitRequest r;
+    r.product = { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText(), Com_modelXSTJ->currentText(),
+                  Com_numberXSTJ->currentText() };
+    r.customer = Com_kh2->currentText();
+    r.operatorName = Com_chr2->currentText();
+    r.stockAboveZero = StockSignItems[0]->isChecked();
+    r.stockZero = StockSignItems[1]->isChecked();
+    r.stockBelowZero = StockSignItems[2]->isChecked();
+    r.period = StockPeriodOf(*Period);
+    r.warehouse = comckkc->currentText();
+    r.allProducts = S().AllProductsQuery == 1;
+    const StockProfitQuery query = BuildStockProfitQuery(r);
+
+    // The old rows go first, so a refused statement leaves an empty grid, not a stale one.
+    DBGridEh3->clear();
+    const StockProfitCaptions &c = query.captions;
+    S().PeriodKind = c.PeriodKind;
+    S().PeriodCaption = c.PeriodCaption;
+    S().SalesPeriodCaption = c.SalesPeriodCaption;
+    S().FilterCaption = c.FilterCaption;
+    S().WarehouseCaption = c.WarehouseCaption;
+
+    // The stored settings go into their boxes before the columns are laid out, since the
+    // sales-cost box decides columns of its own.
+    settingsIntoControls();
+
+    QList<GridColumn> columns = DBGridEh3->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        GridColumn &col = columns[i];
+        col.title = StockProfitTitle(col.field, c);
+        if (i == 0) {
+            col.footer = GridColumn::Footer::Text;
+            col.footerText = QStringLiteral("合计");
+        } else if (i > 3 && i != ColRate) {
+            col.footer = GridColumn::Footer::Sum;
+        }
+    }
+    layoutColumns(columns);
+    {
+        WaitNotice notice;
+        DBGridEh3->setColumns(columns);
+        DBGridEh3->setQuery(query.statement.sql, query.statement.values);
+    }
+    PanelFind->hide();
+    if (isEnabled() && isVisible())
+        DBGridEh3->view()->setFocus();
+}
+
+void TStockSheet::layoutColumns(QList<GridColumn> &columns) const
+{
+    auto set = [&columns](const QList<int> &at, auto change) {
+        for (int i : at)
+            if (i < columns.size())
+                change(columns[i]);
+    };
+    const QList<int> money{ 7, 8, 9, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 28, 30 };
+    if (S().StockViewMode) {
+        set({ 0, 1, 2, 3 }, [](GridColumn &c) { c.width = 120; });
+        set({ 4, 5, 6, 10, 11, 12, 13, 14, 18, 19, 27, 29 }, [](GridColumn &c) { c.width = 60; });
+        set(money, [](GridColumn &c) { c.visible = false; });
+    } else {
+        set(money, [](GridColumn &c) { c.visible = true; });
+    }
+    if (WithAllWarehouses->isChecked()) {
+        set({ ColAllInQty, ColAllOutQty, ColAllStock }, [](GridColumn &c) { c.visible = true; });
+        if (!S().StockViewMode)
+            set({ ColAllInAmount, ColAllOutAmount, ColAllCost, ColAllProfit, ColAllStockValue },
+                [](GridColumn &c) { c.visible = true; });
+    } else {
+        set({ ColAllInQty, ColAllInAmount, ColAllOutQty, ColAllOutAmount, ColAllCost, ColAllProfit, ColAllStock,
+              ColAllStockValue },
+            [](GridColumn &c) { c.visible = false; });
+    }
+    salesCostWidths(columns);
+}
+
+void TStockSheet::salesCostWidths(QList<GridColumn> &columns) const
+{
+    if (S().StockViewMode || columns.size() < 27)
+        return;
+    const bool on = RBXSCB->isChecked();
+    const int keys[2][4] = { { 85, 125, 90, 94 }, { 70, 70, 70, 94 } };
+    for (int i = 0; i < 4; ++i)
+        columns[i].width = keys[on][i];
+    const int rest[] = { 45, 45, 45, 50, 50, 50, 45, 45, 45, 45, 45, 50, 40, 50, 45, 45, 45, 50, 45, 50, 55, 50, 45 };
+    for (int i = 0; i < 23; ++i)
+        columns[4 + i].width = rest[i];
+    columns[ColAllCost].visible = on && WithAllWarehouses->isChecked();
+    columns[ColWarehouseCost].visible = on;
+    columns[ColPeriodCost].visible = on;
+}
+
+void TStockSheet::applyColumns(const QList<GridColumn> &columns)
+{
+    DBGridEh3->setColumns(columns);
+    formatMoneyColumns();
+}
+
+void TStockSheet::formatMoneyColumns()
+{
+    // Setting the columns resets the view's per-column painting, so this follows every change.
+    if (!m_money)
+        m_money = new TwoDecimals(this);
+    QTableView *view = DBGridEh3->view();
+    for (int i : MoneyColumns)
+        view->setItemDelegateForColumn(i, m_money);
+}
+
+// ---- Settings: the stock alarm and the sales-cost switch ----
+
+void TStockSheet::settingsIntoControls()
+{
+    const IniFile &ini = *m_main->IniFile_;
+    m_settingControls = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{ m_settingControls };
+    Rbkcbj->setChecked(Usettings::read(ini, Usettings::kcbj));
+    RbkcbjClick();
+    EDKCSL->setText(Usettings::read(ini, Usettings::kcsl));
+    RBXSCB->setChecked(Usettings::read(ini, Usettings::XSCB));
+    RBXSCBClick();
+}
+
+void TStockSheet::RbkcbjClick()
+{
+    plkcbj->setEnabled(Rbkcbj->isChecked());
+    // The control's own state goes back, also into a file that does not exist yet.
+    Usettings::writeBack(*m_main->IniFile_, Usettings::kcbj, Rbkcbj->isChecked());
+    DBGridEh3->view()->viewport()->update();
+}
+
+void TStockSheet::takeThreshold(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v))
+        m_threshold = v;
+}
+
+void TStockSheet::EDKCSLChange()
+{
+    const QString text = EDKCSL->text().trimmed();
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!text.isEmpty() && (!ok || !std::isfinite(v))) {
+        Prompt::inform(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"), this);
+        return;
+    }
+    Usettings::writeBack(*m_main->IniFile_, Usettings::kcsl, text);
+    // Parsed once here: an empty box keeps the last number for the painting.
+    takeThreshold(text);
+    if (Rbkcbj->isChecked())
+        DBGridEh3->view()->viewport()->update();
+}
+
+void TStockSheet::EDKCSLExit()
+{
+    if (EDKCSL->text().isEmpty())
+        EDKCSL->setText(QStringLiteral("1"));
+}
+
+void TStockSheet::RBXSCBClick()
+{
+    // A ticked box is kept even on a first run without the settings file.
+    Usettings::writeBack(*m_main->IniFile_, Usettings::XSCBBox, RBXSCB->isChecked());
+    // While a query puts the settings back it lays the columns out itself.
+    if (S().StockViewMode || m_settingControls)
+        return;
+    QList<GridColumn> columns = DBGridEh3->columns();
+    salesCostWidths(columns);
+    applyColumns(columns);
+}
+
+bool TStockSheet::alarmed(int row, const QString &field) const
+{
+    if (!m_hasStock || !Rbkcbj->isChecked() || !AlarmFields.contains(field))
+        return false;
+    return m_threshold > DBGridEh3->value(row, StockField).toDouble();
+}

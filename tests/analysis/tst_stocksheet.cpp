@@ -1,0 +1,409 @@
+// The stock and profit sheet in the main window: its two displays and their rights, the presets,
+// the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
+#include "TestSupport.h"
+
+#include "analysis/UStockSheet.h"
+#include "app/tallbook.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "data/Ukcdd.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ini/IniFile.h"
+#include "ledger/UPeriod.h"
+#include "ledger/UPeriodSelector.h"
+#include "prompt/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+const QString Today = DateText(QDate::currentDate());
+const QString LastYear = DateText(QDate::currentDate().addYears(-1));
+
+void buy(const char *cls, const char *name, const char *spec, const char *code, double qty, double total,
+         const QString &date, const char *warehouse = "总仓库")
+{
+    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES (?,?,?,?,?,?,?,?)"),
+             { u(cls), u(name), u(spec), u(code), qty, total, date, u(warehouse) });
+}
+
+void sell(const char *cls, const char *name, const char *spec, const char *code, double qty, double total,
+          const QString &date, const char *customer, const char *seller = "李四")
+{
+    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
+               "VALUES (?,?,?,?,?,?,?,'总仓库',?,?)"),
+             { u(cls), u(name), u(spec), u(code), qty, total, date, u(customer), u(seller) });
+}
+
+// Codes of the listed rows, in the grid's order.
+QStringList codes(DataGrid *g)
+{
+    QStringList out;
+    g->fetchAll();
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << g->value(r, u("商品编码")).toString();
+    return out;
+}
+
+int rowOf(DataGrid *g, const QString &code) { return int(codes(g).indexOf(code)); }
+
+bool shown(DataGrid *g, const char *field)
+{
+    for (const GridColumn &c : g->columns())
+        if (c.field == u(field))
+            return c.visible;
+    return false;
+}
+
+int width(DataGrid *g, const char *field)
+{
+    for (const GridColumn &c : g->columns())
+        if (c.field == u(field))
+            return c.width;
+    return -2;
+}
+
+QString title(DataGrid *g, const char *field)
+{
+    for (const GridColumn &c : g->columns())
+        if (c.field == u(field))
+            return c.title;
+    return QString();
+}
+
+} // namespace
+
+class TestStockSheet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    TFrm_dudizuzuva *w = nullptr;
+    TStockSheet *s = nullptr;
+
+    void open(const QString &login)
+    {
+        w = Frm_dudizuzuva = new TFrm_dudizuzuva(login);
+        w->show();
+        QApplication::setActiveWindow(w);
+        s = w->StockSheet;
+        Prompt::clearRecords();
+    }
+
+    DataGrid *grid() const { return s->DBGridEh3; }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        // Stock in 总仓库: QB 0, XP -1, CZ 0.5, BZ 5; KL only in 东仓, bought last year.
+        buy("文具", "铅笔", "HB", "QB", 10, 50, Today);
+        sell("文具", "铅笔", "HB", "QB", 10, 80, Today, "张三");
+        buy("文具", "橡皮", "", "XP", 2, 4, Today);
+        sell("文具", "橡皮", "", "XP", 3, 9, Today, "王五", "赵六");
+        buy("文具", "尺子", "", "CZ", 0.5, 1, Today);
+        buy("文具", "本子", "", "BZ", 5, 10, LastYear);
+        buy("饮料", "可乐", "", "KL", 3, 6, LastYear, "东仓");
+        Db::exec(u("INSERT INTO userinfo (userId, userName, kcright, splrright) VALUES ('kc', '库管', 1, 0), ('lr', '会计', 0, 1)"));
+    }
+
+    void cleanup()
+    {
+        // The wait notice belongs to the window that was active when it first showed.
+        delete FrmKCDD;
+        FrmKCDD = nullptr;
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void displays_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("stockView");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("stock view") << "kc" << true << true;
+        QTest::newRow("stock view refused") << "lr" << true << false;
+        QTest::newRow("product profit") << "lr" << false << true;
+        QTest::newRow("product profit refused") << "kc" << false << false;
+    }
+
+    void displays()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, stockView);
+        QFETCH(bool, allowed);
+        open(login);
+        // The first show has already entered the display the rights allow.
+        QWidget *before = w->currentSheet();
+        const int rowsBefore = grid()->rowCount();
+        w->S.SalesMode = 1;
+        w->S.StockViewMode = !stockView;
+        stockView ? w->SBKCCKClick() : w->SBKCLRClick();
+        if (!allowed) {
+            QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
+            QCOMPARE(w->currentSheet(), before);
+            QCOMPARE(w->S.StockViewMode, !stockView);
+            QCOMPARE(w->S.SalesMode, 1);
+            QCOMPARE(grid()->rowCount(), rowsBefore);
+            return;
+        }
+        QVERIFY(Prompt::texts().isEmpty());
+        QCOMPARE(w->currentSheet(), w->spSkinTabSheet3);
+        QCOMPARE(w->S.StockViewMode, stockView);
+        QCOMPARE(w->S.SalesMode, 0);
+        QCOMPARE(s->ToolBox->title(), stockView ? u("库存查看") : u("商品利润"));
+        QCOMPARE(s->BGGSPKC->isVisible(), stockView);
+        QCOMPARE(s->btKHLR->isVisible(), !stockView);
+        QCOMPARE(s->RBXSCB->isVisible(), !stockView);
+        // The month preset ran on all products of the default warehouse.
+        QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
+        QCOMPARE(w->S.AllProductsQuery, 0);
+        QCOMPARE(w->S.WarehouseCaption, u("总仓库"));
+        // Stock view hides amounts, costs and profits; both hide the all-warehouse columns.
+        QCOMPARE(shown(grid(), "利润"), !stockView);
+        QCOMPARE(shown(grid(), "仓库库存金额"), !stockView);
+        QVERIFY(shown(grid(), "仓库库存数"));
+        QVERIFY(!shown(grid(), "所有仓库累计库存数"));
+        QVERIFY(!shown(grid(), "销售成本"));
+        QCOMPARE(width(grid(), "商品大类"), stockView ? 120 : 85);
+        QCOMPARE(width(grid(), "仓库进货数量"), stockView ? 60 : 45);
+        QCOMPARE(title(grid(), "仓库库存数"), u("库存统计|总仓库库存数"));
+        QCOMPARE(grid()->footerText(u("商品大类")), u("合计"));
+        QCOMPARE(grid()->footerText(u("仓库库存数")), u("4.5"));
+
+        // Its own keys: F2 goes on to stock per warehouse or back into product profit.
+        QTest::keyClick(grid()->view(), Qt::Key_F2);
+        QCOMPARE(w->S.StockViewMode, stockView);
+    }
+
+    void defaultWarehouseAndBothWarehouses()
+    {
+        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
+        open(u("超级用户"));
+        w->SBKCLRClick();
+        QCOMPARE(s->ckkc->currentText(), u("东仓"));
+        QCOMPARE(s->ckkc->itemText(0), u("所有仓库"));
+        QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
+        QCOMPARE(grid()->value(rowOf(grid(), "KL"), u("仓库库存数")).toDouble(), 3.0);
+        QCOMPARE(w->S.PeriodCaption, u("东仓") + QString::number(QDate::currentDate().month()) + u("月"));
+
+        // The comparison with all warehouses shows their columns, amounts only in product profit.
+        s->BtnFindXSTJClick();
+        s->WithAllWarehouses->setChecked(true);
+        s->SBbykcClick();
+        QVERIFY(shown(grid(), "所有仓库累计库存数"));
+        QVERIFY(shown(grid(), "累计利润"));
+        QVERIFY(!shown(grid(), "累计销售成本"));
+        w->SBKCCKClick();
+        QVERIFY(!shown(grid(), "所有仓库累计库存数"));   // entering resets the choice
+        s->BtnFindXSTJClick();
+        s->WithAllWarehouses->setChecked(true);
+        s->ButXstjFindClick();
+        QVERIFY(shown(grid(), "所有仓库累计库存数"));
+        QVERIFY(!shown(grid(), "累计利润"));
+    }
+
+    void presets()
+    {
+        open(u("超级用户"));
+        w->SBKCCKClick();
+        TPeriodSelector *p = s->Period;
+        QCOMPARE(p->item(), int(TPeriodSelector::ByMonth));
+
+        // The month already chosen stays when the kind is month: last year's purchases show.
+        const QDate ly = QDate::currentDate().addYears(-1);
+        p->MonthBox->setEditText(QString::number(ly.month()));
+        p->YearBox->setEditText(QString::number(ly.year()));
+        QTest::keyClick(grid()->view(), Qt::Key_F7);
+        QCOMPARE(w->S.PeriodKind, QString::number(ly.month()) + u("月"));
+        QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 5.0);
+
+        // The year preset switches the kind, to this year.
+        QTest::keyClick(grid()->view(), Qt::Key_F6);
+        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().year()) + u("年"));
+        QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 0.0);
+        QCOMPARE(w->S.AllProductsQuery, 0);
+
+        // Enter takes the tool bar's warehouse; the panel's F2 keeps the panel's own.
+        s->ckkc->setEditText(u("东仓"));
+        QTest::keyClick(s->EDKCSL, Qt::Key_Return);
+        QCOMPARE(w->S.WarehouseCaption, u("东仓"));
+        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
+        s->BtnFindXSTJClick();
+        s->comckkc->setEditText(u("所有仓库"));
+        s->Com_kh2->setEditText(u("张三"));
+        QTest::keyClick(s->comckkc, Qt::Key_F2);
+        QCOMPARE(w->S.WarehouseCaption, u("所有仓库"));
+        QCOMPARE(w->S.FilterCaption, QString());   // presets ignore the filters
+        QCOMPARE(codes(grid()).size(), 5);
+        QVERIFY(s->PanelFind->isHidden());
+    }
+
+    void searchPanel()
+    {
+        open(u("超级用户"));
+        w->SBKCLRClick();
+        QTest::keyClick(grid()->view(), Qt::Key_F5);
+        QVERIFY(s->PanelFind->isVisible());
+        QCOMPARE(s->comckkc->itemText(0), u("所有仓库"));
+        QVERIFY(s->Com_kh2->findText(u("王五")) >= 0);
+        QCOMPARE(s->Com_chr2->itemText(0), u("超级用户"));
+
+        // Customer, operator and period reach the query, the captions and the titles.
+        s->comckkc->setEditText(u("总仓库"));
+        s->Period->setItem(TPeriodSelector::AllTime);
+        s->Com_kh2->setEditText(u("张"));
+        QTest::keyClick(s->Com_kh2, Qt::Key_F6);
+        QCOMPARE(codes(grid()), QStringList{ "QB" });
+        QCOMPARE(w->S.FilterCaption, u("张"));
+        QCOMPARE(w->S.PeriodKind, u("所有时间"));
+        QCOMPARE(w->S.PeriodCaption, u("总仓库所有时间"));
+        QCOMPARE(title(grid(), "利润"), u("利润统计|张总仓库所有时间利润"));
+        QCOMPARE(grid()->value(0, u("利润")).toDouble(), 30.0);
+        QVERIFY(s->PanelFind->isHidden());
+
+        s->BtnFindXSTJClick();
+        s->Com_kh2->setEditText(QString());
+        s->Com_chr2->setEditText(u("赵"));
+        s->ButXstjFindClick();
+        QCOMPARE(codes(grid()), QStringList{ "XP" });
+
+        // A stock-sign item switches the period to all time and lists by stock alone.
+        s->BtnFindXSTJClick();
+        s->Com_chr2->setEditText(QString());
+        s->Period->setItem(TPeriodSelector::ByDay);
+        s->StockSignItems[2]->click();
+        QCOMPARE(s->Period->item(), int(TPeriodSelector::AllTime));
+        s->StockSignItems[1]->click();
+        s->ButXstjFindClick();
+        QCOMPARE(codes(grid()), QStringList({ "XP", "QB", "KL" }));
+
+        // A month that is not a number is refused and the grid keeps its rows.
+        s->BtnFindXSTJClick();
+        s->Period->setItem(TPeriodSelector::ByMonth);
+        s->Period->MonthBox->setEditText(u("十"));
+        QTest::keyClick(s->ButXstjFind, Qt::Key_F6);
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(codes(grid()).size(), 3);
+        QTest::keyClick(s->ButXstjFind, Qt::Key_Escape);
+        QVERIFY(s->PanelFind->isHidden());
+    }
+
+    void productBoxes()
+    {
+        buy("文具", "铅笔", "2B", "QB2", 1, 1, Today);
+        open(u("超级用户"));
+        w->SBKCCKClick();
+        s->BtnFindXSTJClick();
+        QComboBox *cls = s->Com_productClassXSTJ, *name = s->Com_productXSTJ, *spec = s->Com_modelXSTJ,
+                  *code = s->Com_numberXSTJ;
+        cls->setCurrentIndex(cls->findText(u("文具")));
+        s->ClassClick();
+        QCOMPARE(name->count(), 4);
+        QCOMPARE(name->currentText(), QString());
+        name->setCurrentIndex(name->findText(u("铅笔")));
+        s->NameClick();
+        QCOMPARE(spec->count(), 2);
+        QCOMPARE(code->currentText(), QString());
+        spec->setCurrentIndex(spec->findText(u("2B")));
+        s->ModelClick();
+        QCOMPARE(code->currentText(), u("QB2"));
+        // One empty specification gives the codes at once, the code box left empty.
+        name->setCurrentIndex(name->findText(u("橡皮")));
+        s->NameClick();
+        QCOMPARE(code->count(), 1);
+        QCOMPARE(code->currentText(), QString());
+        // A typed code takes its product into the other boxes.
+        code->setEditText(u("KL"));
+        QCOMPARE(cls->currentText(), u("饮料"));
+        QCOMPARE(name->currentText(), u("可乐"));
+        s->ButXstjFindClick();
+        QCOMPARE(codes(grid()), QStringList{ "KL" });   // no activity needed with a product box filled
+    }
+
+    void stockAlarm()
+    {
+        open(u("超级用户"));
+        w->SBKCCKClick();
+        QVERIFY(s->Rbkcbj->isChecked());
+        // Below the threshold 1: the key and stock cells are red, other cells are not.
+        for (const char *c : { "QB", "XP", "CZ", "KL" }) {
+            QVERIFY2(s->alarmed(rowOf(grid(), c), u("商品编码")), c);
+            QVERIFY2(s->alarmed(rowOf(grid(), c), u("所有仓库累计库存数")), c);
+            QVERIFY2(!s->alarmed(rowOf(grid(), c), u("出货数量")), c);
+        }
+        QVERIFY(!s->alarmed(rowOf(grid(), "BZ"), u("商品编码")));
+        const QModelIndex cell = grid()->view()->model()->index(rowOf(grid(), "QB"), 0);
+        QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+        // A wrong text is refused and the last number stays in force; an empty box too.
+        s->EDKCSL->setText(u("6"));
+        QVERIFY(s->alarmed(rowOf(grid(), "BZ"), u("商品编码")));
+        s->EDKCSL->setText(u("6x"));
+        QCOMPARE(Prompt::texts(), QStringList{ u("库存报警数量输入有误,应为数字！") });
+        s->EDKCSL->clear();
+        QVERIFY(s->alarmed(rowOf(grid(), "BZ"), u("商品编码")));
+        s->EDKCSL->setText(u("0.5"));
+        QVERIFY(!s->alarmed(rowOf(grid(), "CZ"), u("商品编码")));
+        QVERIFY(s->alarmed(rowOf(grid(), "XP"), u("商品编码")));
+
+        // Off: nothing red, and the setting survives the next query.
+        s->Rbkcbj->click();
+        QVERIFY(!s->plkcbj->isEnabled());
+        QVERIFY(!s->alarmed(rowOf(grid(), "XP"), u("商品编码")));
+        s->sbqbspbytjClick();
+        QVERIFY(!s->Rbkcbj->isChecked());
+        QCOMPARE(s->EDKCSL->text(), u("0.5"));
+    }
+
+    void salesCostSwitch()
+    {
+        open(u("超级用户"));
+        QFile::remove(home->file("filename.ini"));
+        w->SBKCLRClick();
+        QVERIFY(!s->RBXSCB->isChecked());
+        QVERIFY(!shown(grid(), "销售成本"));
+        // Ticked on a first run without the settings file: stored, and still ticked after the next query.
+        QFile::remove(home->file("filename.ini"));
+        s->RBXSCB->click();
+        QVERIFY(shown(grid(), "销售成本"));
+        QVERIFY(shown(grid(), "仓库销售成本"));
+        QVERIFY(!shown(grid(), "累计销售成本"));   // only beside all warehouses
+        QCOMPARE(width(grid(), "商品名称"), 70);
+        QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("1"));
+        s->sbqbspbytjClick();
+        QVERIFY(s->RBXSCB->isChecked());
+        QVERIFY(shown(grid(), "销售成本"));
+        QCOMPARE(grid()->value(rowOf(grid(), "QB"), u("销售成本")).toDouble(), 50.0);
+        // Costs and profits show at most two decimals.
+        const QModelIndex cost = grid()->view()->model()->index(rowOf(grid(), "XP"), 22);
+        QCOMPARE(qobject_cast<QStyledItemDelegate *>(grid()->view()->itemDelegateForColumn(22))->displayText(cost.data(), QLocale::c()), u("6"));
+
+        // The stock view leaves the switch alone.
+        w->SBKCCKClick();
+        QVERIFY(!shown(grid(), "销售成本"));
+        s->RBXSCB->click();
+        QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("0"));
+        w->SBKCLRClick();
+        QVERIFY(!shown(grid(), "销售成本"));
+        QCOMPARE(width(grid(), "商品名称"), 125);
+    }
+};
+
+QTEST_MAIN(TestStockSheet)
+#include "tst_stocksheet.moc"
