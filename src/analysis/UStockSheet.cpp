@@ -244,6 +244,8 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
 
     // The grid, with the widths the sheet starts with; the sales-cost columns start hidden.
     DBGridEh3 = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
+    // Per product the rows are few and the statement dear: the footer adds the fetched rows.
+    DBGridEh3->setSumsFromRows(true);
     DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     {
         const QHash<int, int> widths{ { 0, 80 }, { 1, 120 }, { 2, 120 }, { 3, 80 }, { 4, 50 }, { 6, 50 },

@@ -3,6 +3,7 @@
 #include "app/Titles.h"
 #include "app/tallbook.h"
 #include "app/uniLogin.h"
+#include "data/Ukcdd.h"
 #include "ledger/FindCodedb.h"
 #include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     });
     frmjxclogin->show();
     const int rc = app.exec();
+    delete FrmKCDD;
     delete JH_findcode;
     delete Frm_findcode;
     delete Frm_dudizuzuva;

@@ -13,6 +13,7 @@ TFrmKCDD::TFrmKCDD(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmKCDD"));
     setWindowTitle(QStringLiteral("提醒"));
     setModal(false);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     labdd = new QLabel(QStringLiteral("正在计算中，请等待......."), this);
     labdd->setObjectName(QStringLiteral("labdd"));
     labdd->setAlignment(Qt::AlignCenter);
@@ -24,14 +25,14 @@ TFrmKCDD::TFrmKCDD(QWidget *parent) : QDialog(parent)
 
 WaitNotice::WaitNotice(const QString &text)
 {
+    // Kept without an owner, so no window's end takes it along; it is placed over the active one.
     if (!FrmKCDD)
-        FrmKCDD = new TFrmKCDD(QApplication::activeWindow());
+        FrmKCDD = new TFrmKCDD;
     if (!text.isEmpty())
         FrmKCDD->labdd->setText(text);
-    if (QWidget *owner = FrmKCDD->parentWidget()) {
-        FrmKCDD->adjustSize();
+    FrmKCDD->adjustSize();
+    if (QWidget *owner = QApplication::activeWindow(); owner && owner != FrmKCDD)
         FrmKCDD->move(owner->geometry().center() - FrmKCDD->rect().center());
-    }
     FrmKCDD->show();
     FrmKCDD->raise();
     // Let it paint; the user's input waits until the work is done.

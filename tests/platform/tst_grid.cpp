@@ -85,6 +85,7 @@ private slots:
     void footerLeavesLastRowVisible();
     void columnsMapFieldsTitlesWidthsAndValues();
     void selectionAndRowSignals();
+    void footerFromFetchedRows();
     void cellColourFollowsTheRow();
     void reloadKeepsSortAndRow();
     void clearReleasesTheQuery();
@@ -396,6 +397,23 @@ void TstGrid::selectionAndRowSignals()
     QCOMPARE(grid.currentRow(), 0);
     grid.setCurrentRow(-1);
     QCOMPARE(grid.currentRow(), -1);
+}
+
+void TstGrid::footerFromFetchedRows()
+{
+    DataGrid grid;
+    grid.setSumsFromRows(true);
+    GridColumn n = col("n", "n");
+    n.footer = GridColumn::Footer::Sum;
+    GridColumn v = col("v", "v");
+    v.footer = GridColumn::Footer::Sum;
+    grid.setColumns({ n, v });
+    grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n <= ?"), { 1000 });
+    QCOMPARE(grid.footerText("n"), QStringLiteral("500500"));
+    QCOMPARE(grid.footerText("v"), QStringLiteral("250250"));
+    // New columns on an open list add up the rows already there.
+    grid.setColumns({ v });
+    QCOMPARE(grid.footerText("v"), QStringLiteral("250250"));
 }
 
 void TstGrid::cellColourFollowsTheRow()

@@ -140,7 +140,9 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     const QList<GridColumn> old = m_columns;
     m_columns = columns;
     QStringList sums;
-    if (!m_sql.isEmpty()) {
+    if (!m_sql.isEmpty() && m_sumRows) {
+        sums = rowSums(shownColumns(fields()));
+    } else if (!m_sql.isEmpty()) {
         try {
             sums = footerSums(m_sql, m_values, m_db, fields(), shownColumns(fields()));
         } catch (...) {
@@ -206,7 +208,8 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     if (!sortField.isEmpty() && !newFields.contains(sortField, Qt::CaseInsensitive))
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
 
-    const QStringList sums = runSums ? footerSums(sql, values, db, newFields, shownColumns(newFields)) : m_sums;
+    const bool sumRows = runSums && m_sumRows;
+    const QStringList sums = runSums && !sumRows ? footerSums(sql, values, db, newFields, shownColumns(newFields)) : m_sums;
 
     m_sql = sql;
     m_values = values;
@@ -214,6 +217,12 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     m_sortField = sortField;
     m_sortOrder = order;
     applyColumns(sums, &query, place);
+    if (sumRows) {
+        // The rows are few and their statement dear: add them up here instead of running it twice.
+        fetchAll();
+        m_sums = rowSums(m_shown);
+        updateFooter();
+    }
     emit loaded();
 }
 
@@ -353,6 +362,28 @@ QString DataGrid::footerText(const QString &field) const
             return m_view->footer()->text(i);
     }
     return QString();
+}
+
+void DataGrid::setSumsFromRows(bool on) { m_sumRows = on; }
+
+QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
+{
+    QStringList sums;
+    for (const GridColumn &c : shown) {
+        double total = 0;
+        bool any = false;
+        if (c.footer == GridColumn::Footer::Sum) {
+            for (int r = 0; r < rowCount(); ++r) {
+                const QVariant v = value(r, c.field);
+                if (!v.isNull()) {
+                    total += v.toDouble();
+                    any = true;
+                }
+            }
+        }
+        sums << (any ? NumberText::format(NumberText::roundUnits(total)) : QString());
+    }
+    return sums;
 }
 
 void DataGrid::markSorted(const QString &field, Qt::SortOrder order)

@@ -81,6 +81,10 @@ public:
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
     void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
 
+    // Footer sums from the fetched rows rather than a second run of the statement: for lists of
+    // moderate length whose statement is dear (the stock query).
+    void setSumsFromRows(bool on);
+
     // Shows the sort arrow on a column whose order the query itself gives; nothing is re-run.
     void markSorted(const QString &field, Qt::SortOrder order);
     // Colours the text of cells, for example stock below its alarm in red; an invalid colour
@@ -109,6 +113,7 @@ private:
               Qt::SortOrder order, Place place, bool runSums);
     void applyColumns(const QStringList &sums, QSqlQuery *query, Place place);
     void updateFooter();
+    QStringList rowSums(const QList<GridColumn> &shown) const;
     void onTitleClicked(int column);
     void onSectionResized(int column, int newSize);
     int firstShownColumn() const;
@@ -128,4 +133,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortOnClick = true;
     bool m_applying = false;
+    bool m_sumRows = false;
 };
