@@ -12,7 +12,10 @@
 #include "ledger/UAmounts.h"
 #include "ledger/FindCodedb.h"
 #include "ledger/JHFindCode.h"
+#include "data/UGssz.h"
 #include "ledger/UJMCSSZ.h"
+#include "ledger/Udjdy.h"
+#include "report/ReportDesigner.h"
 #include "ledger/UPeriod.h"
 #include "ledger/UPeriodSelector.h"
 #include "ledger/ULookup.h"
@@ -27,6 +30,7 @@
 #include <QCheckBox>
 #include <QCompleter>
 #include <QAbstractItemView>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QComboBox>
@@ -389,6 +393,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
     m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
+    m_entryKeys->bind(Qt::Key_F10, [this] { Guard::run([this] { BillDesignClick(); }); });
     m_entryKeys->bind(Qt::Key_F11, [this] { Guard::run([this] { FindProductClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
     auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
@@ -441,6 +446,21 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
     connect(FindButton, &QPushButton::clicked, this, guarded([this] { OpenFindClick(); }));
     connect(FindProductButton, &QPushButton::clicked, this, guarded([this] { FindProductClick(); }));
+    QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
+    named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）"), this,
+                               guarded([this] { BillPrintClick(); })),
+          QStringLiteral("MenuItem7"));
+    named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"), this,
+                               guarded([] {
+                                   if (!FrmGSSZ)
+                                       FrmGSSZ = new TFrmGSSZ;
+                                   FrmGSSZ->exec();
+                               })),
+          QStringLiteral("N33"));
+    named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"), this,
+                               guarded([this] { BillDesignClick(); })),
+          QStringLiteral("N27"));
+    connect(DesignButton, &QPushButton::clicked, this, guarded([this] { BillDesignClick(); }));
     connect(SearchButton, &QPushButton::clicked, this, guarded([this] { SearchClick(); }));
     connect(CancelFindButton, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
     connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ClassLevel); }));
@@ -1688,4 +1708,151 @@ void TLedgerSheet::takeProduct(const ProductKey &k)
         if (i >= 0)
             ModelBox->setCurrentIndex(i);
     }
+}
+
+// ---- Bills ----
+
+namespace {
+
+struct BillKind {
+    bool sales;
+    QString file;
+    QString title;
+};
+
+// The bill of the current mode, the sales side first; none outside the ledger modes.
+std::optional<BillKind> billKind(const MainState &s)
+{
+    if (s.SalesMode == 1)
+        return BillKind{ true, QStringLiteral("XSDJ.chm"), QStringLiteral("商品销售单") };
+    if (s.SalesMode == 2)
+        return BillKind{ true, QStringLiteral("XSTHDJ.chm"), QStringLiteral("商品销售退货单") };
+    if (s.PurchaseMode == 1)
+        return BillKind{ false, QStringLiteral("CGDJ.chm"), QStringLiteral("商品采购单") };
+    if (s.PurchaseMode == 2)
+        return BillKind{ false, QStringLiteral("CGTHDJ.chm"), QStringLiteral("商品采购退货单") };
+    return std::nullopt;
+}
+
+// Older sales bill templates multiplied price and quantity; they now print the stored totals.
+void rewriteSalesBill(Report &report)
+{
+    struct Rule {
+        const char *memo;
+        bool whole;
+        const char *match;
+        const char *text;
+    };
+    const Rule rules[] = {
+        { "Memo19", true, "[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]", "[RMDBDataSet1.\"合计\"]" },
+        { "hj", true, "[Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\")]", "[Sum(RMDBDataSet1.\"合计\")]" },
+        { "Memo32", true, "[CurrToBigNum(Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"))]",
+          "[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]" },
+        { "Memo26", false, "[Sum(RMDBDataSet1.\"合计\",MasterData1)", "[Sum(RMDBDataSet1.\"已付金额\",MasterData1)]" },
+        { "Memo48", false, "已付", "合计" },
+        { "Memo30", false, "已付", "合计" },
+        { "Memo33", false, "已付", "合计金额大写" },
+        { "Memo22", false, "应付", "已付金额" },
+    };
+    for (const Rule &r : rules) {
+        const QString name = QString::fromLatin1(r.memo);
+        if (!report.hasMemo(name))
+            continue;
+        const QString text = report.memoText(name).trimmed();
+        const QString match = QString::fromUtf8(r.match);
+        if (r.whole ? text == match : text.contains(match)) {
+            report.setMemoText(name, QString::fromUtf8(r.text));
+            report.save();
+        }
+    }
+}
+
+} // namespace
+
+void TLedgerSheet::BillPrintClick()
+{
+    Tfpreview &host = fpreview();
+    host.PurchaseMode = S().PurchaseMode;
+    host.SalesMode = S().SalesMode;
+    const auto kind = billKind(S());
+    if (!kind)
+        return;
+    TLedgerSheet *sheet = kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet;
+    DataGrid *grid = sheet->Grid;
+
+    // Several rows chosen in the list make the bill; otherwise the whole list as loaded.
+    QVariantList ids;
+    if (grid->selectedRows().size() > 1)
+        ids = grid->selectedValues(QStringLiteral("id"));
+    const KeptQuery &list = kind->sales ? S().SalesListSQL : S().PurchaseListSQL;
+    Db::Query rows(list.sql, list.values);
+    rows.exec();
+    host.RMDBDataSet1.fill(rows.raw());
+    host.RMDBDataSet1.clearFilter();
+    if (!ids.isEmpty()) {
+        QSet<qlonglong> chosen;
+        for (const QVariant &id : ids)
+            chosen.insert(id.toLongLong());
+        host.RMDBDataSet1.setFilter([chosen](const ReportDataSet::Row &r) { return chosen.contains(r.value(QStringLiteral("id")).toLongLong()); });
+        host.RMDBDataSet1.first();
+    }
+    Db::Query partners(QStringLiteral("SELECT * FROM KhGHS WHERE Peotype = ?"), { kind->sales ? QStringLiteral("1") : QStringLiteral("2") });
+    partners.exec();
+    host.RMDBDataSet2.fill(partners.raw());
+    host.RMDBDataSet2.clearFilter();
+
+    host.loadTemplate(kind->file);
+    Report &report = host.RMReport1;
+
+    // The partner's arrears before this bill and in total.
+    const QString partnerColumn = kind->sales ? QStringLiteral("客户") : QStringLiteral("供货商");
+    const QString table = kind->sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+    const QString partner = grid->currentValue(partnerColumn).toString();
+    QString before = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
+    QVariantList values{ partner };
+    if (!ids.isEmpty()) {
+        QStringList marks;
+        for (const QVariant &id : ids) {
+            marks << QStringLiteral("?");
+            values << id.toLongLong();
+        }
+        before += QStringLiteral(" AND ID NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    if (report.hasMemo(QStringLiteral("mwqqk")))
+        report.setMemoText(QStringLiteral("mwqqk"), NumberText::format(Db::scalar(before, values).toDouble()));
+    if (report.hasMemo(QStringLiteral("Mljqk")))
+        report.setMemoText(QStringLiteral("Mljqk"),
+                           NumberText::format(Db::scalar(QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn),
+                                                         { partner })
+                                                  .toDouble()));
+    host.fillHeaderMemos(kind->title, S().UserDisplayName);
+    if (report.hasMemo(QStringLiteral("kdr")))
+        report.setMemoText(QStringLiteral("kdr"), S().UserDisplayName);
+    if (kind->file == QLatin1String("XSDJ.chm"))
+        rewriteSalesBill(report);
+    const bool numbered = report.hasMemo(QStringLiteral("MMDJH")) || report.hasMemo(QStringLiteral("MDJH"));
+    host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
+
+    host.showPreview(m_main, ReportDesigner::designHandler(report, {}, m_main));
+    host.RMDBDataSet1.clearFilter();
+    sheet->SheetInit();
+}
+
+void TLedgerSheet::BillDesignClick()
+{
+    Tfpreview &host = fpreview();
+    host.PurchaseMode = S().PurchaseMode;
+    host.SalesMode = S().SalesMode;
+    const auto kind = billKind(S());
+    if (!kind)
+        return;
+    const KeptQuery &list = kind->sales ? S().SalesListSQL : S().PurchaseListSQL;
+    if (!list.isEmpty()) {
+        Db::Query rows(list.sql, list.values);
+        rows.exec();
+        host.RMDBDataSet1.fill(rows.raw());
+    }
+    host.loadTemplate(kind->file);
+    host.fillHeaderMemos(kind->title, S().UserDisplayName);
+    ReportDesigner::designHandler(host.RMReport1, {}, m_main)();
 }

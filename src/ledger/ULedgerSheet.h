@@ -123,6 +123,10 @@ public:
 
     // 增加(F2): checks the fields, stores the row, reloads the list and resets the panel.
     void AddClick();                     // Button_inClick / cButton_inClick
+    // The bill of the rows chosen in the list (or of the whole list), and the bill designer.
+    void BillPrintClick();               // MenuItem7Click
+    void BillDesignClick();              // N27Click
+
     // 查找商品(F11): the quick code entry (purchase) or the product code lookup (sales).
     void FindProductClick();
     void takeProduct(const struct ProductKey &key);

@@ -1,0 +1,139 @@
+// The print host that every bill and report goes through, and the bill numbers.
+// Numbers are written only when a bill was really printed, in one statement.
+#include "ledger/Udjdy.h"
+
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "prompt/Guard.h"
+#include "report/ReportPreview.h"
+#include "system/System.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+Tfpreview &fpreview()
+{
+    static Tfpreview host;
+    return host;
+}
+
+Tfpreview::Tfpreview()
+{
+    RMReport1.setDataSet(QStringLiteral("RMDBDataSet1"), &RMDBDataSet1);
+    RMReport1.setDataSet(QStringLiteral("RMDBDataSet2"), &RMDBDataSet2);
+    RMReport1.setPageBeginHandler([this](int page) { RMReport1BeginPage(page); });
+    RMReport1.setPrintedHandler([this] { Guard::run([this] { RMReport1PrintReportEvent(); }); });
+}
+
+bool Tfpreview::loadTemplate(const QString &fileName)
+{
+    return RMReport1.loadFrom(fileName, System::programFolder(),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/templates"));
+}
+
+void Tfpreview::fillHeaderMemos(const QString &title, const QString &issuer)
+{
+    const IniFile ini(Usettings::iniPath());
+    const QString top1 = Usettings::read(ini, Usettings::top1);
+    const QString top2 = Usettings::read(ini, Usettings::top2).trimmed();
+    const QString top3 = Usettings::read(ini, Usettings::top3).trimmed();
+    if (RMReport1.hasMemo(QStringLiteral("mcaption")) && !top1.trimmed().isEmpty())
+        RMReport1.setMemoText(QStringLiteral("mcaption"), top1 + title);
+    if (RMReport1.hasMemo(QStringLiteral("mcaption1"))) {
+        if (!top2.isEmpty() && !top3.isEmpty())
+            RMReport1.setMemoText(QStringLiteral("mcaption1"), QStringLiteral("电话：") + top2 + QStringLiteral("   地址：") + top3);
+        else if (!top2.isEmpty())
+            RMReport1.setMemoText(QStringLiteral("mcaption1"), QStringLiteral("电话：") + top2);
+        else if (!top3.isEmpty())
+            RMReport1.setMemoText(QStringLiteral("mcaption1"), QStringLiteral(" 地址：") + top3);
+    }
+    if (!issuer.isNull() && RMReport1.hasMemo(QStringLiteral("mkdr")))
+        RMReport1.setMemoText(QStringLiteral("mkdr"), QStringLiteral("开单人：") + issuer);
+}
+
+bool Tfpreview::billMode() const
+{
+    return SalesMode == 1 || SalesMode == 2 || PurchaseMode == 1 || PurchaseMode == 2;
+}
+
+void Tfpreview::RMReport1BeginPage(int)
+{
+    if (!billMode())
+        return;
+    const bool numbered = RMReport1.hasMemo(QStringLiteral("MMDJH")) || RMReport1.hasMemo(QStringLiteral("MDJH"));
+    QString no;
+    if (numbered) {
+        no = RMDBDataSet1.value(QStringLiteral("单据号")).toString();
+        if (no.isEmpty())
+            no = DefaultBillNo;
+    }
+    if (RMReport1.hasMemo(QStringLiteral("MMDJH")))
+        RMReport1.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + no);
+    if (RMReport1.hasMemo(QStringLiteral("MDJH")))
+        RMReport1.setMemoText(QStringLiteral("MDJH"), no);
+    if (RMReport1.hasMemo(QStringLiteral("KDRQ")))
+        RMReport1.setMemoText(QStringLiteral("KDRQ"), BillDateText(no));
+    // The partner block shows the partner of the row the page starts with.
+    const QString partner = RMDBDataSet1.value(SalesMode == 1 || SalesMode == 2 ? QStringLiteral("客户") : QStringLiteral("供货商"))
+                                .toString();
+    RMDBDataSet2.setFilter([partner](const ReportDataSet::Row &row) {
+        return row.value(QStringLiteral("Peocode")).toString().compare(partner, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void Tfpreview::RMReport1PrintReportEvent()
+{
+    // Only a printed bill gives its rows a number, and only rows that have none.
+    if (!billMode() || DefaultBillNo.isEmpty())
+        return;
+    if (!RMReport1.hasMemo(QStringLiteral("MMDJH")) && !RMReport1.hasMemo(QStringLiteral("MDJH")))
+        return;
+    QStringList ids;
+    for (int row : RMDBDataSet1.visibleRows())
+        ids << QString::number(RMDBDataSet1.valueAt(row, QStringLiteral("id")).toLongLong());
+    if (ids.isEmpty())
+        return;
+    const QString table = SalesMode == 1 || SalesMode == 2 ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+    QVariantList values{ DefaultBillNo };
+    QStringList marks;
+    for (const QString &id : ids) {
+        values << id.toLongLong();
+        marks << QStringLiteral("?");
+    }
+    Db::Transaction tx;
+    Db::exec(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID IN (%2) AND ifnull(单据号, '') = ''").arg(table, marks.join(QLatin1Char(','))),
+             values);
+    tx.commit();
+}
+
+void Tfpreview::showPreview(QWidget *parent, std::function<void()> design)
+{
+    ReportPreview preview(RMReport1, parent);
+    if (design)
+        preview.setDesignHandler(std::move(design));
+    preview.exec();
+}
+
+QString NextBillNo(bool sales, const QDate &today)
+{
+    const QString prefix = (sales ? QStringLiteral("1") : QStringLiteral("2")) + today.toString(QStringLiteral("yyMMdd"));
+    const QString table = sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+    // Numbers of another shape are passed over; the sequence goes on past 999 without reaching
+    // into the next day's numbers.
+    static const QRegularExpression shape(QStringLiteral("^\\d+$"));
+    qlonglong largest = 0;
+    for (const QString &no : Db::texts(QStringLiteral("SELECT DISTINCT 单据号 FROM %1 WHERE 单据号 LIKE ?").arg(table),
+                                       { prefix + QLatin1Char('%') })) {
+        const QString sequence = no.mid(prefix.size());
+        if (!no.startsWith(prefix) || sequence.size() < 3 || !shape.match(sequence).hasMatch())
+            continue;
+        largest = qMax(largest, sequence.toLongLong());
+    }
+    return prefix + QStringLiteral("%1").arg(largest + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString BillDateText(const QString &no)
+{
+    return QStringLiteral("开单日期:") + no.mid(1, 2) + QStringLiteral("年") + no.mid(3, 2) + QStringLiteral("月") + no.mid(5, 2)
+           + QStringLiteral("日");
+}

@@ -1,0 +1,48 @@
+// The print host that every bill and report goes through: the report, its two dataset links,
+// the header memos, the bill numbers and the events at each page and after printing.
+#pragma once
+
+#include "report/Report.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QWidget;
+
+class Tfpreview
+{
+public:
+    Report RMReport1;
+    ReportDataSet RMDBDataSet1;   // the rows printed
+    ReportDataSet RMDBDataSet2;   // the partner of a bill, or a detail list
+
+    QString DefaultBillNo;        // the number for printed rows that have none
+    int PurchaseMode = 0;         // 1 goods-in bill, 2 purchase-return bill, 0 none
+    int SalesMode = 0;            // 1 goods-out bill, 2 sales-return bill, 0 none
+
+    Tfpreview();
+
+    // The template from the program folder, else the copy shipped with the program. A missing
+    // file keeps what the report held.
+    bool loadTemplate(const QString &fileName);
+    // mcaption, mcaption1 and mkdr from the print header settings, the title and the issuer.
+    void fillHeaderMemos(const QString &title, const QString &issuer);
+    bool billMode() const;
+
+    void RMReport1BeginPage(int page);
+    void RMReport1PrintReportEvent();
+
+    // The engine's preview; `design` opens the designer from it.
+    void showPreview(QWidget *parent, std::function<void()> design = {});
+};
+
+// Created on first use and kept to the end.
+Tfpreview &fpreview();
+
+// The next bill number of the day: "1" (sales) or "2" (purchases), yymmdd, and one more than the
+// largest sequence of the day already stored, at least three digits.
+QString NextBillNo(bool sales, const QDate &today);
+// "开单日期:" with the year, month and day digits of a bill number.
+QString BillDateText(const QString &billNo);

@@ -1,0 +1,169 @@
+// The print host and the bills: bill numbers, header memos, the page-begin and printed events,
+// and a bill printed from the sales list.
+#include "SheetFixture.h"
+
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/Udjdy.h"
+#include "ledger/ULedgerSheet.h"
+
+#include <QPrinter>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+ReportObject memo(const QString &name, const QString &text, double y = 0)
+{
+    ReportObject o;
+    o.name = name;
+    o.text = text;
+    o.rect = QRectF(0, y, 80, 6);
+    return o;
+}
+
+// A small bill: a heading with the host's memos, one line per row, the partner's phone.
+ReportTemplate billTemplate()
+{
+    ReportBand title;
+    title.name = "ReportTitle1";
+    title.type = ReportBand::Type::ReportTitle;
+    title.height = 40;
+    title.objects = { memo("mcaption", "商品销售单"), memo("mcaption1", "", 6), memo("MMDJH", "", 12), memo("KDRQ", "", 18),
+                      memo("mkdr", "", 24), memo("mwqqk", "", 30), memo("Mljqk", "", 34) };
+    ReportBand rows;
+    rows.name = "MasterData1";
+    rows.type = ReportBand::Type::MasterData;
+    rows.height = 6;
+    rows.dataset = "RMDBDataSet1";
+    rows.objects = { memo("line", "[RMDBDataSet1.\"商品名称\"] [RMDBDataSet1.\"合计\"]") };
+    ReportPage page;
+    page.paper = QSizeF(210, 148);
+    page.bands = { title, rows };
+    ReportTemplate t;
+    t.pages << page;
+    return t;
+}
+
+} // namespace
+
+class TestBill : public QObject
+{
+    Q_OBJECT
+
+    SheetFixture f;
+
+private slots:
+    void init() { f.openBooks(); }
+    void cleanup()
+    {
+        fpreview().RMDBDataSet1.clear();
+        fpreview().RMDBDataSet2.clear();
+        f.closeAll();
+    }
+
+    void billNumbers()
+    {
+        const QDate day(2026, 12, 12);
+        QCOMPARE(NextBillNo(true, day), QStringLiteral("1261212001"));
+        QCOMPARE(NextBillNo(false, day), QStringLiteral("2261212001"));
+        Db::exec("INSERT INTO ypck (单据号) VALUES ('1261212998'), ('1261212999'), ('1261211500'), ('1261212ABC'), ('1261212')");
+        QCOMPARE(NextBillNo(true, day), QStringLiteral("12612121000"));
+        Db::exec("INSERT INTO ypck (单据号) VALUES ('12612121000')");
+        QCOMPARE(NextBillNo(true, day), QStringLiteral("12612121001"));
+        QCOMPARE(NextBillNo(false, day), QStringLiteral("2261212001"));
+        QCOMPARE(BillDateText("1261212001"), QStringLiteral("开单日期:26年12月12日"));
+    }
+
+    void headerMemos()
+    {
+        Tfpreview &h = fpreview();
+        h.RMReport1.setTemplate(billTemplate());
+        h.fillHeaderMemos("商品销售单", "张三");
+        QCOMPARE(h.RMReport1.memoText("mcaption"), QStringLiteral("商品销售单"));   // no company name: kept
+        QCOMPARE(h.RMReport1.memoText("mkdr"), QStringLiteral("开单人：张三"));
+        IniFile ini(Usettings::iniPath());
+        ini.writeString("Sys", "top1", "好邻居");
+        ini.writeString("Sys", "top3", "杭州");
+        h.fillHeaderMemos("商品销售单", "张三");
+        QCOMPARE(h.RMReport1.memoText("mcaption"), QStringLiteral("好邻居商品销售单"));
+        QCOMPARE(h.RMReport1.memoText("mcaption1"), QStringLiteral(" 地址：杭州"));
+        ini.writeString("Sys", "top2", "123");
+        h.fillHeaderMemos("商品销售单", "张三");
+        QCOMPARE(h.RMReport1.memoText("mcaption1"), QStringLiteral("电话：123   地址：杭州"));
+    }
+
+    void printedBillNumbersItsRows()
+    {
+        Db::exec("INSERT INTO ypck (商品名称, 合计, 客户, 单据号) VALUES ('笔', 10, 'O''Neil', ''), ('纸', 5, 'O''Neil', '1261201007'), "
+                 "('墨', 3, '别人', '')");
+        Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('O''Neil', '555', '1'), ('别人', '666', '1')");
+        Tfpreview &h = fpreview();
+        h.RMReport1.setTemplate(billTemplate());
+        Db::Query rows("SELECT ID AS id, 商品名称, 合计, 客户, 单据号 FROM ypck ORDER BY ID");
+        rows.exec();
+        h.RMDBDataSet1.fill(rows.raw());
+        h.RMDBDataSet1.setFilter([](const ReportDataSet::Row &r) { return r.value("id").toInt() <= 2; });
+        Db::Query partners("SELECT * FROM KhGHS WHERE Peotype = '1'");
+        partners.exec();
+        h.RMDBDataSet2.fill(partners.raw());
+        h.SalesMode = 1;
+        h.PurchaseMode = 0;
+        h.DefaultBillNo = NextBillNo(true, QDate::currentDate());
+        h.RMReport1.prepare();
+        QVERIFY(h.RMReport1.memoText("MMDJH").startsWith("单据号:1"));
+        // The partner block is the first row's partner, a name with a quote included.
+        QCOMPARE(h.RMDBDataSet2.visibleRows().size(), 1);
+        QCOMPARE(h.RMDBDataSet2.valueAt(h.RMDBDataSet2.visibleRows().first(), "PeoTel").toString(), QStringLiteral("555"));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QTemporaryDir dir;
+        printer.setOutputFileName(dir.filePath("bill.pdf"));
+        QVERIFY(h.RMReport1.print(printer));
+        QCOMPARE(Db::texts("SELECT 单据号 FROM ypck ORDER BY ID"),
+                 QStringList({ h.DefaultBillNo, "1261201007", "" }));
+
+        // A report that is no bill writes nothing.
+        Db::exec("UPDATE ypck SET 单据号 = '' WHERE ID = 1");
+        h.SalesMode = 0;
+        QVERIFY(h.RMReport1.print(printer));
+        QCOMPARE(Db::scalar("SELECT 单据号 FROM ypck WHERE ID = 1").toString(), QString());
+    }
+
+    void billFromTheSalesList()
+    {
+        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
+                 "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 4, 0, '老王', '2026-01-02'), "
+                 "('墨', 'M', 1, 3, 0, 3, '老王', '2026-01-03')");
+        TFrm_dudizuzuva *w = f.openWindow();
+        w->SBXschClick();
+        TLedgerSheet *s = w->SalesSheet;
+        QDir().mkpath(f.home->file(""));
+        {
+            Report r;
+            r.setTemplate(billTemplate());
+            r.save(f.home->file("XSDJ.chm"));
+        }
+        // Two rows chosen: the bill holds them; the arrears before it leave them out.
+        s->Grid->setCurrentRow(0);
+        s->Grid->view()->selectAll();
+        s->Grid->view()->selectionModel()->select(s->Grid->view()->model()->index(2, 0),
+                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        QCOMPARE(s->Grid->selectedRows().size(), 2);
+        int printedRows = 0;
+        QTimer::singleShot(0, [&] { printedRows = int(fpreview().RMDBDataSet1.visibleRows().size()); });
+        ModalAnswerer closePreview;
+        s->BillPrintClick();
+        QVERIFY(closePreview.count() >= 1);
+        QCOMPARE(printedRows, 2);
+        Tfpreview &h = fpreview();
+        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8"));
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("5"));   // without the two rows (墨 3, 纸 0)
+        QCOMPARE(h.DefaultBillNo, NextBillNo(true, QDate::currentDate()));
+    }
+};
+
+QTEST_MAIN(TestBill)
+#include "tst_bill.moc"
