@@ -405,7 +405,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
         FocusHooks::onExit(PriceEdit, guarded([this] { PriceExit(); }));
     FocusHooks::onExit(CountEdit, guarded([this] { CountExit(); }));
     if (p)
-        FocusHooks::onEnter(SumEdit, guarded([this] { SumEnter(); }));
+        FocusHooks::onEnter(SumEdit, guarded([this] { SumEnter(); }), false);
     ArrearsLabelW->installEventFilter(this);
 
     // Typing aids and the lookups that follow the product, partner and warehouse boxes.
@@ -1460,19 +1460,22 @@ void TLedgerSheet::EditClick()
     if (!storeRow(v, id))
         return;
     const bool returns = mode() == 2;
-    if (!returns) {
-        Guard::run([this] { Grid->reload(); });
-    } else {
-        Guard::run([this] { SheetInit(); });
-        for (int row = 0; row < Grid->rowCount(); ++row) {
-            if (Grid->value(row, QStringLiteral("id")).toString() == id) {
-                Grid->setCurrentRow(row);
-                break;
-            }
+    Guard::run([this, returns] {
+        if (returns)
+            SheetInit();
+        else
+            Grid->reload();
+    });
+    // The list stands on the edited row again: it may have moved, or left a sorted or searched list.
+    bool shown = false;
+    for (int row = 0; row < Grid->rowCount() && !shown; ++row) {
+        if (Grid->value(row, QStringLiteral("id")).toString() == id) {
+            Grid->setCurrentRow(row);
+            shown = true;
         }
     }
     Prompt::inform(QStringLiteral("修改成功！"));
-    const bool keepButtons = !returns;
+    const bool keepButtons = !returns && shown;
     resetAfterAdd();
     if (keepButtons) {
         DeleteButton->setEnabled(true);
@@ -1580,7 +1583,7 @@ void TLedgerSheet::FindLevelClick(int level)
             const QSignalBlocker quiet(FindCodeBox);
             FindCodeBox->addItems(DistinctValues(table, QStringLiteral("商品编码"),
                                                  { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
-                                                 { cls, name, QString() }));
+                                                 { cls, name, QStringLiteral("") }));
             FindCodeBox->setEditText(QString());
         }
     } else if (level == ModelLevel) {

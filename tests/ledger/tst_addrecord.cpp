@@ -205,6 +205,20 @@ private slots:
         QCOMPARE(p->StockLabel->text(), QString());
     }
 
+    void typedTotalSurvivesAMessage()
+    {
+        p->PriceEdit->setText("10");
+        p->CountEdit->setText("10");
+        p->SumEdit->setText("90");
+        // The window coming back after a message box is no new entry into the total box.
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(p->SumEdit, &back);
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("90"));
+        QFocusEvent enter(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(p->SumEdit, &enter);
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
+    }
+
     void failedWriteLeavesNeitherPartnerNorRow()
     {
         typeProduct("文具", "铅笔", "HB", "QB");

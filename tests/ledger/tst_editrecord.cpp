@@ -106,6 +106,25 @@ private slots:
         QCOMPARE(p->Grid->value(rowOf(p, 2), "进货数量").toDouble(), 12.0);
     }
 
+    void editedRowStaysChosenWhenItMoves()
+    {
+        p->Grid->sortBy("商品名称", Qt::AscendingOrder);
+        click(p, 4);   // 可乐 sorts before 铅笔
+        p->Loading = true;
+        p->ProductBox->setEditText("雪碧");
+        p->Loading = false;
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(p->Grid->currentValue("id").toInt(), 4);
+        QCOMPARE(w->S.SelectedId, QStringLiteral("4"));
+        // What is deleted next is the row that was edited.
+        Prompt::answerNext(true);
+        p->DeleteClick();
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk WHERE ID = 4").toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 3);
+    }
+
     void returnRowInTheCombinedList()
     {
         p->GoodsAndReturns->setChecked(true);

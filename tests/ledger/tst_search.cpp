@@ -209,6 +209,19 @@ private slots:
         QCOMPARE(ids(p->Grid), QList<int>{ 2 });
     }
 
+    void productListsOfThePanel()
+    {
+        p->FindClassBox->setEditText("饮料");
+        p->FindLevelClick(TLedgerSheet::ClassLevel);
+        QCOMPARE(p->FindProductBox->count(), 1);
+        p->FindProductBox->setEditText("可乐");
+        p->FindLevelClick(TLedgerSheet::ProductLevel);
+        // One empty specification: its codes come at once, the code box stays empty.
+        QCOMPARE(p->FindCodeBox->count(), 1);
+        QCOMPARE(p->FindCodeBox->itemText(0), QStringLiteral("KL"));
+        QCOMPARE(p->FindCodeBox->currentText(), QString());
+    }
+
     void panelKeys()
     {
         p->RangeItemClick(0);

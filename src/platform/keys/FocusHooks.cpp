@@ -11,8 +11,8 @@ namespace {
 class FocusFilter : public QObject
 {
 public:
-    FocusFilter(QWidget *w, QEvent::Type type, std::function<void()> handler)
-        : QObject(w), m_type(type), m_handler(std::move(handler))
+    FocusFilter(QWidget *w, QEvent::Type type, std::function<void()> handler, bool windowReturn)
+        : QObject(w), m_type(type), m_handler(std::move(handler)), m_windowReturn(windowReturn)
     {
         w->installEventFilter(this);
     }
@@ -25,7 +25,7 @@ protected:
         // The window coming back counts as entering: the control may have been given the focus
         // before its window was active. Its window losing the focus is no exit.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool awayAndBack = reason == Qt::ActiveWindowFocusReason && m_type == QEvent::FocusOut;
+        const bool awayAndBack = reason == Qt::ActiveWindowFocusReason && (m_type == QEvent::FocusOut || !m_windowReturn);
         if (reason != Qt::PopupFocusReason && !awayAndBack)
             m_handler();
         return false;
@@ -34,13 +34,18 @@ protected:
 private:
     QEvent::Type m_type;
     std::function<void()> m_handler;
+    bool m_windowReturn;
 };
 
 } // namespace
 
 namespace FocusHooks {
 
-void onEnter(QWidget *w, std::function<void()> handler) { new FocusFilter(w, QEvent::FocusIn, std::move(handler)); }
-void onExit(QWidget *w, std::function<void()> handler) { new FocusFilter(w, QEvent::FocusOut, std::move(handler)); }
+void onEnter(QWidget *w, std::function<void()> handler, bool windowReturn)
+{
+    new FocusFilter(w, QEvent::FocusIn, std::move(handler), windowReturn);
+}
+
+void onExit(QWidget *w, std::function<void()> handler) { new FocusFilter(w, QEvent::FocusOut, std::move(handler), false); }
 
 } // namespace FocusHooks

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace FocusHooks {
 
-void onEnter(QWidget *w, std::function<void()> handler);
+// `windowReturn`: whether the control's window becoming active again counts as entering it.
+void onEnter(QWidget *w, std::function<void()> handler, bool windowReturn = true);
 void onExit(QWidget *w, std::function<void()> handler);
 
 } // namespace FocusHooks
