@@ -2,6 +2,8 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #include "analysis/UStockSheet.h"
 
+#include "ledger/Udjdy.h"
+
 #include "analysis/UStockProfit.h"
 #include "app/MainState.h"
 #include "app/tallbook.h"
@@ -30,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -302,6 +305,7 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     connect(ButXstjFind, &QPushButton::clicked, this, guarded([this] { ButXstjFindClick(); }));
     connect(CancelFind, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
     connect(SBbykc, &QPushButton::clicked, this, guarded([this] { SBbykcClick(); }));
+    connect(PrintButton, &QPushButton::clicked, this, guarded([this] { PrintClick(); }));
     for (QCheckBox *item : StockSignItems)
         connect(item, &QCheckBox::clicked, this, guarded([this] { AKCCXClick(); }));
     connect(Com_productClassXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { ClassClick(); }));
@@ -335,7 +339,7 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { sbqbspbytjClick(); }); });
     // F8 and F9 belong to the export and the report print, which this build does not have yet.
     m_keys->bind(Qt::Key_F8, [] {});
-    m_keys->bind(Qt::Key_F9, [] {});
+    m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
     m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_main->BTYGTCClick(); }); });
     m_keys->bind(Qt::Key_F11, [this] {
         Guard::run([this] {
@@ -717,4 +721,32 @@ bool TStockSheet::alarmed(int row, const QString &field) const
     if (!m_hasStock || !Rbkcbj->isChecked() || !AlarmFields.contains(field))
         return false;
     return m_threshold > DBGridEh3->value(row, StockField).toDouble();
+}
+
+void TStockSheet::PrintClick()
+{
+    ReportPrintJob job;
+    if (S().StockViewMode) {
+        job.file = QStringLiteral("ckkcck.chm");
+        job.title = QStringLiteral("库存查看报表");
+    } else {
+        job.file = RBXSCB->isChecked() ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm");
+        job.title = QStringLiteral("商品利润报表");
+    }
+    job.sql = DBGridEh3->sql();
+    job.values = DBGridEh3->values();
+    if (job.sql.isEmpty())
+        return;
+    // Chosen rows are matched by code and specification.
+    if (DBGridEh3->selectedRows().size() > 1) {
+        QSet<QPair<QString, QString>> chosen;
+        for (int row : DBGridEh3->selectedRows())
+            chosen.insert({ DBGridEh3->value(row, QStringLiteral("商品编码")).toString(),
+                            DBGridEh3->value(row, QStringLiteral("商品规格")).toString() });
+        job.filter = [chosen](const ReportDataSet::Row &r) {
+            return chosen.contains({ r.value(QStringLiteral("商品编码")).toString(), r.value(QStringLiteral("商品规格")).toString() });
+        };
+    }
+    ReportPrint(job, S(), m_main);
+    SBbykcClick();
 }

@@ -67,6 +67,7 @@ public:
     void SBKCALLClick();                  // this year, tool bar warehouse
     void BFindCKCXClick();                // this month, tool bar warehouse
     void SBbykcClick();                   // this month, the search panel's warehouse
+    void PrintClick();                    // 打印(F9): the report of the rows shown or chosen
     void AKCCXClick();
 
     // The cascading product boxes of the search panel.

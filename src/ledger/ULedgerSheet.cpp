@@ -393,6 +393,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
     m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { RepayClick(); }); });
+    m_entryKeys->bind(Qt::Key_F9, [this] { Guard::run([this] { ReportPrintClick(); }); });
     m_entryKeys->bind(Qt::Key_F10, [this] { Guard::run([this] { BillDesignClick(); }); });
     m_entryKeys->bind(Qt::Key_F11, [this] { Guard::run([this] { FindProductClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
@@ -447,6 +448,10 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     connect(FindButton, &QPushButton::clicked, this, guarded([this] { OpenFindClick(); }));
     connect(FindProductButton, &QPushButton::clicked, this, guarded([this] { FindProductClick(); }));
     QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
+    named(printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）"), this,
+                               guarded([this] { ReportPrintClick(); })),
+          QStringLiteral("N5"));
+    connect(PrintButton, &QToolButton::clicked, this, guarded([this] { ReportPrintClick(); }));
     named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）"), this,
                                guarded([this] { BillPrintClick(); })),
           QStringLiteral("MenuItem7"));
@@ -1809,25 +1814,8 @@ void TLedgerSheet::BillPrintClick()
 
     // The partner's arrears before this bill and in total.
     const QString partnerColumn = kind->sales ? QStringLiteral("客户") : QStringLiteral("供货商");
-    const QString table = kind->sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
-    const QString partner = grid->currentValue(partnerColumn).toString();
-    QString before = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
-    QVariantList values{ partner };
-    if (!ids.isEmpty()) {
-        QStringList marks;
-        for (const QVariant &id : ids) {
-            marks << QStringLiteral("?");
-            values << id.toLongLong();
-        }
-        before += QStringLiteral(" AND ID NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
-    if (report.hasMemo(QStringLiteral("mwqqk")))
-        report.setMemoText(QStringLiteral("mwqqk"), NumberText::format(Db::scalar(before, values).toDouble()));
-    if (report.hasMemo(QStringLiteral("Mljqk")))
-        report.setMemoText(QStringLiteral("Mljqk"),
-                           NumberText::format(Db::scalar(QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn),
-                                                         { partner })
-                                                  .toDouble()));
+    FillArrearsMemos(report, kind->sales ? QStringLiteral("ypck") : QStringLiteral("ypRk"), partnerColumn,
+                     grid->currentValue(partnerColumn).toString(), ids);
     host.fillHeaderMemos(kind->title, S().UserDisplayName);
     if (report.hasMemo(QStringLiteral("kdr")))
         report.setMemoText(QStringLiteral("kdr"), S().UserDisplayName);
@@ -1858,4 +1846,43 @@ void TLedgerSheet::BillDesignClick()
     host.loadTemplate(kind->file);
     host.fillHeaderMemos(kind->title, S().UserDisplayName);
     ReportDesigner::designHandler(host.RMReport1, {}, m_main)();
+    host.RMDBDataSet1.clearFilter();
+    (kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet)->SheetInit();
+}
+
+void TLedgerSheet::ReportPrintClick()
+{
+    ReportPrintJob job;
+    const bool sales = S().SalesMode != 0;
+    if (S().SalesMode == 2) {
+        job.file = QStringLiteral("xsthbb.chm");
+        job.title = QStringLiteral("销售退货报表");
+    } else if (S().SalesMode == 1) {
+        job.file = QStringLiteral("xsbb.chm");
+        job.title = QStringLiteral("销售出货报表");
+    } else if (S().PurchaseMode == 1) {
+        job.file = QStringLiteral("cgbb.chm");
+        job.title = QStringLiteral("采购进货报表");
+    } else if (S().PurchaseMode == 2) {
+        job.file = QStringLiteral("cgthbb.chm");
+        job.title = QStringLiteral("采购退货报表");
+    } else {
+        return;
+    }
+    TLedgerSheet *sheet = sales ? m_main->SalesSheet : m_main->PurchaseSheet;
+    const KeptQuery &list = sales ? S().SalesListSQL : S().PurchaseListSQL;
+    job.sql = list.sql;
+    job.values = list.values;
+    if (sheet->Grid->selectedRows().size() > 1) {
+        job.excludedIds = sheet->Grid->selectedValues(QStringLiteral("id"));
+        QSet<qlonglong> chosen;
+        for (const QVariant &id : job.excludedIds)
+            chosen.insert(id.toLongLong());
+        job.filter = [chosen](const ReportDataSet::Row &r) { return chosen.contains(r.value(QStringLiteral("id")).toLongLong()); };
+    }
+    job.table = sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+    job.partnerColumn = sales ? QStringLiteral("客户") : QStringLiteral("供货商");
+    job.partner = sheet->Grid->currentValue(job.partnerColumn).toString();
+    ReportPrint(job, S(), m_main);
+    sheet->SheetInit();
 }

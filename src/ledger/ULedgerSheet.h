@@ -126,6 +126,7 @@ public:
     // The bill of the rows chosen in the list (or of the whole list), and the bill designer.
     void BillPrintClick();               // MenuItem7Click
     void BillDesignClick();              // N27Click
+    void ReportPrintClick();             // cButton_spintClick: the report of the list
 
     // 查找商品(F11): the quick code entry (purchase) or the product code lookup (sales).
     void FindProductClick();

@@ -2,11 +2,13 @@
 // Numbers are written only when a bill was really printed, in one statement.
 #include "ledger/Udjdy.h"
 
+#include "app/MainState.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "prompt/Guard.h"
 #include "report/ReportPreview.h"
 #include "system/System.h"
+#include "text/NumberText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -79,6 +81,7 @@ void Tfpreview::RMReport1BeginPage(int)
     RMDBDataSet2.setFilter([partner](const ReportDataSet::Row &row) {
         return row.value(QStringLiteral("Peocode")).toString().compare(partner, Qt::CaseInsensitive) == 0;
     });
+    RMDBDataSet2.first();
 }
 
 void Tfpreview::RMReport1PrintReportEvent()
@@ -136,4 +139,86 @@ QString BillDateText(const QString &no)
 {
     return QStringLiteral("开单日期:") + no.mid(1, 2) + QStringLiteral("年") + no.mid(3, 2) + QStringLiteral("月") + no.mid(5, 2)
            + QStringLiteral("日");
+}
+
+void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
+                      const QVariantList &excludedIds)
+{
+    const QString total = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
+    if (report.hasMemo(QStringLiteral("mwqqk"))) {
+        QString before = total;
+        QVariantList values{ partner };
+        if (!excludedIds.isEmpty()) {
+            QStringList marks;
+            for (const QVariant &id : excludedIds) {
+                marks << QStringLiteral("?");
+                values << id.toLongLong();
+            }
+            before += QStringLiteral(" AND ID NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+        }
+        report.setMemoText(QStringLiteral("mwqqk"), NumberText::format(Db::scalar(before, values).toDouble()));
+    }
+    if (report.hasMemo(QStringLiteral("Mljqk")))
+        report.setMemoText(QStringLiteral("Mljqk"), NumberText::format(Db::scalar(total, { partner }).toDouble()));
+}
+
+void FillStockMemos(Report &report, const MainState &s)
+{
+    const QString sales = s.FilterCaption + s.SalesPeriodCaption;
+    const struct {
+        const char *key;
+        QString caption;
+        const char *field;
+    } memos[] = {
+        { "ckjhs", s.WarehouseCaption + QStringLiteral("进货数"), "仓库进货数量" },
+        { "ckjhje", s.WarehouseCaption + QStringLiteral("进货金额"), "仓库进货金额" },
+        { "jhs", s.PeriodCaption + QStringLiteral("进货数"), "进货数量" },
+        { "jhje", s.PeriodCaption + QStringLiteral("进货金额"), "进货金额" },
+        { "ckchs", s.WarehouseCaption + QStringLiteral("出货数"), "仓库出货数量" },
+        { "ckchje", s.WarehouseCaption + QStringLiteral("出货金额"), "仓库出货金额" },
+        { "chs", sales + QStringLiteral("出货数"), "出货数量" },
+        { "chje", sales + QStringLiteral("出货金额"), "出货金额" },
+        { "ckdrs", s.WarehouseCaption + QStringLiteral("累计调入数"), "仓库调入数量" },
+        { "drs", s.PeriodCaption + QStringLiteral("调入数"), "调入数量" },
+        { "ckdcs", s.WarehouseCaption + QStringLiteral("累计调出数"), "仓库调出数量" },
+        { "dcs", s.PeriodCaption + QStringLiteral("调出数"), "调出数量" },
+        { "kcs", s.WarehouseCaption + QStringLiteral("库存数"), "仓库库存数" },
+        { "kcje", s.WarehouseCaption + QStringLiteral("库存金额"), "仓库库存金额" },
+        { "cklr", s.WarehouseCaption + QStringLiteral("利润"), "仓库利润" },
+        { "lr", sales + QStringLiteral("利润"), "利润" },
+        { "ckxscb", s.WarehouseCaption + QStringLiteral("销售成本"), "仓库销售成本" },
+        { "xscb", sales + QStringLiteral("销售成本"), "销售成本" },
+    };
+    for (const auto &m : memos) {
+        const QString key = QString::fromLatin1(m.key);
+        const QString field = QString::fromUtf8(m.field);
+        if (report.hasMemo(key))
+            report.setMemoText(key, m.caption);
+        if (report.hasMemo(QStringLiteral("v") + key))
+            report.setMemoText(QStringLiteral("v") + key, QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(field));
+        if (report.hasMemo(QStringLiteral("hj") + key))
+            report.setMemoText(QStringLiteral("hj") + key, QStringLiteral("[Sum([RMDBDataSet1.\"%1\"])]").arg(field));
+    }
+}
+
+void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *parent)
+{
+    Tfpreview &host = fpreview();
+    host.PurchaseMode = 0;
+    host.SalesMode = 0;
+    host.DefaultBillNo.clear();
+    Db::Query rows(job.sql, job.values);
+    rows.exec();
+    host.RMDBDataSet1.fill(rows.raw());
+    host.RMDBDataSet1.setFilter(job.filter);
+    host.RMDBDataSet1.first();
+    host.RMDBDataSet2.clear();
+    host.loadTemplate(job.file);
+    Report &report = host.RMReport1;
+    if (!job.table.isEmpty())
+        FillArrearsMemos(report, job.table, job.partnerColumn, job.partner, job.excludedIds);
+    FillStockMemos(report, state);
+    host.fillHeaderMemos(job.title, state.UserDisplayName);
+    host.showPreview(parent);
+    host.RMDBDataSet1.clearFilter();
 }

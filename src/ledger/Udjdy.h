@@ -41,6 +41,30 @@ public:
 // Created on first use and kept to the end.
 Tfpreview &fpreview();
 
+struct MainState;
+
+// mwqqk (the partner's arrears without the printed rows) and Mljqk (in total), when the
+// template holds them.
+void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
+                      const QVariantList &excludedIds);
+// The captions, values and totals of the stock columns, from the captions of the last stock query.
+void FillStockMemos(Report &report, const MainState &state);
+
+// A report of a list: the rows of its statement, or those the filter keeps.
+struct ReportPrintJob {
+    QString file;
+    QString title;
+    QString sql;
+    QVariantList values;
+    ReportDataSet::Filter filter;     // the rows chosen in the list; empty prints all
+    QString table;                    // ledger reports: the partner's arrears
+    QString partnerColumn;
+    QString partner;
+    QVariantList excludedIds;
+};
+// Loads the template, fills the memos and shows the preview; the host prints no bill.
+void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *parent);
+
 // The next bill number of the day: "1" (sales) or "2" (purchases), yymmdd, and one more than the
 // largest sequence of the day already stored, at least three digits.
 QString NextBillNo(bool sales, const QDate &today);

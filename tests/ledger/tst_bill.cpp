@@ -115,7 +115,7 @@ private slots:
         QVERIFY(h.RMReport1.memoText("MMDJH").startsWith("单据号:1"));
         // The partner block is the first row's partner, a name with a quote included.
         QCOMPARE(h.RMDBDataSet2.visibleRows().size(), 1);
-        QCOMPARE(h.RMDBDataSet2.valueAt(h.RMDBDataSet2.visibleRows().first(), "PeoTel").toString(), QStringLiteral("555"));
+        QCOMPARE(h.RMDBDataSet2.value("PeoTel").toString(), QStringLiteral("555"));
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
