@@ -747,6 +747,6 @@ void TStockSheet::PrintClick()
             return chosen.contains({ r.value(QStringLiteral("商品编码")).toString(), r.value(QStringLiteral("商品规格")).toString() });
         };
     }
+    const AfterPrint refresh([this] { SBbykcClick(); });
     ReportPrint(job, S(), m_main);
-    SBbykcClick();
 }

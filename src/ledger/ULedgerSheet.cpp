@@ -1787,6 +1787,10 @@ void TLedgerSheet::BillPrintClick()
         return;
     TLedgerSheet *sheet = kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet;
     DataGrid *grid = sheet->Grid;
+    const AfterPrint refresh([&host, sheet] {
+        host.RMDBDataSet1.clearFilter();
+        sheet->SheetInit();
+    });
 
     // Several rows chosen in the list make the bill; otherwise the whole list as loaded.
     QVariantList ids;
@@ -1809,13 +1813,14 @@ void TLedgerSheet::BillPrintClick()
     host.RMDBDataSet2.fill(partners.raw());
     host.RMDBDataSet2.clearFilter();
 
-    host.loadTemplate(kind->file);
+    if (!host.loadTemplate(kind->file))
+        return;
     Report &report = host.RMReport1;
 
-    // The partner's arrears before this bill and in total.
+    // The partner's arrears before this bill (without every printed row) and in total.
     const QString partnerColumn = kind->sales ? QStringLiteral("客户") : QStringLiteral("供货商");
     FillArrearsMemos(report, kind->sales ? QStringLiteral("ypck") : QStringLiteral("ypRk"), partnerColumn,
-                     grid->currentValue(partnerColumn).toString(), ids);
+                     grid->currentValue(partnerColumn).toString(), ids.isEmpty() ? IdsOf(host.RMDBDataSet1) : ids);
     host.fillHeaderMemos(kind->title, S().UserDisplayName);
     if (report.hasMemo(QStringLiteral("kdr")))
         report.setMemoText(QStringLiteral("kdr"), S().UserDisplayName);
@@ -1825,8 +1830,6 @@ void TLedgerSheet::BillPrintClick()
     host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
 
     host.showPreview(m_main, ReportDesigner::designHandler(report, {}, m_main));
-    host.RMDBDataSet1.clearFilter();
-    sheet->SheetInit();
 }
 
 void TLedgerSheet::BillDesignClick()
@@ -1843,11 +1846,15 @@ void TLedgerSheet::BillDesignClick()
         rows.exec();
         host.RMDBDataSet1.fill(rows.raw());
     }
-    host.loadTemplate(kind->file);
+    TLedgerSheet *sheet = kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet;
+    const AfterPrint refresh([&host, sheet] {
+        host.RMDBDataSet1.clearFilter();
+        sheet->SheetInit();
+    });
+    if (!host.loadTemplate(kind->file))
+        return;
     host.fillHeaderMemos(kind->title, S().UserDisplayName);
     ReportDesigner::designHandler(host.RMReport1, {}, m_main)();
-    host.RMDBDataSet1.clearFilter();
-    (kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet)->SheetInit();
 }
 
 void TLedgerSheet::ReportPrintClick()
@@ -1883,6 +1890,6 @@ void TLedgerSheet::ReportPrintClick()
     job.table = sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
     job.partnerColumn = sales ? QStringLiteral("客户") : QStringLiteral("供货商");
     job.partner = sheet->Grid->currentValue(job.partnerColumn).toString();
+    const AfterPrint refresh([sheet] { sheet->SheetInit(); });
     ReportPrint(job, S(), m_main);
-    sheet->SheetInit();
 }

@@ -6,6 +6,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "prompt/Guard.h"
+#include "prompt/Prompt.h"
 #include "report/ReportPreview.h"
 #include "system/System.h"
 #include "text/NumberText.h"
@@ -29,8 +30,24 @@ Tfpreview::Tfpreview()
 
 bool Tfpreview::loadTemplate(const QString &fileName)
 {
-    return RMReport1.loadFrom(fileName, System::programFolder(),
-                              QCoreApplication::applicationDirPath() + QStringLiteral("/templates"));
+    if (RMReport1.loadFrom(fileName, System::programFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/templates")))
+        return true;
+    Prompt::inform(QStringLiteral("找不到打印模板文件：") + fileName);
+    return false;
+}
+
+QVariantList IdsOf(const ReportDataSet &rows)
+{
+    QVariantList ids;
+    for (int row : rows.visibleRows())
+        ids << rows.valueAt(row, QStringLiteral("id"));
+    return ids;
+}
+
+AfterPrint::~AfterPrint()
+{
+    if (m_work)
+        Guard::run(m_work);
 }
 
 void Tfpreview::fillHeaderMemos(const QString &title, const QString &issuer)
@@ -204,6 +221,7 @@ void FillStockMemos(Report &report, const MainState &s)
 void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *parent)
 {
     Tfpreview &host = fpreview();
+    const AfterPrint unfilter([&host] { host.RMDBDataSet1.clearFilter(); });
     host.PurchaseMode = 0;
     host.SalesMode = 0;
     host.DefaultBillNo.clear();
@@ -213,12 +231,14 @@ void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *par
     host.RMDBDataSet1.setFilter(job.filter);
     host.RMDBDataSet1.first();
     host.RMDBDataSet2.clear();
-    host.loadTemplate(job.file);
+    if (!host.loadTemplate(job.file))
+        return;
     Report &report = host.RMReport1;
+    // Without a chosen row the whole list prints, and all of it is left out of the arrears before.
     if (!job.table.isEmpty())
-        FillArrearsMemos(report, job.table, job.partnerColumn, job.partner, job.excludedIds);
+        FillArrearsMemos(report, job.table, job.partnerColumn, job.partner,
+                         job.excludedIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : job.excludedIds);
     FillStockMemos(report, state);
     host.fillHeaderMemos(job.title, state.UserDisplayName);
     host.showPreview(parent);
-    host.RMDBDataSet1.clearFilter();
 }

@@ -25,7 +25,7 @@ public:
     Tfpreview();
 
     // The template from the program folder, else the copy shipped with the program. A missing
-    // file keeps what the report held.
+    // file is named in a message and gives false: the report would print the last template.
     bool loadTemplate(const QString &fileName);
     // mcaption, mcaption1 and mkdr from the print header settings, the title and the issuer.
     void fillHeaderMemos(const QString &title, const QString &issuer);
@@ -64,6 +64,22 @@ struct ReportPrintJob {
 };
 // Loads the template, fills the memos and shows the preview; the host prints no bill.
 void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *parent);
+
+// The ids of the rows a list statement gives, for the arrears without the printed rows.
+QVariantList IdsOf(const ReportDataSet &rows);
+
+// Runs a piece of work when it goes out of scope, whatever happened before; its own error is shown.
+class AfterPrint
+{
+public:
+    explicit AfterPrint(std::function<void()> work) : m_work(std::move(work)) {}
+    ~AfterPrint();
+    AfterPrint(const AfterPrint &) = delete;
+    AfterPrint &operator=(const AfterPrint &) = delete;
+
+private:
+    std::function<void()> m_work;
+};
 
 // The next bill number of the day: "1" (sales) or "2" (purchases), yymmdd, and one more than the
 // largest sequence of the day already stored, at least three digits.

@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8"));
         QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("5"));   // without the two rows (墨 3, 纸 0)
         QCOMPARE(h.DefaultBillNo, NextBillNo(true, QDate::currentDate()));
+
+        // Without a choice the whole list is the bill, and none of it counts as arrears before.
+        s->Grid->setCurrentRow(0);
+        {
+            ModalAnswerer close;
+            s->BillPrintClick();
+        }
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("0"));
+        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8"));
+
+        // A missing template is named, and nothing is printed with the one held before.
+        QFile::remove(f.home->file("XSDJ.chm"));
+        QFile::rename(QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm",
+                      QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm.away");
+        Prompt::clearRecords();
+        s->BillPrintClick();
+        QFile::rename(QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm.away",
+                      QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm");
+        QCOMPARE(Prompt::texts(), QStringList{ "找不到打印模板文件：XSDJ.chm" });
     }
 };
 
