@@ -3,6 +3,7 @@
 #include "analysis/UStockSheet.h"
 
 #include "ledger/Udjdy.h"
+#include "ledger/UProductBoxes.h"
 
 #include "analysis/UStockProfit.h"
 #include "app/MainState.h"
@@ -76,19 +77,6 @@ public:
         return text;
     }
 };
-
-void fillKeepingText(QComboBox *box, const QStringList &items)
-{
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
-QStringList yprkValues(const QString &column, const QStringList &where, const QStringList &values)
-{
-    return DistinctValues(QStringLiteral("ypRk"), column, where, values);
-}
 
 } // namespace
 
@@ -450,15 +438,15 @@ void TStockSheet::BtnFindXSTJClick()
     if (!PanelFind->isHidden())
         return;
     fillWarehouseChoice(comckkc);
-    fillKeepingText(Com_productClassXSTJ, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    FillKeepingText(Com_productClassXSTJ, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Customers on the books and names that only the sales rows still carry.
     QStringList customers = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
                                            { QStringLiteral("1") });
     for (const QString &name : DistinctValues(QStringLiteral("ypck"), QStringLiteral("客户")))
         if (!customers.contains(name, Qt::CaseInsensitive))
             customers << name;
-    fillKeepingText(Com_kh2, customers);
-    fillKeepingText(Com_chr2, QStringList{ QStringLiteral("超级用户") } + Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
+    FillKeepingText(Com_kh2, customers);
+    FillKeepingText(Com_chr2, QStringList{ QStringLiteral("超级用户") } + Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
     PanelFind->show();
     ButXstjFind->setFocus();
 }
@@ -472,68 +460,6 @@ void TStockSheet::AKCCXClick()
             setPeriodKind(TPeriodSelector::AllTime);
             return;
         }
-    }
-}
-
-void TStockSheet::ClassClick()
-{
-    for (QComboBox *box : { Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ })
-        box->clear();
-    Com_productXSTJ->addItems(yprkValues(QStringLiteral("商品名称"), { QStringLiteral("商品大类") },
-                                         { Com_productClassXSTJ->currentText() }));
-    Com_productXSTJ->setEditText(QString());
-}
-
-void TStockSheet::NameClick()
-{
-    const QSignalBlocker quiet(Com_numberXSTJ);
-    Com_modelXSTJ->clear();
-    Com_numberXSTJ->setEditText(QString());
-    const QStringList specs = yprkValues(QStringLiteral("商品规格"), { QStringLiteral("商品大类"), QStringLiteral("商品名称") },
-                                         { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText() });
-    Com_modelXSTJ->addItems(specs);
-    Com_modelXSTJ->setEditText(QString());
-    // A product with one empty specification has its codes at once.
-    if (specs == QStringList{ QString() }) {
-        ModelClick();
-        Com_numberXSTJ->setEditText(QString());
-    }
-}
-
-void TStockSheet::ModelClick()
-{
-    const QSignalBlocker quiet(Com_numberXSTJ);
-    Com_numberXSTJ->clear();
-    Com_numberXSTJ->addItems(yprkValues(QStringLiteral("商品编码"),
-                                        { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
-                                        { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText(),
-                                          Com_modelXSTJ->currentText() }));
-    if (Com_numberXSTJ->count() > 0)
-        Com_numberXSTJ->setCurrentIndex(0);
-}
-
-void TStockSheet::CodeChange()
-{
-    const QString code = Com_numberXSTJ->currentText();
-    if (code.isEmpty())
-        return;
-    const auto found = ProductsOfCode(code);
-    if (!found)
-        return;
-    const QString spec = found->specs.value(0);
-    if (found->cls == Com_productClassXSTJ->currentText() && found->name == Com_productXSTJ->currentText()
-        && spec == Com_modelXSTJ->currentText())
-        return;
-    Com_productClassXSTJ->setEditText(found->cls);
-    Com_productXSTJ->setEditText(found->name);
-    if (Com_modelXSTJ->findText(spec) < 0) {
-        Com_productXSTJ->clear();
-        Com_productXSTJ->addItems(yprkValues(QStringLiteral("商品名称"), { QStringLiteral("商品大类") }, { found->cls }));
-        Com_productXSTJ->setEditText(found->name);
-        Com_modelXSTJ->clear();
-        Com_modelXSTJ->addItems(yprkValues(QStringLiteral("商品规格"), { QStringLiteral("商品大类"), QStringLiteral("商品名称") },
-                                           { found->cls, found->name }));
-        Com_modelXSTJ->setEditText(spec);
     }
 }
 
@@ -750,3 +676,13 @@ void TStockSheet::PrintClick()
     const AfterPrint refresh([this] { SBbykcClick(); });
     ReportPrint(job, S(), m_main);
 }
+
+ProductBoxes TStockSheet::productBoxes() const
+{
+    return { Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ };
+}
+
+void TStockSheet::ClassClick() { productBoxes().classChosen(); }
+void TStockSheet::NameClick() { productBoxes().nameChosen(); }
+void TStockSheet::ModelClick() { productBoxes().specChosen(); }
+void TStockSheet::CodeChange() { productBoxes().codeChanged(); }

@@ -75,6 +75,7 @@ public:
     void NameClick();
     void ModelClick();
     void CodeChange();
+    struct ProductBoxes productBoxes() const;
 
     void RbkcbjClick();
     void EDKCSLChange();

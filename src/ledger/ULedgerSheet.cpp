@@ -18,6 +18,7 @@
 #include "report/ReportDesigner.h"
 #include "ledger/UPeriod.h"
 #include "ledger/UPeriodSelector.h"
+#include "ledger/UProductBoxes.h"
 #include "ledger/ULookup.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
@@ -59,16 +60,6 @@ const QString MainWarehouse = QStringLiteral("总仓库");
 
 // The names of one sheet's controls; the purchase name first, then the sales name.
 QString pick(bool purchase, const char *p, const char *s) { return QString::fromUtf8(purchase ? p : s); }
-
-void fillBox(QComboBox *box, const QStringList &items, const QString &first = QString())
-{
-    const QString text = box->currentText();
-    box->clear();
-    if (!first.isEmpty())
-        box->addItem(first);
-    box->addItems(items);
-    box->setEditText(text);
-}
 
 } // namespace
 
@@ -582,7 +573,7 @@ void TLedgerSheet::fillOperators()
 
 void TLedgerSheet::fillPartners()
 {
-    fillBox(PartnerBox, Db::texts(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
+    FillKeepingText(PartnerBox, Db::texts(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
                                { Purchase ? QStringLiteral("2") : QStringLiteral("1") }));
 }
 
@@ -1542,7 +1533,7 @@ void TLedgerSheet::OpenFindClick()
     FindWarehouseBox->addItems({ QStringLiteral("所有仓库"), QStringLiteral("总仓库") });
     FindWarehouseBox->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
     FindWarehouseBox->setEditText(QStringLiteral("所有仓库"));
-    fillBox(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    FillKeepingText(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Names no longer among the partners can still be searched.
     QStringList partners = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
                                           { p ? QStringLiteral("2") : QStringLiteral("1") });
@@ -1550,8 +1541,8 @@ void TLedgerSheet::OpenFindClick()
                                               p ? QStringLiteral("供货商") : QStringLiteral("客户")))
         if (!partners.contains(name, Qt::CaseInsensitive))
             partners << name;
-    fillBox(FindPartnerBox, partners);
-    fillBox(FindOperatorBox, Db::texts(QStringLiteral("SELECT userName FROM userinfo")), QStringLiteral("超级用户"));
+    FillKeepingText(FindPartnerBox, partners);
+    FillKeepingText(FindOperatorBox, Db::texts(QStringLiteral("SELECT userName FROM userinfo")), QStringLiteral("超级用户"));
     if (S().R.Nockqtyhright) {
         FindOperatorBox->setEditText(S().UserDisplayName);
         FindOperatorBox->setEnabled(false);
@@ -1565,67 +1556,6 @@ void TLedgerSheet::CancelFindClick()
     FindPanel->hide();
     if (!Purchase && isEnabled())
         CodeEdit->setFocus();
-}
-
-void TLedgerSheet::FindLevelClick(int level)
-{
-    const QString table = QStringLiteral("ypRk");
-    const QString cls = FindClassBox->currentText(), name = FindProductBox->currentText();
-    if (level == ClassLevel) {
-        for (QComboBox *box : { FindProductBox, FindModelBox, FindCodeBox })
-            box->clear();
-        FindProductBox->addItems(DistinctValues(table, QStringLiteral("商品名称"), { QStringLiteral("商品大类") }, { cls }));
-        FindProductBox->setEditText(QString());
-    } else if (level == ProductLevel) {
-        for (QComboBox *box : { FindModelBox, FindCodeBox })
-            box->clear();
-        const QStringList specs = DistinctValues(table, QStringLiteral("商品规格"),
-                                                 { QStringLiteral("商品大类"), QStringLiteral("商品名称") }, { cls, name });
-        FindModelBox->addItems(specs);
-        FindModelBox->setEditText(QString());
-        // A product with one empty specification has its codes at once.
-        if (specs == QStringList{ QString() }) {
-            const QSignalBlocker quiet(FindCodeBox);
-            FindCodeBox->addItems(DistinctValues(table, QStringLiteral("商品编码"),
-                                                 { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
-                                                 { cls, name, QStringLiteral("") }));
-            FindCodeBox->setEditText(QString());
-        }
-    } else if (level == ModelLevel) {
-        FindCodeBox->clear();
-        FindCodeBox->addItems(DistinctValues(table, QStringLiteral("商品编码"),
-                                             { QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格") },
-                                             { cls, name, FindModelBox->currentText() }));
-        if (FindCodeBox->count() > 0)
-            FindCodeBox->setCurrentIndex(0);
-    }
-}
-
-void TLedgerSheet::FindCodeChange()
-{
-    const QString code = FindCodeBox->currentText();
-    if (code.isEmpty())
-        return;
-    const auto found = ProductsOfCode(code);
-    if (!found)
-        return;
-    const QString spec = found->specs.value(0);
-    if (found->cls == FindClassBox->currentText() && found->name == FindProductBox->currentText()
-        && spec == FindModelBox->currentText())
-        return;
-    const QSignalBlocker quietClass(FindClassBox), quietName(FindProductBox), quietModel(FindModelBox);
-    FindClassBox->setEditText(found->cls);
-    FindProductBox->setEditText(found->name);
-    if (FindModelBox->findText(spec) < 0) {
-        FindProductBox->clear();
-        FindProductBox->addItems(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品名称"), { QStringLiteral("商品大类") },
-                                                { found->cls }));
-        FindProductBox->setEditText(found->name);
-        FindModelBox->clear();
-        FindModelBox->addItems(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品规格"),
-                                              { QStringLiteral("商品大类"), QStringLiteral("商品名称") }, { found->cls, found->name }));
-        FindModelBox->setEditText(spec);
-    }
 }
 
 void TLedgerSheet::SearchClick()
@@ -1892,4 +1822,20 @@ void TLedgerSheet::ReportPrintClick()
     job.partner = sheet->Grid->currentValue(job.partnerColumn).toString();
     const AfterPrint refresh([sheet] { sheet->SheetInit(); });
     ReportPrint(job, S(), m_main);
+}
+
+void TLedgerSheet::FindLevelClick(int level)
+{
+    const ProductBoxes boxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox };
+    if (level == ClassLevel)
+        boxes.classChosen();
+    else if (level == ProductLevel)
+        boxes.nameChosen();
+    else if (level == ModelLevel)
+        boxes.specChosen();
+}
+
+void TLedgerSheet::FindCodeChange()
+{
+    ProductBoxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox }.codeChanged();
 }

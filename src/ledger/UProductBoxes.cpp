@@ -1,0 +1,82 @@
+// The four linked product boxes of the search panels over the goods-in table.
+// Each list is read one distinct value at a time through the product index.
+#include "ledger/UProductBoxes.h"
+
+#include "ledger/ULookup.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString Table = QStringLiteral("ypRk");
+const QString Class = QStringLiteral("商品大类");
+const QString Name = QStringLiteral("商品名称");
+const QString Spec = QStringLiteral("商品规格");
+const QString Code = QStringLiteral("商品编码");
+
+} // namespace
+
+void FillKeepingText(QComboBox *box, const QStringList &items, const QString &first)
+{
+    const QString text = box->currentText();
+    box->clear();
+    if (!first.isEmpty())
+        box->addItem(first);
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+void ProductBoxes::classChosen() const
+{
+    for (QComboBox *box : { name, spec, code })
+        box->clear();
+    name->addItems(DistinctValues(Table, Name, { Class }, { cls->currentText() }));
+    name->setEditText(QString());
+}
+
+void ProductBoxes::nameChosen() const
+{
+    const QSignalBlocker quiet(code);
+    spec->clear();
+    code->clear();
+    const QStringList specs = DistinctValues(Table, Spec, { Class, Name }, { cls->currentText(), name->currentText() });
+    spec->addItems(specs);
+    spec->setEditText(QString());
+    if (specs == QStringList{ QString() }) {
+        code->addItems(DistinctValues(Table, Code, { Class, Name, Spec }, { cls->currentText(), name->currentText(), QStringLiteral("") }));
+        code->setEditText(QString());
+    }
+}
+
+void ProductBoxes::specChosen() const
+{
+    const QSignalBlocker quiet(code);
+    code->clear();
+    code->addItems(DistinctValues(Table, Code, { Class, Name, Spec }, { cls->currentText(), name->currentText(), spec->currentText() }));
+    if (code->count() > 0)
+        code->setCurrentIndex(0);
+}
+
+void ProductBoxes::codeChanged() const
+{
+    const QString typed = code->currentText();
+    if (typed.isEmpty())
+        return;
+    const auto found = ProductsOfCode(typed);
+    if (!found)
+        return;
+    const QString first = found->specs.value(0);
+    if (found->cls == cls->currentText() && found->name == name->currentText() && first == spec->currentText())
+        return;
+    const QSignalBlocker quietClass(cls), quietName(name), quietSpec(spec);
+    cls->setEditText(found->cls);
+    name->setEditText(found->name);
+    if (spec->findText(first) < 0) {
+        FillKeepingText(name, DistinctValues(Table, Name, { Class }, { found->cls }));
+        name->setEditText(found->name);
+        spec->clear();
+        spec->addItems(DistinctValues(Table, Spec, { Class, Name }, { found->cls, found->name }));
+        spec->setEditText(first);
+    }
+}

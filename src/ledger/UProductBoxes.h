@@ -1,0 +1,24 @@
+// The four linked product boxes of the search panels (class, name, specification, code) over
+// the goods-in table, and a list filled without losing the text typed in its box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+
+// Refills a box's list and keeps its text; `first` goes before the items when given.
+void FillKeepingText(QComboBox *box, const QStringList &items, const QString &first = QString());
+
+struct ProductBoxes {
+    QComboBox *cls, *name, *spec, *code;
+
+    // A class chosen: the names of the class; the lower boxes empty.
+    void classChosen() const;
+    // A name chosen: its specifications; one empty specification brings its codes at once.
+    void nameChosen() const;
+    // A specification chosen: its codes, the first chosen.
+    void specChosen() const;
+    // A typed code brings its class and name, and its specification when the list lacks it.
+    void codeChanged() const;
+};
