@@ -158,6 +158,12 @@ QString BillDateText(const QString &no)
            + QStringLiteral("日");
 }
 
+// Amounts on paper carry two decimals, like the other amounts of the bill.
+static QString money(double v)
+{
+    return QString::number(NumberText::roundUnits(v), 'f', 2);
+}
+
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
                       const QVariantList &excludedIds)
 {
@@ -173,10 +179,10 @@ void FillArrearsMemos(Report &report, const QString &table, const QString &partn
             }
             before += QStringLiteral(" AND ID NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
         }
-        report.setMemoText(QStringLiteral("mwqqk"), NumberText::format(Db::scalar(before, values).toDouble()));
+        report.setMemoText(QStringLiteral("mwqqk"), money(Db::scalar(before, values).toDouble()));
     }
     if (report.hasMemo(QStringLiteral("Mljqk")))
-        report.setMemoText(QStringLiteral("Mljqk"), NumberText::format(Db::scalar(total, { partner }).toDouble()));
+        report.setMemoText(QStringLiteral("Mljqk"), money(Db::scalar(total, { partner }).toDouble()));
 }
 
 void FillStockMemos(Report &report, const MainState &s)

@@ -159,8 +159,8 @@ private slots:
         QVERIFY(closePreview.count() >= 1);
         QCOMPARE(printedRows, 2);
         Tfpreview &h = fpreview();
-        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8"));
-        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("5"));   // without the two rows (墨 3, 纸 0)
+        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8.00"));
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("5.00"));   // without the two rows (墨 3, 纸 0)
         QCOMPARE(h.DefaultBillNo, NextBillNo(true, QDate::currentDate()));
 
         // Without a choice the whole list is the bill, and none of it counts as arrears before.
@@ -169,8 +169,8 @@ private slots:
             ModalAnswerer close;
             s->BillPrintClick();
         }
-        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("0"));
-        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8"));
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("0.00"));
+        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8.00"));
 
         // A missing template is named, and nothing is printed with the one held before.
         QFile::remove(f.home->file("XSDJ.chm"));
