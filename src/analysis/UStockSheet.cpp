@@ -659,7 +659,7 @@ void TStockSheet::PrintClick()
         job.file = RBXSCB->isChecked() ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm");
         job.title = QStringLiteral("商品利润报表");
     }
-    job.sql = DBGridEh3->sql();
+    job.sql = DBGridEh3->statement();
     job.values = DBGridEh3->values();
     if (job.sql.isEmpty())
         return;

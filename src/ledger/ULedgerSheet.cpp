@@ -1726,8 +1726,8 @@ void TLedgerSheet::BillPrintClick()
     QVariantList ids;
     if (grid->selectedRows().size() > 1)
         ids = grid->selectedValues(QStringLiteral("id"));
-    const KeptQuery &list = kind->sales ? S().SalesListSQL : S().PurchaseListSQL;
-    Db::Query rows(list.sql, list.values);
+    // The rows as the list shows them, in the order a title click gave them.
+    Db::Query rows(grid->statement(), grid->values());
     rows.exec();
     host.RMDBDataSet1.fill(rows.raw());
     host.RMDBDataSet1.clearFilter();
@@ -1770,9 +1770,12 @@ void TLedgerSheet::BillDesignClick()
     const auto kind = billKind(S());
     if (!kind)
         return;
-    const KeptQuery &list = kind->sales ? S().SalesListSQL : S().PurchaseListSQL;
-    if (!list.isEmpty()) {
-        Db::Query rows(list.sql, list.values);
+    // The designer prints no bill: no number may reach the rows from its preview.
+    host.DefaultBillNo.clear();
+    DataGrid *grid = (kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet)->Grid;
+    host.RMDBDataSet1.clear();
+    if (!grid->sql().isEmpty()) {
+        Db::Query rows(grid->statement(), grid->values());
         rows.exec();
         host.RMDBDataSet1.fill(rows.raw());
     }
@@ -1807,9 +1810,8 @@ void TLedgerSheet::ReportPrintClick()
         return;
     }
     TLedgerSheet *sheet = sales ? m_main->SalesSheet : m_main->PurchaseSheet;
-    const KeptQuery &list = sales ? S().SalesListSQL : S().PurchaseListSQL;
-    job.sql = list.sql;
-    job.values = list.values;
+    job.sql = sheet->Grid->statement();
+    job.values = sheet->Grid->values();
     if (sheet->Grid->selectedRows().size() > 1) {
         job.excludedIds = sheet->Grid->selectedValues(QStringLiteral("id"));
         QSet<qlonglong> chosen;

@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("0.00"));
         QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("8.00"));
 
+        // The designer's preview prints no bill: the number of the last bill print is gone.
+        {
+            ModalAnswerer close;
+            s->BillDesignClick();
+        }
+        QVERIFY(h.DefaultBillNo.isEmpty());
+
+        // A report prints the rows in the order the list shows them.
+        s->Grid->sortBy("合计", Qt::AscendingOrder);
+        QStringList order;
+        QTimer::singleShot(0, [&] {
+            ReportDataSet &rows = fpreview().RMDBDataSet1;
+            for (int r : rows.visibleRows())
+                order << rows.valueAt(r, "商品名称").toString();
+        });
+        {
+            ModalAnswerer close;
+            s->ReportPrintClick();
+        }
+        QCOMPARE(order, QStringList({ "墨", "纸", "笔" }));
+
         // A missing template is named, and nothing is printed with the one held before.
         QFile::remove(f.home->file("XSDJ.chm"));
         QFile::rename(QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm",

@@ -194,15 +194,23 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
     load(m_sql, m_values, m_db, field, order, Place::KeepColumn, false);
 }
 
+static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order)
+{
+    if (sortField.isEmpty())
+        return sql;
+    return QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
+           + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+}
+
+QString DataGrid::statement() const
+{
+    return sortedStatement(m_sql, m_sortField, m_sortOrder);
+}
+
 void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
                     Qt::SortOrder order, Place place, bool runSums)
 {
-    QString statement = sql;
-    if (!sortField.isEmpty()) {
-        statement = QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
-                    + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
-    }
-    QSqlQuery query = openQuery(statement, values, db);
+    QSqlQuery query = openQuery(sortedStatement(sql, sortField, order), values, db);
     const QStringList newFields = fieldsOf(query.record());
     // SQLite reads a double-quoted name it cannot resolve as a text constant and would sort by nothing.
     if (!sortField.isEmpty() && !newFields.contains(sortField, Qt::CaseInsensitive))

@@ -57,6 +57,8 @@ public:
     // on its tables, and SQLite refuses to drop or alter them ("database table is locked") until this is called.
     void clear();
     QString sql() const { return m_sql; }
+    // The statement as the rows are shown, with the order a title click gave them.
+    QString statement() const;
     QVariantList values() const { return m_values; }
 
     bool isEmpty() const;

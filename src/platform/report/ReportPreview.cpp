@@ -2,6 +2,8 @@
 // that print, set up the page, export and open the designer.
 #include "report/ReportPreview.h"
 
+#include "Errors.h"
+
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "report/Report.h"
@@ -164,7 +166,8 @@ void ReportPreview::printReport()
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_report.print(printer);
+    if (!m_report.print(printer))
+        throw FileError(QStringLiteral("无法开始打印"));
     refresh();
 }
 
