@@ -224,19 +224,7 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
 
     SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"), this),
                                QStringLiteral("SearchGroup"));
-    Edbh = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
-    auto *searchCaption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
-    searchCaption->setBuddy(Edbh);
-    spSkinButton1 = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
-    DBGridEhCX = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
-    DBGridEhCX->setColumns(ProductGridColumns());
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(searchCaption);
-    searchRow->addWidget(Edbh, 1);
-    searchRow->addWidget(spSkinButton1);
-    auto *search = new QVBoxLayout(SearchGroup);
-    search->addLayout(searchRow);
-    search->addWidget(DBGridEhCX, 1);
+    spSkinButton1 = buildSearch(SearchGroup);
 
     auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
     auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可返回该商品"), this);
@@ -425,6 +413,24 @@ void TFrm_findcode::FocusClass()
 
 
 // ---- What both lookup windows share ----
+
+QPushButton *TProductLookup::buildSearch(QGroupBox *group)
+{
+    Edbh = Forms::named(new QLineEdit(group), QStringLiteral("Edbh"));
+    auto *caption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), group);
+    caption->setBuddy(Edbh);
+    QPushButton *take = Forms::button(group, "spSkinButton1", QStringLiteral("确定(Enter)"));
+    DBGridEhCX = Forms::named(new DataGrid(group), QStringLiteral("DBGridEhCX"));
+    DBGridEhCX->setColumns(ProductGridColumns());
+    auto *row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(Edbh, 1);
+    row->addWidget(take);
+    auto *search = new QVBoxLayout(group);
+    search->addLayout(row);
+    search->addWidget(DBGridEhCX, 1);
+    return take;
+}
 
 void TProductLookup::endKeysOn(const QList<QWidget *> &controls)
 {

@@ -74,6 +74,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The search box, its 确定 button (returned) and the product grid, in the group.
+    QPushButton *buildSearch(QGroupBox *group);
     // Enter and Esc end with the window's key table on these controls.
     void endKeysOn(const QList<QWidget *> &controls);
     void showProducts(const ProductSetQuery &query);

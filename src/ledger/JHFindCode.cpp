@@ -71,19 +71,7 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
 
     SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this),
                                QStringLiteral("SearchGroup"));
-    Edbh = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
-    auto *searchCaption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
-    searchCaption->setBuddy(Edbh);
-    spSkinButton1 = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
-    DBGridEhCX = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
-    DBGridEhCX->setColumns(ProductGridColumns());
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(searchCaption);
-    searchRow->addWidget(Edbh, 1);
-    searchRow->addWidget(spSkinButton1);
-    auto *search = new QVBoxLayout(SearchGroup);
-    search->addLayout(searchRow);
-    search->addWidget(DBGridEhCX, 1);
+    spSkinButton1 = buildSearch(SearchGroup);
 
     auto *code = new QVBoxLayout;
     code->addWidget(codeTitle);

@@ -792,43 +792,20 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
         PaidEdit->setText(product);
 }
 
-void TLedgerSheet::PriceChange()
+void TLedgerSheet::amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid)
 {
-    if (Loading || !checkNumber(PriceEdit, true))
+    if (Loading || !checkNumber(box, price))
         return;
-    productTo(true, true);
+    productTo(toSum, toPaid);
 }
 
-void TLedgerSheet::CountChange()
-{
-    if (Loading || !checkNumber(CountEdit, false))
-        return;
-    productTo(true, true);
-}
+void TLedgerSheet::PriceChange() { amountStep(PriceEdit, true, true, true); }
+void TLedgerSheet::CountChange() { amountStep(CountEdit, false, true, true); }
+void TLedgerSheet::PriceExit() { amountStep(PriceEdit, true, true, false); }
+// Leaving the quantity puts the product into the total (purchase) or the paid box (sales).
+void TLedgerSheet::CountExit() { amountStep(CountEdit, false, Purchase, !Purchase); }
 
-void TLedgerSheet::PriceExit()
-{
-    if (Loading || !checkNumber(PriceEdit, true))
-        return;
-    productTo(true, false);
-}
-
-void TLedgerSheet::CountExit()
-{
-    if (Loading || !checkNumber(CountEdit, false))
-        return;
-    if (Purchase)
-        productTo(true, false);
-    else
-        productTo(false, true);
-}
-
-void TLedgerSheet::SumEnter()
-{
-    if (Loading || !checkNumber(PriceEdit, true))
-        return;
-    productTo(true, false);
-}
+void TLedgerSheet::SumEnter() { amountStep(PriceEdit, true, true, false); }
 
 void TLedgerSheet::SumChange()
 {

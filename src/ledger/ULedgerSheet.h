@@ -181,6 +181,7 @@ private:
     void fillPartners();
     void clearProductBoxes();
     bool checkNumber(QLineEdit *box, bool price);
+    void amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid);
     void productTo(bool toSum, bool toPaid);
     MainState &S() const;
 
