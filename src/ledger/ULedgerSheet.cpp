@@ -1069,9 +1069,13 @@ void TLedgerSheet::SuggestPrice(bool partnerVariant)
 {
     if (m_copyingRow)
         return;
+    // Without a code no row can give a price: no need to ask on every keystroke of the partner.
     const QString code = codeText();
-    if (code.isEmpty() && !partnerVariant)
+    if (code.isEmpty()) {
+        if (!Purchase && !partnerVariant)
+            PriceEdit->clear();
         return;
+    }
     const auto price = LastPriceSuggestion(Purchase, partnerVariant ? PriceVariant::Partner : PriceVariant::Product, code,
                                            modelText(), PartnerBox->currentText(), PriceEdit->text());
     // On the sales panel a product without a price leaves the price box empty.
