@@ -8,7 +8,7 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 #include "ledger/URecordList.h"
 
 #include <QApplication>

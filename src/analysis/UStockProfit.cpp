@@ -2,7 +2,7 @@
 // with conditional sums, the passes are combined per product, and the costs are taken from the chain.
 #include "analysis/UStockProfit.h"
 
-#include "ledger/UPeriodSelector.h"
+#include "data/UPeriodSelector.h"
 
 #include <QDateEdit>
 

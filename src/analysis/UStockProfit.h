@@ -2,9 +2,9 @@
 // figures, stock, cost of goods sold and profit, and the captions that its titles and reports print.
 #pragma once
 
-#include "analysis/UUnitCost.h"
-#include "ledger/ULookup.h"
-#include "ledger/UPeriod.h"
+#include "data/UUnitCost.h"
+#include "data/ULookup.h"
+#include "data/UPeriod.h"
 
 #include <QDate>
 #include <QString>

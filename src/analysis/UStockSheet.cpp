@@ -3,7 +3,7 @@
 #include "analysis/UStockSheet.h"
 
 #include "ledger/Udjdy.h"
-#include "ledger/UProductBoxes.h"
+#include "data/UProductBoxes.h"
 
 #include "analysis/UStockProfit.h"
 #include "app/MainState.h"
@@ -14,8 +14,8 @@
 #include "grid/DataGrid.h"
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
-#include "ledger/ULookup.h"
-#include "ledger/UPeriodSelector.h"
+#include "data/ULookup.h"
+#include "data/UPeriodSelector.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"

@@ -2,7 +2,7 @@
 // set queries it shares with the quick code entry window.
 #pragma once
 
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 
 #include <QDialog>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "Errors.h"
 #include "grid/GridLayout.h"
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 #include "system/System.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "app/MainState.h"
 #include "grid/DataGrid.h"
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 
 #include <QDate>
 #include <QList>

@@ -3,11 +3,11 @@
 #include "TestSupport.h"
 
 #include "analysis/UStockProfit.h"
-#include "analysis/UUnitCost.h"
+#include "data/UUnitCost.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
-#include "ledger/UPeriodSelector.h"
+#include "data/UPeriodSelector.h"
 #include "text/NumberText.h"
 
 #include <QComboBox>

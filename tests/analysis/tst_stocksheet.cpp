@@ -10,8 +10,8 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ini/IniFile.h"
-#include "ledger/UPeriod.h"
-#include "ledger/UPeriodSelector.h"
+#include "data/UPeriod.h"
+#include "data/UPeriodSelector.h"
 #include "prompt/Prompt.h"
 
 #include <QCheckBox>

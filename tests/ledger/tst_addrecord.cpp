@@ -9,7 +9,7 @@
 #include "grid/DataGrid.h"
 #include "ledger/JHFindCode.h"
 #include "ledger/ULedgerSheet.h"
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 #include "prompt/Prompt.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 #include "text/NumberText.h"
 
 #include <QtTest>

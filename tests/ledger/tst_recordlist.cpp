@@ -5,7 +5,7 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/GridLayout.h"
-#include "ledger/UAmounts.h"
+#include "data/UAmounts.h"
 #include "ledger/URecordList.h"
 #include "text/NumberText.h"
 

@@ -7,7 +7,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"
-#include "ledger/UPeriodSelector.h"
+#include "data/UPeriodSelector.h"
 #include "prompt/Prompt.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The unit cost of sold goods as SQL pieces: the sums per product, the chain of averages, and the
 // combination of grouped passes, so each ledger table is read once however many sums a query needs.
-#include "analysis/UUnitCost.h"
+#include "data/UUnitCost.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The lookups of the entry panels while the user types. Each one reads only the rows of one
 // product or one partner through the lookup indexes, so it answers at once on a large ledger.
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 
 #include "db/Db.h"
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 #include "text/NumberText.h"
 
 #include <QPair>

@@ -1,8 +1,8 @@
 // The four linked product boxes of the search panels over the goods-in table.
 // Each list is read one distinct value at a time through the product index.
-#include "ledger/UProductBoxes.h"
+#include "data/UProductBoxes.h"
 
-#include "ledger/ULookup.h"
+#include "data/ULookup.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

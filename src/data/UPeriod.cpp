@@ -1,6 +1,6 @@
 // Date conditions of every list and query as half-open ranges on the stored date texts.
 // A year, month or day is never tested with functions on the column.
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 
 DateRange YearRange(int year) { return { QDate(year, 1, 1), QDate(year + 1, 1, 1) }; }
 

@@ -2,7 +2,7 @@
 // built as SQL pieces for one grouped pass over the goods-in table and one over the goods-out table.
 #pragma once
 
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 // The arrears while typing: total minus paid in whole units of 1/10000.
 // Both amounts are rounded to the unit first, halves to the even unit.
-#include "ledger/UAmounts.h"
+#include "data/UAmounts.h"
 
 #include "text/NumberText.h"
 

@@ -2,7 +2,7 @@
 // time, with its year lists, and the date conditions it gives for a column.
 #pragma once
 
-#include "ledger/UPeriod.h"
+#include "data/UPeriod.h"
 
 #include <QList>
 #include <QWidget>

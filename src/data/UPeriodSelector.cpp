@@ -1,6 +1,6 @@
 // The period selector of every query panel, and the date conditions it gives.
 // Years are typed or chosen; a year or month that is not a number is refused with a message.
-#include "ledger/UPeriodSelector.h"
+#include "data/UPeriodSelector.h"
 
 #include "Errors.h"
 #include "db/Db.h"
