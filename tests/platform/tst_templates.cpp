@@ -1,14 +1,20 @@
 // Tests of the shipped templates: each one loads, holds the memos the program fills, reads only
-// fields its datasets have, and renders a small dataset into a bill or report with its totals.
+// fields its datasets have, renders a small dataset into a bill or report with its totals, and
+// prepares a shop's fixture into the pages kept under reference/ (UPDATE_REFERENCES=1 rewrites them).
 #include "report/Report.h"
 #include "report/ReportExpr.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -203,6 +209,356 @@ int inkedPixels(const Report &r, int page)
     return ink;
 }
 
+// The shop's fixture for the reference pages: what the program puts into each template, with
+// fixed dates and header values.
+namespace Shop {
+
+const QString Name = QStringLiteral("鑫源五金商店");
+const QString Header = QStringLiteral("电话：0571-88886666   地址：杭州市西湖区文三路100号");
+const QString Issuer = QStringLiteral("开单人：张三");
+
+struct Line {
+    const char *date, *billNo, *partner, *category, *name, *spec, *code;
+    double qty, price, paid;
+    const char *operatorName, *note;
+    double billedQty; // returns: the quantity of the bill the goods came back from
+};
+
+const Line SalesBill[] = {
+    { "2024-03-15", "1240315001", "宏达建材", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 20, 8.5, 170, "王芳", "加急", 0 },
+    { "2024-03-15", "1240315001", "宏达建材", "五金工具", "活动扳手", "10寸", "BS1000", 5, 32, 100, "王芳", "", 0 },
+    { "2024-03-15", "1240315001", "宏达建材", "电动工具", "手电钻", "500W", "DZ0500", 2, 268, 400, "王芳", "含钻头一套", 0 },
+};
+const Line PurchaseBill[] = {
+    { "2024-03-12", "2240312001", "永固五金厂", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 100, 6.2, 620, "李强", "", 0 },
+    { "2024-03-12", "2240312001", "永固五金厂", "五金工具", "活动扳手", "10寸", "BS1000", 20, 24.5, 0, "李强", "月结", 0 },
+};
+const Line SalesReturn[] = {
+    { "2024-03-18", "1240318001", "宏达建材", "电动工具", "手电钻", "500W", "DZ0500", 1, 268, 268, "王芳", "开关失灵", 2 },
+};
+const Line PurchaseReturn[] = {
+    { "2024-03-19", "2240319001", "永固五金厂", "五金工具", "活动扳手", "10寸", "BS1000", 3, 24.5, 73.5, "李强", "锈蚀", 20 },
+};
+const Line SalesList[] = {
+    { "2024-03-15", "1240315001", "宏达建材", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 20, 8.5, 170, "王芳", "加急", 0 },
+    { "2024-03-15", "1240315001", "宏达建材", "电动工具", "手电钻", "500W", "DZ0500", 2, 268, 400, "王芳", "", 0 },
+    { "2024-03-16", "1240316001", "顺发装修队", "五金工具", "活动扳手", "10寸", "BS1000", 3, 32, 96, "赵磊", "", 0 },
+};
+const Line PurchaseList[] = {
+    { "2024-03-12", "2240312001", "永固五金厂", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 100, 6.2, 620, "李强", "", 0 },
+    { "2024-03-14", "2240314001", "博力电器", "电动工具", "手电钻", "500W", "DZ0500", 5, 198, 500, "李强", "月结", 0 },
+};
+const Line SalesReturnList[] = {
+    { "2024-03-18", "1240318001", "宏达建材", "电动工具", "手电钻", "500W", "DZ0500", 1, 268, 268, "王芳", "开关失灵", 2 },
+    { "2024-03-20", "1240320001", "顺发装修队", "五金工具", "活动扳手", "10寸", "BS1000", 1, 32, 0, "赵磊", "", 3 },
+};
+const Line PurchaseReturnList[] = {
+    { "2024-03-19", "2240319001", "永固五金厂", "五金工具", "活动扳手", "10寸", "BS1000", 3, 24.5, 73.5, "李强", "锈蚀", 20 },
+    { "2024-03-21", "2240321001", "博力电器", "电动工具", "手电钻", "500W", "DZ0500", 1, 198, 0, "李强", "", 5 },
+};
+
+template<size_t N>
+QList<Line> asList(const Line (&rows)[N])
+{
+    return QList<Line>(rows, rows + N);
+}
+
+QList<Line> linesFor(const Shipped &s)
+{
+    if (s.kind == 0)
+        return s.purchase ? (s.returns ? asList(PurchaseReturn) : asList(PurchaseBill))
+                          : (s.returns ? asList(SalesReturn) : asList(SalesBill));
+    return s.purchase ? (s.returns ? asList(PurchaseReturnList) : asList(PurchaseList))
+                      : (s.returns ? asList(SalesReturnList) : asList(SalesList));
+}
+
+// The record list's rows as the program reads them from the ledger.
+ReportDataSet ledgerRows(const Shipped &s)
+{
+    const QStringList fields = recordFields(s.purchase, s.returns);
+    ReportDataSet ds(fields);
+    int id = 0;
+    for (const Line &l : linesFor(s)) {
+        const double total = l.qty * l.price;
+        const QMap<QString, QVariant> values{
+            { QStringLiteral("id"), ++id },
+            { QStringLiteral("商品大类"), QString::fromUtf8(l.category) },
+            { QStringLiteral("商品名称"), QString::fromUtf8(l.name) },
+            { QStringLiteral("商品规格"), QString::fromUtf8(l.spec) },
+            { QStringLiteral("商品编码"), QString::fromUtf8(l.code) },
+            { QStringLiteral("合计"), (s.returns ? l.billedQty : l.qty) * l.price },
+            { QStringLiteral("已付金额"), l.paid },
+            { QStringLiteral("欠款金额"), total - l.paid },
+            { QStringLiteral("仓库"), QStringLiteral("总仓库") },
+            { QStringLiteral("单据号"), QString::fromUtf8(l.billNo) },
+            { QStringLiteral("备注"), QString::fromUtf8(l.note) },
+            { s.purchase ? QStringLiteral("供货商") : QStringLiteral("客户"), QString::fromUtf8(l.partner) },
+            { word(s.purchase, s.returns, "日期"), QString::fromUtf8(l.date) },
+            { word(s.purchase, s.returns, "数量"), l.qty },
+            { word(s.purchase, s.returns, "单价"), l.price },
+            { word(s.purchase, s.returns, "人"), QString::fromUtf8(l.operatorName) },
+            { QStringLiteral("退货合计"), total },
+            { s.purchase ? QStringLiteral("入库数量") : QStringLiteral("出库数量"), l.billedQty },
+        };
+        QVariantList row;
+        for (const QString &f : fields)
+            row << values.value(f);
+        ds.appendRow(row);
+    }
+    ds.first();
+    return ds;
+}
+
+// The partners of the bill's kind; the bill shows the one of its first row, as the program filters it.
+ReportDataSet partnerRows(const QString &partner)
+{
+    static const char *const rows[][6] = {
+        { "宏达建材", "杭州宏达建材有限公司", "李明", "0571-86001234", "13900001111", "杭州市拱墅区莫干山路88号" },
+        { "永固五金厂", "永康市永固五金制品厂", "陈国栋", "0579-87112233", "13705790001", "浙江省永康市五金城B区12号" },
+    };
+    ReportDataSet ds(partnerFields());
+    for (const auto &p : rows) {
+        QVariantList row;
+        for (const QString &f : partnerFields()) {
+            const int i = list("Peocode PeoCompanyname PeoContPeoname PeoTel Peomobil PeoAddr").indexOf(f);
+            row << (i >= 0 ? QVariant(QString::fromUtf8(p[i])) : QVariant(QString()));
+        }
+        ds.appendRow(row);
+    }
+    ds.setFilter([partner](const ReportDataSet::Row &r) { return r.value(QStringLiteral("Peocode")).toString() == partner; });
+    ds.first();
+    return ds;
+}
+
+double cents(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+// A stock and profit list of the main warehouse for March; a few goods went on to the shop counter.
+ReportDataSet stockRows()
+{
+    struct Goods {
+        const char *category, *name, *spec, *code;
+        double cost, price;
+        double in, periodIn, moveIn, periodMoveIn, out, periodOut, moveOut, periodMoveOut;
+    };
+    static const Goods goods[] = {
+        { "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 6.2, 8.5, 200, 100, 0, 0, 120, 20, 30, 10 },
+        { "五金工具", "活动扳手", "10寸", "BS1000", 24.5, 32, 40, 20, 5, 5, 18, 3, 10, 0 },
+        { "电动工具", "手电钻", "500W", "DZ0500", 198, 268, 10, 5, 0, 0, 6, 3, 0, 0 },
+    };
+    ReportDataSet ds(stockFields());
+    for (const Goods &g : goods) {
+        const double stock = g.in + g.moveIn - g.out - g.moveOut;
+        const double profit = g.out * (g.price - g.cost);
+        const double periodProfit = g.periodOut * (g.price - g.cost);
+        const QMap<QString, QVariant> values{
+            { QStringLiteral("商品大类"), QString::fromUtf8(g.category) },
+            { QStringLiteral("商品名称"), QString::fromUtf8(g.name) },
+            { QStringLiteral("商品规格"), QString::fromUtf8(g.spec) },
+            { QStringLiteral("商品编码"), QString::fromUtf8(g.code) },
+            { QStringLiteral("累计进货数量"), g.in },
+            { QStringLiteral("仓库进货数量"), g.in },
+            { QStringLiteral("进货数量"), g.periodIn },
+            { QStringLiteral("累计进货金额"), cents(g.in * g.cost) },
+            { QStringLiteral("仓库进货金额"), cents(g.in * g.cost) },
+            { QStringLiteral("进货金额"), cents(g.periodIn * g.cost) },
+            { QStringLiteral("仓库调入数量"), g.moveIn },
+            { QStringLiteral("调入数量"), g.periodMoveIn },
+            { QStringLiteral("累计出货数量"), g.out },
+            { QStringLiteral("仓库出货数量"), g.out },
+            { QStringLiteral("出货数量"), g.periodOut },
+            { QStringLiteral("累计出货金额"), cents(g.out * g.price) },
+            { QStringLiteral("仓库出货金额"), cents(g.out * g.price) },
+            { QStringLiteral("出货金额"), cents(g.periodOut * g.price) },
+            { QStringLiteral("仓库调出数量"), g.moveOut },
+            { QStringLiteral("调出数量"), g.periodMoveOut },
+            { QStringLiteral("所有仓库累计库存数"), g.in - g.out },
+            { QStringLiteral("所有仓库累计库存金额"), cents((g.in - g.out) * g.cost) },
+            { QStringLiteral("仓库库存数"), stock },
+            { QStringLiteral("仓库库存金额"), cents(stock * g.cost) },
+            { QStringLiteral("利润率"), cents(100 * (g.price - g.cost) / g.price) },
+            { QStringLiteral("累计销售成本"), cents(g.out * g.cost) },
+            { QStringLiteral("仓库销售成本"), cents(g.out * g.cost) },
+            { QStringLiteral("累计利润"), cents(profit) },
+            { QStringLiteral("仓库利润"), cents(profit) },
+            { QStringLiteral("销售成本"), cents(g.periodOut * g.cost) },
+            { QStringLiteral("利润"), cents(periodProfit) },
+        };
+        QVariantList row;
+        for (const QString &f : stockFields())
+            row << values.value(f);
+        ds.appendRow(row);
+    }
+    ds.first();
+    return ds;
+}
+
+// The captions the stock print gives the column memos for 总仓库 and March, with no customer or
+// operator chosen: the warehouse's own figures under its name, the period's under name and month.
+void fillStockCaptions(Report &r)
+{
+    const QString warehouse = QStringLiteral("总仓库");
+    const QString period = warehouse + QStringLiteral("3月");
+    const QStringList keys = list("ckjhs ckjhje jhs jhje ckchs ckchje chs chje ckdrs drs ckdcs dcs kcs kcje cklr lr ckxscb xscb");
+    const QStringList words = list("进货数 进货金额 进货数 进货金额 出货数 出货金额 出货数 出货金额 累计调入数 调入数 累计调出数 调出数 "
+                                   "库存数 库存金额 利润 利润 销售成本 销售成本");
+    for (int i = 0; i < keys.size(); ++i)
+        if (r.hasMemo(keys.at(i)))
+            r.setMemoText(keys.at(i), (keys.at(i).startsWith(QLatin1String("ck")) || keys.at(i).startsWith(QLatin1String("kc"))
+                                           ? warehouse
+                                           : period)
+                                          + words.at(i));
+}
+
+QString money(double v)
+{
+    return QString::number(cents(v), 'f', 2);
+}
+
+// The datasets a prepared report reads; they must outlive prepare().
+struct Fixture {
+    ReportDataSet main;
+    ReportDataSet partner;
+};
+
+QString titleOf(const Shipped &s)
+{
+    static const char *const titles[][4] = {
+        // sales, sales return, purchase, purchase return
+        { "商品销售单", "商品销售退货单", "商品采购单", "商品采购退货单" },
+        { "销售出货报表", "销售退货报表", "采购进货报表", "采购退货报表" },
+    };
+    if (s.kind == 2)
+        return QString::fromUtf8(QByteArray(s.file) == "ckkcck.chm" ? "库存查看报表" : "商品利润报表");
+    return QString::fromUtf8(titles[s.kind][(s.purchase ? 2 : 0) + (s.returns ? 1 : 0)]);
+}
+
+// Fills the report the way the program's print does and prepares its pages.
+void prepareShop(Report &r, const Shipped &s, Fixture &f)
+{
+    if (s.kind == 2) {
+        f.main = stockRows();
+        fillStockCaptions(r);
+    } else {
+        f.main = ledgerRows(s);
+        const QList<Line> rows = linesFor(s);
+        const QString partner = QString::fromUtf8(rows.first().partner);
+        f.partner = partnerRows(partner);
+        r.setDataSet(Link2, &f.partner);
+        // Arrears of the first row's partner: before these rows, and with them.
+        double owed = 0;
+        for (const Line &l : rows)
+            if (QString::fromUtf8(l.partner) == partner)
+                owed += l.qty * l.price - l.paid;
+        const double before = s.purchase ? 1500 : 120;
+        r.setMemoText(QStringLiteral("mwqqk"), money(before));
+        r.setMemoText(QStringLiteral("Mljqk"), money(before + owed));
+        if (s.kind == 0) {
+            const QString no = QString::fromUtf8(rows.first().billNo);
+            r.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + no);
+            r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(no.mid(1, 2), no.mid(3, 2), no.mid(5, 2)));
+        }
+    }
+    r.setDataSet(Link1, &f.main);
+    r.setMemoText(QStringLiteral("mcaption"), Shop::Name + titleOf(s));
+    r.setMemoText(QStringLiteral("mcaption1"), Header);
+    r.setMemoText(QStringLiteral("mkdr"), Issuer);
+    r.prepare();
+}
+
+// The pages as text: a line per page, then one per memo with its position in whole millimetres.
+// The clock memos show the day and time of the run, which the dump names instead.
+QStringList dumpPages(const Report &r, const QStringList &todays)
+{
+    static const QRegularExpression clock(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
+    QStringList out;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const QSizeF size = r.pages().at(p).size;
+        out << QStringLiteral("page %1 of %2, %3 x %4 mm").arg(p + 1).arg(r.pageCount()).arg(qRound(size.width())).arg(qRound(size.height()));
+        for (const TextBox &b : r.textBoxes(p)) {
+            QString text = b.text;
+            for (const QString &today : todays)
+                text.replace(today, QStringLiteral("<today>"));
+            text.replace(clock, QStringLiteral("<time>"));
+            text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            QString line = QStringLiteral("%1 %2 %3").arg(p + 1).arg(qRound(b.rect.x()), 3).arg(qRound(b.rect.y()), 3);
+            if (!text.isEmpty())
+                line += QStringLiteral("  ") + text;
+            out << line;
+        }
+    }
+    return out;
+}
+
+QStringList shopPages(Report &r, const Shipped &s)
+{
+    Fixture f;
+    const QString before = QDate::currentDate().toString(Qt::ISODate);
+    prepareShop(r, s, f);
+    return dumpPages(r, { before, QDate::currentDate().toString(Qt::ISODate) });
+}
+
+QString referencePath(const Shipped &s)
+{
+    return QStringLiteral(REFERENCE_DIR "/") + QFileInfo(QString::fromUtf8(s.file)).completeBaseName() + QStringLiteral(".txt");
+}
+
+// Empty when the lines equal the reference file; else the first change as a short line diff.
+QString referenceDifference(const QString &path, const QStringList &actual)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("no reference %1; UPDATE_REFERENCES=1 writes it").arg(path);
+    QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!expected.isEmpty() && expected.last().isEmpty())
+        expected.removeLast();
+    if (expected == actual)
+        return QString();
+
+    // Longest common subsequence, so that one added or lost line shows as one line.
+    const int n = int(expected.size());
+    const int m = int(actual.size());
+    QList<QList<int>> common(n + 1, QList<int>(m + 1, 0));
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = m - 1; j >= 0; --j)
+            common[i][j] = expected.at(i) == actual.at(j) ? common[i + 1][j + 1] + 1 : qMax(common[i + 1][j], common[i][j + 1]);
+    QStringList lines;
+    int firstChange = -1;
+    int expectedLine = 0;
+    for (int i = 0, j = 0; i < n || j < m;) {
+        if (i < n && j < m && expected.at(i) == actual.at(j)) {
+            lines << QStringLiteral("  ") + expected.at(i++);
+            ++j;
+            continue;
+        }
+        if (firstChange < 0) {
+            firstChange = int(lines.size());
+            expectedLine = i + 1;
+        }
+        if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1]))
+            lines << QStringLiteral("- ") + expected.at(i++);
+        else
+            lines << QStringLiteral("+ ") + actual.at(j++);
+    }
+    const int from = qMax(0, firstChange - 2);
+    return QStringLiteral("%1 differs from line %2 (- kept, + now):\n%3\n")
+        .arg(QFileInfo(path).fileName())
+        .arg(expectedLine)
+        .arg(lines.mid(from, 12).join(QLatin1Char('\n')));
+}
+
+void writeReference(const QString &path, const QStringList &lines)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace Shop
+
 } // namespace
 
 class TstTemplates : public QObject
@@ -217,6 +573,9 @@ private slots:
     void billsRenderOneLinePerProductWithTotals();
     void ledgerReportsRepeatHeadersAndSumAtTheEnd();
     void stockReportRendersValuesAndTotals();
+    void pagesMatchTheirReference_data();
+    void pagesMatchTheirReference();
+    void editedMemoDiffersFromTheReference();
 };
 
 void TstTemplates::shippedTemplatesHoldTheirMemos_data()
@@ -396,6 +755,43 @@ void TstTemplates::stockReportRendersValuesAndTotals()
     QCOMPARE(pageText(r, 0, QStringLiteral("hjkcje")), QStringLiteral("138.00"));
     QCOMPARE(countNamed(r, 0, QStringLiteral("vkcs")), 3);
     QCOMPARE(pageText(r, 0, QStringLiteral("vKey3")), QStringLiteral("商品名称1"));
+}
+
+void TstTemplates::pagesMatchTheirReference_data()
+{
+    shippedTemplatesHoldTheirMemos_data();
+}
+
+void TstTemplates::pagesMatchTheirReference()
+{
+    QFETCH(int, index);
+    const Shipped &s = AllTemplates[index];
+    Report r;
+    QVERIFY(r.loadFrom(QString::fromUtf8(s.file), QStringLiteral("/nonexistent"), templateFolder()));
+    const QStringList pages = Shop::shopPages(r, s);
+    if (qEnvironmentVariableIntValue("UPDATE_REFERENCES") == 1) {
+        Shop::writeReference(Shop::referencePath(s), pages);
+        qInfo("wrote %s", qPrintable(Shop::referencePath(s)));
+        return;
+    }
+    const QString diff = Shop::referenceDifference(Shop::referencePath(s), pages);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// A caption edited in the program folder's copy shows up as a difference at its line.
+void TstTemplates::editedMemoDiffersFromTheReference()
+{
+    const Shipped &s = AllTemplates[0];
+    QTemporaryDir folder;
+    ReportTemplate t = loadShipped(QString::fromUtf8(s.file));
+    t.findObject(QStringLiteral("mTitle3"))->text = QStringLiteral("品名");
+    t.save(folder.filePath(QString::fromUtf8(s.file)));
+
+    Report r;
+    QVERIFY(r.loadFrom(QString::fromUtf8(s.file), folder.path(), templateFolder()));
+    QCOMPARE(r.fileName(), folder.filePath(QString::fromUtf8(s.file)));
+    const QString diff = Shop::referenceDifference(Shop::referencePath(s), Shop::shopPages(r, s));
+    QVERIFY2(diff.contains(QStringLiteral("\n- 1  44  40  商品名称\n+ 1  44  40  品名\n  1  88  40  规格型号\n")), qPrintable(diff));
 }
 
 QTEST_MAIN(TstTemplates)
