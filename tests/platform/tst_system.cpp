@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
@@ -48,6 +50,7 @@ private slots:
     void secondListenerIsRefused();
     void staleSocketIsTakenOver();
     void restartMessageEmitsSignal();
+    void oneCopyPerProgramFolder();
 };
 
 void TstSystem::programFolderFollowsEnvironment()
@@ -109,6 +112,7 @@ void TstSystem::registryCreatedKeyIsEmpty()
 
 void TstSystem::probeWithoutServer()
 {
+    TestHome home;
     SingleInstance client(uniqueName());
     QCOMPARE(client.probe(300), SingleInstance::Peer::None);
     QVERIFY(!client.sendRestart(300));
@@ -116,6 +120,7 @@ void TstSystem::probeWithoutServer()
 
 void TstSystem::listenerAnswersWhereItStands()
 {
+    TestHome home;
     const QString name = uniqueName();
     SingleInstance server(name);
     QVERIFY(server.listen());
@@ -128,6 +133,7 @@ void TstSystem::listenerAnswersWhereItStands()
 
 void TstSystem::secondListenerIsRefused()
 {
+    TestHome home;
     const QString name = uniqueName();
     {
         SingleInstance first(name);
@@ -145,9 +151,10 @@ void TstSystem::secondListenerIsRefused()
 void TstSystem::staleSocketIsTakenOver()
 {
     // A bound socket file that nobody listens on, as a crashed copy leaves it.
+    TestHome home;
     const QString name = uniqueName();
-    const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name
-                                              + QLatin1Char('-') + QString::number(::getuid()));
+    SingleInstance server(name);
+    const QByteArray path = QFile::encodeName(server.serverName());
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
@@ -158,7 +165,6 @@ void TstSystem::staleSocketIsTakenOver()
     ::close(fd);
     QVERIFY(QFile::exists(QFile::decodeName(path)));
 
-    SingleInstance server(name);
     QVERIFY(server.listen());
     SingleInstance client(name);
     QCOMPARE(whileServing([&] { return client.probe(); }), SingleInstance::Peer::AtLogin);
@@ -166,6 +172,7 @@ void TstSystem::staleSocketIsTakenOver()
 
 void TstSystem::restartMessageEmitsSignal()
 {
+    TestHome home;
     const QString name = uniqueName();
     SingleInstance server(name);
     QVERIFY(server.listen());
@@ -178,6 +185,45 @@ void TstSystem::restartMessageEmitsSignal()
     QCOMPARE(whileServing([&] { return client.probe(); }), SingleInstance::Peer::AtLogin);
     QTest::qWait(20);
     QCOMPARE(spy.count(), 1);
+}
+
+// Copies on two folders run side by side; a second copy on a folder, however its path is spelled,
+// reaches the copy already there. The program's own title: a copy running on its build folder
+// must not disturb this.
+void TstSystem::oneCopyPerProgramFolder()
+{
+    const QString title = QStringLiteral("商店进销存管理系统");
+    TestHome a;
+    SingleInstance onA(title);
+    QVERIFY(onA.listen());
+
+    TestHome b;
+    SingleInstance onB(title);
+    QVERIFY(onB.serverName() != onA.serverName());
+    QVERIFY(onB.listen());
+    onB.setPastLogin(true);
+
+    QTemporaryDir links;
+    const QString linkToA = links.filePath(QStringLiteral("a"));
+    QVERIFY(QFile::link(a.path(), linkToA));
+    qputenv("TALLBOOK_HOME", (linkToA + QStringLiteral("/sub/..")).toUtf8());
+    SingleInstance againA(title);
+    QCOMPARE(againA.serverName(), onA.serverName());
+    QVERIFY(!againA.listen());
+    QCOMPARE(whileServing([&] { return againA.probe(); }), SingleInstance::Peer::AtLogin);
+
+    SingleInstance againB(title, b.path());
+    QVERIFY(!againB.listen());
+    QCOMPARE(whileServing([&] { return againB.probe(); }), SingleInstance::Peer::PastLogin);
+
+    // The socket lives in a folder that only this user may enter.
+    const QFileInfo folder(QFileInfo(onA.serverName()).absolutePath());
+    QCOMPARE(folder.canonicalFilePath(),
+             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).canonicalFilePath());
+    QCOMPARE(folder.ownerId(), ::getuid());
+    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                     | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
 }
 
 QTEST_MAIN(TstSystem)

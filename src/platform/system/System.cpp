@@ -1,12 +1,14 @@
 // The program folder, the registry store, detached program starts,
-// and the local-socket server and client that keep one copy of the program running.
+// and the local-socket server and client that keep one copy of the program running per program folder.
 #include "system/System.h"
 #include "Errors.h"
 #include "ini/IniFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -113,14 +115,6 @@ const QByteArray kAtLogin = "login";
 const QByteArray kPastLogin = "main";
 const QByteArray kOk = "ok";
 
-// Two users on one machine must not see each other's copy.
-QString socketName(const QString &name)
-{
-    QString safe = name;
-    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return safe + QLatin1Char('-') + QString::number(::getuid());
-}
-
 // Sends one request line and waits for one answer line; empty when nobody answers in time.
 QByteArray ask(const QString &name, const QByteArray &request, int timeoutMs)
 {
@@ -142,8 +136,33 @@ QByteArray ask(const QString &name, const QByteArray &request, int timeoutMs)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent), m_name(socketName(name))
+    : SingleInstance(name, System::programFolder(), parent)
 {
+}
+
+SingleInstance::SingleInstance(const QString &name, const QString &programFolder, QObject *parent)
+    : QObject(parent), m_name(socketPath(name, programFolder))
+{
+}
+
+QString SingleInstance::socketPath(const QString &name, const QString &programFolder)
+{
+    const QFileInfo folder(programFolder);
+    QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(folder.absoluteFilePath());
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha1);
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString file = safe + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
+
+    // The runtime folder belongs to this user alone (0700), so no other user can take the name
+    // first. Without one, the shared temporary folder with the user id in the name. Looked up once:
+    // Qt warns on every look-up when the session names no runtime folder.
+    static const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime + QLatin1Char('/') + file;
+    return QDir::tempPath() + QLatin1Char('/') + file + QLatin1Char('-') + QString::number(::getuid());
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -36,16 +36,23 @@ void writeString(const QString &keyPath, const QString &name, const QString &val
 bool deleteValue(const QString &keyPath, const QString &name);           // false when there was none
 } // namespace Registry
 
-// One copy of the program at a time. The first copy listens on a local socket named after the
-// application title; a later copy asks it where it stands and may ask it to restart.
+// One copy of the program per program folder at a time. The first copy listens on a local socket
+// named after the application title and the folder, in the user's runtime folder; a later copy asks
+// it where it stands and may ask it to restart. Copies on other folders run side by side.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
     enum class Peer { None, AtLogin, PastLogin };
 
+    // For the program folder as System::programFolder() gives it now.
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
+    SingleInstance(const QString &name, const QString &programFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
+
+    // The socket's full path; the same for every spelling of one folder (links, "..").
+    static QString socketPath(const QString &name, const QString &programFolder);
+    QString serverName() const { return m_name; }
 
     // Asks a running copy where it stands; None when no copy answers.
     Peer probe(int timeoutMs = 2000) const;
