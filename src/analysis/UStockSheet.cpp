@@ -6,8 +6,9 @@
 #include "data/UProductBoxes.h"
 
 #include "analysis/UStockProfit.h"
-#include "app/MainState.h"
-#include "app/tallbook.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
 #include "data/Ukcdd.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -42,8 +43,6 @@ using Forms::named;
 
 namespace {
 
-const QString AllWarehouses = QStringLiteral("所有仓库");
-const QString MainWarehouse = QStringLiteral("总仓库");
 const QString StockField = QStringLiteral("仓库库存数");
 
 // Column numbers of the grid, in the order of the query's fields.
@@ -80,7 +79,7 @@ public:
 
 } // namespace
 
-TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), Page(page), m_main(main)
+TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
 {
     setObjectName(QStringLiteral("StockSheet"));
 
@@ -275,31 +274,30 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     pageLayout->addWidget(this);
 
     // Handlers.
-    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
-    connect(BGGCKKC, &QPushButton::clicked, this, guarded([this] { m_main->BGGCKKCClick(); }));
-    connect(BGGSPKC, &QPushButton::clicked, this, guarded([this] { m_main->SBKCCKClick(); }));
-    connect(BTKCSPLR, &QPushButton::clicked, this, guarded([this] { m_main->SBKCLRClick(); }));
-    connect(btKHLR, &QPushButton::clicked, this, guarded([this] { m_main->MenuKHLRClick(); }));
-    connect(btspyglr, &QPushButton::clicked, this, guarded([this] { m_main->MenuYGLRClick(); }));
-    connect(btspygTC, &QPushButton::clicked, this, guarded([this] { m_main->BTYGTCClick(); }));
-    connect(BtnFindXSTJ, &QPushButton::clicked, this, guarded([this] { BtnFindXSTJClick(); }));
-    connect(SBKCALL, &QPushButton::clicked, this, guarded([this] { SBKCALLClick(); }));
-    connect(sbqbspbytj, &QPushButton::clicked, this, guarded([this] { sbqbspbytjClick(); }));
-    connect(BFindCKCX, &QPushButton::clicked, this, guarded([this] { BFindCKCXClick(); }));
-    connect(Rbkcbj, &QCheckBox::clicked, this, guarded([this] { RbkcbjClick(); }));
-    connect(RBXSCB, &QCheckBox::clicked, this, guarded([this] { RBXSCBClick(); }));
-    connect(EDKCSL, &QLineEdit::textChanged, this, guarded([this] { EDKCSLChange(); }));
-    FocusHooks::onExit(EDKCSL, guarded([this] { EDKCSLExit(); }));
-    connect(ButXstjFind, &QPushButton::clicked, this, guarded([this] { ButXstjFindClick(); }));
-    connect(CancelFind, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
-    connect(SBbykc, &QPushButton::clicked, this, guarded([this] { SBbykcClick(); }));
-    connect(PrintButton, &QPushButton::clicked, this, guarded([this] { PrintClick(); }));
+    connect(BGGCKKC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BGGCKKC); }));
+    connect(BGGSPKC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCCK); }));
+    connect(BTKCSPLR, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCLR); }));
+    connect(btKHLR, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuKHLR); }));
+    connect(btspyglr, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuYGLR); }));
+    connect(btspygTC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BTYGTC); }));
+    connect(BtnFindXSTJ, &QPushButton::clicked, this, Guard::guarded([this] { BtnFindXSTJClick(); }));
+    connect(SBKCALL, &QPushButton::clicked, this, Guard::guarded([this] { SBKCALLClick(); }));
+    connect(sbqbspbytj, &QPushButton::clicked, this, Guard::guarded([this] { sbqbspbytjClick(); }));
+    connect(BFindCKCX, &QPushButton::clicked, this, Guard::guarded([this] { BFindCKCXClick(); }));
+    connect(Rbkcbj, &QCheckBox::clicked, this, Guard::guarded([this] { RbkcbjClick(); }));
+    connect(RBXSCB, &QCheckBox::clicked, this, Guard::guarded([this] { RBXSCBClick(); }));
+    connect(EDKCSL, &QLineEdit::textChanged, this, Guard::guarded([this] { EDKCSLChange(); }));
+    FocusHooks::onExit(EDKCSL, Guard::guarded([this] { EDKCSLExit(); }));
+    connect(ButXstjFind, &QPushButton::clicked, this, Guard::guarded([this] { ButXstjFindClick(); }));
+    connect(CancelFind, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
+    connect(SBbykc, &QPushButton::clicked, this, Guard::guarded([this] { SBbykcClick(); }));
+    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
     for (QCheckBox *item : StockSignItems)
-        connect(item, &QCheckBox::clicked, this, guarded([this] { AKCCXClick(); }));
-    connect(Com_productClassXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { ClassClick(); }));
-    connect(Com_productXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { NameClick(); }));
-    connect(Com_modelXSTJ, qOverload<int>(&QComboBox::activated), this, guarded([this] { ModelClick(); }));
-    connect(Com_numberXSTJ, &QComboBox::editTextChanged, this, guarded([this] { CodeChange(); }));
+        connect(item, &QCheckBox::clicked, this, Guard::guarded([this] { AKCCXClick(); }));
+    connect(Com_productClassXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
+    connect(Com_productXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { NameClick(); }));
+    connect(Com_modelXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ModelClick(); }));
+    connect(Com_numberXSTJ, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
 
     // Keys of the sheet; F2, F3, F4 and F11 depend on the display.
     m_keys = new KeyPanel(this);
@@ -307,18 +305,18 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
                                           BtnFindXSTJ, ExcelButton, PrintButton, Rbkcbj, EDKCSL, RBXSCB, ckkc, BFindCKCX,
                                           SBKCALL, sbqbspbytj });
     m_keys->bind(Qt::Key_F2, [this] {
-        Guard::run([this] { S().StockViewMode ? m_main->BGGCKKCClick() : m_main->SBKCLRClick(); });
+        Guard::run([this] { m_host.open(S().StockViewMode ? Opener::BGGCKKC : Opener::SBKCLR); });
     });
     m_keys->bind(Qt::Key_F3, [this] {
         Guard::run([this] {
             if (!S().StockViewMode)
-                m_main->MenuKHLRClick();
+                m_host.open(Opener::MenuKHLR);
         });
     });
     m_keys->bind(Qt::Key_F4, [this] {
         Guard::run([this] {
             if (!S().StockViewMode)
-                m_main->MenuYGLRClick();
+                m_host.open(Opener::MenuYGLR);
         });
     });
     m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { BFindCKCXClick(); }); });
@@ -328,11 +326,11 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     // F8 and F9 belong to the export and the report print, which this build does not have yet.
     m_keys->bind(Qt::Key_F8, [] {});
     m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
-    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_main->BTYGTCClick(); }); });
+    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::BTYGTC); }); });
     m_keys->bind(Qt::Key_F11, [this] {
         Guard::run([this] {
             if (S().StockViewMode)
-                m_main->SBKCCKClick();
+                m_host.open(Opener::SBKCCK);
         });
     });
 
@@ -348,32 +346,27 @@ TStockSheet::TStockSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
 
     // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
-    main->setSheetHooks(page, [this] { m_main->clearcolumns(); });
+    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
+    host.registerOpener(Opener::SBKCCK, [this] { enter(true); });
+    host.registerOpener(Opener::SBKCLR, [this] { enter(false); });
 }
 
-MainState &TStockSheet::S() const { return m_main->S; }
+MainState &TStockSheet::S() const { return m_host.S; }
 
 // ---- Entering a display ----
 
-void TStockSheet::EnterStockView() { enter(true); }
-void TStockSheet::EnterProductProfit() { enter(false); }
+void TStockSheet::EnterStockView() { m_host.open(Opener::SBKCCK); }
+void TStockSheet::EnterProductProfit() { m_host.open(Opener::SBKCLR); }
 
 void TStockSheet::fillWarehouseChoice(QComboBox *box)
 {
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems({ AllWarehouses, MainWarehouse });
-    box->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
-    box->setEditText(text);
+    SharedLists::fillWarehouses(box, SharedLists::WarehouseHead::AllThenMain);
 }
 
 void TStockSheet::enter(bool stockView)
 {
-    if (!m_main->allowed(stockView ? S().R.kcright : S().R.splrright))
-        return;
     fillWarehouseChoice(ckkc);
-    const QVariant def = Db::scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 <> 0 ORDER BY ID LIMIT 1"));
-    ckkc->setEditText(def.isValid() && !def.isNull() ? def.toString() : MainWarehouse);
+    ckkc->setEditText(SharedLists::defaultWarehouse());
 
     S().PurchaseMode = 0;
     S().SalesMode = 0;
@@ -386,7 +379,7 @@ void TStockSheet::enter(bool stockView)
     ToolBox->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
     RBXSCB->setVisible(!stockView);
 
-    m_main->activateSheet(Page);
+    m_host.activateSheet(Page);
     for (QComboBox *box : { Com_kh2, Com_chr2, Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ })
         box->setEditText(QString());
     OnlyWarehouse->setChecked(true);
@@ -440,13 +433,8 @@ void TStockSheet::BtnFindXSTJClick()
     fillWarehouseChoice(comckkc);
     FillKeepingText(Com_productClassXSTJ, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Customers on the books and names that only the sales rows still carry.
-    QStringList customers = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
-                                           { QStringLiteral("1") });
-    for (const QString &name : DistinctValues(QStringLiteral("ypck"), QStringLiteral("客户")))
-        if (!customers.contains(name, Qt::CaseInsensitive))
-            customers << name;
-    FillKeepingText(Com_kh2, customers);
-    FillKeepingText(Com_chr2, QStringList{ QStringLiteral("超级用户") } + Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
+    FillKeepingText(Com_kh2, SharedLists::partnersAndBookNames(Names::CustomerType, QStringLiteral("ypck"), QStringLiteral("客户")));
+    FillKeepingText(Com_chr2, SharedLists::operators());
     PanelFind->show();
     ButXstjFind->setFocus();
 }
@@ -579,7 +567,7 @@ void TStockSheet::formatMoneyColumns()
 
 void TStockSheet::settingsIntoControls()
 {
-    const IniFile &ini = *m_main->IniFile_;
+    const IniFile &ini = m_host.settings();
     m_settingControls = true;
     struct Done {
         bool &flag;
@@ -596,7 +584,7 @@ void TStockSheet::RbkcbjClick()
 {
     plkcbj->setEnabled(Rbkcbj->isChecked());
     // The control's own state goes back, also into a file that does not exist yet.
-    Usettings::writeBack(*m_main->IniFile_, Usettings::kcbj, Rbkcbj->isChecked());
+    Usettings::writeBack(m_host.settings(), Usettings::kcbj, Rbkcbj->isChecked());
     DBGridEh3->view()->viewport()->update();
 }
 
@@ -617,7 +605,7 @@ void TStockSheet::EDKCSLChange()
         Prompt::inform(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"), this);
         return;
     }
-    Usettings::writeBack(*m_main->IniFile_, Usettings::kcsl, text);
+    Usettings::writeBack(m_host.settings(), Usettings::kcsl, text);
     // Parsed once here: an empty box keeps the last number for the painting.
     takeThreshold(text);
     if (Rbkcbj->isChecked())
@@ -633,7 +621,7 @@ void TStockSheet::EDKCSLExit()
 void TStockSheet::RBXSCBClick()
 {
     // A ticked box is kept even on a first run without the settings file.
-    Usettings::writeBack(*m_main->IniFile_, Usettings::XSCBBox, RBXSCB->isChecked());
+    Usettings::writeBack(m_host.settings(), Usettings::XSCBBox, RBXSCB->isChecked());
     // While a query puts the settings back it lays the columns out itself.
     if (S().StockViewMode || m_settingControls)
         return;
@@ -674,7 +662,7 @@ void TStockSheet::PrintClick()
         };
     }
     const AfterPrint refresh([this] { SBbykcClick(); });
-    ReportPrint(job, S(), m_main);
+    ReportPrint(job, S(), m_host.dialogParent());
 }
 
 ProductBoxes TStockSheet::productBoxes() const

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TFrm_dudizuzuva;
+class SheetHost;
 class TPeriodSelector;
 struct GridColumn;
 struct MainState;
@@ -23,7 +23,7 @@ class TStockSheet : public QWidget
 {
     Q_OBJECT
 public:
-    TStockSheet(TFrm_dudizuzuva *main, QWidget *page);
+    TStockSheet(SheetHost &host, QWidget *page);
 
     QWidget *Page;
 
@@ -101,7 +101,7 @@ private:
     void storeSettings();
     void takeThreshold(const QString &text);
 
-    TFrm_dudizuzuva *m_main;
+    SheetHost &m_host;
     class QAbstractItemDelegate *m_money = nullptr;
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;

@@ -2,12 +2,13 @@
 // and the editor that adds, changes and deletes them.
 #include "app/UStaffSheet.h"
 
-#include "app/tallbook.h"
 #include "app/uniLogin.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "shell/Names.h"
+#include "shell/SheetHost.h"
 #include "widgets/Forms.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@
 namespace {
 
 const QString ListSql = QStringLiteral("SELECT * FROM userinfo");
-const QString SuperUser = QStringLiteral("超级用户");
+const QString &SuperUser = Names::SuperUser;
 const QString Failed = QStringLiteral("数据处理失败！");
 
 // The twelve rights in the order of the editor's check group.
@@ -68,7 +69,7 @@ QList<GridColumn> staffColumns()
 
 } // namespace
 
-TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), m_main(main)
+TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host(host)
 {
     setObjectName(QStringLiteral("StaffSheet"));
 
@@ -160,28 +161,27 @@ TStaffSheet::TStaffSheet(TFrm_dudizuzuva *main, QWidget *page) : QWidget(page), 
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
     pan_usermaneage->hide();
-
-    auto guarded = [](auto handler) { return [handler] { Guard::run(handler); }; };
     connect(DBGridEh4, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DBGridEh4CellClick(row); }); });
-    connect(Button_add, &QPushButton::clicked, this, guarded([this] { Button_addClick(); }));
-    connect(Button_change, &QPushButton::clicked, this, guarded([this] { Button_changeClick(); }));
-    connect(Button_dele, &QPushButton::clicked, this, guarded([this] { Button_deleClick(); }));
-    connect(but_sure, &QPushButton::clicked, this, guarded([this] { but_sureClick(); }));
-    connect(but_cancel, &QPushButton::clicked, this, guarded([this] { but_cancelClick(); }));
+    connect(Button_add, &QPushButton::clicked, this, Guard::guarded([this] { Button_addClick(); }));
+    connect(Button_change, &QPushButton::clicked, this, Guard::guarded([this] { Button_changeClick(); }));
+    connect(Button_dele, &QPushButton::clicked, this, Guard::guarded([this] { Button_deleClick(); }));
+    connect(but_sure, &QPushButton::clicked, this, Guard::guarded([this] { but_sureClick(); }));
+    connect(but_cancel, &QPushButton::clicked, this, Guard::guarded([this] { but_cancelClick(); }));
 
-    main->setSheetHooks(page, [this] { Guard::run([this] { spSkinTabSheet4Show(); }); });
+    host.setSheetHooks(page, [this] { Guard::run([this] { spSkinTabSheet4Show(); }); });
+    host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });
 }
 
 void TStaffSheet::reloadGrid()
 {
     // What was chosen in the old list means nothing in the new one.
-    m_main->S.SelectedUserId.clear();
+    m_selectedUserId.clear();
     DBGridEh4->setQuery(ListSql);
 }
 
 void TStaffSheet::spSkinTabSheet4Show()
 {
-    m_main->clearcolumns();
+    m_host.clearcolumns();
     pan_usermaneage->hide();
     reloadGrid();
 }
@@ -204,14 +204,14 @@ void TStaffSheet::fillEditor(int row)
     Checkckqtyh->setChecked(DBGridEh4->value(row, QStringLiteral("Nockqtyhright")).toInt() != 0);
     Checkggyh->setChecked(DBGridEh4->value(row, QStringLiteral("ggyhright")).toInt() != 0);
     Checkdb->setChecked(DBGridEh4->value(row, QStringLiteral("dbright")).toInt() != 0);
-    m_main->S.SelectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
+    m_selectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
 }
 
 void TStaffSheet::DBGridEh4CellClick(int row)
 {
     if (row < 0)
         return;
-    m_main->S.SelectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
+    m_selectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
     if (!pan_usermaneage->isHidden() && !m_addMode)
         fillEditor(row);
 }
@@ -229,7 +229,7 @@ void TStaffSheet::Button_addClick()
 
 void TStaffSheet::Button_changeClick()
 {
-    if (m_main->S.SelectedUserId.isEmpty()) {
+    if (m_selectedUserId.isEmpty()) {
         Prompt::inform(QStringLiteral("请指定您要修改的记录！"));
         return;
     }
@@ -244,7 +244,7 @@ void TStaffSheet::Button_deleClick()
         Prompt::inform(QStringLiteral("当前用户表中记录为空"));
         return;
     }
-    if (m_main->S.SelectedUserId.isEmpty()) {
+    if (m_selectedUserId.isEmpty()) {
         Prompt::inform(QStringLiteral("请指定您要删除的记录！"));
         return;
     }
@@ -307,7 +307,7 @@ void TStaffSheet::but_sureClick()
     };
 
     if (!m_addMode) {
-        const QString selected = m_main->S.SelectedUserId;
+        const QString selected = m_selectedUserId;
         if (name != selected) {
             if (name.isEmpty()) {
                 Prompt::inform(QStringLiteral("用户名不能为空！"));

@@ -9,13 +9,13 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TFrm_dudizuzuva;
+class SheetHost;
 
 class TStaffSheet : public QWidget
 {
     Q_OBJECT
 public:
-    TStaffSheet(TFrm_dudizuzuva *main, QWidget *page);
+    TStaffSheet(SheetHost &host, QWidget *page);
 
     DataGrid *DBGridEh4;
     QPushButton *Button_add, *Button_change, *Button_dele;
@@ -27,6 +27,7 @@ public:
     QPushButton *but_sure, *but_cancel;
 
     bool addMode() const { return m_addMode; }
+    QString selectedUserId() const { return m_selectedUserId; }
 
     void spSkinTabSheet4Show();
     void DBGridEh4CellClick(int row);
@@ -42,6 +43,7 @@ private:
     void setMode(bool add);
     QVariantList editorValues(const QString &name) const;
 
-    TFrm_dudizuzuva *m_main;
+    SheetHost &m_host;
+    QString m_selectedUserId;  // the login of the row last clicked since the list was loaded
     bool m_addMode = true;
 };

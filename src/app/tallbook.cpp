@@ -2,18 +2,17 @@
 // the openers that test the user's rights, the status bar with the news ticker, and the tools.
 #include "app/tallbook.h"
 
-#include "analysis/UStockSheet.h"
+#include "app/Sheets.h"
 #include "app/Titles.h"
-#include "app/UStaffSheet.h"
 #include "app/about.h"
+#include "app/uniLogin.h"
 #include "data/UGssz.h"
 #include "data/UXTsz.h"
-#include "ledger/ULedgerSheet.h"
-#include "app/uniLogin.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "shell/Names.h"
 #include "system/System.h"
 #include "text/TextCodec.h"
 
@@ -41,52 +40,6 @@
 
 TFrm_dudizuzuva *Frm_dudizuzuva = nullptr;
 
-namespace {
-const QString SuperUser = QStringLiteral("超级用户");
-const QString NoRight = QStringLiteral("对不起，您无此权限");
-const QString NoRightRestricted = QStringLiteral("您无此权限。");
-}
-
-void LoadUserRights(const QString &loginId, MainState &s)
-{
-    s.R = UserRights();
-    s.UserDisplayName.clear();
-    Db::Query q(QStringLiteral("SELECT * FROM userinfo WHERE userId = ?"), { loginId });
-    q.exec();
-    const bool hasRow = q.next();
-    if (hasRow)
-        s.UserDisplayName = q.value(QStringLiteral("userName")).toString();
-    // The trimmed name decides, so " 超级用户" is the super user with its own name shown.
-    if (loginId == SuperUser)
-        s.UserDisplayName = SuperUser;
-    if (!hasRow) {
-        if (loginId == SuperUser) {
-            UserRights &r = s.R;
-            r.rkright = r.ckright = r.ckdbright = r.kcright = r.splrright = r.SZright = true;
-            r.yhright = r.khglright = r.statright = r.Sjbfright = r.Sjhyright = r.Zxsjright = true;
-        }
-        return;
-    }
-    auto flag = [&q](const char *column) { return q.value(QString::fromLatin1(column)).toInt() != 0; };
-    UserRights &r = s.R;
-    r.noeditright = flag("Noeditright");
-    r.nohkright = flag("NoHKright");
-    r.Nockqtyhright = flag("Nockqtyhright");
-    r.rkright = flag("rkright");
-    r.ckright = flag("ckright");
-    r.ckdbright = flag("ckdbright");
-    r.kcright = flag("kcright");
-    r.yhright = flag("yhright");
-    r.khglright = flag("khglright");
-    r.statright = flag("statright");
-    r.Sjbfright = flag("Sjbfright");
-    r.Sjhyright = flag("Sjhyright");
-    r.Zxsjright = flag("Zxsjright");
-    r.SZright = flag("SZright");
-    r.splrright = flag("splrright");
-    r.ggyhright = flag("ggyhright");
-    r.dbright = flag("dbright");
-}
 
 QString ExtractBetween(const QString &text, const QString &start, const QString &end)
 {
@@ -101,7 +54,7 @@ QString ExtractBetween(const QString &text, const QString &start, const QString 
 }
 
 TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
-    : QMainWindow(parent), S(State()), LoginId(State().LoginId)
+    : QMainWindow(parent), SheetHost(State()), LoginId(State().LoginId)
 {
     setObjectName(QStringLiteral("Frm_dudizuzuva"));
     S = MainState();
@@ -120,12 +73,16 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     if (!FrmGSSZ)
         FrmGSSZ = new TFrmGSSZ;
 
-    buildSheets();
+    buildPages();
     buildMenuAndToolBar();
-    StaffSheet = new TStaffSheet(this, spSkinTabSheet4);
-    PurchaseSheet = new TLedgerSheet(true, this, spSkinTabSheet1);
-    SalesSheet = new TLedgerSheet(false, this, spSkinTabSheet2);
-    StockSheet = new TStockSheet(this, spSkinTabSheet3);
+    registerOpener(Opener::NXTSZ, [] {
+        if (!FrmXTSZ)
+            FrmXTSZ = new TFrmXTSZ;
+        FrmXTSZ->exec();
+    });
+    registerOpener(Opener::N7, [] { Frmabout->exec(); });
+    registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });
+    BuildSheets(*this);
 
     StatusPanel = new QLabel(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -149,71 +106,72 @@ TFrm_dudizuzuva::~TFrm_dudizuzuva()
         Frm_dudizuzuva = nullptr;
 }
 
-void TFrm_dudizuzuva::buildSheets()
+void TFrm_dudizuzuva::buildPages()
 {
     pagecontrol_xz = new QStackedWidget(this);
     pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
     setCentralWidget(pagecontrol_xz);
-    auto page = [this](const char *name, const char *caption) {
-        auto *w = new QWidget(pagecontrol_xz);
-        w->setObjectName(QString::fromLatin1(name));
-        w->setWindowTitle(QString::fromUtf8(caption));
-        pagecontrol_xz->addWidget(w);
-        return w;
-    };
-    EmptyPage = page("EmptyPage", "");
-    spSkinTabSheet1 = page("spSkinTabSheet1", "采购进货");
-    spSkinTabSheet2 = page("spSkinTabSheet2", "销售出货");
-    spSkinTabSheet3 = page("spSkinTabSheet3", "库存利润");
-    spSkinTabSheet4 = page("spSkinTabSheet4", "员工管理");
-    spSkinTabSheet5 = page("spSkinTabSheet5", "员工销售统计");
-    spSkinTabSheet6 = page("spSkinTabSheet6", "月销售统计");
-    spSkinTabSheet7 = page("spSkinTabSheet7", "客户管理");
-    spSkinTabSheet8 = page("spSkinTabSheet8", "收入支出");
-    spSkinTabSheet9 = page("spSkinTabSheet9", "客户销售统计");
-    spSkinTabSheet10 = page("spSkinTabSheet10", "日销售统计");
-    TabSheetKHLR = page("TabSheetKHLR", "客户利润");
-    TabSheetYGLR = page("TabSheetYGLR", "员工销售业绩");
-    TabSheetGCKKC = page("TabSheetGCKKC", "各仓库库存");
+    setPages(pagecontrol_xz);
+    auto named = [this](const char *name, const char *caption) { return page(QString::fromLatin1(name), QString::fromUtf8(caption)); };
+    EmptyPage = named("EmptyPage", "");
+    spSkinTabSheet1 = named("spSkinTabSheet1", "采购进货");
+    spSkinTabSheet2 = named("spSkinTabSheet2", "销售出货");
+    spSkinTabSheet3 = named("spSkinTabSheet3", "库存利润");
+    spSkinTabSheet4 = named("spSkinTabSheet4", "员工管理");
+    spSkinTabSheet5 = named("spSkinTabSheet5", "员工销售统计");
+    spSkinTabSheet6 = named("spSkinTabSheet6", "月销售统计");
+    spSkinTabSheet7 = named("spSkinTabSheet7", "客户管理");
+    spSkinTabSheet8 = named("spSkinTabSheet8", "收入支出");
+    spSkinTabSheet9 = named("spSkinTabSheet9", "客户销售统计");
+    spSkinTabSheet10 = named("spSkinTabSheet10", "日销售统计");
+    TabSheetKHLR = named("TabSheetKHLR", "客户利润");
+    TabSheetYGLR = named("TabSheetYGLR", "员工销售业绩");
+    TabSheetGCKKC = named("TabSheetGCKKC", "各仓库库存");
     pagecontrol_xz->setCurrentWidget(EmptyPage);
 }
 
 void TFrm_dudizuzuva::buildMenuAndToolBar()
 {
     using Handler = void (TFrm_dudizuzuva::*)();
-    auto make = [this](const char *name, const char *caption, Handler h, const QKeySequence &key = {}) {
+    auto action = [this](const char *name, const char *caption, std::function<void()> run, const QKeySequence &key) {
         auto *a = new QAction(QString::fromUtf8(caption), this);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, h] { Guard::run([this, h] { (this->*h)(); }); });
+        connect(a, &QAction::triggered, this, Guard::guarded(std::move(run)));
         return a;
+    };
+    auto make = [this, &action](const char *name, const char *caption, Opener o, const QKeySequence &key = {}) {
+        return action(name, caption, [this, o] { open(o); }, key);
+    };
+    auto command = [this, &action](const char *name, const char *caption, Handler h, const QKeySequence &key) {
+        return action(name, caption, [this, h] { (this->*h)(); }, key);
     };
 
     // Menu items; those of the tool bar's lists run the same handlers.
-    QAction *miCgjh = make("MenuItem1", "采购进货", &TFrm_dudizuzuva::MenuItem1Click);
-    QAction *miCgth = make("MenuItem2", "采购退货", &TFrm_dudizuzuva::MenuItem2Click);
-    QAction *miXsch = make("MenuItem3", "销售出货", &TFrm_dudizuzuva::MenuItem3Click);
-    QAction *miXsth = make("MenuItem4", "销售退货", &TFrm_dudizuzuva::MenuItem4Click);
-    QAction *miKcck = make("N17", "库存查看", &TFrm_dudizuzuva::SBKCCKClick);
-    QAction *miSpkc = make("MenuSPKC", "商品库存", &TFrm_dudizuzuva::SBKCCKClick);
-    QAction *miGckkc = make("N34", "各仓库库存", &TFrm_dudizuzuva::BGGCKKCClick);
-    QAction *miCkgl = make("NCKGL", "仓库管理", &TFrm_dudizuzuva::SBCKGLClick);
-    QAction *miSplr = make("N19", "商品利润", &TFrm_dudizuzuva::SBKCLRClick);
-    QAction *miKhlr = make("N41", "客户利润", &TFrm_dudizuzuva::MenuKHLRClick);
-    QAction *miYglr = make("NYGXSYJ", "员工销售业绩", &TFrm_dudizuzuva::MenuYGLRClick);
-    QAction *miYgtc = make("NYGTC", "员工提成", &TFrm_dudizuzuva::BTYGTCClick);
-    QAction *miSz = make("NQTSZ", "其他收支", &TFrm_dudizuzuva::SBSZClick);
-    QAction *miYggl = make("NYGGL", "员工管理", &TFrm_dudizuzuva::SBYGGLClick);
-    QAction *miKhgl = make("N24", "客户管理", &TFrm_dudizuzuva::SBKhglClick);
-    QAction *miGhsgl = make("N25", "供货商管理", &TFrm_dudizuzuva::MenuItem6Click);
-    QAction *miWldw = make("N35", "往来单位管理", &TFrm_dudizuzuva::MenuwldwClick);
-    QAction *miYxs = make("N21", "月销售统计", &TFrm_dudizuzuva::N1Click);
-    QAction *miRxs = make("NRXSTJ", "日销售统计", &TFrm_dudizuzuva::NRXSTJClick);
-    QAction *miYgxs = make("N22", "员工销售统计", &TFrm_dudizuzuva::N2Click);
-    QAction *miKhxs = make("NKHXSTJ", "客户销售统计", &TFrm_dudizuzuva::NKHXSTJClick);
-    QAction *miKhqk = make("KHQKTJ", "客户欠款还款统计", &TFrm_dudizuzuva::KHQKTJClick);
-    QAction *miGhsqk = make("GHSQKTJ", "供货商欠款还款统计", &TFrm_dudizuzuva::GHSQKTJClick);
+    QAction *miCgjh = make("MenuItem1", "采购进货", Opener::MenuItem1);
+    QAction *miCgth = make("MenuItem2", "采购退货", Opener::MenuItem2);
+    QAction *miXsch = make("MenuItem3", "销售出货", Opener::MenuItem3);
+    QAction *miXsth = make("MenuItem4", "销售退货", Opener::MenuItem4);
+    QAction *miKcck = make("N17", "库存查看", Opener::SBKCCK);
+    QAction *miSpkc = make("MenuSPKC", "商品库存", Opener::SBKCCK);
+    QAction *miGckkc = make("N34", "各仓库库存", Opener::BGGCKKC);
+    QAction *miCkgl = make("NCKGL", "仓库管理", Opener::SBCKGL);
+    QAction *miSplr = make("N19", "商品利润", Opener::SBKCLR);
+    QAction *miKhlr = make("N41", "客户利润", Opener::MenuKHLR);
+    QAction *miYglr = make("NYGXSYJ", "员工销售业绩", Opener::MenuYGLR);
+    QAction *miYgtc = make("NYGTC", "员工提成", Opener::BTYGTC);
+    QAction *miSz = make("NQTSZ", "其他收支", Opener::SBSZ);
+    QAction *miYggl = make("NYGGL", "员工管理", Opener::SBYGGL);
+    QAction *miKhgl = make("N24", "客户管理", Opener::SBKhgl);
+    QAction *miGhsgl = make("N25", "供货商管理", Opener::MenuItem6);
+    QAction *miWldw = make("N35", "往来单位管理", Opener::Menuwldw);
+    QAction *miYxs = make("N21", "月销售统计", Opener::N1);
+    QAction *miRxs = make("NRXSTJ", "日销售统计", Opener::NRXSTJ);
+    QAction *miYgxs = make("N22", "员工销售统计", Opener::N2);
+    QAction *miKhxs = make("NKHXSTJ", "客户销售统计", Opener::NKHXSTJ);
+    QAction *miKhqk = make("KHQKTJ", "客户欠款还款统计", Opener::KHQKTJ);
+    QAction *miGhsqk = make("GHSQKTJ", "供货商欠款还款统计", Opener::GHSQKTJ);
 
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("Menu1"));
@@ -228,24 +186,24 @@ void TFrm_dudizuzuva::buildMenuAndToolBar()
     menu("利润统计", { miSplr, miKhlr, miYglr, miYgtc, miSz });
     menu("人员管理", { miYggl, miKhgl, miGhsgl, miWldw });
     menu("销售统计", { miYxs, miRxs, miYgxs, miKhxs, miKhqk, miGhsqk });
-    menu("系统工具", { make("NQFDX", "短信群发", &TFrm_dudizuzuva::NQFDXClick),
-                       make("NXTSZ", "系统设置", &TFrm_dudizuzuva::NXTSZClick, QKeySequence(Qt::CTRL | Qt::Key_T)),
-                       make("NJSQ", "计算器", &TFrm_dudizuzuva::CalculatorClick, QKeySequence(Qt::CTRL | Qt::Key_K)),
-                       make("NWNL", "万年历", &TFrm_dudizuzuva::CalendarClick, QKeySequence(Qt::CTRL | Qt::Key_L)) });
-    menu("在线升级", { make("NZXSJ", "在线升级", &TFrm_dudizuzuva::UpdateClick, QKeySequence(Qt::CTRL | Qt::Key_S)) });
-    QMenu *help = menu("帮助", { make("N7", "关于", &TFrm_dudizuzuva::N7Click, QKeySequence(Qt::CTRL | Qt::Key_G)) });
+    menu("系统工具", { make("NQFDX", "短信群发", Opener::NQFDX),
+                       make("NXTSZ", "系统设置", Opener::NXTSZ, QKeySequence(Qt::CTRL | Qt::Key_T)),
+                       command("NJSQ", "计算器", &TFrm_dudizuzuva::CalculatorClick, QKeySequence(Qt::CTRL | Qt::Key_K)),
+                       command("NWNL", "万年历", &TFrm_dudizuzuva::CalendarClick, QKeySequence(Qt::CTRL | Qt::Key_L)) });
+    menu("在线升级", { make("NZXSJ", "在线升级", Opener::NZXSJ, QKeySequence(Qt::CTRL | Qt::Key_S)) });
+    QMenu *help = menu("帮助", { make("N7", "关于", Opener::N7, QKeySequence(Qt::CTRL | Qt::Key_G)) });
     help->addSeparator();
-    help->addAction(make("NHELP", "帮助手册", &TFrm_dudizuzuva::HelpClick, QKeySequence(Qt::CTRL | Qt::Key_F1)));
+    help->addAction(command("NHELP", "帮助手册", &TFrm_dudizuzuva::HelpClick, QKeySequence(Qt::CTRL | Qt::Key_F1)));
 
     spSkinToolBar1 = addToolBar(QStringLiteral("工具栏"));
     spSkinToolBar1->setObjectName(QStringLiteral("spSkinToolBar1"));
     spSkinToolBar1->setMovable(false);
     spSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto tool = [this, &make](const char *name, const char *caption, Handler h, const QList<QAction *> &items = {}) {
+    auto tool = [this, &make](const char *name, const char *caption, Opener o, const QList<QAction *> &items = {}) {
         auto *b = new QToolButton(spSkinToolBar1);
         b->setObjectName(QString::fromLatin1(name));
         // The face runs the handler; the arrow opens the list.
-        b->setDefaultAction(make((QByteArray(name) + "Action").constData(), caption, h));
+        b->setDefaultAction(make((QByteArray(name) + "Action").constData(), caption, o));
         if (!items.isEmpty()) {
             auto *m = new QMenu(b);
             m->addActions(items);
@@ -254,183 +212,21 @@ void TFrm_dudizuzuva::buildMenuAndToolBar()
         }
         spSkinToolBar1->addWidget(b);
     };
-    tool("SBCgjh", "采购进货", &TFrm_dudizuzuva::SBCgjhClick, { miCgjh, miCgth });
-    tool("SBXsch", "销售出货", &TFrm_dudizuzuva::SBXschClick, { miXsch, miXsth });
-    tool("sbkcck", "库存查看", &TFrm_dudizuzuva::SBKCCKClick, { miSpkc, miGckkc });
-    tool("SBKCLR", "商品利润", &TFrm_dudizuzuva::SBKCLRClick, { miSplr, miKhlr, miYglr, miYgtc });
-    tool("SBCKGL", "仓库管理", &TFrm_dudizuzuva::SBCKGLClick);
-    tool("SBCKDB", "仓库调拨", &TFrm_dudizuzuva::SBCKDBClick);
-    tool("SBSZ", "其他收支", &TFrm_dudizuzuva::SBSZClick);
-    tool("SBXSTJ", "销售统计", &TFrm_dudizuzuva::N1Click, { miYxs, miRxs, miYgxs, miKhxs, miKhqk, miGhsqk });
-    tool("SBKhgl", "客户管理", &TFrm_dudizuzuva::SBKhglClick, { miKhgl, miGhsgl, miWldw });
-    tool("SBYGGL", "员工管理", &TFrm_dudizuzuva::SBYGGLClick);
+    tool("SBCgjh", "采购进货", Opener::SBCgjh, { miCgjh, miCgth });
+    tool("SBXsch", "销售出货", Opener::SBXsch, { miXsch, miXsth });
+    tool("sbkcck", "库存查看", Opener::SBKCCK, { miSpkc, miGckkc });
+    tool("SBKCLR", "商品利润", Opener::SBKCLR, { miSplr, miKhlr, miYglr, miYgtc });
+    tool("SBCKGL", "仓库管理", Opener::SBCKGL);
+    tool("SBCKDB", "仓库调拨", Opener::SBCKDB);
+    tool("SBSZ", "其他收支", Opener::SBSZ);
+    tool("SBXSTJ", "销售统计", Opener::N1, { miYxs, miRxs, miYgxs, miKhxs, miKhqk, miGhsqk });
+    tool("SBKhgl", "客户管理", Opener::SBKhgl, { miKhgl, miGhsgl, miWldw });
+    tool("SBYGGL", "员工管理", Opener::SBYGGL);
 }
 
 QAction *TFrm_dudizuzuva::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
-}
-
-void TFrm_dudizuzuva::setSheetHooks(QWidget *page, std::function<void()> onShow, std::function<void()> onLeave)
-{
-    m_hooks.insert(page, Hooks{ std::move(onShow), std::move(onLeave) });
-}
-
-bool TFrm_dudizuzuva::sheetBuilt(QWidget *page) const { return m_hooks.contains(page); }
-
-QWidget *TFrm_dudizuzuva::currentSheet() const { return pagecontrol_xz->currentWidget(); }
-
-void TFrm_dudizuzuva::activateSheet(QWidget *page)
-{
-    // A page that is already current is not shown again.
-    QWidget *current = pagecontrol_xz->currentWidget();
-    if (current == page)
-        return;
-    const auto leaving = m_hooks.value(current);
-    if (leaving.onLeave)
-        leaving.onLeave();
-    pagecontrol_xz->setCurrentWidget(page);
-    const auto entering = m_hooks.value(page);
-    if (entering.onShow)
-        entering.onShow();
-}
-
-void TFrm_dudizuzuva::addClearColumns(std::function<void()> clear) { m_clearColumns << std::move(clear); }
-
-void TFrm_dudizuzuva::clearcolumns()
-{
-    for (const auto &clear : m_clearColumns)
-        clear();
-}
-
-void TFrm_dudizuzuva::RefillWarehouseLists()
-{
-    QList<QComboBox *> boxes;
-    for (const char *name : { "com_ck", "Com_ck1", "Com_xck", "Com_xck1", "comckkc", "Com_zjck", "Com_zjck1" }) {
-        if (auto *box = findChild<QComboBox *>(QString::fromLatin1(name))) {
-            box->clear();
-            box->addItem(QStringLiteral("总仓库"));
-            boxes << box;
-        }
-    }
-    Db::Query q(QStringLiteral("SELECT 仓库名称 FROM ckxx GROUP BY 仓库名称"));
-    q.exec();
-    while (q.next())
-        for (QComboBox *box : boxes)
-            box->addItem(q.value(0).toString());
-}
-
-bool TFrm_dudizuzuva::allowed(bool right)
-{
-    if (!right)
-        Prompt::inform(NoRight, QStringLiteral("提示"), this);
-    return right;
-}
-
-bool TFrm_dudizuzuva::allowedUnrestricted(bool restriction)
-{
-    if (restriction)
-        Prompt::inform(NoRightRestricted, QStringLiteral("提示"), this);
-    return !restriction;
-}
-
-// Openers. A sheet whose own code is not in this build yet only has its right tested.
-bool TFrm_dudizuzuva::openSheet(bool right, QWidget *page)
-{
-    if (!allowed(right) || !sheetBuilt(page))
-        return false;
-    activateSheet(page);
-    return true;
-}
-
-void TFrm_dudizuzuva::SBCgjhClick() { PurchaseSheet->EnterGoodsMode(); }
-void TFrm_dudizuzuva::MenuItem1Click() { PurchaseSheet->EnterGoodsModeFromMenu(); }
-void TFrm_dudizuzuva::MenuItem2Click() { PurchaseSheet->EnterReturnMode(); }
-void TFrm_dudizuzuva::SBXschClick() { SalesSheet->EnterGoodsMode(); }
-void TFrm_dudizuzuva::MenuItem3Click() { SalesSheet->EnterGoodsModeFromMenu(); }
-void TFrm_dudizuzuva::MenuItem4Click() { SalesSheet->EnterReturnMode(); }
-void TFrm_dudizuzuva::SBKCCKClick() { StockSheet->EnterStockView(); }
-void TFrm_dudizuzuva::BGGCKKCClick()
-{
-    openSheet(S.R.kcright, TabSheetGCKKC);
-}
-void TFrm_dudizuzuva::SBKCLRClick() { StockSheet->EnterProductProfit(); }
-void TFrm_dudizuzuva::MenuKHLRClick()
-{
-    S.PurchaseMode = 0;
-    S.SalesMode = 0;
-    openSheet(S.R.splrright, TabSheetKHLR);
-}
-void TFrm_dudizuzuva::MenuYGLRClick()
-{
-    S.PurchaseMode = 0;
-    S.SalesMode = 0;
-    openSheet(S.R.splrright, TabSheetYGLR);
-}
-void TFrm_dudizuzuva::BTYGTCClick()
-{
-    S.PurchaseMode = 0;
-    S.SalesMode = 0;
-    allowed(S.R.splrright);
-}
-void TFrm_dudizuzuva::SBCKGLClick() {}
-void TFrm_dudizuzuva::SBCKDBClick() { allowed(S.R.ckdbright); }
-void TFrm_dudizuzuva::SBSZClick()
-{
-    openSheet(S.R.SZright, spSkinTabSheet8);
-}
-void TFrm_dudizuzuva::N1Click()
-{
-    openSheet(S.R.statright, spSkinTabSheet6);
-}
-void TFrm_dudizuzuva::NRXSTJClick()
-{
-    openSheet(S.R.statright, spSkinTabSheet10);
-}
-void TFrm_dudizuzuva::N2Click()
-{
-    openSheet(S.R.statright, spSkinTabSheet5);
-}
-void TFrm_dudizuzuva::NKHXSTJClick()
-{
-    openSheet(S.R.statright, spSkinTabSheet9);
-}
-void TFrm_dudizuzuva::KHQKTJClick() { allowed(S.R.statright); }
-void TFrm_dudizuzuva::GHSQKTJClick() { allowed(S.R.statright); }
-void TFrm_dudizuzuva::MenuItem9Click() { allowedUnrestricted(S.R.nohkright); }
-void TFrm_dudizuzuva::MenuItem11Click() { allowedUnrestricted(S.R.nohkright); }
-void TFrm_dudizuzuva::SBKhglClick()
-{
-    openSheet(S.R.khglright, spSkinTabSheet7);
-}
-void TFrm_dudizuzuva::MenuItem6Click()
-{
-    openSheet(S.R.khglright, spSkinTabSheet7);
-}
-void TFrm_dudizuzuva::MenuwldwClick()
-{
-    if (!allowed(S.R.khglright) || !sheetBuilt(spSkinTabSheet7))
-        return;
-    S.PartnerKind = QStringLiteral("往来单位");
-    activateSheet(spSkinTabSheet7);
-}
-void TFrm_dudizuzuva::WLDWGLClick() { MenuwldwClick(); }
-void TFrm_dudizuzuva::BTGHSGLClick() { MenuItem6Click(); }
-void TFrm_dudizuzuva::btkhglClick() { SBKhglClick(); }
-void TFrm_dudizuzuva::SBYGGLClick()
-{
-    openSheet(S.R.yhright, spSkinTabSheet4);
-}
-void TFrm_dudizuzuva::NQFDXClick() {}
-void TFrm_dudizuzuva::NXTSZClick()
-{
-    if (!FrmXTSZ)
-        FrmXTSZ = new TFrmXTSZ;
-    FrmXTSZ->exec();
-}
-void TFrm_dudizuzuva::N7Click()
-{
-    Frmabout->exec();
 }
 
 void TFrm_dudizuzuva::startTool(const QString &key, const QString &program, const QStringList &args)
@@ -467,8 +263,6 @@ void TFrm_dudizuzuva::CalendarClick()
 
 void TFrm_dudizuzuva::UpdateClick()
 {
-    if (!allowed(S.R.Zxsjright))
-        return;
     QString program = Usettings::read(*IniFile_, Usettings::UpdateCommand);
     if (program.isEmpty())
         program = System::programFile(QStringLiteral("TallbookUpdate"));
@@ -504,26 +298,7 @@ void TFrm_dudizuzuva::FormFirstShow()
 
 void TFrm_dudizuzuva::OpenFirstSheet()
 {
-    const UserRights &r = S.R;
-    // Each opener tests the right it needs, so only the first allowed sheet is entered.
-    Guard::run([&] {
-        if (r.rkright)
-            SBCgjhClick();
-        else if (r.ckright)
-            SBXschClick();
-        else if (r.kcright)
-            SBKCCKClick();
-        else if (r.splrright)
-            SBKCLRClick();
-        else if (r.SZright)
-            SBSZClick();
-        else if (r.statright)
-            N1Click();
-        else if (r.yhright)
-            SBYGGLClick();
-        else if (r.khglright)
-            SBKhglClick();
-    });
+    Guard::run([this] { openFirstSheet(); });
 }
 
 void TFrm_dudizuzuva::fetchNews()

@@ -3,6 +3,7 @@
 #include "app/uniLogin.h"
 
 #include "app/Titles.h"
+#include "shell/Names.h"
 #include "app/tallbook.h"
 #include "data/U_database.h"
 #include "db/Db.h"
@@ -27,7 +28,7 @@
 Tfrmjxclogin *frmjxclogin = nullptr;
 
 namespace {
-const QString SuperUser = QStringLiteral("超级用户");
+const QString &SuperUser = Names::SuperUser;
 const QString SuperUserKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\morvane");
 const QString SuperUserValue = QStringLiteral("GwyneOdbknuwj");
 }

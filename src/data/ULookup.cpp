@@ -175,23 +175,6 @@ ReturnSplit SettleReturnAgainstDebt(bool purchase, const QString &partner, const
     return SplitReturn(PartnerArrearsUntil(purchase, partner.trimmed(), day, excludedId), returnTotal);
 }
 
-QStringList DistinctValues(const QString &table, const QString &column, const QStringList &where, const QStringList &values)
-{
-    QString filter;
-    for (const QString &w : where)
-        filter += QStringLiteral(" AND ") + w + QStringLiteral(" = ?");
-    // One index seek per distinct value instead of a pass over every row of the ledger.
-    const QString sql = QStringLiteral("WITH RECURSIVE v(x) AS (SELECT min(%2) FROM %1 WHERE 1 = 1%3 UNION ALL "
-                                       "SELECT (SELECT min(%2) FROM %1 WHERE %2 > v.x%3) FROM v WHERE v.x IS NOT NULL) "
-                                       "SELECT x FROM v WHERE x IS NOT NULL")
-                            .arg(table, column, filter);
-    QVariantList bound;
-    for (const QString &v : values)
-        bound << v;
-    bound += bound;
-    return Db::texts(sql, bound);
-}
-
 QStringList Matching(const QStringList &list, const QString &text)
 {
     QStringList out;

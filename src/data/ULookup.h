@@ -2,6 +2,8 @@
 // the customer's arrears, the arrears that a return sets off, and the product lists.
 #pragma once
 
+#include "shell/SharedLists.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -54,9 +56,6 @@ ReturnSplit SplitReturn(double arrearsBefore, double returnTotal);
 ReturnSplit SettleReturnAgainstDebt(bool purchase, const QString &partner, const QDate &day, double returnTotal,
                                     const QString &excludedId = QString());
 
-// The distinct values of a column, one index seek per value; `where` columns must equal `values`.
-QStringList DistinctValues(const QString &table, const QString &column, const QStringList &where = {},
-                           const QStringList &values = {});
 // Items of `list` that contain `text`, without regard to case.
 QStringList Matching(const QStringList &list, const QString &text);
 

@@ -17,16 +17,6 @@ const QString Code = QStringLiteral("商品编码");
 
 } // namespace
 
-void FillKeepingText(QComboBox *box, const QStringList &items, const QString &first)
-{
-    const QString text = box->currentText();
-    box->clear();
-    if (!first.isEmpty())
-        box->addItem(first);
-    box->addItems(items);
-    box->setEditText(text);
-}
-
 void ProductBoxes::classChosen() const
 {
     for (QComboBox *box : { name, spec, code })

@@ -2,13 +2,13 @@
 // the goods-in table, and a list filled without losing the text typed in its box.
 #pragma once
 
+#include "shell/SharedLists.h"
+
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 
-// Refills a box's list and keeps its text; `first` goes before the items when given.
-void FillKeepingText(QComboBox *box, const QStringList &items, const QString &first = QString());
 
 struct ProductBoxes {
     QComboBox *cls, *name, *spec, *code;

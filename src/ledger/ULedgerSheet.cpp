@@ -2,8 +2,9 @@
 // list. The two sheets are twins; one class serves both, with the names of each.
 #include "ledger/ULedgerSheet.h"
 
-#include "app/MainState.h"
-#include "app/tallbook.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -56,15 +57,13 @@ using Forms::named;
 
 namespace {
 
-const QString MainWarehouse = QStringLiteral("总仓库");
-
 // The names of one sheet's controls; the purchase name first, then the sales name.
 QString pick(bool purchase, const char *p, const char *s) { return QString::fromUtf8(purchase ? p : s); }
 
 } // namespace
 
-TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
-    : QWidget(page), Purchase(purchase), Page(page), m_main(main)
+TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
+    : QWidget(page), Purchase(purchase), Page(page), m_host(host)
 {
     const bool p = purchase;
     setObjectName(pick(p, "PurchaseSheet", "SalesSheet"));
@@ -228,7 +227,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     QMenu *repayMenu = named(RepayButton->menu(), pick(p, "POPGHSHK", "POPKHHK"));
     repayMenu->addAction(pick(p, "还供货商款", "客户还款"), this, [this] { Guard::run([this] { RepayClick(); }); });
     repayMenu->addAction(pick(p, "供货商欠款还款统计", "客户欠款还款统计"), this, [this] {
-        Guard::run([this] { Purchase ? m_main->MenuItem11Click() : m_main->MenuItem9Click(); });
+        Guard::run([this] { m_host.open(Purchase ? Opener::MenuItem11 : Opener::MenuItem9); });
     });
 
     auto *buttons = new QGridLayout;
@@ -388,16 +387,15 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_entryKeys->bind(Qt::Key_F10, [this] { Guard::run([this] { BillDesignClick(); }); });
     m_entryKeys->bind(Qt::Key_F11, [this] { Guard::run([this] { FindProductClick(); }); });
     m_entryKeys->bind(Qt::Key_F12, [this] { Guard::run([this] { NewPartnerClick(); }); });
-    auto guarded = [](auto f) { return [f] { Guard::run(f); }; };
-    connect(PriceEdit, &QLineEdit::textChanged, this, guarded([this] { PriceChange(); }));
-    connect(CountEdit, &QLineEdit::textChanged, this, guarded([this] { CountChange(); }));
-    connect(SumEdit, &QLineEdit::textChanged, this, guarded([this] { SumChange(); }));
-    connect(PaidEdit, &QLineEdit::textChanged, this, guarded([this] { SumChange(); }));
+    connect(PriceEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { PriceChange(); }));
+    connect(CountEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { CountChange(); }));
+    connect(SumEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { SumChange(); }));
+    connect(PaidEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { SumChange(); }));
     if (p)
-        FocusHooks::onExit(PriceEdit, guarded([this] { PriceExit(); }));
-    FocusHooks::onExit(CountEdit, guarded([this] { CountExit(); }));
+        FocusHooks::onExit(PriceEdit, Guard::guarded([this] { PriceExit(); }));
+    FocusHooks::onExit(CountEdit, Guard::guarded([this] { CountExit(); }));
     if (p)
-        FocusHooks::onEnter(SumEdit, guarded([this] { SumEnter(); }), false);
+        FocusHooks::onEnter(SumEdit, Guard::guarded([this] { SumEnter(); }), false);
     ArrearsLabelW->installEventFilter(this);
 
     // Typing aids and the lookups that follow the product, partner and warehouse boxes.
@@ -412,57 +410,57 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
         focusFlag(ClassBox, &MainState::ProductClassTyping);
         focusFlag(ProductBox, &MainState::ProductTyping);
         focusFlag(ModelBox, &MainState::ModelTyping);
-        connect(ClassBox, &QComboBox::editTextChanged, this, guarded([this] { TypingAid(ClassLevel); }));
-        connect(ProductBox, &QComboBox::editTextChanged, this, guarded([this] { TypingAid(ProductLevel); }));
-        connect(ModelBox, &QComboBox::editTextChanged, this, guarded([this] { ModelChange(); }));
-        connect(ClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ClassLevel); }));
-        connect(ProductBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ProductLevel); }));
-        connect(ModelBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { LevelClick(ModelLevel); }));
-        connect(CodeBox, &QComboBox::editTextChanged, this, guarded([this] { CodeChange(); }));
-        FocusHooks::onExit(CodeBox, guarded([this] { CodeExit(); }));
+        connect(ClassBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { TypingAid(ClassLevel); }));
+        connect(ProductBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { TypingAid(ProductLevel); }));
+        connect(ModelBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { ModelChange(); }));
+        connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ClassLevel); }));
+        connect(ProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ProductLevel); }));
+        connect(ModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ModelLevel); }));
+        connect(CodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+        FocusHooks::onExit(CodeBox, Guard::guarded([this] { CodeExit(); }));
     } else {
-        connect(CodeEdit, &QLineEdit::textChanged, this, guarded([this] { CodeChange(); }));
-        connect(ModelBox, &QComboBox::currentTextChanged, this, guarded([this] { ModelChange(); }));
+        connect(CodeEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { CodeChange(); }));
+        connect(ModelBox, &QComboBox::currentTextChanged, this, Guard::guarded([this] { ModelChange(); }));
     }
     setupTypingAid(PartnerBox, m_partnerCompleter);
     focusFlag(PartnerBox, p ? &MainState::GhsTyping : &MainState::KhTyping);
-    connect(PartnerBox, &QComboBox::editTextChanged, this, guarded([this] { PartnerChange(); }));
+    connect(PartnerBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { PartnerChange(); }));
     if (p)
         connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
-    connect(WarehouseBox, &QComboBox::editTextChanged, this, guarded([this] { WarehouseChange(); }));
-    connect(AddButton, &QPushButton::clicked, this, guarded([this] { AddClick(); }));
-    connect(EditButton, &QPushButton::clicked, this, guarded([this] { EditClick(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, guarded([this] { DeleteClick(); }));
+    connect(WarehouseBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { WarehouseChange(); }));
+    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
+    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
     connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
 
-    connect(AllButton, &QToolButton::clicked, this, guarded([this] { AllRecordsClick(); }));
-    connect(FindButton, &QPushButton::clicked, this, guarded([this] { OpenFindClick(); }));
-    connect(FindProductButton, &QPushButton::clicked, this, guarded([this] { FindProductClick(); }));
+    connect(AllButton, &QToolButton::clicked, this, Guard::guarded([this] { AllRecordsClick(); }));
+    connect(FindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
+    connect(FindProductButton, &QPushButton::clicked, this, Guard::guarded([this] { FindProductClick(); }));
     QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
     named(printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）"), this,
-                               guarded([this] { ReportPrintClick(); })),
+                               Guard::guarded([this] { ReportPrintClick(); })),
           QStringLiteral("N5"));
-    connect(PrintButton, &QToolButton::clicked, this, guarded([this] { ReportPrintClick(); }));
+    connect(PrintButton, &QToolButton::clicked, this, Guard::guarded([this] { ReportPrintClick(); }));
     named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）"), this,
-                               guarded([this] { BillPrintClick(); })),
+                               Guard::guarded([this] { BillPrintClick(); })),
           QStringLiteral("MenuItem7"));
     named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"), this,
-                               guarded([] {
+                               Guard::guarded([] {
                                    if (!FrmGSSZ)
                                        FrmGSSZ = new TFrmGSSZ;
                                    FrmGSSZ->exec();
                                })),
           QStringLiteral("N33"));
     named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"), this,
-                               guarded([this] { BillDesignClick(); })),
+                               Guard::guarded([this] { BillDesignClick(); })),
           QStringLiteral("N27"));
-    connect(DesignButton, &QPushButton::clicked, this, guarded([this] { BillDesignClick(); }));
-    connect(SearchButton, &QPushButton::clicked, this, guarded([this] { SearchClick(); }));
-    connect(CancelFindButton, &QPushButton::clicked, this, guarded([this] { CancelFindClick(); }));
-    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ClassLevel); }));
-    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ProductLevel); }));
-    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, guarded([this] { FindLevelClick(ModelLevel); }));
-    connect(FindCodeBox, &QComboBox::editTextChanged, this, guarded([this] { FindCodeChange(); }));
+    connect(DesignButton, &QPushButton::clicked, this, Guard::guarded([this] { BillDesignClick(); }));
+    connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
+    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
+    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { FindLevelClick(ClassLevel); }));
+    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { FindLevelClick(ProductLevel); }));
+    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { FindLevelClick(ModelLevel); }));
+    connect(FindCodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { FindCodeChange(); }));
     m_findKeys = new KeyPanel(this);
     m_findKeys->addControls(QList<QWidget *>{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox, FindBillEdit,
                                               FindPartnerBox, FindOperatorBox, FindNoteEdit, FindWarehouseBox, ArrearsOnly,
@@ -472,18 +470,28 @@ TLedgerSheet::TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page)
     m_findKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { SearchClick(); }); });
     m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllRecordsClick(); }); });
     m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
-    connect(RepayButton, &QToolButton::clicked, this, guarded([this] { RepayClick(); }));
-    connect(NewPartnerButton, &QPushButton::clicked, this, guarded([this] { NewPartnerClick(); }));
-    connect(NewWarehouseButton, &QPushButton::clicked, this, guarded([this] { NewWarehouseClick(); }));
+    connect(RepayButton, &QToolButton::clicked, this, Guard::guarded([this] { RepayClick(); }));
+    connect(NewPartnerButton, &QPushButton::clicked, this, Guard::guarded([this] { NewPartnerClick(); }));
+    connect(NewWarehouseButton, &QPushButton::clicked, this, Guard::guarded([this] { NewWarehouseClick(); }));
     connect(PartnerSheetButton, &QPushButton::clicked, this,
-            guarded([this] { Purchase ? m_main->BTGHSGLClick() : m_main->btkhglClick(); }));
+            Guard::guarded([this] { m_host.open(Purchase ? Opener::BTGHSGL : Opener::btkhgl); }));
 
-    main->addClearColumns([this] { Grid->clearColumns(); });
+    host.addClearColumns([this] { Grid->clearColumns(); });
     // An error while the sheet sets itself up on showing is passed over; the sheet shows what it has.
-    main->setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    host.setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    host.registerOpener(p ? Opener::SBCgjh : Opener::SBXsch, [this] { m_host.activateSheet(Page); },
+                        [this] { prepareGoodsMode(); });
+    host.registerOpener(p ? Opener::MenuItem1 : Opener::MenuItem3, [this] { m_host.activateSheet(Page); }, [this] {
+        showPaidPanel(true);
+        ChoicePanel->show();
+        ArrearsOnly->show();
+        prepareGoodsMode();
+    });
+    host.registerOpener(p ? Opener::MenuItem2 : Opener::MenuItem4, [this] { enterReturnMode(); });
+    host.registerOpener(p ? Opener::btncghk : Opener::btnhyhk, [this] { repay(); });
 }
 
-MainState &TLedgerSheet::S() const { return m_main->S; }
+MainState &TLedgerSheet::S() const { return m_host.S; }
 
 int TLedgerSheet::mode() const { return Purchase ? S().PurchaseMode : S().SalesMode; }
 
@@ -519,35 +527,31 @@ void TLedgerSheet::showPaidPanel(bool shown)
     m_sumFilter->setNext(shown ? static_cast<QWidget *>(PaidEdit) : PartnerBox);
 }
 
-void TLedgerSheet::EnterGoodsMode()
+void TLedgerSheet::EnterGoodsMode() { m_host.open(Purchase ? Opener::SBCgjh : Opener::SBXsch); }
+
+void TLedgerSheet::EnterGoodsModeFromMenu() { m_host.open(Purchase ? Opener::MenuItem1 : Opener::MenuItem3); }
+
+void TLedgerSheet::EnterReturnMode() { m_host.open(Purchase ? Opener::MenuItem2 : Opener::MenuItem4); }
+
+// Entering goods mode sets the panel up before the right is tested, so a refused user still
+// finds the sheet in goods mode when another opener brings it up.
+void TLedgerSheet::prepareGoodsMode()
 {
     showPaidPanel(true);
     ChoicePanel->show();
     ArrearsOnly->show();
     setMode(1);
-    const bool active = m_main->currentSheet() == Page;
-    if (active && EntryBox->title() == pick(Purchase, "采购退货", "销售退货"))
+    if (m_host.isCurrent(Page) && EntryBox->title() == pick(Purchase, "采购退货", "销售退货"))
         SheetInit();
     setCaptions(false);
-    m_main->openSheet(Purchase ? S().R.rkright : S().R.ckright, Page);
 }
 
-void TLedgerSheet::EnterGoodsModeFromMenu()
+void TLedgerSheet::enterReturnMode()
 {
-    showPaidPanel(true);
-    ChoicePanel->show();
-    ArrearsOnly->show();
-    EnterGoodsMode();
-}
-
-void TLedgerSheet::EnterReturnMode()
-{
-    if (!m_main->allowed(Purchase ? S().R.rkright : S().R.ckright))
-        return;
     showPaidPanel(false);
     ArrearsOnly->hide();
     ChoicePanel->hide();
-    m_main->activateSheet(Page);
+    m_host.activateSheet(Page);
     setMode(2);
     SheetInit();
     setCaptions(true);
@@ -555,26 +559,15 @@ void TLedgerSheet::EnterReturnMode()
 
 void TLedgerSheet::fillWarehouses()
 {
-    WarehouseBox->clear();
-    WarehouseBox->addItem(MainWarehouse);
-    WarehouseBox->addItems(Db::texts(QStringLiteral("SELECT 仓库名称 FROM ckxx GROUP BY 仓库名称")));
-    const QVariant def = Db::scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 <> 0 ORDER BY ID LIMIT 1"));
-    WarehouseBox->setEditText(def.isValid() ? def.toString() : MainWarehouse);
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
+    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
 }
 
-void TLedgerSheet::fillOperators()
-{
-    OperatorBox->clear();
-    OperatorBox->addItem(QStringLiteral("超级用户"));
-    OperatorBox->addItems(Db::texts(QStringLiteral("SELECT userName FROM userinfo")));
-    OperatorBox->setEditText(S().UserDisplayName);
-    OperatorBox->setEnabled(!S().R.ggyhright);
-}
+void TLedgerSheet::fillOperators() { SharedLists::fillOperators(OperatorBox, S()); }
 
 void TLedgerSheet::fillPartners()
 {
-    FillKeepingText(PartnerBox, Db::texts(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ?"),
-                               { Purchase ? QStringLiteral("2") : QStringLiteral("1") }));
+    FillKeepingText(PartnerBox, SharedLists::partners(Purchase ? Names::SupplierType : Names::CustomerType));
 }
 
 void TLedgerSheet::clearProductBoxes()
@@ -645,7 +638,7 @@ void TLedgerSheet::SheetInit()
 
 void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
 {
-    S().SelectedId.clear();
+    m_selectedId.clear();
     RecordListSpec spec;
     spec.purchase = Purchase;
     spec.mode = mode();
@@ -655,7 +648,7 @@ void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
     spec.year = year;
     spec.monthOrDay = monthOrDay;
     const RecordList list = BuildRecordList(spec);
-    m_main->clearcolumns();
+    m_host.clearcolumns();
     showList(list.query, list.caption, list.footer, list.layoutFile, list.columns);
 }
 
@@ -738,10 +731,10 @@ void TLedgerSheet::DefaultRangeClick()
     RangeItemClick(stored);
 }
 
-void TLedgerSheet::RepayClick()
+void TLedgerSheet::RepayClick() { m_host.open(Purchase ? Opener::btncghk : Opener::btnhyhk); }
+
+void TLedgerSheet::repay()
 {
-    if (!m_main->allowedUnrestricted(S().R.nohkright))
-        return;
     // Rounded to the money unit, so float noise in old rows does not count as an open debt.
     const QString sql = Purchase
         ? QStringLiteral("SELECT 1 FROM ypRk GROUP BY 供货商 HAVING round(sum(欠款金额), 4) <> 0 LIMIT 1")
@@ -1255,7 +1248,7 @@ bool TLedgerSheet::refuseForeignCode(const QString &code, const QString &cls, co
         // An edit may keep a code that only its own row holds, whatever it now calls the product.
         foreign = true;
         if (editing && CodeRowCount(code, 2) == 1) {
-            const QString ownCode = Db::scalar(QStringLiteral("SELECT 商品编码 FROM ypRk WHERE ID = ?"), { S().SelectedId.toLongLong() }).toString();
+            const QString ownCode = Db::scalar(QStringLiteral("SELECT 商品编码 FROM ypRk WHERE ID = ?"), { m_selectedId.toLongLong() }).toString();
             foreign = ownCode != code;
         }
     }
@@ -1411,7 +1404,7 @@ void TLedgerSheet::RowClick(int row)
     }
     DeleteButton->setEnabled(true);
     EditButton->setEnabled(true);
-    S().SelectedId = value("id").toString();
+    m_selectedId = value("id").toString();
 }
 
 void TLedgerSheet::EditClick()
@@ -1424,7 +1417,7 @@ void TLedgerSheet::EditClick()
     if (returnRowOnScreen(true))
         return;
     // The row that was clicked is the row that changes; without one nothing does.
-    const QString id = S().SelectedId;
+    const QString id = m_selectedId;
     if (id.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
@@ -1457,7 +1450,7 @@ void TLedgerSheet::EditClick()
     if (keepButtons) {
         DeleteButton->setEnabled(true);
         EditButton->setEnabled(true);
-        S().SelectedId = id;
+        m_selectedId = id;
     }
     if (!Purchase) {
         CodeEdit->setFocus();
@@ -1471,14 +1464,14 @@ void TLedgerSheet::DeleteClick()
         Prompt::inform(QStringLiteral("您无此权限。"));
         return;
     }
-    if (S().SelectedId.isEmpty()) {
+    if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
     // The selected rows, or the clicked one when the grid holds no selection.
     QVariantList ids = Grid->selectedValues(QStringLiteral("id"));
     if (ids.isEmpty())
-        ids << S().SelectedId;
+        ids << m_selectedId;
     const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question))
@@ -1497,7 +1490,7 @@ void TLedgerSheet::DeleteClick()
     }
     // The rows are gone from the list too; nothing of them is chosen any more.
     Guard::run([this] { Grid->reload(); });
-    S().SelectedId.clear();
+    m_selectedId.clear();
     DeleteButton->setEnabled(false);
     EditButton->setEnabled(false);
     Prompt::inform(Purchase ? QStringLiteral("删除入库记录成功！") : QStringLiteral("删除出库记录成功！"));
@@ -1510,20 +1503,14 @@ void TLedgerSheet::OpenFindClick()
     if (!FindPanel->isHidden())
         return;
     const bool p = Purchase;
-    FindWarehouseBox->clear();
-    FindWarehouseBox->addItems({ QStringLiteral("所有仓库"), QStringLiteral("总仓库") });
-    FindWarehouseBox->addItems(DistinctValues(QStringLiteral("ckxx"), QStringLiteral("仓库名称")));
-    FindWarehouseBox->setEditText(QStringLiteral("所有仓库"));
+    SharedLists::fillWarehouses(FindWarehouseBox, SharedLists::WarehouseHead::AllThenMain);
+    FindWarehouseBox->setEditText(Names::AllWarehouses);
     FillKeepingText(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Names no longer among the partners can still be searched.
-    QStringList partners = DistinctValues(QStringLiteral("KhGHS"), QStringLiteral("Peocode"), { QStringLiteral("Peotype") },
-                                          { p ? QStringLiteral("2") : QStringLiteral("1") });
-    for (const QString &name : DistinctValues(p ? QStringLiteral("ypRk") : QStringLiteral("ypck"),
-                                              p ? QStringLiteral("供货商") : QStringLiteral("客户")))
-        if (!partners.contains(name, Qt::CaseInsensitive))
-            partners << name;
-    FillKeepingText(FindPartnerBox, partners);
-    FillKeepingText(FindOperatorBox, Db::texts(QStringLiteral("SELECT userName FROM userinfo")), QStringLiteral("超级用户"));
+    FillKeepingText(FindPartnerBox, SharedLists::partnersAndBookNames(p ? Names::SupplierType : Names::CustomerType,
+                                                                      p ? QStringLiteral("ypRk") : QStringLiteral("ypck"),
+                                                                      p ? QStringLiteral("供货商") : QStringLiteral("客户")));
+    FillKeepingText(FindOperatorBox, SharedLists::operators());
     if (S().R.Nockqtyhright) {
         FindOperatorBox->setEditText(S().UserDisplayName);
         FindOperatorBox->setEnabled(false);
@@ -1566,7 +1553,7 @@ void TLedgerSheet::SearchClick()
     if (ArrearsOnly->isChecked() && !returns)
         where.add(QStringLiteral("欠款金额 <> 0"));
     const QString warehouse = FindWarehouseBox->currentText().trimmed();
-    if (!warehouse.isEmpty() && warehouse != QStringLiteral("所有仓库"))
+    if (!warehouse.isEmpty() && warehouse != Names::AllWarehouses)
         where.add(QStringLiteral("仓库 = ?"), { warehouse });
     contains(QStringLiteral("单据号"), FindBillEdit->text());
 
@@ -1579,7 +1566,7 @@ void TLedgerSheet::SearchClick()
     spec.search = true;
     spec.conditions = where;
     const RecordList list = BuildRecordList(spec);
-    S().SelectedId.clear();
+    m_selectedId.clear();
     showList(list.query, list.caption, list.footer, list.layoutFile, list.columns);
 }
 
@@ -1591,10 +1578,10 @@ void TLedgerSheet::FindProductClick()
         // The quick code entry stays open beside the sheet and hands over a product at a time.
         if (!JH_findcode) {
             JH_findcode = new TJH_findcode;
-            connect(JH_findcode, &TJH_findcode::productChosen, m_main->PurchaseSheet,
-                    [sheet = m_main->PurchaseSheet](const ProductKey &k) { Guard::run([=] { sheet->takeProduct(k); }); });
+            connect(JH_findcode, &TJH_findcode::productChosen, this,
+                    [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
         }
-        JH_findcode->Host = m_main;
+        JH_findcode->Host = m_host.dialogParent();
         JH_findcode->show();
         JH_findcode->raise();
         JH_findcode->activateWindow();
@@ -1602,7 +1589,7 @@ void TLedgerSheet::FindProductClick()
     }
     if (!Frm_findcode)
         Frm_findcode = new TFrm_findcode;
-    Frm_findcode->Host = m_main;
+    Frm_findcode->Host = m_host.dialogParent();
     if (Frm_findcode->exec() != QDialog::Accepted)
         return;
     takeProduct(Frm_findcode->Chosen);
@@ -1639,16 +1626,16 @@ struct BillKind {
     QString title;
 };
 
-// The bill of the current mode, the sales side first; none outside the ledger modes.
-std::optional<BillKind> billKind(const MainState &s)
+// The bill of the sheet's side in its mode; none outside the ledger modes.
+std::optional<BillKind> billKind(bool purchase, int mode)
 {
-    if (s.SalesMode == 1)
+    if (!purchase && mode == 1)
         return BillKind{ true, QStringLiteral("XSDJ.chm"), QStringLiteral("商品销售单") };
-    if (s.SalesMode == 2)
+    if (!purchase && mode == 2)
         return BillKind{ true, QStringLiteral("XSTHDJ.chm"), QStringLiteral("商品销售退货单") };
-    if (s.PurchaseMode == 1)
+    if (purchase && mode == 1)
         return BillKind{ false, QStringLiteral("CGDJ.chm"), QStringLiteral("商品采购单") };
-    if (s.PurchaseMode == 2)
+    if (purchase && mode == 2)
         return BillKind{ false, QStringLiteral("CGTHDJ.chm"), QStringLiteral("商品采购退货单") };
     return std::nullopt;
 }
@@ -1693,11 +1680,11 @@ void TLedgerSheet::BillPrintClick()
     Tfpreview &host = fpreview();
     host.PurchaseMode = S().PurchaseMode;
     host.SalesMode = S().SalesMode;
-    const auto kind = billKind(S());
+    const auto kind = billKind(Purchase, mode());
     if (!kind)
         return;
-    TLedgerSheet *sheet = kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet;
-    DataGrid *grid = sheet->Grid;
+    TLedgerSheet *sheet = this;
+    DataGrid *grid = Grid;
     const AfterPrint refresh([&host, sheet] {
         host.RMDBDataSet1.clearFilter();
         sheet->SheetInit();
@@ -1740,7 +1727,7 @@ void TLedgerSheet::BillPrintClick()
     const bool numbered = report.hasMemo(QStringLiteral("MMDJH")) || report.hasMemo(QStringLiteral("MDJH"));
     host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
 
-    host.showPreview(m_main, ReportDesigner::designHandler(report, {}, m_main));
+    host.showPreview(m_host.dialogParent(), ReportDesigner::designHandler(report, {}, m_host.dialogParent()));
 }
 
 void TLedgerSheet::BillDesignClick()
@@ -1748,19 +1735,19 @@ void TLedgerSheet::BillDesignClick()
     Tfpreview &host = fpreview();
     host.PurchaseMode = S().PurchaseMode;
     host.SalesMode = S().SalesMode;
-    const auto kind = billKind(S());
+    const auto kind = billKind(Purchase, mode());
     if (!kind)
         return;
     // The designer prints no bill: no number may reach the rows from its preview.
     host.DefaultBillNo.clear();
-    DataGrid *grid = (kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet)->Grid;
+    DataGrid *grid = Grid;
     host.RMDBDataSet1.clear();
     if (!grid->sql().isEmpty()) {
         Db::Query rows(grid->statement(), grid->values());
         rows.exec();
         host.RMDBDataSet1.fill(rows.raw());
     }
-    TLedgerSheet *sheet = kind->sales ? m_main->SalesSheet : m_main->PurchaseSheet;
+    TLedgerSheet *sheet = this;
     const AfterPrint refresh([&host, sheet] {
         host.RMDBDataSet1.clearFilter();
         sheet->SheetInit();
@@ -1768,29 +1755,19 @@ void TLedgerSheet::BillDesignClick()
     if (!host.loadTemplate(kind->file))
         return;
     host.fillHeaderMemos(kind->title, S().UserDisplayName);
-    ReportDesigner::designHandler(host.RMReport1, {}, m_main)();
+    ReportDesigner::designHandler(host.RMReport1, {}, m_host.dialogParent())();
 }
 
 void TLedgerSheet::ReportPrintClick()
 {
     ReportPrintJob job;
-    const bool sales = S().SalesMode != 0;
-    if (S().SalesMode == 2) {
-        job.file = QStringLiteral("xsthbb.chm");
-        job.title = QStringLiteral("销售退货报表");
-    } else if (S().SalesMode == 1) {
-        job.file = QStringLiteral("xsbb.chm");
-        job.title = QStringLiteral("销售出货报表");
-    } else if (S().PurchaseMode == 1) {
-        job.file = QStringLiteral("cgbb.chm");
-        job.title = QStringLiteral("采购进货报表");
-    } else if (S().PurchaseMode == 2) {
-        job.file = QStringLiteral("cgthbb.chm");
-        job.title = QStringLiteral("采购退货报表");
-    } else {
+    const bool sales = !Purchase;
+    const int m = mode();
+    if (m == 0)
         return;
-    }
-    TLedgerSheet *sheet = sales ? m_main->SalesSheet : m_main->PurchaseSheet;
+    job.file = m == 2 ? pick(Purchase, "cgthbb.chm", "xsthbb.chm") : pick(Purchase, "cgbb.chm", "xsbb.chm");
+    job.title = m == 2 ? pick(Purchase, "采购退货报表", "销售退货报表") : pick(Purchase, "采购进货报表", "销售出货报表");
+    TLedgerSheet *sheet = this;
     job.sql = sheet->Grid->statement();
     job.values = sheet->Grid->values();
     if (sheet->Grid->selectedRows().size() > 1) {
@@ -1804,7 +1781,7 @@ void TLedgerSheet::ReportPrintClick()
     job.partnerColumn = sales ? QStringLiteral("客户") : QStringLiteral("供货商");
     job.partner = sheet->Grid->currentValue(job.partnerColumn).toString();
     const AfterPrint refresh([sheet] { sheet->SheetInit(); });
-    ReportPrint(job, S(), m_main);
+    ReportPrint(job, S(), m_host.dialogParent());
 }
 
 void TLedgerSheet::FindLevelClick(int level)

@@ -20,14 +20,14 @@ class QPushButton;
 class QRadioButton;
 class QCheckBox;
 class QToolButton;
-class TFrm_dudizuzuva;
+class SheetHost;
 struct MainState;
 
 class TLedgerSheet : public QWidget
 {
     Q_OBJECT
 public:
-    TLedgerSheet(bool purchase, TFrm_dudizuzuva *main, QWidget *page);
+    TLedgerSheet(bool purchase, SheetHost &host, QWidget *page);
 
     const bool Purchase;
     QWidget *Page;
@@ -94,6 +94,7 @@ public:
     void DefaultRangeClick();
     void AllRecordsClick();
     void RepayClick();              // btncghkClick / btnhyhkClick
+    QString selectedId() const { return m_selectedId; }
 
     // Amounts while typing.
     void PriceChange();
@@ -185,5 +186,10 @@ private:
     void productTo(bool toSum, bool toPaid);
     MainState &S() const;
 
-    TFrm_dudizuzuva *m_main;
+    void prepareGoodsMode();
+    void enterReturnMode();
+    void repay();
+
+    SheetHost &m_host;
+    QString m_selectedId;  // the id of the row last clicked since the list was loaded
 };

@@ -2,7 +2,7 @@
 // range of dates, the record-range menu, and the grid layout files in cknewcolumn.
 #pragma once
 
-#include "app/MainState.h"
+#include "shell/MainState.h"
 #include "grid/DataGrid.h"
 #include "data/UPeriod.h"
 

@@ -2,7 +2,7 @@
 // Numbers are written only when a bill was really printed, in one statement.
 #include "ledger/Udjdy.h"
 
-#include "app/MainState.h"
+#include "shell/MainState.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "prompt/Guard.h"

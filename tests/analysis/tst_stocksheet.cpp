@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "analysis/UStockSheet.h"
-#include "app/tallbook.h"
+#include "HostDouble.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Ukcdd.h"
@@ -90,14 +90,13 @@ class TestStockSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    HostDouble *w = nullptr;
     TStockSheet *s = nullptr;
 
     void open(const QString &login)
     {
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva(login);
+        w = new HostDouble(login);
         w->show();
-        QApplication::setActiveWindow(w);
         s = w->StockSheet;
         Prompt::clearRecords();
     }
@@ -153,7 +152,7 @@ private slots:
         const int rowsBefore = grid()->rowCount();
         w->S.SalesMode = 1;
         w->S.StockViewMode = !stockView;
-        stockView ? w->SBKCCKClick() : w->SBKCLRClick();
+        stockView ? w->open(Opener::SBKCCK) : w->open(Opener::SBKCLR);
         if (!allowed) {
             QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
             QCOMPARE(w->currentSheet(), before);
@@ -163,7 +162,7 @@ private slots:
             return;
         }
         QVERIFY(Prompt::texts().isEmpty());
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet3);
+        QCOMPARE(w->currentSheet(), s->Page);
         QCOMPARE(w->S.StockViewMode, stockView);
         QCOMPARE(w->S.SalesMode, 0);
         QCOMPARE(s->ToolBox->title(), stockView ? u("库存查看") : u("商品利润"));
@@ -195,7 +194,7 @@ private slots:
     {
         Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
         open(u("超级用户"));
-        w->SBKCLRClick();
+        w->open(Opener::SBKCLR);
         QCOMPARE(s->ckkc->currentText(), u("东仓"));
         QCOMPARE(s->ckkc->itemText(0), u("所有仓库"));
         QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
@@ -209,7 +208,7 @@ private slots:
         QVERIFY(shown(grid(), "所有仓库累计库存数"));
         QVERIFY(shown(grid(), "累计利润"));
         QVERIFY(!shown(grid(), "累计销售成本"));
-        w->SBKCCKClick();
+        w->open(Opener::SBKCCK);
         QVERIFY(!shown(grid(), "所有仓库累计库存数"));   // entering resets the choice
         s->BtnFindXSTJClick();
         s->WithAllWarehouses->setChecked(true);
@@ -221,7 +220,7 @@ private slots:
     void presets()
     {
         open(u("超级用户"));
-        w->SBKCCKClick();
+        w->open(Opener::SBKCCK);
         TPeriodSelector *p = s->Period;
         QCOMPARE(p->item(), int(TPeriodSelector::ByMonth));
 
@@ -257,7 +256,7 @@ private slots:
     void searchPanel()
     {
         open(u("超级用户"));
-        w->SBKCLRClick();
+        w->open(Opener::SBKCLR);
         QTest::keyClick(grid()->view(), Qt::Key_F5);
         QVERIFY(s->PanelFind->isVisible());
         QCOMPARE(s->comckkc->itemText(0), u("所有仓库"));
@@ -308,7 +307,7 @@ private slots:
     {
         buy("文具", "铅笔", "2B", "QB2", 1, 1, Today);
         open(u("超级用户"));
-        w->SBKCCKClick();
+        w->open(Opener::SBKCCK);
         s->BtnFindXSTJClick();
         QComboBox *cls = s->Com_productClassXSTJ, *name = s->Com_productXSTJ, *spec = s->Com_modelXSTJ,
                   *code = s->Com_numberXSTJ;
@@ -339,7 +338,7 @@ private slots:
     void stockAlarm()
     {
         open(u("超级用户"));
-        w->SBKCCKClick();
+        w->open(Opener::SBKCCK);
         QVERIFY(s->Rbkcbj->isChecked());
         // Below the threshold 1: the key and stock cells are red, other cells are not.
         for (const char *c : { "QB", "XP", "CZ", "KL" }) {
@@ -375,7 +374,7 @@ private slots:
     {
         open(u("超级用户"));
         QFile::remove(home->file("filename.ini"));
-        w->SBKCLRClick();
+        w->open(Opener::SBKCLR);
         QVERIFY(!s->RBXSCB->isChecked());
         QVERIFY(!shown(grid(), "销售成本"));
         // Ticked on a first run without the settings file: stored, and still ticked after the next query.
@@ -395,11 +394,11 @@ private slots:
         QCOMPARE(qobject_cast<QStyledItemDelegate *>(grid()->view()->itemDelegateForColumn(22))->displayText(cost.data(), QLocale::c()), u("6"));
 
         // The stock view leaves the switch alone.
-        w->SBKCCKClick();
+        w->open(Opener::SBKCCK);
         QVERIFY(!shown(grid(), "销售成本"));
         s->RBXSCB->click();
         QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("0"));
-        w->SBKCLRClick();
+        w->open(Opener::SBKCLR);
         QVERIFY(!shown(grid(), "销售成本"));
         QCOMPARE(width(grid(), "商品名称"), 125);
     }

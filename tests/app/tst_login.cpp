@@ -166,7 +166,8 @@ private slots:
         first.start(QCoreApplication::applicationDirPath() + "/tallbook");
         QVERIFY(first.waitForStarted());
 
-        SingleInstance probe(ApplicationTitle);
+        // The probe asks after the copy on that folder, not on this test's own.
+        SingleInstance probe(ApplicationTitle, otherHome.path());
         QTRY_VERIFY_WITH_TIMEOUT(probe.probe(200) == SingleInstance::Peer::AtLogin, 15000);
         Prompt::clearRecords();
         QVERIFY(SecondCopyRefused(probe));

@@ -7,6 +7,7 @@
 #include "data/Udataconn.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
+#include "ledger/ULedgerSheet.h"
 #include "prompt/Prompt.h"
 
 #include <QAction>
@@ -114,9 +115,40 @@ private slots:
         // The commission opener leaves both ledger modes at 0 even when it refuses.
         w->S.PurchaseMode = 1;
         w->S.SalesMode = 2;
-        w->BTYGTCClick();
+        w->open(Opener::BTYGTC);
         QCOMPARE(w->S.PurchaseMode, 0);
         QCOMPARE(w->S.SalesMode, 0);
+    }
+
+    // Every opener of the table, for a user without any right and under every restriction, and
+    // for the super user: the refusal follows the row, and a refused opener changes no page.
+    void everyOpenerTestsItsRow()
+    {
+        addUser("nobody", "无权", { "Noeditright", "NoHKright", "Nockqtyhright", "ggyhright", "dbright" });
+        for (const QString &login : { QStringLiteral("nobody"), QStringLiteral("超级用户") }) {
+            TFrm_dudizuzuva *w = open(login);
+            w->show();
+            const bool super = login == QStringLiteral("超级用户");
+            for (const OpenerRule &rule : OpenerTable()) {
+                QCOMPARE(RuleOf(rule.opener).handler, rule.handler);
+                const OpenerRule &tested = RuleOf(rule.runs);
+                QWidget *before = w->currentSheet();
+                Prompt::clearRecords();
+                ModalAnswerer answer;
+                const bool opened = w->open(rule.opener);
+                const bool refused = !super && tested.test != OpenerRule::Test::None;
+                QCOMPARE(opened, !refused);
+                // An allowed opener may still say why it has nothing to show, but never refuses.
+                const QStringList said = Prompt::texts();
+                const bool saidRefusal = said.contains(NoRightText) || said.contains(NoRightRestrictedText);
+                QVERIFY2(refused ? said == QStringList{ tested.refusal() } : !saidRefusal,
+                         qPrintable(QString::fromLatin1(rule.handler) + ": " + said.join('|')));
+                if (refused)
+                    QCOMPARE(w->currentSheet(), before);
+            }
+            delete Frm_dudizuzuva;
+            Frm_dudizuzuva = nullptr;
+        }
     }
 
     void noRightGivesAnEmptyPage()
@@ -133,9 +165,10 @@ private slots:
         addUser("cashier", "收银", { "ckright", "NoHKright" });
         TFrm_dudizuzuva *w = open("cashier");
         Prompt::clearRecords();
-        w->MenuItem9Click();
-        w->MenuItem11Click();
-        QCOMPARE(Prompt::texts(), QStringList({ "您无此权限。", "您无此权限。" }));
+        w->open(Opener::MenuItem9);
+        w->open(Opener::MenuItem11);
+        w->findChild<TLedgerSheet *>("SalesSheet")->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您无此权限。", "您无此权限。", "您无此权限。" }));
     }
 
     void firstSheetFollowsTheRights()
@@ -153,7 +186,8 @@ private slots:
         bool left = false;
         w->setSheetHooks(w->spSkinTabSheet4, {}, [&] { left = true; });
         w->setSheetHooks(w->spSkinTabSheet7, {});
-        w->SBKhglClick();
+        w->registerOpener(Opener::SBKhgl, [w] { w->activateSheet(w->spSkinTabSheet7); });
+        w->open(Opener::SBKhgl);
         QVERIFY(left);
         QCOMPARE(w->currentSheet(), w->spSkinTabSheet7);
     }

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/UStaffSheet.h"
-#include "app/tallbook.h"
+#include "HostDouble.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -19,7 +19,7 @@ class TestStaff : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> home;
-    TFrm_dudizuzuva *w = nullptr;
+    HostDouble *w = nullptr;
     TStaffSheet *sheet = nullptr;
 
     void say(const QStringList &expected)
@@ -60,11 +60,11 @@ private slots:
         U_database::PrepareDatabase();
         Db::exec("INSERT INTO userinfo (userId, userPass, userName, rkright, Noeditright) VALUES "
                  "('zhang', '1', '张三', 1, 1), ('li', '2', '李四', 0, 0)");
-        w = Frm_dudizuzuva = new TFrm_dudizuzuva("超级用户");
+        w = new HostDouble("超级用户");
         sheet = w->StaffSheet;
-        w->SBYGGLClick();
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet4);
-        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w));
+        w->open(Opener::SBYGGL);
+        QCOMPARE(w->currentSheet(), w->page("spSkinTabSheet4"));
+        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
         QCOMPARE(sheet->DBGridEh4->rowCount(), 2);
         Prompt::clearRecords();
     }
@@ -80,7 +80,7 @@ private slots:
     {
         sheet->CheckHK->setChecked(true);
         sheet->Button_addClick();
-        QVERIFY(sheet->pan_usermaneage->isVisibleTo(w));
+        QVERIFY(sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
         for (int i = 0; i < 12; ++i)
             QCOMPARE(sheet->RightItems[i]->isChecked(), i == 1);
         QVERIFY(sheet->CheckHK->isChecked()); // kept from before
@@ -90,7 +90,7 @@ private slots:
         say({ "数据处理成功！" });
         QCOMPARE(rows("userId = 'wang' AND userPass = '' AND ckright = 1 AND kcright = 1 AND rkright = 0 AND NoHKright = 1"), 1);
         QVERIFY(sheet->Edit_userId->text().isEmpty());
-        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w));
+        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
         QCOMPARE(sheet->DBGridEh4->rowCount(), 3);
     }
 

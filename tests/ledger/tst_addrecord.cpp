@@ -2,7 +2,6 @@
 // the code ownership, the partner added with the row, returns and their set-off.
 #include "SheetFixture.h"
 
-#include "app/tallbook.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -24,7 +23,7 @@ class TestAddRecord : public QObject
     Q_OBJECT
 
     SheetFixture f;
-    TFrm_dudizuzuva *&w = f.w;
+    HostDouble *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     void typeProduct(const QString &cls, const QString &name, const QString &spec, const QString &code)
@@ -235,7 +234,7 @@ private slots:
     void purchaseReturnSetsOffArrears()
     {
         Db::exec("UPDATE ypRk SET 已付金额 = 100, 欠款金额 = 50 WHERE 商品编码 = 'QB' AND 商品规格 = 'HB'");
-        w->MenuItem2Click();
+        w->open(Opener::MenuItem2);
         typeProduct("文具", "铅笔", "HB", "QB");
         p->PartnerBox->setEditText("晨光");
         p->PriceEdit->setText("10");
@@ -277,7 +276,7 @@ private slots:
         p->SumEdit->setFocus();
         QTest::keyClick(p->SumEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), p->PaidEdit);
-        w->MenuItem2Click();
+        w->open(Opener::MenuItem2);
         p->SumEdit->setFocus();
         QTest::keyClick(p->SumEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), p->PartnerBox);
@@ -295,7 +294,7 @@ private slots:
         QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.6"));
         delete JH_findcode;
 
-        w->SBXschClick();
+        w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         s->takeProduct(ProductKey{ "文具", "铅笔", "2B", "QB" });
         QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
@@ -305,7 +304,7 @@ private slots:
 
     void saleFromTheCode()
     {
-        w->SBXschClick();
+        w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) "
                  "VALUES ('文具', '铅笔', '2B', 'QB', 3, 5, 15, 10, 5, '老王', '2026-02-01')");
@@ -335,7 +334,7 @@ private slots:
         QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
 
         // A sales return sets off the customer's arrears first.
-        w->MenuItem4Click();
+        w->open(Opener::MenuItem4);
         s->CodeEdit->setText("QB");
         s->ModelBox->setCurrentIndex(1);
         s->PriceEdit->setText("3");

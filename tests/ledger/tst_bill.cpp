@@ -137,8 +137,8 @@ private slots:
         Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
                  "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 4, 0, '老王', '2026-01-02'), "
                  "('墨', 'M', 1, 3, 0, 3, '老王', '2026-01-03')");
-        TFrm_dudizuzuva *w = f.openWindow();
-        w->SBXschClick();
+        HostDouble *w = f.openWindow();
+        w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         QDir().mkpath(f.home->file(""));
         {

@@ -2,7 +2,6 @@
 // the edit of that row only, return rows, the restriction and the deletes.
 #include "SheetFixture.h"
 
-#include "app/tallbook.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -23,7 +22,7 @@ class TestEditRecord : public QObject
     Q_OBJECT
 
     SheetFixture f;
-    TFrm_dudizuzuva *&w = f.w;
+    HostDouble *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     int rowOf(TLedgerSheet *sheet, int id)
@@ -83,7 +82,7 @@ private slots:
         QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("50"));
         QCOMPARE(p->PartnerBox->currentText(), QStringLiteral("晨光"));
         QVERIFY(p->EditButton->isEnabled() && p->DeleteButton->isEnabled());
-        QCOMPARE(w->S.SelectedId, QStringLiteral("1"));
+        QCOMPARE(p->selectedId(), QStringLiteral("1"));
 
         // Saving without a change rewrites the same values.
         const QString before = row(1);
@@ -117,7 +116,7 @@ private slots:
         p->EditClick();
         QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
         QCOMPARE(p->Grid->currentValue("id").toInt(), 4);
-        QCOMPARE(w->S.SelectedId, QStringLiteral("4"));
+        QCOMPARE(p->selectedId(), QStringLiteral("4"));
         // What is deleted next is the row that was edited.
         Prompt::answerNext(true);
         p->DeleteClick();
@@ -144,7 +143,7 @@ private slots:
 
     void editedReturnIsSettledWithoutItself()
     {
-        w->MenuItem2Click();
+        w->open(Opener::MenuItem2);
         click(p, 3);
         QCOMPARE(p->CountEdit->text(), QStringLiteral("4"));
         // Arrears before the return, without the return itself: 50. A return of 6 is all set off.
@@ -159,7 +158,7 @@ private slots:
         p->EditClick();
         QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
         QCOMPARE(row(3), QStringLiteral("QB/1.5/-40.0/-60.0/-10.0/-50.0/晨光"));
-        QVERIFY(w->S.SelectedId.isEmpty());
+        QVERIFY(p->selectedId().isEmpty());
     }
 
     void restrictedUserMayOnlyAdd()
@@ -207,7 +206,7 @@ private slots:
     {
         Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
                  "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
-        w->SBXschClick();
+        w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         click(s, 1);
         QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));

@@ -2,7 +2,6 @@
 // default, and the amounts while typing.
 #include "SheetFixture.h"
 
-#include "app/tallbook.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Usettings.h"
@@ -27,9 +26,9 @@ class TestLedgerSheet : public QObject
     Q_OBJECT
 
     SheetFixture f;
-    TFrm_dudizuzuva *&w = f.w;
+    HostDouble *&w = f.w;
 
-    TFrm_dudizuzuva *open(const QString &user = "超级用户") { return f.openWindow(user); }
+    HostDouble *open(const QString &user = "超级用户") { return f.openWindow(user); }
 
 private slots:
     void init()
@@ -49,7 +48,7 @@ private slots:
     {
         open();
         TLedgerSheet *p = w->PurchaseSheet;
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet1);
+        QCOMPARE(w->currentSheet(), w->PurchaseSheet->Page);
         QCOMPARE(w->S.PurchaseMode, 1);
         QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
         QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
@@ -59,7 +58,7 @@ private slots:
         QCOMPARE(p->WarehouseBox->currentText(), QStringLiteral("总仓库"));
         QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("超级用户"));
 
-        w->MenuItem2Click();
+        w->open(Opener::MenuItem2);
         QCOMPARE(w->S.PurchaseMode, 2);
         QCOMPARE(p->EntryBox->title(), QStringLiteral("采购退货"));
         QCOMPARE(p->PriceCaption->text(), QStringLiteral("退货单价"));
@@ -72,21 +71,21 @@ private slots:
         QCOMPARE(p->Grid->value(0, "退货合计").toDouble(), 20.0);
 
         // Back to goods: the sheet is set up again and lists goods.
-        w->SBCgjhClick();
+        w->open(Opener::SBCgjh);
         QCOMPARE(w->S.PurchaseMode, 1);
         QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
         QVERIFY(!p->PaidPanel->isHidden());
         QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
 
         // The sales sheet: its own mode, the purchase mode off.
-        w->SBXschClick();
+        w->open(Opener::SBXsch);
         QCOMPARE(w->S.SalesMode, 1);
         QCOMPARE(w->S.PurchaseMode, 0);
         TLedgerSheet *s = w->SalesSheet;
         QCOMPARE(s->StockLabel->text(), QStringLiteral("输入商品编码自动显示库存数"));
         QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
         QCOMPARE(s->PartnerBox->count(), 1);
-        w->MenuItem4Click();
+        w->open(Opener::MenuItem4);
         QCOMPARE(s->EntryBox->title(), QStringLiteral("销售退货"));
         QCOMPARE(s->PriceCaption->text(), QStringLiteral("退货单价"));
     }
@@ -112,9 +111,9 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });
         // Without the sales right the sales sheet stays closed.
         Prompt::clearRecords();
-        w->SBXschClick();
+        w->open(Opener::SBXsch);
         QCOMPARE(Prompt::texts(), QStringList{ "对不起，您无此权限" });
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet1);
+        QCOMPARE(w->currentSheet(), w->PurchaseSheet->Page);
     }
 
     void defaultRange()
@@ -140,8 +139,8 @@ private slots:
         QCOMPARE(p->Grid->rowCount(), 1);
 
         // The next entry of the sheet starts with the stored range.
-        w->SBXschClick();
-        w->SBCgjhClick();
+        w->open(Opener::SBXsch);
+        w->open(Opener::SBCgjh);
         QCOMPARE(p->Grid->rowCount(), 1);
         QCOMPARE(w->S.PurchaseListCaption, p->ListBox->title());
         QVERIFY(w->S.PurchaseListSQL.values.size() == 2);
@@ -177,7 +176,7 @@ private slots:
         QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
         QVERIFY(Prompt::records().isEmpty());
 
-        w->MenuItem4Click();
+        w->open(Opener::MenuItem4);
         TLedgerSheet *s = w->SalesSheet;
         Prompt::clearRecords();
         s->CountEdit->setText("2.2.");

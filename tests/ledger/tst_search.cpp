@@ -1,7 +1,6 @@
 // The search panels of the ledger sheets and the period selector with its conditions.
 #include "SheetFixture.h"
 
-#include "app/tallbook.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -36,7 +35,7 @@ class TestSearch : public QObject
     Q_OBJECT
 
     SheetFixture f;
-    TFrm_dudizuzuva *&w = f.w;
+    HostDouble *&w = f.w;
     TLedgerSheet *p = nullptr;
 
 private slots:
@@ -172,7 +171,7 @@ private slots:
         QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
 
         // In return mode only returns, shown positive; the unpaid box does not count there.
-        w->MenuItem2Click();
+        w->open(Opener::MenuItem2);
         p->OpenFindClick();
         p->SearchClick();
         QCOMPARE(ids(p->Grid), QList<int>{ 6 });

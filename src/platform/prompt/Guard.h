@@ -11,4 +11,10 @@ bool run(const std::function<void()> &handler);
 // Runs the handler and drops any thrown error silently. Returns false when one was thrown.
 bool quiet(const std::function<void()> &handler);
 
+// The handler wrapped for connecting to a signal: each call runs it under `run`.
+inline std::function<void()> guarded(std::function<void()> handler)
+{
+    return [handler = std::move(handler)] { run(handler); };
+}
+
 } // namespace Guard

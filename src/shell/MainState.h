@@ -56,8 +56,6 @@ struct MainState {
     KeptQuery SalesListSQL;
     QString PurchaseListCaption;
     QString SalesListCaption;
-    QString SelectedId;
-    QString SelectedUserId;
 
     bool GhsTyping = false, KhTyping = false, WldwTyping = false;
     bool ProductClassTyping = false, ProductTyping = false, ModelTyping = false;
@@ -77,3 +75,7 @@ struct MainState {
 
 // The one state of the run; the main window's creation resets it.
 MainState &State();
+
+// Reads the user's display name, rights and restrictions from userinfo. A name without a row
+// holds no right, except the built-in super user, who holds all twelve and no restriction.
+void LoadUserRights(const QString &loginId, MainState &state);

@@ -1,0 +1,15 @@
+// The one list of the sheets and windows that the program builds.
+#include "app/Sheets.h"
+
+#include "analysis/UStockSheet.h"
+#include "app/UStaffSheet.h"
+#include "ledger/ULedgerSheet.h"
+#include "shell/SheetHost.h"
+
+void BuildSheets(SheetHost &host)
+{
+    new TStaffSheet(host, host.page(QStringLiteral("spSkinTabSheet4")));
+    new TLedgerSheet(true, host, host.page(QStringLiteral("spSkinTabSheet1")));
+    new TLedgerSheet(false, host, host.page(QStringLiteral("spSkinTabSheet2")));
+    new TStockSheet(host, host.page(QStringLiteral("spSkinTabSheet3")));
+}

@@ -1,0 +1,135 @@
+// The part of the frame that is the same for the main window and any stand-in for it.
+#include "shell/SheetHost.h"
+
+#include "prompt/Prompt.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+
+#include <QComboBox>
+#include <QStackedWidget>
+
+SheetHost::SheetHost(MainState &state) : S(state) {}
+
+SheetHost::~SheetHost() = default;
+
+void SheetHost::setPages(QStackedWidget *pages) { m_pages = pages; }
+
+QWidget *SheetHost::page(const QString &name, const QString &caption)
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->widget(i)->objectName() == name)
+            return m_pages->widget(i);
+    auto *w = new QWidget(m_pages);
+    w->setObjectName(name);
+    w->setWindowTitle(caption);
+    m_pages->addWidget(w);
+    return w;
+}
+
+void SheetHost::setSheetHooks(QWidget *page, std::function<void()> onShow, std::function<void()> onLeave)
+{
+    m_hooks.insert(page, Hooks{ std::move(onShow), std::move(onLeave) });
+}
+
+bool SheetHost::sheetBuilt(QWidget *page) const { return m_hooks.contains(page); }
+
+QWidget *SheetHost::currentSheet() const { return m_pages->currentWidget(); }
+
+void SheetHost::activateSheet(QWidget *page)
+{
+    // A page that is already current is not shown again.
+    QWidget *current = m_pages->currentWidget();
+    if (current == page)
+        return;
+    const auto leaving = m_hooks.value(current);
+    if (leaving.onLeave)
+        leaving.onLeave();
+    m_pages->setCurrentWidget(page);
+    const auto entering = m_hooks.value(page);
+    if (entering.onShow)
+        entering.onShow();
+}
+
+bool SheetHost::allowed(bool right)
+{
+    if (!right)
+        Prompt::inform(NoRightText, QStringLiteral("提示"), dialogParent());
+    return right;
+}
+
+bool SheetHost::allowedUnrestricted(bool restriction)
+{
+    if (restriction)
+        Prompt::inform(NoRightRestrictedText, QStringLiteral("提示"), dialogParent());
+    return !restriction;
+}
+
+void SheetHost::registerOpener(Opener opener, std::function<void()> body, std::function<void()> prepare)
+{
+    m_openers.insert(int(opener), Registered{ std::move(body), std::move(prepare) });
+}
+
+bool SheetHost::hasOpener(Opener opener) const { return m_openers.contains(int(opener)); }
+
+bool SheetHost::open(Opener opener)
+{
+    const OpenerRule &rule = RuleOf(opener);
+    if (rule.runs != opener)
+        return open(rule.runs);
+    const Registered registered = m_openers.value(int(opener));
+    if (rule.before == OpenerRule::Before::ResetModes) {
+        S.PurchaseMode = 0;
+        S.SalesMode = 0;
+    } else if (rule.before == OpenerRule::Before::Prepare && registered.prepare) {
+        registered.prepare();
+    }
+    if (!rule.passes(S.R)) {
+        Prompt::inform(rule.refusal(), QStringLiteral("提示"), dialogParent());
+        return false;
+    }
+    if (registered.body)
+        registered.body();
+    return true;
+}
+
+void SheetHost::openFirstSheet()
+{
+    const UserRights &r = S.R;
+    // Each opener tests the right it needs, so only the first allowed sheet is entered.
+    if (r.rkright)
+        open(Opener::SBCgjh);
+    else if (r.ckright)
+        open(Opener::SBXsch);
+    else if (r.kcright)
+        open(Opener::SBKCCK);
+    else if (r.splrright)
+        open(Opener::SBKCLR);
+    else if (r.SZright)
+        open(Opener::SBSZ);
+    else if (r.statright)
+        open(Opener::N1);
+    else if (r.yhright)
+        open(Opener::SBYGGL);
+    else if (r.khglright)
+        open(Opener::SBKhgl);
+}
+
+void SheetHost::addClearColumns(std::function<void()> clear) { m_clearColumns << std::move(clear); }
+
+void SheetHost::clearcolumns()
+{
+    for (const auto &clear : m_clearColumns)
+        clear();
+}
+
+void SheetHost::RefillWarehouseLists()
+{
+    const QStringList names = SharedLists::warehouses();
+    for (const char *name : { "com_ck", "Com_ck1", "Com_xck", "Com_xck1", "comckkc", "Com_zjck", "Com_zjck1" }) {
+        if (auto *box = m_pages->findChild<QComboBox *>(QString::fromLatin1(name))) {
+            box->clear();
+            box->addItem(Names::MainWarehouse);
+            box->addItems(names);
+        }
+    }
+}

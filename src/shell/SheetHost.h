@@ -1,0 +1,78 @@
+// What a sheet or window may use of the main window: the shared state, a parent for dialogs,
+// the settings file, the pages with their show and leave hooks, the openers with their rights,
+// and the column sets emptied before a list reloads.
+#pragma once
+
+#include "shell/MainState.h"
+#include "shell/Openers.h"
+
+#include <QHash>
+#include <QList>
+#include <functional>
+
+class IniFile;
+class QStackedWidget;
+class QWidget;
+
+class SheetHost
+{
+public:
+    explicit SheetHost(MainState &state);
+    virtual ~SheetHost();
+    SheetHost(const SheetHost &) = delete;
+    SheetHost &operator=(const SheetHost &) = delete;
+
+    MainState &S;
+
+    virtual QWidget *dialogParent() = 0;
+    virtual IniFile &settings() = 0;
+
+    // The page of that objectName; made on first request, so a sheet can be built on any host.
+    QWidget *page(const QString &name, const QString &caption = QString());
+    // A sheet's show hook runs when its page becomes current, its leave hook when another does.
+    void setSheetHooks(QWidget *page, std::function<void()> onShow, std::function<void()> onLeave = {});
+    bool sheetBuilt(QWidget *page) const;
+    void activateSheet(QWidget *page);
+    QWidget *currentSheet() const;
+    bool isCurrent(QWidget *page) const { return currentSheet() == page; }
+
+    // The rights tests of guarded buttons: false after the refusal was shown.
+    bool allowed(bool right);
+    bool allowedUnrestricted(bool restriction);
+
+    // A sheet registers what its opener does; `prepare` runs before the right test where the
+    // opener's rule says so. An opener nobody registered only tests its right.
+    void registerOpener(Opener opener, std::function<void()> body, std::function<void()> prepare = {});
+    bool hasOpener(Opener opener) const;
+    // Tests the opener's rule and runs its body; false when refused.
+    bool open(Opener opener);
+
+    // Enters the first sheet the user's rights allow, in the frame's fixed order.
+    void openFirstSheet();
+
+    // Grids that rebuild their columns from layout files register how to empty them.
+    void addClearColumns(std::function<void()> clear);
+    void clearcolumns();
+
+    // The seven warehouse lists of the entry and query sheets, after the warehouses changed.
+    void RefillWarehouseLists();
+
+protected:
+    // The implementer hands over the stack that holds the pages.
+    void setPages(QStackedWidget *pages);
+    QStackedWidget *pages() const { return m_pages; }
+
+private:
+    struct Hooks {
+        std::function<void()> onShow;
+        std::function<void()> onLeave;
+    };
+    struct Registered {
+        std::function<void()> body;
+        std::function<void()> prepare;
+    };
+    QStackedWidget *m_pages = nullptr;
+    QHash<QWidget *, Hooks> m_hooks;
+    QHash<int, Registered> m_openers;
+    QList<std::function<void()>> m_clearColumns;
+};
