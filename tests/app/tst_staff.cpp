@@ -61,7 +61,7 @@ private slots:
         Db::exec("INSERT INTO userinfo (userId, userPass, userName, rkright, Noeditright) VALUES "
                  "('zhang', '1', '张三', 1, 1), ('li', '2', '李四', 0, 0)");
         w = new HostDouble("超级用户");
-        sheet = w->StaffSheet;
+        sheet = new TStaffSheet(*w, w->page("spSkinTabSheet4"));
         w->open(Opener::SBYGGL);
         QCOMPARE(w->currentSheet(), w->page("spSkinTabSheet4"));
         QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));

@@ -1,9 +1,8 @@
 // A stand-in for the main window: a plain window holding the pages, with the sheets of the
-// purchase, sales, stock and staff pages built on it, so a sheet's test needs no main window.
+// purchase, sales and stock pages built on it, so a sheet's test needs no main window.
 #pragma once
 
 #include "analysis/UStockSheet.h"
-#include "app/UStaffSheet.h"
 #include "data/Usettings.h"
 #include "ini/IniFile.h"
 #include "ledger/ULedgerSheet.h"
@@ -30,7 +29,6 @@ public:
         PurchaseSheet = new TLedgerSheet(true, *this, page(QStringLiteral("spSkinTabSheet1")));
         SalesSheet = new TLedgerSheet(false, *this, page(QStringLiteral("spSkinTabSheet2")));
         StockSheet = new TStockSheet(*this, page(QStringLiteral("spSkinTabSheet3")));
-        StaffSheet = new TStaffSheet(*this, page(QStringLiteral("spSkinTabSheet4")));
     }
 
     QWidget *dialogParent() override { return &m_window; }
@@ -48,7 +46,6 @@ public:
     TLedgerSheet *PurchaseSheet;
     TLedgerSheet *SalesSheet;
     TStockSheet *StockSheet;
-    TStaffSheet *StaffSheet;
 
 private:
     IniFile m_settings;
