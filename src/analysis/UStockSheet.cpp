@@ -91,60 +91,58 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
             b->setToolTip(hint);
         return b;
     };
-    BGGCKKC = button("BGGCKKC", QStringLiteral("各仓库库存"), QStringLiteral("各仓库库存"));
-    BGGSPKC = button("BGGSPKC", QStringLiteral("商品库存"), QStringLiteral("商品库存"));
-    btspygTC = button("btspygTC", QStringLiteral("员工提成"), QStringLiteral("员工提成"));
-    BTKCSPLR = button("BTKCSPLR", QStringLiteral("按商品统计利润"), QStringLiteral("按商品统计利润"));
-    btKHLR = button("btKHLR", QStringLiteral("按客户统计利润"), QStringLiteral("按客户统计利润"));
-    btspyglr = button("btspyglr", QStringLiteral("按员工统计利润"), QStringLiteral("按员工统计利润"));
-    BtnFindXSTJ = button("BtnFindXSTJ", QStringLiteral("查询(F5)"));
+    PerWarehouseButton = button("BGGCKKC", QStringLiteral("各仓库库存"), QStringLiteral("各仓库库存"));
+    ProductStockButton = button("BGGSPKC", QStringLiteral("商品库存"), QStringLiteral("商品库存"));
+    CommissionButton = button("btspygTC", QStringLiteral("员工提成"), QStringLiteral("员工提成"));
+    ProfitByProductButton = button("BTKCSPLR", QStringLiteral("按商品统计利润"), QStringLiteral("按商品统计利润"));
+    ProfitByCustomerButton = button("btKHLR", QStringLiteral("按客户统计利润"), QStringLiteral("按客户统计利润"));
+    ProfitByStaffButton = button("btspyglr", QStringLiteral("按员工统计利润"), QStringLiteral("按员工统计利润"));
+    OpenFindButton = button("BtnFindXSTJ", QStringLiteral("查询(F5)"));
     ExcelButton = button("spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
     PrintButton = button("spSkinButton9", QStringLiteral("打印(F9)"));
-    SBKCALL = button("SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
-    sbqbspbytj = button("sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
-    BFindCKCX = button("BFindCKCX", QStringLiteral("确定(Enter)"));
-    Rbkcbj = named(new QCheckBox(QStringLiteral("是否设置库存报警数量"), ToolBox), QStringLiteral("Rbkcbj"));
-    plkcbj = named(new QWidget(ToolBox), QStringLiteral("plkcbj"));
-    EDKCSL = named(new QLineEdit(QStringLiteral("1"), plkcbj), QStringLiteral("EDKCSL"));
-    EDKCSL->setMaximumWidth(60);
-    auto *alarmLayout = new QHBoxLayout(plkcbj);
+    YearPresetButton = button("SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
+    MonthPresetButton = button("sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
+    WarehouseOkButton = button("BFindCKCX", QStringLiteral("确定(Enter)"));
+    AlarmCheck = named(new QCheckBox(QStringLiteral("是否设置库存报警数量"), ToolBox), QStringLiteral("Rbkcbj"));
+    AlarmPanel = named(new QWidget(ToolBox), QStringLiteral("plkcbj"));
+    AlarmCountEdit = named(new QLineEdit(QStringLiteral("1"), AlarmPanel), QStringLiteral("EDKCSL"));
+    AlarmCountEdit->setMaximumWidth(60);
+    auto *alarmLayout = new QHBoxLayout(AlarmPanel);
     alarmLayout->setContentsMargins(0, 0, 0, 0);
-    auto *alarmCaption = new QLabel(QStringLiteral("当库存数量小于"), plkcbj);
-    alarmCaption->setBuddy(EDKCSL);
+    auto *alarmCaption = new QLabel(QStringLiteral("当库存数量小于"), AlarmPanel);
+    alarmCaption->setBuddy(AlarmCountEdit);
     alarmLayout->addWidget(alarmCaption);
-    alarmLayout->addWidget(EDKCSL);
-    alarmLayout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), plkcbj));
-    RBXSCB = named(new QCheckBox(QStringLiteral("显示销售成本统计"), ToolBox), QStringLiteral("RBXSCB"));
-    ckkc = named(new QComboBox(ToolBox), QStringLiteral("ckkc"));
-    ckkc->setEditable(true);
-    ckkc->setInsertPolicy(QComboBox::NoInsert);
-    ckkc->setMinimumWidth(110);
-    auto *ckkcCaption = new QLabel(QStringLiteral("请选择您要查询的仓库"), ToolBox);
-    ckkcCaption->setBuddy(ckkc);
+    alarmLayout->addWidget(AlarmCountEdit);
+    alarmLayout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), AlarmPanel));
+    SalesCostCheck = named(new QCheckBox(QStringLiteral("显示销售成本统计"), ToolBox), QStringLiteral("RBXSCB"));
+    WarehouseBox = named(new QComboBox(ToolBox), QStringLiteral("ckkc"));
+    WarehouseBox->setEditable(true);
+    WarehouseBox->setInsertPolicy(QComboBox::NoInsert);
+    WarehouseBox->setMinimumWidth(110);
+    auto *warehouseCaption = new QLabel(QStringLiteral("请选择您要查询的仓库"), ToolBox);
+    warehouseCaption->setBuddy(WarehouseBox);
 
     auto *tools = new QGridLayout(ToolBox);
     int col = 0;
-    for (QWidget *w : { static_cast<QWidget *>(BGGSPKC), static_cast<QWidget *>(BGGCKKC), static_cast<QWidget *>(BTKCSPLR),
-                        static_cast<QWidget *>(btKHLR), static_cast<QWidget *>(btspyglr), static_cast<QWidget *>(btspygTC),
-                        static_cast<QWidget *>(BtnFindXSTJ), static_cast<QWidget *>(SBKCALL),
-                        static_cast<QWidget *>(sbqbspbytj), static_cast<QWidget *>(ExcelButton),
-                        static_cast<QWidget *>(PrintButton) })
-        tools->addWidget(w, 0, col++);
+    for (QPushButton *b : { ProductStockButton, PerWarehouseButton, ProfitByProductButton, ProfitByCustomerButton,
+                            ProfitByStaffButton, CommissionButton, OpenFindButton, YearPresetButton, MonthPresetButton,
+                            ExcelButton, PrintButton })
+        tools->addWidget(b, 0, col++);
     auto *second = new QHBoxLayout;
-    second->addWidget(ckkcCaption);
-    second->addWidget(ckkc);
-    second->addWidget(BFindCKCX);
+    second->addWidget(warehouseCaption);
+    second->addWidget(WarehouseBox);
+    second->addWidget(WarehouseOkButton);
     second->addSpacing(16);
-    second->addWidget(Rbkcbj);
-    second->addWidget(plkcbj);
+    second->addWidget(AlarmCheck);
+    second->addWidget(AlarmPanel);
     second->addSpacing(16);
-    second->addWidget(RBXSCB);
+    second->addWidget(SalesCostCheck);
     second->addStretch();
     tools->addLayout(second, 1, 0, 1, col);
 
     // Search panel.
-    PanelFind = named(new QWidget(this), QStringLiteral("PanelFind"));
-    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), PanelFind);
+    FindPanel = named(new QWidget(this), QStringLiteral("PanelFind"));
+    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
     auto combo = [](QWidget *parent, const char *name) {
         auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
         box->setEditable(true);
@@ -158,34 +156,34 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
         grid->addWidget(l, row, col * 2);
         grid->addWidget(w, row, col * 2 + 1);
     };
-    Com_productClassXSTJ = combo(productGroup, "Com_productClassXSTJ");
-    Com_productXSTJ = combo(productGroup, "Com_productXSTJ");
-    Com_modelXSTJ = combo(productGroup, "Com_modelXSTJ");
-    Com_numberXSTJ = combo(productGroup, "Com_numberXSTJ");
+    FindClassBox = combo(productGroup, "Com_productClassXSTJ");
+    FindProductBox = combo(productGroup, "Com_productXSTJ");
+    FindModelBox = combo(productGroup, "Com_modelXSTJ");
+    FindCodeBox = combo(productGroup, "Com_numberXSTJ");
     auto *productGrid = new QGridLayout(productGroup);
-    field(productGrid, 0, 0, QStringLiteral("商品大类"), Com_productClassXSTJ);
-    field(productGrid, 0, 1, QStringLiteral("商品名称"), Com_productXSTJ);
-    field(productGrid, 1, 0, QStringLiteral("规格(型号颜色)"), Com_modelXSTJ);
-    field(productGrid, 1, 1, QStringLiteral("商品编码"), Com_numberXSTJ);
+    field(productGrid, 0, 0, QStringLiteral("商品大类"), FindClassBox);
+    field(productGrid, 0, 1, QStringLiteral("商品名称"), FindProductBox);
+    field(productGrid, 1, 0, QStringLiteral("规格(型号颜色)"), FindModelBox);
+    field(productGrid, 1, 1, QStringLiteral("商品编码"), FindCodeBox);
 
-    auto *peopleGroup = new QGroupBox(QStringLiteral("按人员查询"), PanelFind);
-    Com_kh2 = combo(peopleGroup, "Com_kh2");
-    Com_chr2 = combo(peopleGroup, "Com_chr2");
+    auto *peopleGroup = new QGroupBox(QStringLiteral("按人员查询"), FindPanel);
+    FindCustomerBox = combo(peopleGroup, "Com_kh2");
+    FindOperatorBox = combo(peopleGroup, "Com_chr2");
     auto *peopleGrid = new QGridLayout(peopleGroup);
-    field(peopleGrid, 0, 0, QStringLiteral("客户"), Com_kh2);
-    field(peopleGrid, 1, 0, QStringLiteral("出货人"), Com_chr2);
+    field(peopleGrid, 0, 0, QStringLiteral("客户"), FindCustomerBox);
+    field(peopleGrid, 1, 0, QStringLiteral("出货人"), FindOperatorBox);
 
-    AKCCX = named(new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), PanelFind),
+    StockSignGroup = named(new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), FindPanel),
                   QStringLiteral("AKCCX"));
-    auto *signLayout = new QVBoxLayout(AKCCX);
+    auto *signLayout = new QVBoxLayout(StockSignGroup);
     for (const char *caption : { "查询库存数量大于零的所有商品", "查询库存数量为零的所有商品", "查询库存数量小于零的所有商品" }) {
-        auto *item = new QCheckBox(QString::fromUtf8(caption), AKCCX);
+        auto *item = new QCheckBox(QString::fromUtf8(caption), StockSignGroup);
         item->setObjectName(QStringLiteral("AKCCX%1").arg(StockSignItems.size()));
         signLayout->addWidget(item);
         StockSignItems << item;
     }
 
-    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), PanelFind);
+    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), FindPanel);
     const QList<YearSource> years{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                    { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeXstj"), years, years, TPeriodSelector::ByDay, periodGroup);
@@ -199,44 +197,45 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     Period->ToEdit->setObjectName(QStringLiteral("DateEditTo"));
     (new QVBoxLayout(periodGroup))->addWidget(Period);
 
-    auto *warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), PanelFind);
-    comckkc = combo(warehouseGroup, "comckkc");
-    RGCKIFALL = named(new QGroupBox(warehouseGroup), QStringLiteral("RGCKIFALL"));
-    RGCKIFALL->setFlat(true);
-    OnlyWarehouse = named(new QRadioButton(QStringLiteral("只显示该仓库情况"), RGCKIFALL), QStringLiteral("RGCKIFALL0"));
-    WithAllWarehouses = named(new QRadioButton(QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)"), RGCKIFALL),
+    auto *warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), FindPanel);
+    FindWarehouseBox = combo(warehouseGroup, "comckkc");
+    WarehouseChoiceGroup = named(new QGroupBox(warehouseGroup), QStringLiteral("RGCKIFALL"));
+    WarehouseChoiceGroup->setFlat(true);
+    OnlyWarehouse = named(new QRadioButton(QStringLiteral("只显示该仓库情况"), WarehouseChoiceGroup),
+                          QStringLiteral("RGCKIFALL0"));
+    WithAllWarehouses = named(new QRadioButton(QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)"), WarehouseChoiceGroup),
                               QStringLiteral("RGCKIFALL1"));
     OnlyWarehouse->setChecked(true);
-    auto *choiceLayout = new QVBoxLayout(RGCKIFALL);
+    auto *choiceLayout = new QVBoxLayout(WarehouseChoiceGroup);
     choiceLayout->setContentsMargins(0, 0, 0, 0);
     choiceLayout->addWidget(OnlyWarehouse);
     choiceLayout->addWidget(WithAllWarehouses);
     auto *warehouseGrid = new QGridLayout(warehouseGroup);
-    field(warehouseGrid, 0, 0, QStringLiteral("仓库"), comckkc);
-    warehouseGrid->addWidget(RGCKIFALL, 1, 0, 1, 2);
+    field(warehouseGrid, 0, 0, QStringLiteral("仓库"), FindWarehouseBox);
+    warehouseGrid->addWidget(WarehouseChoiceGroup, 1, 0, 1, 2);
 
-    ButXstjFind = Forms::button(PanelFind, "ButXstjFind", QStringLiteral("查询(F6)"));
-    CancelFind = Forms::button(PanelFind, "spSkinButton11", QStringLiteral("取消(ESC)"));
-    SBbykc = Forms::button(PanelFind, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
-    auto *findLayout = new QGridLayout(PanelFind);
+    SearchButton = Forms::button(FindPanel, "ButXstjFind", QStringLiteral("查询(F6)"));
+    CancelFindButton = Forms::button(FindPanel, "spSkinButton11", QStringLiteral("取消(ESC)"));
+    FindMonthPresetButton = Forms::button(FindPanel, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
+    auto *findLayout = new QGridLayout(FindPanel);
     findLayout->addWidget(productGroup, 0, 0);
     findLayout->addWidget(peopleGroup, 0, 1);
-    findLayout->addWidget(AKCCX, 0, 2);
+    findLayout->addWidget(StockSignGroup, 0, 2);
     findLayout->addWidget(periodGroup, 1, 0, 1, 2);
     findLayout->addWidget(warehouseGroup, 1, 2);
     auto *findButtons = new QVBoxLayout;
-    findButtons->addWidget(ButXstjFind);
-    findButtons->addWidget(CancelFind);
-    findButtons->addWidget(SBbykc);
+    findButtons->addWidget(SearchButton);
+    findButtons->addWidget(CancelFindButton);
+    findButtons->addWidget(FindMonthPresetButton);
     findButtons->addStretch();
     findLayout->addLayout(findButtons, 0, 3, 2, 1);
-    PanelFind->hide();
+    FindPanel->hide();
 
     // The grid, with the widths the sheet starts with; the sales-cost columns start hidden.
-    DBGridEh3 = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
+    Grid = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
     // Per product the rows are few and the statement dear: the footer adds the fetched rows.
-    DBGridEh3->setSumsFromRows(true);
-    DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    Grid->setSumsFromRows(true);
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     {
         const QHash<int, int> widths{ { 0, 80 }, { 1, 120 }, { 2, 120 }, { 3, 80 }, { 4, 50 }, { 6, 50 },
                                       { 12, 50 }, { 14, 50 }, { 25, 60 }, { 27, 50 } };
@@ -255,55 +254,56 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
             c.visible = i < ColAllCost || i > ColPeriodCost;
             columns << c;
         }
-        DBGridEh3->setColumns(columns);
+        Grid->setColumns(columns);
     }
-    DBGridEh3->setCellColor([this](int row, const QString &field) {
+    Grid->setCellColor([this](int row, const QString &field) {
         return alarmed(row, field) ? QColor(Qt::red) : QColor();
     });
-    connect(DBGridEh3, &DataGrid::loaded, this, [this] {
-        m_hasStock = DBGridEh3->fields().contains(StockField);
+    connect(Grid, &DataGrid::loaded, this, [this] {
+        m_hasStock = Grid->fields().contains(StockField);
         formatMoneyColumns();
     });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBox);
-    layout->addWidget(PanelFind);
-    layout->addWidget(DBGridEh3, 1);
+    layout->addWidget(FindPanel);
+    layout->addWidget(Grid, 1);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
 
     // Handlers.
-    connect(BGGCKKC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BGGCKKC); }));
-    connect(BGGSPKC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCCK); }));
-    connect(BTKCSPLR, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCLR); }));
-    connect(btKHLR, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuKHLR); }));
-    connect(btspyglr, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuYGLR); }));
-    connect(btspygTC, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BTYGTC); }));
-    connect(BtnFindXSTJ, &QPushButton::clicked, this, Guard::guarded([this] { BtnFindXSTJClick(); }));
-    connect(SBKCALL, &QPushButton::clicked, this, Guard::guarded([this] { SBKCALLClick(); }));
-    connect(sbqbspbytj, &QPushButton::clicked, this, Guard::guarded([this] { sbqbspbytjClick(); }));
-    connect(BFindCKCX, &QPushButton::clicked, this, Guard::guarded([this] { BFindCKCXClick(); }));
-    connect(Rbkcbj, &QCheckBox::clicked, this, Guard::guarded([this] { RbkcbjClick(); }));
-    connect(RBXSCB, &QCheckBox::clicked, this, Guard::guarded([this] { RBXSCBClick(); }));
-    connect(EDKCSL, &QLineEdit::textChanged, this, Guard::guarded([this] { EDKCSLChange(); }));
-    FocusHooks::onExit(EDKCSL, Guard::guarded([this] { EDKCSLExit(); }));
-    connect(ButXstjFind, &QPushButton::clicked, this, Guard::guarded([this] { ButXstjFindClick(); }));
-    connect(CancelFind, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
-    connect(SBbykc, &QPushButton::clicked, this, Guard::guarded([this] { SBbykcClick(); }));
+    connect(PerWarehouseButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BGGCKKC); }));
+    connect(ProductStockButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCCK); }));
+    connect(ProfitByProductButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCLR); }));
+    connect(ProfitByCustomerButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuKHLR); }));
+    connect(ProfitByStaffButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuYGLR); }));
+    connect(CommissionButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BTYGTC); }));
+    connect(OpenFindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
+    connect(YearPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { YearPresetClick(); }));
+    connect(MonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { MonthPresetClick(); }));
+    connect(WarehouseOkButton, &QPushButton::clicked, this, Guard::guarded([this] { WarehouseOkClick(); }));
+    connect(AlarmCheck, &QCheckBox::clicked, this, Guard::guarded([this] { AlarmClick(); }));
+    connect(SalesCostCheck, &QCheckBox::clicked, this, Guard::guarded([this] { SalesCostClick(); }));
+    connect(AlarmCountEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { AlarmCountChange(); }));
+    FocusHooks::onExit(AlarmCountEdit, Guard::guarded([this] { AlarmCountExit(); }));
+    connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
+    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
+    connect(FindMonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { FindMonthPresetClick(); }));
     connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
     for (QCheckBox *item : StockSignItems)
-        connect(item, &QCheckBox::clicked, this, Guard::guarded([this] { AKCCXClick(); }));
-    connect(Com_productClassXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
-    connect(Com_productXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { NameClick(); }));
-    connect(Com_modelXSTJ, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ModelClick(); }));
-    connect(Com_numberXSTJ, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+        connect(item, &QCheckBox::clicked, this, Guard::guarded([this] { StockSignClick(); }));
+    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
+    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { NameClick(); }));
+    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ModelClick(); }));
+    connect(FindCodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
 
     // Keys of the sheet; F2, F3, F4 and F11 depend on the display.
     m_keys = new KeyPanel(this);
-    m_keys->addControls(QList<QWidget *>{ DBGridEh3->view(), BGGCKKC, BGGSPKC, btspygTC, BTKCSPLR, btKHLR, btspyglr,
-                                          BtnFindXSTJ, ExcelButton, PrintButton, Rbkcbj, EDKCSL, RBXSCB, ckkc, BFindCKCX,
-                                          SBKCALL, sbqbspbytj });
+    m_keys->addControls(QList<QWidget *>{ Grid->view(), PerWarehouseButton, ProductStockButton, CommissionButton,
+                                          ProfitByProductButton, ProfitByCustomerButton, ProfitByStaffButton, OpenFindButton,
+                                          ExcelButton, PrintButton, AlarmCheck, AlarmCountEdit, SalesCostCheck, WarehouseBox,
+                                          WarehouseOkButton, YearPresetButton, MonthPresetButton });
     m_keys->bind(Qt::Key_F2, [this] {
         Guard::run([this] { m_host.open(S().StockViewMode ? Opener::BGGCKKC : Opener::SBKCLR); });
     });
@@ -319,10 +319,10 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
                 m_host.open(Opener::MenuYGLR);
         });
     });
-    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { BFindCKCXClick(); }); });
-    m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { BtnFindXSTJClick(); }); });
-    m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { SBKCALLClick(); }); });
-    m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { sbqbspbytjClick(); }); });
+    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { WarehouseOkClick(); }); });
+    m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
+    m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { YearPresetClick(); }); });
+    m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { MonthPresetClick(); }); });
     // F8 and F9 belong to the export and the report print, which this build does not have yet.
     m_keys->bind(Qt::Key_F8, [] {});
     m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
@@ -335,14 +335,14 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     });
 
     m_findKeys = new KeyPanel(this);
-    m_findKeys->addControls(QList<QWidget *>{ Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ, Com_kh2,
-                                              Com_chr2, Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit,
-                                              Period->ToEdit, comckkc, OnlyWarehouse, WithAllWarehouses, ButXstjFind,
-                                              CancelFind, SBbykc });
+    m_findKeys->addControls(QList<QWidget *>{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox, FindCustomerBox,
+                                              FindOperatorBox, Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit,
+                                              Period->ToEdit, FindWarehouseBox, OnlyWarehouse, WithAllWarehouses, SearchButton,
+                                              CancelFindButton, FindMonthPresetButton });
     m_findKeys->addControls(QList<QWidget *>(StockSignItems.begin(), StockSignItems.end()));
     m_findKeys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
-    m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { SBbykcClick(); }); });
-    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { ButXstjFindClick(); }); });
+    m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { FindMonthPresetClick(); }); });
+    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { SearchClick(); }); });
     m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
 
     // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
@@ -365,25 +365,24 @@ void TStockSheet::fillWarehouseChoice(QComboBox *box)
 
 void TStockSheet::enter(bool stockView)
 {
-    fillWarehouseChoice(ckkc);
-    ckkc->setEditText(SharedLists::defaultWarehouse());
+    fillWarehouseChoice(WarehouseBox);
+    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
 
     S().PurchaseMode = 0;
     S().SalesMode = 0;
     S().StockViewMode = stockView;
-    for (QWidget *b : { static_cast<QWidget *>(btKHLR), static_cast<QWidget *>(BTKCSPLR), static_cast<QWidget *>(btspyglr),
-                        static_cast<QWidget *>(btspygTC) })
+    for (QPushButton *b : { ProfitByCustomerButton, ProfitByProductButton, ProfitByStaffButton, CommissionButton })
         b->setVisible(!stockView);
-    BGGSPKC->setVisible(stockView);
-    BGGCKKC->setVisible(stockView);
+    ProductStockButton->setVisible(stockView);
+    PerWarehouseButton->setVisible(stockView);
     ToolBox->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
-    RBXSCB->setVisible(!stockView);
+    SalesCostCheck->setVisible(!stockView);
 
     m_host.activateSheet(Page);
-    for (QComboBox *box : { Com_kh2, Com_chr2, Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ })
+    for (QComboBox *box : { FindCustomerBox, FindOperatorBox, FindClassBox, FindProductBox, FindModelBox, FindCodeBox })
         box->setEditText(QString());
     OnlyWarehouse->setChecked(true);
-    sbqbspbytjClick();
+    MonthPresetClick();
 }
 
 // ---- Presets and the search panel ----
@@ -398,50 +397,50 @@ void TStockSheet::setPeriodKind(int item)
 void TStockSheet::runPreset(bool fromToolBar, int periodItem)
 {
     if (fromToolBar)
-        comckkc->setEditText(ckkc->currentText());
+        FindWarehouseBox->setEditText(WarehouseBox->currentText());
     setPeriodKind(periodItem);
     S().AllProductsQuery = 1;
     struct Reset {
         int &flag;
         ~Reset() { flag = 0; }
     } reset{ S().AllProductsQuery };
-    ButXstjFindClick();
+    SearchClick();
 }
 
-void TStockSheet::sbqbspbytjClick() { runPreset(true, TPeriodSelector::ByMonth); }
+void TStockSheet::MonthPresetClick() { runPreset(true, TPeriodSelector::ByMonth); }
 
-void TStockSheet::SBKCALLClick()
+void TStockSheet::YearPresetClick()
 {
     runPreset(true, TPeriodSelector::ByYear);
     if (isEnabled())
-        BtnFindXSTJ->setFocus();
+        OpenFindButton->setFocus();
 }
 
-void TStockSheet::BFindCKCXClick() { runPreset(true, TPeriodSelector::ByMonth); }
+void TStockSheet::WarehouseOkClick() { runPreset(true, TPeriodSelector::ByMonth); }
 
-void TStockSheet::SBbykcClick()
+void TStockSheet::FindMonthPresetClick()
 {
     runPreset(false, TPeriodSelector::ByMonth);
     if (isEnabled())
-        BtnFindXSTJ->setFocus();
+        OpenFindButton->setFocus();
 }
 
-void TStockSheet::BtnFindXSTJClick()
+void TStockSheet::OpenFindClick()
 {
-    if (!PanelFind->isHidden())
+    if (!FindPanel->isHidden())
         return;
-    fillWarehouseChoice(comckkc);
-    FillKeepingText(Com_productClassXSTJ, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    fillWarehouseChoice(FindWarehouseBox);
+    FillKeepingText(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Customers on the books and names that only the sales rows still carry.
-    FillKeepingText(Com_kh2, SharedLists::partnersAndBookNames(Names::CustomerType, QStringLiteral("ypck"), QStringLiteral("客户")));
-    FillKeepingText(Com_chr2, SharedLists::operators());
-    PanelFind->show();
-    ButXstjFind->setFocus();
+    FillKeepingText(FindCustomerBox, SharedLists::partnersAndBookNames(Names::CustomerType, QStringLiteral("ypck"), QStringLiteral("客户")));
+    FillKeepingText(FindOperatorBox, SharedLists::operators());
+    FindPanel->show();
+    SearchButton->setFocus();
 }
 
-void TStockSheet::CancelFindClick() { PanelFind->hide(); }
+void TStockSheet::CancelFindClick() { FindPanel->hide(); }
 
-void TStockSheet::AKCCXClick()
+void TStockSheet::StockSignClick()
 {
     for (QCheckBox *item : StockSignItems) {
         if (item->isChecked()) {
@@ -453,23 +452,23 @@ void TStockSheet::AKCCXClick()
 
 // ---- The query ----
 
-void TStockSheet::ButXstjFindClick()
+void TStockSheet::SearchClick()
 {
     StockProfitRequest r;
-    r.product = { Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText(), Com_modelXSTJ->currentText(),
-                  Com_numberXSTJ->currentText() };
-    r.customer = Com_kh2->currentText();
-    r.operatorName = Com_chr2->currentText();
+    r.product = { FindClassBox->currentText(), FindProductBox->currentText(), FindModelBox->currentText(),
+                  FindCodeBox->currentText() };
+    r.customer = FindCustomerBox->currentText();
+    r.operatorName = FindOperatorBox->currentText();
     r.stockAboveZero = StockSignItems[0]->isChecked();
     r.stockZero = StockSignItems[1]->isChecked();
     r.stockBelowZero = StockSignItems[2]->isChecked();
     r.period = StockPeriodOf(*Period);
-    r.warehouse = comckkc->currentText();
+    r.warehouse = FindWarehouseBox->currentText();
     r.allProducts = S().AllProductsQuery == 1;
     const StockProfitQuery query = BuildStockProfitQuery(r);
 
     // The old rows go first, so a refused statement leaves an empty grid, not a stale one.
-    DBGridEh3->clear();
+    Grid->clear();
     const StockProfitCaptions &c = query.captions;
     S().PeriodKind = c.PeriodKind;
     S().PeriodCaption = c.PeriodCaption;
@@ -481,7 +480,7 @@ void TStockSheet::ButXstjFindClick()
     // sales-cost box decides columns of its own.
     settingsIntoControls();
 
-    QList<GridColumn> columns = DBGridEh3->columns();
+    QList<GridColumn> columns = Grid->columns();
     for (int i = 0; i < columns.size(); ++i) {
         GridColumn &col = columns[i];
         col.title = StockProfitTitle(col.field, c);
@@ -495,12 +494,12 @@ void TStockSheet::ButXstjFindClick()
     layoutColumns(columns);
     {
         WaitNotice notice;
-        DBGridEh3->setColumns(columns);
-        DBGridEh3->setQuery(query.statement.sql, query.statement.values);
+        Grid->setColumns(columns);
+        Grid->setQuery(query.statement.sql, query.statement.values);
     }
-    PanelFind->hide();
+    FindPanel->hide();
     if (isEnabled() && isVisible())
-        DBGridEh3->view()->setFocus();
+        Grid->view()->setFocus();
 }
 
 void TStockSheet::layoutColumns(QList<GridColumn> &columns) const
@@ -535,7 +534,7 @@ void TStockSheet::salesCostWidths(QList<GridColumn> &columns) const
 {
     if (S().StockViewMode || columns.size() < 27)
         return;
-    const bool on = RBXSCB->isChecked();
+    const bool on = SalesCostCheck->isChecked();
     const int keys[2][4] = { { 85, 125, 90, 94 }, { 70, 70, 70, 94 } };
     for (int i = 0; i < 4; ++i)
         columns[i].width = keys[on][i];
@@ -549,7 +548,7 @@ void TStockSheet::salesCostWidths(QList<GridColumn> &columns) const
 
 void TStockSheet::applyColumns(const QList<GridColumn> &columns)
 {
-    DBGridEh3->setColumns(columns);
+    Grid->setColumns(columns);
     formatMoneyColumns();
 }
 
@@ -558,7 +557,7 @@ void TStockSheet::formatMoneyColumns()
     // Setting the columns resets the view's per-column painting, so this follows every change.
     if (!m_money)
         m_money = new TwoDecimals(this);
-    QTableView *view = DBGridEh3->view();
+    QTableView *view = Grid->view();
     for (int i : MoneyColumns)
         view->setItemDelegateForColumn(i, m_money);
 }
@@ -573,19 +572,19 @@ void TStockSheet::settingsIntoControls()
         bool &flag;
         ~Done() { flag = false; }
     } done{ m_settingControls };
-    Rbkcbj->setChecked(Usettings::read(ini, Usettings::kcbj));
-    RbkcbjClick();
-    EDKCSL->setText(Usettings::read(ini, Usettings::kcsl));
-    RBXSCB->setChecked(Usettings::read(ini, Usettings::XSCB));
-    RBXSCBClick();
+    AlarmCheck->setChecked(Usettings::read(ini, Usettings::kcbj));
+    AlarmClick();
+    AlarmCountEdit->setText(Usettings::read(ini, Usettings::kcsl));
+    SalesCostCheck->setChecked(Usettings::read(ini, Usettings::XSCB));
+    SalesCostClick();
 }
 
-void TStockSheet::RbkcbjClick()
+void TStockSheet::AlarmClick()
 {
-    plkcbj->setEnabled(Rbkcbj->isChecked());
+    AlarmPanel->setEnabled(AlarmCheck->isChecked());
     // The control's own state goes back, also into a file that does not exist yet.
-    Usettings::writeBack(m_host.settings(), Usettings::kcbj, Rbkcbj->isChecked());
-    DBGridEh3->view()->viewport()->update();
+    Usettings::writeBack(m_host.settings(), Usettings::kcbj, AlarmCheck->isChecked());
+    Grid->view()->viewport()->update();
 }
 
 void TStockSheet::takeThreshold(const QString &text)
@@ -596,9 +595,9 @@ void TStockSheet::takeThreshold(const QString &text)
         m_threshold = v;
 }
 
-void TStockSheet::EDKCSLChange()
+void TStockSheet::AlarmCountChange()
 {
-    const QString text = EDKCSL->text().trimmed();
+    const QString text = AlarmCountEdit->text().trimmed();
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!text.isEmpty() && (!ok || !std::isfinite(v))) {
@@ -608,33 +607,33 @@ void TStockSheet::EDKCSLChange()
     Usettings::writeBack(m_host.settings(), Usettings::kcsl, text);
     // Parsed once here: an empty box keeps the last number for the painting.
     takeThreshold(text);
-    if (Rbkcbj->isChecked())
-        DBGridEh3->view()->viewport()->update();
+    if (AlarmCheck->isChecked())
+        Grid->view()->viewport()->update();
 }
 
-void TStockSheet::EDKCSLExit()
+void TStockSheet::AlarmCountExit()
 {
-    if (EDKCSL->text().isEmpty())
-        EDKCSL->setText(QStringLiteral("1"));
+    if (AlarmCountEdit->text().isEmpty())
+        AlarmCountEdit->setText(QStringLiteral("1"));
 }
 
-void TStockSheet::RBXSCBClick()
+void TStockSheet::SalesCostClick()
 {
     // A ticked box is kept even on a first run without the settings file.
-    Usettings::writeBack(m_host.settings(), Usettings::XSCBBox, RBXSCB->isChecked());
+    Usettings::writeBack(m_host.settings(), Usettings::XSCBBox, SalesCostCheck->isChecked());
     // While a query puts the settings back it lays the columns out itself.
     if (S().StockViewMode || m_settingControls)
         return;
-    QList<GridColumn> columns = DBGridEh3->columns();
+    QList<GridColumn> columns = Grid->columns();
     salesCostWidths(columns);
     applyColumns(columns);
 }
 
 bool TStockSheet::alarmed(int row, const QString &field) const
 {
-    if (!m_hasStock || !Rbkcbj->isChecked() || !AlarmFields.contains(field))
+    if (!m_hasStock || !AlarmCheck->isChecked() || !AlarmFields.contains(field))
         return false;
-    return m_threshold > DBGridEh3->value(row, StockField).toDouble();
+    return m_threshold > Grid->value(row, StockField).toDouble();
 }
 
 void TStockSheet::PrintClick()
@@ -644,30 +643,30 @@ void TStockSheet::PrintClick()
         job.file = QStringLiteral("ckkcck.chm");
         job.title = QStringLiteral("库存查看报表");
     } else {
-        job.file = RBXSCB->isChecked() ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm");
+        job.file = SalesCostCheck->isChecked() ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm");
         job.title = QStringLiteral("商品利润报表");
     }
-    job.sql = DBGridEh3->statement();
-    job.values = DBGridEh3->values();
+    job.sql = Grid->statement();
+    job.values = Grid->values();
     if (job.sql.isEmpty())
         return;
     // Chosen rows are matched by code and specification.
-    if (DBGridEh3->selectedRows().size() > 1) {
+    if (Grid->selectedRows().size() > 1) {
         QSet<QPair<QString, QString>> chosen;
-        for (int row : DBGridEh3->selectedRows())
-            chosen.insert({ DBGridEh3->value(row, QStringLiteral("商品编码")).toString(),
-                            DBGridEh3->value(row, QStringLiteral("商品规格")).toString() });
+        for (int row : Grid->selectedRows())
+            chosen.insert({ Grid->value(row, QStringLiteral("商品编码")).toString(),
+                            Grid->value(row, QStringLiteral("商品规格")).toString() });
         job.filter = [chosen](const ReportDataSet::Row &r) {
             return chosen.contains({ r.value(QStringLiteral("商品编码")).toString(), r.value(QStringLiteral("商品规格")).toString() });
         };
     }
-    const AfterPrint refresh([this] { SBbykcClick(); });
+    const AfterPrint refresh([this] { FindMonthPresetClick(); });
     ReportPrint(job, S(), m_host.dialogParent());
 }
 
 ProductBoxes TStockSheet::productBoxes() const
 {
-    return { Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ };
+    return { FindClassBox, FindProductBox, FindModelBox, FindCodeBox };
 }
 
 void TStockSheet::ClassClick() { productBoxes().classChosen(); }

@@ -29,46 +29,57 @@ public:
 
     // Tool bar.
     QGroupBox *ToolBox;                   // spSkinGroupBox19: "库存查看" or "商品利润"
-    QPushButton *BGGCKKC, *BGGSPKC, *btspygTC, *BTKCSPLR, *btKHLR, *btspyglr;
-    QPushButton *BtnFindXSTJ;             // 查询(F5)
+    QPushButton *PerWarehouseButton;      // BGGCKKC 各仓库库存
+    QPushButton *ProductStockButton;      // BGGSPKC 商品库存
+    QPushButton *CommissionButton;        // btspygTC 员工提成
+    QPushButton *ProfitByProductButton;   // BTKCSPLR 按商品统计利润
+    QPushButton *ProfitByCustomerButton;  // btKHLR 按客户统计利润
+    QPushButton *ProfitByStaffButton;     // btspyglr 按员工统计利润
+    QPushButton *OpenFindButton;          // BtnFindXSTJ 查询(F5)
     QPushButton *ExcelButton;             // spSkinButton10 导出EXCEL(F8)
     QPushButton *PrintButton;             // spSkinButton9 打印(F9)
-    QCheckBox *Rbkcbj;                    // 是否设置库存报警数量
-    QWidget *plkcbj;
-    QLineEdit *EDKCSL;
-    QCheckBox *RBXSCB;                    // 显示销售成本统计
-    QComboBox *ckkc;                      // the tool bar's warehouse
-    QPushButton *BFindCKCX;               // 确定(Enter)
-    QPushButton *SBKCALL;                 // 全部商品本年统计(F6)
-    QPushButton *sbqbspbytj;              // 全部商品本月统计(F7)
+    QCheckBox *AlarmCheck;                // Rbkcbj 是否设置库存报警数量
+    QWidget *AlarmPanel;                  // plkcbj
+    QLineEdit *AlarmCountEdit;            // EDKCSL
+    QCheckBox *SalesCostCheck;            // RBXSCB 显示销售成本统计
+    QComboBox *WarehouseBox;              // ckkc
+    QPushButton *WarehouseOkButton;       // BFindCKCX 确定(Enter)
+    QPushButton *YearPresetButton;        // SBKCALL 全部商品本年统计(F6)
+    QPushButton *MonthPresetButton;       // sbqbspbytj 全部商品本月统计(F7)
 
     // Search panel.
-    QWidget *PanelFind;
-    QComboBox *Com_productClassXSTJ, *Com_productXSTJ, *Com_modelXSTJ, *Com_numberXSTJ;
-    QComboBox *Com_kh2, *Com_chr2;
-    QGroupBox *AKCCX;
+    QWidget *FindPanel;                   // PanelFind
+    QComboBox *FindClassBox;              // Com_productClassXSTJ
+    QComboBox *FindProductBox;            // Com_productXSTJ
+    QComboBox *FindModelBox;              // Com_modelXSTJ
+    QComboBox *FindCodeBox;               // Com_numberXSTJ
+    QComboBox *FindCustomerBox;           // Com_kh2
+    QComboBox *FindOperatorBox;           // Com_chr2
+    QGroupBox *StockSignGroup;            // AKCCX
     QList<QCheckBox *> StockSignItems;    // above zero, zero, below zero
     TPeriodSelector *Period;              // RB_SeltimeTypeXstj
-    QComboBox *comckkc;
-    QGroupBox *RGCKIFALL;
+    QComboBox *FindWarehouseBox;          // comckkc
+    QGroupBox *WarehouseChoiceGroup;      // RGCKIFALL
     QRadioButton *OnlyWarehouse, *WithAllWarehouses;   // items 0 and 1
-    QPushButton *ButXstjFind, *CancelFind, *SBbykc;     // 查询(F6), 取消(ESC), 全部商品本月统计(F2)
+    QPushButton *SearchButton;            // ButXstjFind 查询(F6)
+    QPushButton *CancelFindButton;        // spSkinButton11 取消(ESC)
+    QPushButton *FindMonthPresetButton;   // SBbykc 全部商品本月统计(F2)
 
-    DataGrid *DBGridEh3;
+    DataGrid *Grid;                       // DBGridEh3
 
     // Entering a display (SBKCCKClick, SBKCLRClick).
     void EnterStockView();
     void EnterProductProfit();
 
-    void BtnFindXSTJClick();              // opens the search panel
-    void ButXstjFindClick();              // runs the query
+    void OpenFindClick();                 // BtnFindXSTJClick: opens the search panel
+    void SearchClick();                   // ButXstjFindClick: runs the query
     void CancelFindClick();
-    void sbqbspbytjClick();               // this month, tool bar warehouse
-    void SBKCALLClick();                  // this year, tool bar warehouse
-    void BFindCKCXClick();                // this month, tool bar warehouse
-    void SBbykcClick();                   // this month, the search panel's warehouse
+    void MonthPresetClick();              // sbqbspbytjClick: this month, tool bar warehouse
+    void YearPresetClick();               // SBKCALLClick: this year, tool bar warehouse
+    void WarehouseOkClick();              // BFindCKCXClick: this month, tool bar warehouse
+    void FindMonthPresetClick();          // SBbykcClick: this month, the search panel's warehouse
     void PrintClick();                    // 打印(F9): the report of the rows shown or chosen
-    void AKCCXClick();
+    void StockSignClick();                // AKCCXClick
 
     // The cascading product boxes of the search panel.
     void ClassClick();
@@ -77,10 +88,10 @@ public:
     void CodeChange();
     struct ProductBoxes productBoxes() const;
 
-    void RbkcbjClick();
-    void EDKCSLChange();
-    void EDKCSLExit();
-    void RBXSCBClick();
+    void AlarmClick();                    // RbkcbjClick
+    void AlarmCountChange();              // EDKCSLChange
+    void AlarmCountExit();                // EDKCSLExit
+    void SalesCostClick();                // RBXSCBClick
 
     // The alarm threshold in force: the last number the box held, 1 before any.
     double alarmThreshold() const { return m_threshold; }

@@ -73,13 +73,13 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
 {
     setObjectName(QStringLiteral("StaffSheet"));
 
-    DBGridEh4 = new DataGrid(this);
-    DBGridEh4->setObjectName(QStringLiteral("DBGridEh4"));
-    DBGridEh4->setColumns(staffColumns());
+    Grid = new DataGrid(this);
+    Grid->setObjectName(QStringLiteral("DBGridEh4"));
+    Grid->setColumns(staffColumns());
 
-    Button_add = Forms::button(this, "Button_add", QStringLiteral("增加"));
-    Button_change = Forms::button(this, "Button_change", QStringLiteral("修改"));
-    Button_dele = Forms::button(this, "Button_dele", QStringLiteral("删除"));
+    AddButton = Forms::button(this, "Button_add", QStringLiteral("增加"));
+    EditButton = Forms::button(this, "Button_change", QStringLiteral("修改"));
+    DeleteButton = Forms::button(this, "Button_dele", QStringLiteral("删除"));
 
     auto *note = new QGroupBox(QStringLiteral("操作提示"), this);
     auto *noteText = new QPlainTextEdit(note);
@@ -93,66 +93,66 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     (new QVBoxLayout(note))->addWidget(noteText);
 
     // The editor panel.
-    pan_usermaneage = new QWidget(this);
-    pan_usermaneage->setObjectName(QStringLiteral("pan_usermaneage"));
-    Edit_userId = new QLineEdit(pan_usermaneage);
-    Edit_userId->setObjectName(QStringLiteral("Edit_userId"));
-    Edit_userName = new QLineEdit(pan_usermaneage);
-    Edit_userName->setObjectName(QStringLiteral("Edit_userName"));
-    Edit_userPass = new QLineEdit(pan_usermaneage);
-    Edit_userPass->setObjectName(QStringLiteral("Edit_userPass"));
-    Edit_userPass->setEchoMode(QLineEdit::Password);
+    EditorPanel = new QWidget(this);
+    EditorPanel->setObjectName(QStringLiteral("pan_usermaneage"));
+    LoginEdit = new QLineEdit(EditorPanel);
+    LoginEdit->setObjectName(QStringLiteral("Edit_userId"));
+    NameEdit = new QLineEdit(EditorPanel);
+    NameEdit->setObjectName(QStringLiteral("Edit_userName"));
+    PasswordEdit = new QLineEdit(EditorPanel);
+    PasswordEdit->setObjectName(QStringLiteral("Edit_userPass"));
+    PasswordEdit->setEchoMode(QLineEdit::Password);
     auto *fields = new QGridLayout;
     auto addField = [&](int row, const char *caption, QLineEdit *edit, const char *note) {
-        auto *label = new QLabel(QString::fromUtf8(caption), pan_usermaneage);
+        auto *label = new QLabel(QString::fromUtf8(caption), EditorPanel);
         label->setBuddy(edit);
         fields->addWidget(label, row, 0);
         fields->addWidget(edit, row, 1);
         if (note)
-            fields->addWidget(new QLabel(QString::fromUtf8(note), pan_usermaneage), row, 2);
+            fields->addWidget(new QLabel(QString::fromUtf8(note), EditorPanel), row, 2);
     };
-    addField(0, "登录名", Edit_userId, " (*必填字段)");
-    addField(1, "员工姓名", Edit_userName, " (*必填字段)");
-    addField(2, "员工密码", Edit_userPass, nullptr);
+    addField(0, "登录名", LoginEdit, " (*必填字段)");
+    addField(1, "员工姓名", NameEdit, " (*必填字段)");
+    addField(2, "员工密码", PasswordEdit, nullptr);
 
-    Group_UserRight = new QGroupBox(QStringLiteral("该员工享有权限"), pan_usermaneage);
-    Group_UserRight->setObjectName(QStringLiteral("Group_UserRight"));
-    auto *rights = new QGridLayout(Group_UserRight);
+    RightsGroup = new QGroupBox(QStringLiteral("该员工享有权限"), EditorPanel);
+    RightsGroup->setObjectName(QStringLiteral("Group_UserRight"));
+    auto *rights = new QGridLayout(RightsGroup);
     for (int i = 0; i < 12; ++i) {
-        auto *box = new QCheckBox(QString::fromUtf8(RightCaptions[i]), Group_UserRight);
+        auto *box = new QCheckBox(QString::fromUtf8(RightCaptions[i]), RightsGroup);
         box->setObjectName(QStringLiteral("Right_") + QString::fromLatin1(RightColumns[i]));
         RightItems << box;
         rights->addWidget(box, i / 4, i % 4);
     }
     auto check = [this](const char *name, const char *caption) {
-        return Forms::named(new QCheckBox(QString::fromUtf8(caption), pan_usermaneage), QString::fromLatin1(name));
+        return Forms::named(new QCheckBox(QString::fromUtf8(caption), EditorPanel), QString::fromLatin1(name));
     };
-    ChectEdit = check("ChectEdit", "不允许删除修改已录入的采购记录,销售记录,收支记录（只允许增加记录）");
-    Checkckqtyh = check("Checkckqtyh", "不允许看到其他员工录入的记录（仅可以查看并操作自己录入的记录）");
-    Checkggyh = check("Checkggyh", "不允许该员工任意更改进货人（采购进货）和出货人（销售出货）的名称");
-    CheckHK = check("CheckHK", "不允许执行“还供货商款”和“客户还款”操作");
-    Checkdb = check("Checkdb", "不允许该员工在“仓库调拨”界面看到调拨单价和调拨金额");
-    but_sure = Forms::button(pan_usermaneage, "but_sure", QStringLiteral("确认"));
-    but_cancel = Forms::button(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
+    NoEditCheck = check("ChectEdit", "不允许删除修改已录入的采购记录,销售记录,收支记录（只允许增加记录）");
+    OwnRecordsOnlyCheck = check("Checkckqtyh", "不允许看到其他员工录入的记录（仅可以查看并操作自己录入的记录）");
+    NoOperatorChangeCheck = check("Checkggyh", "不允许该员工任意更改进货人（采购进货）和出货人（销售出货）的名称");
+    NoRepayCheck = check("CheckHK", "不允许执行“还供货商款”和“客户还款”操作");
+    NoTransferPriceCheck = check("Checkdb", "不允许该员工在“仓库调拨”界面看到调拨单价和调拨金额");
+    ConfirmButton = Forms::button(EditorPanel, "but_sure", QStringLiteral("确认"));
+    CancelButton = Forms::button(EditorPanel, "but_cancel", QStringLiteral("取消"));
 
-    auto *editor = new QVBoxLayout(pan_usermaneage);
+    auto *editor = new QVBoxLayout(EditorPanel);
     editor->addLayout(fields);
-    editor->addWidget(Group_UserRight);
-    for (QCheckBox *box : { ChectEdit, Checkckqtyh, Checkggyh, CheckHK, Checkdb })
+    editor->addWidget(RightsGroup);
+    for (QCheckBox *box : { NoEditCheck, OwnRecordsOnlyCheck, NoOperatorChangeCheck, NoRepayCheck, NoTransferPriceCheck })
         editor->addWidget(box);
-    editor->addLayout(Forms::buttonRow({ but_sure, but_cancel }));
+    editor->addLayout(Forms::buttonRow({ ConfirmButton, CancelButton }));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button_add);
-    buttons->addWidget(Button_change);
-    buttons->addWidget(Button_dele);
+    buttons->addWidget(AddButton);
+    buttons->addWidget(EditButton);
+    buttons->addWidget(DeleteButton);
     buttons->addStretch();
     auto *right = new QVBoxLayout;
-    right->addWidget(pan_usermaneage);
+    right->addWidget(EditorPanel);
     right->addWidget(note);
     right->addStretch();
     auto *body = new QHBoxLayout;
-    body->addWidget(DBGridEh4, 3);
+    body->addWidget(Grid, 3);
     body->addLayout(right, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -160,15 +160,15 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
-    pan_usermaneage->hide();
-    connect(DBGridEh4, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DBGridEh4CellClick(row); }); });
-    connect(Button_add, &QPushButton::clicked, this, Guard::guarded([this] { Button_addClick(); }));
-    connect(Button_change, &QPushButton::clicked, this, Guard::guarded([this] { Button_changeClick(); }));
-    connect(Button_dele, &QPushButton::clicked, this, Guard::guarded([this] { Button_deleClick(); }));
-    connect(but_sure, &QPushButton::clicked, this, Guard::guarded([this] { but_sureClick(); }));
-    connect(but_cancel, &QPushButton::clicked, this, Guard::guarded([this] { but_cancelClick(); }));
+    EditorPanel->hide();
+    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
+    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
+    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
+    connect(ConfirmButton, &QPushButton::clicked, this, Guard::guarded([this] { ConfirmClick(); }));
+    connect(CancelButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelClick(); }));
 
-    host.setSheetHooks(page, [this] { Guard::run([this] { spSkinTabSheet4Show(); }); });
+    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
     host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });
 }
 
@@ -176,71 +176,71 @@ void TStaffSheet::reloadGrid()
 {
     // What was chosen in the old list means nothing in the new one.
     m_selectedUserId.clear();
-    DBGridEh4->setQuery(ListSql);
+    Grid->setQuery(ListSql);
 }
 
-void TStaffSheet::spSkinTabSheet4Show()
+void TStaffSheet::SheetShow()
 {
     m_host.clearcolumns();
-    pan_usermaneage->hide();
+    EditorPanel->hide();
     reloadGrid();
 }
 
 void TStaffSheet::setMode(bool add)
 {
     m_addMode = add;
-    but_sure->setText(add ? QStringLiteral("确认增加") : QStringLiteral("确认修改"));
+    ConfirmButton->setText(add ? QStringLiteral("确认增加") : QStringLiteral("确认修改"));
 }
 
 void TStaffSheet::fillEditor(int row)
 {
-    Edit_userId->setText(DBGridEh4->value(row, QStringLiteral("userId")).toString());
-    Edit_userPass->setText(DBGridEh4->value(row, QStringLiteral("userPass")).toString());
-    Edit_userName->setText(DBGridEh4->value(row, QStringLiteral("userName")).toString());
+    LoginEdit->setText(Grid->value(row, QStringLiteral("userId")).toString());
+    PasswordEdit->setText(Grid->value(row, QStringLiteral("userPass")).toString());
+    NameEdit->setText(Grid->value(row, QStringLiteral("userName")).toString());
     for (int i = 0; i < 12; ++i)
-        RightItems[i]->setChecked(DBGridEh4->value(row, QString::fromLatin1(RightColumns[i])).toInt() != 0);
-    ChectEdit->setChecked(DBGridEh4->value(row, QStringLiteral("Noeditright")).toInt() != 0);
-    CheckHK->setChecked(DBGridEh4->value(row, QStringLiteral("NoHKright")).toInt() != 0);
-    Checkckqtyh->setChecked(DBGridEh4->value(row, QStringLiteral("Nockqtyhright")).toInt() != 0);
-    Checkggyh->setChecked(DBGridEh4->value(row, QStringLiteral("ggyhright")).toInt() != 0);
-    Checkdb->setChecked(DBGridEh4->value(row, QStringLiteral("dbright")).toInt() != 0);
-    m_selectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
+        RightItems[i]->setChecked(Grid->value(row, QString::fromLatin1(RightColumns[i])).toInt() != 0);
+    NoEditCheck->setChecked(Grid->value(row, QStringLiteral("Noeditright")).toInt() != 0);
+    NoRepayCheck->setChecked(Grid->value(row, QStringLiteral("NoHKright")).toInt() != 0);
+    OwnRecordsOnlyCheck->setChecked(Grid->value(row, QStringLiteral("Nockqtyhright")).toInt() != 0);
+    NoOperatorChangeCheck->setChecked(Grid->value(row, QStringLiteral("ggyhright")).toInt() != 0);
+    NoTransferPriceCheck->setChecked(Grid->value(row, QStringLiteral("dbright")).toInt() != 0);
+    m_selectedUserId = Grid->value(row, QStringLiteral("userId")).toString();
 }
 
-void TStaffSheet::DBGridEh4CellClick(int row)
+void TStaffSheet::RowClick(int row)
 {
     if (row < 0)
         return;
-    m_selectedUserId = DBGridEh4->value(row, QStringLiteral("userId")).toString();
-    if (!pan_usermaneage->isHidden() && !m_addMode)
+    m_selectedUserId = Grid->value(row, QStringLiteral("userId")).toString();
+    if (!EditorPanel->isHidden() && !m_addMode)
         fillEditor(row);
 }
 
-void TStaffSheet::Button_addClick()
+void TStaffSheet::AddClick()
 {
     setMode(true);
-    pan_usermaneage->show();
+    EditorPanel->show();
     for (int i = 0; i < 12; ++i)
         RightItems[i]->setChecked(i == 1);
-    ChectEdit->setChecked(false);
-    Checkckqtyh->setChecked(false);
-    Checkggyh->setChecked(false);
+    NoEditCheck->setChecked(false);
+    OwnRecordsOnlyCheck->setChecked(false);
+    NoOperatorChangeCheck->setChecked(false);
 }
 
-void TStaffSheet::Button_changeClick()
+void TStaffSheet::EditClick()
 {
     if (m_selectedUserId.isEmpty()) {
         Prompt::inform(QStringLiteral("请指定您要修改的记录！"));
         return;
     }
     setMode(false);
-    fillEditor(DBGridEh4->currentRow());
-    pan_usermaneage->show();
+    fillEditor(Grid->currentRow());
+    EditorPanel->show();
 }
 
-void TStaffSheet::Button_deleClick()
+void TStaffSheet::DeleteClick()
 {
-    if (DBGridEh4->isEmpty()) {
+    if (Grid->isEmpty()) {
         Prompt::inform(QStringLiteral("当前用户表中记录为空"));
         return;
     }
@@ -251,15 +251,15 @@ void TStaffSheet::Button_deleClick()
     // The rows deleted are exactly those the question names.
     QStringList ids;
     QString question;
-    const QList<int> selected = DBGridEh4->selectedRows();
+    const QList<int> selected = Grid->selectedRows();
     if (selected.size() < 2) {
-        const int row = DBGridEh4->currentRow();
-        ids << DBGridEh4->value(row, QStringLiteral("userId")).toString();
+        const int row = Grid->currentRow();
+        ids << Grid->value(row, QStringLiteral("userId")).toString();
         question = QStringLiteral("您确定要删除用户") + ids.first() + QStringLiteral(" ( ")
-                   + DBGridEh4->value(row, QStringLiteral("userName")).toString() + QStringLiteral(")吗！");
+                   + Grid->value(row, QStringLiteral("userName")).toString() + QStringLiteral(")吗！");
     } else {
         for (int row : selected)
-            ids << DBGridEh4->value(row, QStringLiteral("userId")).toString();
+            ids << Grid->value(row, QStringLiteral("userId")).toString();
         question = QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(selected.size());
     }
     if (!Prompt::ask(question))
@@ -278,17 +278,17 @@ void TStaffSheet::Button_deleClick()
 
 QVariantList TStaffSheet::editorValues(const QString &name) const
 {
-    QVariantList v{ name, TrimTyped(Edit_userPass->text()), TrimTyped(Edit_userName->text()) };
+    QVariantList v{ name, TrimTyped(PasswordEdit->text()), TrimTyped(NameEdit->text()) };
     for (QCheckBox *box : RightItems)
         v << int(box->isChecked());
-    for (QCheckBox *box : { ChectEdit, CheckHK, Checkggyh, Checkdb, Checkckqtyh })
+    for (QCheckBox *box : { NoEditCheck, NoRepayCheck, NoOperatorChangeCheck, NoTransferPriceCheck, OwnRecordsOnlyCheck })
         v << int(box->isChecked());
     return v;
 }
 
-void TStaffSheet::but_sureClick()
+void TStaffSheet::ConfirmClick()
 {
-    const QString name = TrimTyped(Edit_userId->text());
+    const QString name = TrimTyped(LoginEdit->text());
     // The built-in super user has no row; a row of that name, however typed, would shadow it.
     if (name == SuperUser) {
         Prompt::inform(QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名"));
@@ -301,7 +301,7 @@ void TStaffSheet::but_sureClick()
         if (!Db::exists(QStringLiteral("SELECT 1 FROM userinfo WHERE userId = ?"), { name }))
             return false;
         Prompt::inform(QStringLiteral("该用户名已经存在,请重新输入用户名"));
-        Edit_userId->setFocus();
+        LoginEdit->setFocus();
         reloadGrid();
         return true;
     };
@@ -311,7 +311,7 @@ void TStaffSheet::but_sureClick()
         if (name != selected) {
             if (name.isEmpty()) {
                 Prompt::inform(QStringLiteral("用户名不能为空！"));
-                Edit_userId->setFocus();
+                LoginEdit->setFocus();
                 return;
             }
             if (nameTaken())
@@ -329,13 +329,13 @@ void TStaffSheet::but_sureClick()
         });
         if (ok && changed > 0) {
             Prompt::inform(QStringLiteral("修改成功"));
-            Edit_userId->clear();
-            Edit_userPass->clear();
-            Edit_userName->clear();
+            LoginEdit->clear();
+            PasswordEdit->clear();
+            NameEdit->clear();
         } else {
             Prompt::inform(Failed);
         }
-        spSkinTabSheet4Show();
+        SheetShow();
         return;
     }
 
@@ -343,12 +343,12 @@ void TStaffSheet::but_sureClick()
         return;
     if (name.isEmpty()) {
         Prompt::inform(QStringLiteral("用户名不能为空！"));
-        Edit_userId->setFocus();
+        LoginEdit->setFocus();
         return;
     }
-    if (TrimTyped(Edit_userName->text()).isEmpty()) {
+    if (TrimTyped(NameEdit->text()).isEmpty()) {
         Prompt::inform(QStringLiteral("用户名称不能为空！"));
-        Edit_userName->setFocus();
+        NameEdit->setFocus();
         return;
     }
     const bool ok = Guard::quiet([&] {
@@ -357,17 +357,17 @@ void TStaffSheet::but_sureClick()
                  editorValues(name));
     });
     if (ok) {
-        Edit_userId->clear();
-        Edit_userPass->clear();
-        Edit_userName->clear();
+        LoginEdit->clear();
+        PasswordEdit->clear();
+        NameEdit->clear();
         Prompt::inform(QStringLiteral("数据处理成功！"));
     } else {
         Prompt::inform(Failed);
     }
-    spSkinTabSheet4Show();
+    SheetShow();
 }
 
-void TStaffSheet::but_cancelClick()
+void TStaffSheet::CancelClick()
 {
-    pan_usermaneage->hide();
+    EditorPanel->hide();
 }

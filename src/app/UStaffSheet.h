@@ -17,25 +17,36 @@ class TStaffSheet : public QWidget
 public:
     TStaffSheet(SheetHost &host, QWidget *page);
 
-    DataGrid *DBGridEh4;
-    QPushButton *Button_add, *Button_change, *Button_dele;
-    QWidget *pan_usermaneage;
-    QLineEdit *Edit_userId, *Edit_userName, *Edit_userPass;
-    QGroupBox *Group_UserRight;
-    QList<QCheckBox *> RightItems;    // items 0 to 11 of the rights group
-    QCheckBox *ChectEdit, *Checkckqtyh, *Checkggyh, *CheckHK, *Checkdb;
-    QPushButton *but_sure, *but_cancel;
+    DataGrid *Grid;                       // DBGridEh4
+    QPushButton *AddButton;               // Button_add 增加
+    QPushButton *EditButton;              // Button_change 修改
+    QPushButton *DeleteButton;            // Button_dele 删除
+
+    // The editor panel.
+    QWidget *EditorPanel;                 // pan_usermaneage
+    QLineEdit *LoginEdit;                 // Edit_userId 登录名
+    QLineEdit *NameEdit;                  // Edit_userName 员工姓名
+    QLineEdit *PasswordEdit;              // Edit_userPass 员工密码
+    QGroupBox *RightsGroup;               // Group_UserRight
+    QList<QCheckBox *> RightItems;        // items 0 to 11 of the rights group
+    QCheckBox *NoEditCheck;               // ChectEdit: no deleting or changing stored records
+    QCheckBox *OwnRecordsOnlyCheck;       // Checkckqtyh: sees only the records the user entered
+    QCheckBox *NoOperatorChangeCheck;     // Checkggyh: may not change the buyer or seller
+    QCheckBox *NoRepayCheck;              // CheckHK: no repayments
+    QCheckBox *NoTransferPriceCheck;      // Checkdb: no transfer prices
+    QPushButton *ConfirmButton;           // but_sure 确认增加 / 确认修改
+    QPushButton *CancelButton;            // but_cancel 取消
 
     bool addMode() const { return m_addMode; }
     QString selectedUserId() const { return m_selectedUserId; }
 
-    void spSkinTabSheet4Show();
-    void DBGridEh4CellClick(int row);
-    void Button_addClick();
-    void Button_changeClick();
-    void Button_deleClick();
-    void but_sureClick();
-    void but_cancelClick();
+    void SheetShow();                     // spSkinTabSheet4Show
+    void RowClick(int row);               // DBGridEh4CellClick
+    void AddClick();                      // Button_addClick
+    void EditClick();                     // Button_changeClick
+    void DeleteClick();                   // Button_deleClick
+    void ConfirmClick();                  // but_sureClick
+    void CancelClick();                   // but_cancelClick
 
 private:
     void reloadGrid();

@@ -101,7 +101,7 @@ class TestStockSheet : public QObject
         Prompt::clearRecords();
     }
 
-    DataGrid *grid() const { return s->DBGridEh3; }
+    DataGrid *grid() const { return s->Grid; }
 
 private slots:
     void init()
@@ -166,9 +166,9 @@ private slots:
         QCOMPARE(w->S.StockViewMode, stockView);
         QCOMPARE(w->S.SalesMode, 0);
         QCOMPARE(s->ToolBox->title(), stockView ? u("库存查看") : u("商品利润"));
-        QCOMPARE(s->BGGSPKC->isVisible(), stockView);
-        QCOMPARE(s->btKHLR->isVisible(), !stockView);
-        QCOMPARE(s->RBXSCB->isVisible(), !stockView);
+        QCOMPARE(s->ProductStockButton->isVisible(), stockView);
+        QCOMPARE(s->ProfitByCustomerButton->isVisible(), !stockView);
+        QCOMPARE(s->SalesCostCheck->isVisible(), !stockView);
         // The month preset ran on all products of the default warehouse.
         QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
         QCOMPARE(w->S.AllProductsQuery, 0);
@@ -190,29 +190,41 @@ private slots:
         QCOMPARE(w->S.StockViewMode, stockView);
     }
 
+    void originalNamesStay()
+    {
+        open(u("超级用户"));
+        const QList<QPair<const char *, QWidget *>> named{
+            { "BGGCKKC", s->PerWarehouseButton }, { "Rbkcbj", s->AlarmCheck }, { "EDKCSL", s->AlarmCountEdit },
+            { "ckkc", s->WarehouseBox }, { "PanelFind", s->FindPanel }, { "Com_kh2", s->FindCustomerBox },
+            { "comckkc", s->FindWarehouseBox }, { "ButXstjFind", s->SearchButton }, { "DBGridEh3", s->Grid },
+        };
+        for (const auto &[name, widget] : named)
+            QVERIFY2(s->findChild<QWidget *>(QString::fromLatin1(name)) == widget, name);
+    }
+
     void defaultWarehouseAndBothWarehouses()
     {
         Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
         open(u("超级用户"));
         w->open(Opener::SBKCLR);
-        QCOMPARE(s->ckkc->currentText(), u("东仓"));
-        QCOMPARE(s->ckkc->itemText(0), u("所有仓库"));
+        QCOMPARE(s->WarehouseBox->currentText(), u("东仓"));
+        QCOMPARE(s->WarehouseBox->itemText(0), u("所有仓库"));
         QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
         QCOMPARE(grid()->value(rowOf(grid(), "KL"), u("仓库库存数")).toDouble(), 3.0);
         QCOMPARE(w->S.PeriodCaption, u("东仓") + QString::number(QDate::currentDate().month()) + u("月"));
 
         // The comparison with all warehouses shows their columns, amounts only in product profit.
-        s->BtnFindXSTJClick();
+        s->OpenFindClick();
         s->WithAllWarehouses->setChecked(true);
-        s->SBbykcClick();
+        s->FindMonthPresetClick();
         QVERIFY(shown(grid(), "所有仓库累计库存数"));
         QVERIFY(shown(grid(), "累计利润"));
         QVERIFY(!shown(grid(), "累计销售成本"));
         w->open(Opener::SBKCCK);
         QVERIFY(!shown(grid(), "所有仓库累计库存数"));   // entering resets the choice
-        s->BtnFindXSTJClick();
+        s->OpenFindClick();
         s->WithAllWarehouses->setChecked(true);
-        s->ButXstjFindClick();
+        s->SearchClick();
         QVERIFY(shown(grid(), "所有仓库累计库存数"));
         QVERIFY(!shown(grid(), "累计利润"));
     }
@@ -239,18 +251,18 @@ private slots:
         QCOMPARE(w->S.AllProductsQuery, 0);
 
         // Enter takes the tool bar's warehouse; the panel's F2 keeps the panel's own.
-        s->ckkc->setEditText(u("东仓"));
-        QTest::keyClick(s->EDKCSL, Qt::Key_Return);
+        s->WarehouseBox->setEditText(u("东仓"));
+        QTest::keyClick(s->AlarmCountEdit, Qt::Key_Return);
         QCOMPARE(w->S.WarehouseCaption, u("东仓"));
         QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
-        s->BtnFindXSTJClick();
-        s->comckkc->setEditText(u("所有仓库"));
-        s->Com_kh2->setEditText(u("张三"));
-        QTest::keyClick(s->comckkc, Qt::Key_F2);
+        s->OpenFindClick();
+        s->FindWarehouseBox->setEditText(u("所有仓库"));
+        s->FindCustomerBox->setEditText(u("张三"));
+        QTest::keyClick(s->FindWarehouseBox, Qt::Key_F2);
         QCOMPARE(w->S.WarehouseCaption, u("所有仓库"));
         QCOMPARE(w->S.FilterCaption, QString());   // presets ignore the filters
         QCOMPARE(codes(grid()).size(), 5);
-        QVERIFY(s->PanelFind->isHidden());
+        QVERIFY(s->FindPanel->isHidden());
     }
 
     void searchPanel()
@@ -258,49 +270,49 @@ private slots:
         open(u("超级用户"));
         w->open(Opener::SBKCLR);
         QTest::keyClick(grid()->view(), Qt::Key_F5);
-        QVERIFY(s->PanelFind->isVisible());
-        QCOMPARE(s->comckkc->itemText(0), u("所有仓库"));
-        QVERIFY(s->Com_kh2->findText(u("王五")) >= 0);
-        QCOMPARE(s->Com_chr2->itemText(0), u("超级用户"));
+        QVERIFY(s->FindPanel->isVisible());
+        QCOMPARE(s->FindWarehouseBox->itemText(0), u("所有仓库"));
+        QVERIFY(s->FindCustomerBox->findText(u("王五")) >= 0);
+        QCOMPARE(s->FindOperatorBox->itemText(0), u("超级用户"));
 
         // Customer, operator and period reach the query, the captions and the titles.
-        s->comckkc->setEditText(u("总仓库"));
+        s->FindWarehouseBox->setEditText(u("总仓库"));
         s->Period->setItem(TPeriodSelector::AllTime);
-        s->Com_kh2->setEditText(u("张"));
-        QTest::keyClick(s->Com_kh2, Qt::Key_F6);
+        s->FindCustomerBox->setEditText(u("张"));
+        QTest::keyClick(s->FindCustomerBox, Qt::Key_F6);
         QCOMPARE(codes(grid()), QStringList{ "QB" });
         QCOMPARE(w->S.FilterCaption, u("张"));
         QCOMPARE(w->S.PeriodKind, u("所有时间"));
         QCOMPARE(w->S.PeriodCaption, u("总仓库所有时间"));
         QCOMPARE(title(grid(), "利润"), u("利润统计|张总仓库所有时间利润"));
         QCOMPARE(grid()->value(0, u("利润")).toDouble(), 30.0);
-        QVERIFY(s->PanelFind->isHidden());
+        QVERIFY(s->FindPanel->isHidden());
 
-        s->BtnFindXSTJClick();
-        s->Com_kh2->setEditText(QString());
-        s->Com_chr2->setEditText(u("赵"));
-        s->ButXstjFindClick();
+        s->OpenFindClick();
+        s->FindCustomerBox->setEditText(QString());
+        s->FindOperatorBox->setEditText(u("赵"));
+        s->SearchClick();
         QCOMPARE(codes(grid()), QStringList{ "XP" });
 
         // A stock-sign item switches the period to all time and lists by stock alone.
-        s->BtnFindXSTJClick();
-        s->Com_chr2->setEditText(QString());
+        s->OpenFindClick();
+        s->FindOperatorBox->setEditText(QString());
         s->Period->setItem(TPeriodSelector::ByDay);
         s->StockSignItems[2]->click();
         QCOMPARE(s->Period->item(), int(TPeriodSelector::AllTime));
         s->StockSignItems[1]->click();
-        s->ButXstjFindClick();
+        s->SearchClick();
         QCOMPARE(codes(grid()), QStringList({ "XP", "QB", "KL" }));
 
         // A month that is not a number is refused and the grid keeps its rows.
-        s->BtnFindXSTJClick();
+        s->OpenFindClick();
         s->Period->setItem(TPeriodSelector::ByMonth);
         s->Period->MonthBox->setEditText(u("十"));
-        QTest::keyClick(s->ButXstjFind, Qt::Key_F6);
+        QTest::keyClick(s->SearchButton, Qt::Key_F6);
         QCOMPARE(Prompt::records().size(), 1);
         QCOMPARE(codes(grid()).size(), 3);
-        QTest::keyClick(s->ButXstjFind, Qt::Key_Escape);
-        QVERIFY(s->PanelFind->isHidden());
+        QTest::keyClick(s->SearchButton, Qt::Key_Escape);
+        QVERIFY(s->FindPanel->isHidden());
     }
 
     void productBoxes()
@@ -308,9 +320,9 @@ private slots:
         buy("文具", "铅笔", "2B", "QB2", 1, 1, Today);
         open(u("超级用户"));
         w->open(Opener::SBKCCK);
-        s->BtnFindXSTJClick();
-        QComboBox *cls = s->Com_productClassXSTJ, *name = s->Com_productXSTJ, *spec = s->Com_modelXSTJ,
-                  *code = s->Com_numberXSTJ;
+        s->OpenFindClick();
+        QComboBox *cls = s->FindClassBox, *name = s->FindProductBox, *spec = s->FindModelBox,
+                  *code = s->FindCodeBox;
         cls->setCurrentIndex(cls->findText(u("文具")));
         s->ClassClick();
         QCOMPARE(name->count(), 4);
@@ -331,7 +343,7 @@ private slots:
         code->setEditText(u("KL"));
         QCOMPARE(cls->currentText(), u("饮料"));
         QCOMPARE(name->currentText(), u("可乐"));
-        s->ButXstjFindClick();
+        s->SearchClick();
         QCOMPARE(codes(grid()), QStringList{ "KL" });   // no activity needed with a product box filled
     }
 
@@ -339,7 +351,7 @@ private slots:
     {
         open(u("超级用户"));
         w->open(Opener::SBKCCK);
-        QVERIFY(s->Rbkcbj->isChecked());
+        QVERIFY(s->AlarmCheck->isChecked());
         // Below the threshold 1: the key and stock cells are red, other cells are not.
         for (const char *c : { "QB", "XP", "CZ", "KL" }) {
             QVERIFY2(s->alarmed(rowOf(grid(), c), u("商品编码")), c);
@@ -351,23 +363,23 @@ private slots:
         QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
         // A wrong text is refused and the last number stays in force; an empty box too.
-        s->EDKCSL->setText(u("6"));
+        s->AlarmCountEdit->setText(u("6"));
         QVERIFY(s->alarmed(rowOf(grid(), "BZ"), u("商品编码")));
-        s->EDKCSL->setText(u("6x"));
+        s->AlarmCountEdit->setText(u("6x"));
         QCOMPARE(Prompt::texts(), QStringList{ u("库存报警数量输入有误,应为数字！") });
-        s->EDKCSL->clear();
+        s->AlarmCountEdit->clear();
         QVERIFY(s->alarmed(rowOf(grid(), "BZ"), u("商品编码")));
-        s->EDKCSL->setText(u("0.5"));
+        s->AlarmCountEdit->setText(u("0.5"));
         QVERIFY(!s->alarmed(rowOf(grid(), "CZ"), u("商品编码")));
         QVERIFY(s->alarmed(rowOf(grid(), "XP"), u("商品编码")));
 
         // Off: nothing red, and the setting survives the next query.
-        s->Rbkcbj->click();
-        QVERIFY(!s->plkcbj->isEnabled());
+        s->AlarmCheck->click();
+        QVERIFY(!s->AlarmPanel->isEnabled());
         QVERIFY(!s->alarmed(rowOf(grid(), "XP"), u("商品编码")));
-        s->sbqbspbytjClick();
-        QVERIFY(!s->Rbkcbj->isChecked());
-        QCOMPARE(s->EDKCSL->text(), u("0.5"));
+        s->MonthPresetClick();
+        QVERIFY(!s->AlarmCheck->isChecked());
+        QCOMPARE(s->AlarmCountEdit->text(), u("0.5"));
     }
 
     void salesCostSwitch()
@@ -375,18 +387,18 @@ private slots:
         open(u("超级用户"));
         QFile::remove(home->file("filename.ini"));
         w->open(Opener::SBKCLR);
-        QVERIFY(!s->RBXSCB->isChecked());
+        QVERIFY(!s->SalesCostCheck->isChecked());
         QVERIFY(!shown(grid(), "销售成本"));
         // Ticked on a first run without the settings file: stored, and still ticked after the next query.
         QFile::remove(home->file("filename.ini"));
-        s->RBXSCB->click();
+        s->SalesCostCheck->click();
         QVERIFY(shown(grid(), "销售成本"));
         QVERIFY(shown(grid(), "仓库销售成本"));
         QVERIFY(!shown(grid(), "累计销售成本"));   // only beside all warehouses
         QCOMPARE(width(grid(), "商品名称"), 70);
         QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("1"));
-        s->sbqbspbytjClick();
-        QVERIFY(s->RBXSCB->isChecked());
+        s->MonthPresetClick();
+        QVERIFY(s->SalesCostCheck->isChecked());
         QVERIFY(shown(grid(), "销售成本"));
         QCOMPARE(grid()->value(rowOf(grid(), "QB"), u("销售成本")).toDouble(), 50.0);
         // Costs and profits show at most two decimals.
@@ -396,7 +408,7 @@ private slots:
         // The stock view leaves the switch alone.
         w->open(Opener::SBKCCK);
         QVERIFY(!shown(grid(), "销售成本"));
-        s->RBXSCB->click();
+        s->SalesCostCheck->click();
         QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("0"));
         w->open(Opener::SBKCLR);
         QVERIFY(!shown(grid(), "销售成本"));

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -30,8 +31,8 @@ class TestStaff : public QObject
 
     int rowOf(const QString &id)
     {
-        for (int r = 0; r < sheet->DBGridEh4->rowCount(); ++r)
-            if (sheet->DBGridEh4->value(r, "userId").toString() == id)
+        for (int r = 0; r < sheet->Grid->rowCount(); ++r)
+            if (sheet->Grid->value(r, "userId").toString() == id)
                 return r;
         return -1;
     }
@@ -40,15 +41,15 @@ class TestStaff : public QObject
     {
         const int r = rowOf(id);
         QVERIFY(r >= 0);
-        sheet->DBGridEh4->setCurrentRow(r);
-        sheet->DBGridEh4CellClick(r);
+        sheet->Grid->setCurrentRow(r);
+        sheet->RowClick(r);
     }
 
     void typeAccount(const QString &id, const QString &name, const QString &pass)
     {
-        sheet->Edit_userId->setText(id);
-        sheet->Edit_userName->setText(name);
-        sheet->Edit_userPass->setText(pass);
+        sheet->LoginEdit->setText(id);
+        sheet->NameEdit->setText(name);
+        sheet->PasswordEdit->setText(pass);
     }
 
     int rows(const QString &where = "1") { return Db::scalar("SELECT count(*) FROM userinfo WHERE " + where).toInt(); }
@@ -64,8 +65,8 @@ private slots:
         sheet = new TStaffSheet(*w, w->page("spSkinTabSheet4"));
         w->open(Opener::SBYGGL);
         QCOMPARE(w->currentSheet(), w->page("spSkinTabSheet4"));
-        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
-        QCOMPARE(sheet->DBGridEh4->rowCount(), 2);
+        QVERIFY(!sheet->EditorPanel->isVisibleTo(w->dialogParent()));
+        QCOMPARE(sheet->Grid->rowCount(), 2);
         Prompt::clearRecords();
     }
 
@@ -76,22 +77,32 @@ private slots:
         home.reset();
     }
 
+    void originalNamesStay()
+    {
+        const QList<QPair<const char *, QWidget *>> named{
+            { "DBGridEh4", sheet->Grid }, { "Button_dele", sheet->DeleteButton }, { "pan_usermaneage", sheet->EditorPanel },
+            { "Edit_userPass", sheet->PasswordEdit }, { "Checkckqtyh", sheet->OwnRecordsOnlyCheck }, { "but_sure", sheet->ConfirmButton },
+        };
+        for (const auto &[name, widget] : named)
+            QVERIFY2(sheet->findChild<QWidget *>(QString::fromLatin1(name)) == widget, name);
+    }
+
     void addAccount()
     {
-        sheet->CheckHK->setChecked(true);
-        sheet->Button_addClick();
-        QVERIFY(sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
+        sheet->NoRepayCheck->setChecked(true);
+        sheet->AddClick();
+        QVERIFY(sheet->EditorPanel->isVisibleTo(w->dialogParent()));
         for (int i = 0; i < 12; ++i)
             QCOMPARE(sheet->RightItems[i]->isChecked(), i == 1);
-        QVERIFY(sheet->CheckHK->isChecked()); // kept from before
+        QVERIFY(sheet->NoRepayCheck->isChecked()); // kept from before
         sheet->RightItems[3]->setChecked(true);
         typeAccount(" wang ", "王五", "");
-        sheet->but_sureClick();
+        sheet->ConfirmClick();
         say({ "数据处理成功！" });
         QCOMPARE(rows("userId = 'wang' AND userPass = '' AND ckright = 1 AND kcright = 1 AND rkright = 0 AND NoHKright = 1"), 1);
-        QVERIFY(sheet->Edit_userId->text().isEmpty());
-        QVERIFY(!sheet->pan_usermaneage->isVisibleTo(w->dialogParent()));
-        QCOMPARE(sheet->DBGridEh4->rowCount(), 3);
+        QVERIFY(sheet->LoginEdit->text().isEmpty());
+        QVERIFY(!sheet->EditorPanel->isVisibleTo(w->dialogParent()));
+        QCOMPARE(sheet->Grid->rowCount(), 3);
     }
 
     void addRefusals_data()
@@ -113,56 +124,56 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        sheet->Button_addClick();
+        sheet->AddClick();
         typeAccount(id, name, "p");
-        sheet->but_sureClick();
+        sheet->ConfirmClick();
         say({ message });
         QCOMPARE(rows(), 2);
     }
 
     void changeAccount()
     {
-        sheet->Button_changeClick();
+        sheet->EditClick();
         say({ "请指定您要修改的记录！" });
 
         click("zhang");
-        sheet->Button_changeClick();
-        QCOMPARE(sheet->Edit_userName->text(), QStringLiteral("张三"));
-        QVERIFY(sheet->RightItems[0]->isChecked() && sheet->ChectEdit->isChecked());
+        sheet->EditClick();
+        QCOMPARE(sheet->NameEdit->text(), QStringLiteral("张三"));
+        QVERIFY(sheet->RightItems[0]->isChecked() && sheet->NoEditCheck->isChecked());
         // Clicking another row while editing fills the editor from it.
         click("li");
-        QCOMPARE(sheet->Edit_userName->text(), QStringLiteral("李四"));
+        QCOMPARE(sheet->NameEdit->text(), QStringLiteral("李四"));
         click("zhang");
 
-        sheet->Edit_userName->setText("张老三");
+        sheet->NameEdit->setText("张老三");
         sheet->RightItems[0]->setChecked(false);
         sheet->RightItems[6]->setChecked(true);
-        sheet->but_sureClick();
+        sheet->ConfirmClick();
         say({ "修改成功" });
         QCOMPARE(rows("userId = 'zhang' AND userName = '张老三' AND rkright = 0 AND yhright = 1 AND Noeditright = 1"), 1);
 
         // A rename onto another account is refused; a rename to a free name keeps the rest.
         click("zhang");
-        sheet->Button_changeClick();
-        sheet->Edit_userId->setText("LI");
-        sheet->but_sureClick();
+        sheet->EditClick();
+        sheet->LoginEdit->setText("LI");
+        sheet->ConfirmClick();
         say({ "该用户名已经存在,请重新输入用户名" });
         QCOMPARE(rows("userId = 'zhang'"), 1);
 
         click("zhang");
-        sheet->Button_changeClick();
-        sheet->Edit_userId->setText("zhang3");
-        sheet->Edit_userName->clear();  // may be empty on an edit
-        sheet->but_sureClick();
+        sheet->EditClick();
+        sheet->LoginEdit->setText("zhang3");
+        sheet->NameEdit->clear();  // may be empty on an edit
+        sheet->ConfirmClick();
         say({ "修改成功" });
         QCOMPARE(rows("userId = 'zhang3' AND userName = '' AND yhright = 1"), 1);
         QCOMPARE(rows("userId = 'zhang'"), 0);
 
         // Renaming onto the super user is refused in edit mode too.
         click("li");
-        sheet->Button_changeClick();
-        sheet->Edit_userId->setText("超级用户 ");
-        sheet->but_sureClick();
+        sheet->EditClick();
+        sheet->LoginEdit->setText("超级用户 ");
+        sheet->ConfirmClick();
         say({ "\"超级用户\"系统已经默认存在,请重新输入用户名" });
         QCOMPARE(rows("userId = 'li'"), 1);
     }
@@ -170,44 +181,44 @@ private slots:
     void changeOfADeletedAccountFails()
     {
         click("li");
-        sheet->Button_changeClick();
+        sheet->EditClick();
         Db::exec("DELETE FROM userinfo WHERE userId = 'li'");
-        sheet->but_sureClick();
+        sheet->ConfirmClick();
         say({ "数据处理失败！" });
         QCOMPARE(rows(), 1);
     }
 
     void deleteAccounts()
     {
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "请指定您要删除的记录！" });
 
         click("li");
         Prompt::answerNext(false);
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "您确定要删除用户li ( 李四)吗！" });
         QCOMPARE(rows(), 2);
 
         Prompt::answerNext(true);
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "您确定要删除用户li ( 李四)吗！", "删除成功！" });
         QCOMPARE(rows(), 1);
-        QCOMPARE(sheet->DBGridEh4->rowCount(), 1);
+        QCOMPARE(sheet->Grid->rowCount(), 1);
         // The list was reloaded: nothing is chosen any more.
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "请指定您要删除的记录！" });
 
         Db::exec("INSERT INTO userinfo (userId, userName) VALUES ('a', 'A'), ('b', 'B')");
-        sheet->spSkinTabSheet4Show();
-        sheet->DBGridEh4->view()->selectAll();
+        sheet->SheetShow();
+        sheet->Grid->view()->selectAll();
         click("a");
-        sheet->DBGridEh4->view()->selectAll();
+        sheet->Grid->view()->selectAll();
         Prompt::answerNext(true);
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "您确定要删除选中的这3条记录吗？！", "删除成功！" });
         QCOMPARE(rows(), 0);
 
-        sheet->Button_deleClick();
+        sheet->DeleteClick();
         say({ "当前用户表中记录为空" });
     }
 };
