@@ -4,6 +4,7 @@
 #include "BenchData.h"
 
 #include "Errors.h"
+#include "accounts/UPartners.h"
 #include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -241,6 +242,36 @@ void benchStockProfit(const QString &size, int repeat)
     printMedian(QStringLiteral("stock_floor_") + size, times);
 }
 
+// The partner list of a kind with 10,000 partners, opened and searched as the sheet does; the
+// partners are added for the run only and rolled back.
+void benchPartners(int repeat)
+{
+    Db::Transaction scratch;
+    Db::Query add(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, PeoAddr, Peoywy, PeoMemo) VALUES (?, '1', ?, ?, ?, ?)"));
+    for (int i = 0; i < 10000; ++i) {
+        add.bind(QStringLiteral("客户%1").arg(i)).bind(QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')))
+            .bind(QStringLiteral("城东路%1号").arg(i % 500)).bind(QStringLiteral("员工%1").arg(i % 20))
+            .bind(QString()).exec();
+    }
+    const QList<GridColumn> columns = Partners::ListColumns(1);
+    for (const auto &[operation, search] : { std::pair{ QStringLiteral("partner_list_10k"), QString() },
+                                              std::pair{ QStringLiteral("partner_search_10k"), QStringLiteral("路12号") } }) {
+        const KeptQuery query = Partners::ListQuery(1, std::nullopt, search);
+        std::vector<double> times;
+        for (int i = 0; i < repeat; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            DataGrid grid;
+            grid.setColumns(columns);
+            grid.setQuery(query.sql, query.values);
+            if (grid.rowCount() == 0)
+                throw AppError(operation + QStringLiteral(" listed no partner"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        printMedian(operation, times);
+    }
+}
+
 qint64 positive(const QCommandLineParser &parser, const QString &name)
 {
     bool ok = false;
@@ -281,6 +312,7 @@ int main(int argc, char **argv)
         benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
         benchLookups(size, calls);
         benchStockProfit(size, repeat);
+        benchPartners(repeat);
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

@@ -2,6 +2,7 @@
 // list. The two sheets are twins; one class serves both, with the names of each.
 #include "ledger/ULedgerSheet.h"
 
+#include "accounts/UFrmWLDW.h"
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
@@ -820,7 +821,10 @@ bool TLedgerSheet::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TLedgerSheet::NewPartnerClick() {}
+void TLedgerSheet::NewPartnerClick()
+{
+    QuickAddPartner(Purchase ? 2 : 1, S().UserDisplayName, PartnerBox);
+}
 
 void TLedgerSheet::NewWarehouseClick() {}
 

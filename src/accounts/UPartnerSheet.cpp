@@ -1,0 +1,462 @@
+// The trading partners sheet: customers, suppliers or other trading partners, one kind at a
+// time, with the entry area, the list, the search panel and the list print.
+#include "accounts/UPartnerSheet.h"
+
+#include "accounts/UPartners.h"
+#include "grid/DataGrid.h"
+#include "keys/KeyPanel.h"
+#include "ledger/URecordList.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace {
+
+const QString Failed = QStringLiteral("数据处理失败！");
+
+QString cell(const DataGrid *grid, int row, const QString &field)
+{
+    return grid->value(row, field).toString().trimmed();
+}
+
+} // namespace
+
+GridPrintOptions PartnerPrintOptions(const QString &kindWord)
+{
+    GridPrintOptions o;
+    o.title = kindWord + QStringLiteral("清单");
+    o.pageFooter.left = QStringLiteral(" 打印日期:&[Date]");
+    o.pageFooter.right = QStringLiteral("&[Page]/&[Pages]");
+    return o;
+}
+
+TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
+{
+    setObjectName(QStringLiteral("PartnerSheet"));
+
+    EntryBox = named(new QGroupBox(this), QStringLiteral("spSkinGroupBox1"));
+    auto edit = [this](const char *name) { return named(new QLineEdit(EntryBox), QString::fromLatin1(name)); };
+    auto memo = [this](const char *name) {
+        auto *m = named(new QPlainTextEdit(EntryBox), QString::fromLatin1(name));
+        m->setMaximumHeight(44);
+        m->setTabChangesFocus(true);
+        return m;
+    };
+    auto combo = [this](const char *name, const QStringList &items) {
+        auto *box = named(new QComboBox(EntryBox), QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(items);
+        return box;
+    };
+    EdPeoName = edit("EdPeoName");
+    EdPeoContPeoname = edit("EdPeoContPeoname");
+    EdPeoCompanyname = edit("EdPeoCompanyname");
+    EdPeoTel = edit("EdPeoTel");
+    EdPeomobil = edit("EdPeomobil");
+    EdPeoEmail = edit("EdPeoEmail");
+    EdPeofax = edit("EdPeofax");
+    EdPeopostcode = edit("EdPeopostcode");
+    EdPeoQQ = edit("EdPeoQQ");
+    EdPeowww = edit("EdPeowww");
+    MemoPeoAddr = memo("MemoPeoAddr");
+    MemoPeoMemo = memo("MemoPeoMemo");
+    edpeosex = combo("edpeosex", { QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") });
+    edpeojob = combo("edpeojob", { QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"),
+                                   QStringLiteral("书记"), QStringLiteral("局长"), QStringLiteral("处长"),
+                                   QStringLiteral("主任"), QStringLiteral("项目经理"), QStringLiteral("文员"),
+                                   QStringLiteral("参谋"), QStringLiteral("其他") });
+    edPeoywy = combo("edPeoywy", {});
+    NameLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel41"));
+    ContactLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel46"));
+    CompanyLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel47"));
+
+    auto *fields = new QGridLayout;
+    int at = 0;
+    auto field = [&](QLabel *caption, QWidget *w) {
+        caption->setBuddy(w);
+        fields->addWidget(caption, at / 4, (at % 4) * 2);
+        fields->addWidget(w, at / 4, (at % 4) * 2 + 1);
+        ++at;
+    };
+    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), EntryBox); };
+    field(NameLabel, EdPeoName);
+    field(label("联系电话"), EdPeoTel);
+    field(CompanyLabel, EdPeoCompanyname);
+    field(ContactLabel, EdPeoContPeoname);
+    field(label("手机"), EdPeomobil);
+    field(label("性别"), edpeosex);
+    field(label("电子邮箱"), EdPeoEmail);
+    field(label("网址"), EdPeowww);
+    field(label("邮编"), EdPeopostcode);
+    field(label("职务"), edpeojob);
+    field(label("QQ/MSN"), EdPeoQQ);
+    field(label("传真"), EdPeofax);
+    field(label("业务员"), edPeoywy);
+    auto *memos = new QHBoxLayout;
+    for (auto [text, m] : { std::pair{ "通讯地址", MemoPeoAddr }, std::pair{ "备注", MemoPeoMemo } }) {
+        QLabel *l = label(text);
+        l->setBuddy(m);
+        memos->addWidget(l);
+        memos->addWidget(m, 1);
+    }
+
+    AddButton = Forms::button(EntryBox, "SBKHGLAdd", QStringLiteral("增加(F2)"));
+    DeleteButton = Forms::button(EntryBox, "SBKHGLDel", QStringLiteral("删除(F3)"));
+    EditButton = Forms::button(EntryBox, "SBKHGLEdit", QStringLiteral("修改(F4)"));
+    AllButton = Forms::button(EntryBox, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
+    QueryButton = Forms::button(EntryBox, "SBKHGLQuery", QStringLiteral("查询(F6)"));
+    ExcelButton = named(new QToolButton(EntryBox), QStringLiteral("SBKHGLExcel"));
+    ExcelButton->setText(QStringLiteral("导入/出EXCEL(F7)"));
+    ExcelButton->setPopupMode(QToolButton::InstantPopup);
+    QMenu *excelMenu = named(new QMenu(ExcelButton), QStringLiteral("PopEXCEL"));
+    excelMenu->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
+    ExcelButton->setMenu(excelMenu);
+    PrintButton = Forms::button(EntryBox, "SBKHGLPrint", QStringLiteral("打印(F8)"));
+    SmsButton = Forms::button(EntryBox, "BTdxqf", QStringLiteral("短信群发"));
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *b : std::initializer_list<QWidget *>{ AddButton, DeleteButton, EditButton, AllButton, QueryButton,
+                                                        ExcelButton, PrintButton, SmsButton })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *entry = new QVBoxLayout(EntryBox);
+    entry->addLayout(fields);
+    entry->addLayout(memos);
+    entry->addLayout(buttons);
+
+    // Search panel.
+    FindPanel = named(new QWidget(this), QStringLiteral("PalKhgl"));
+    FindBox = named(new QGroupBox(FindPanel), QStringLiteral("spSkinGroupBox15"));
+    FindHint = named(new QPlainTextEdit(FindBox), QStringLiteral("Memokhfind"));
+    FindHint->setReadOnly(true);
+    FindHint->setMaximumHeight(40);
+    FindHint->setFocusPolicy(Qt::NoFocus);
+    EdfindKh = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
+    FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
+    FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
+    CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
+    auto *findRow = new QHBoxLayout;
+    auto *findCaption = new QLabel(QStringLiteral("查询内容"), FindBox);
+    findCaption->setBuddy(EdfindKh);
+    findRow->addWidget(findCaption);
+    findRow->addWidget(EdfindKh, 1);
+    findRow->addWidget(FindButton);
+    findRow->addWidget(FindAllButton);
+    findRow->addWidget(CancelFindButton);
+    auto *findLayout = new QVBoxLayout(FindBox);
+    findLayout->addWidget(FindHint);
+    findLayout->addLayout(findRow);
+    auto *findPanelLayout = new QVBoxLayout(FindPanel);
+    findPanelLayout->setContentsMargins(0, 0, 0, 0);
+    findPanelLayout->addWidget(FindBox);
+    FindPanel->hide();
+
+    ListBox = new QGroupBox(this);
+    Grid = named(new DataGrid(ListBox), QStringLiteral("DBGridEh5"));
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    (new QVBoxLayout(ListBox))->addWidget(Grid);
+
+    CustomerButton = Forms::button(this, "spSkinButton31", QStringLiteral("客户管理"));
+    SupplierButton = Forms::button(this, "spSkinButton29", QStringLiteral("供货商管理"));
+    OtherButton = Forms::button(this, "spSkinButton30", QStringLiteral("往来单位管理"));
+    auto *kinds = new QVBoxLayout;
+    kinds->addWidget(CustomerButton);
+    kinds->addWidget(SupplierButton);
+    kinds->addWidget(OtherButton);
+    kinds->addStretch();
+
+    auto *body = new QVBoxLayout;
+    body->addWidget(EntryBox);
+    body->addWidget(FindPanel);
+    body->addWidget(ListBox, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(kinds);
+    layout->addLayout(body, 1);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
+
+    // Keys: Enter walks the entry fields in the order of the paper card; F-keys press the buttons.
+    m_entryKeys = new KeyPanel(this);
+    m_entryKeys->chain(QList<QWidget *>{ EdPeoName, EdPeoTel, EdPeoCompanyname, MemoPeoAddr, MemoPeoMemo,
+                                         EdPeoContPeoname, EdPeomobil, edpeosex, EdPeoEmail, EdPeowww, EdPeopostcode,
+                                         edpeojob, EdPeoQQ, EdPeofax, edPeoywy });
+    m_entryKeys->addControls(QList<QWidget *>{ edPeoywy, AddButton, DeleteButton, EditButton, AllButton, QueryButton,
+                                               PrintButton, ExcelButton, SmsButton, Grid->view() });
+    m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
+    m_entryKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { DeleteClick(); }); });
+    m_entryKeys->bind(Qt::Key_F4, [this] { Guard::run([this] { EditClick(); }); });
+    m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { AllClick(); }); });
+    m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { QueryClick(); }); });
+    // The import/export button has no action of its own; its key runs the import it offers.
+    m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { ImportClick(); }); });
+    m_entryKeys->bind(Qt::Key_F8, [this] { Guard::run([this] { PrintClick(); }); });
+    m_findKeys = new KeyPanel(this);
+    m_findKeys->addControls(QList<QWidget *>{ EdfindKh, FindButton, FindAllButton, CancelFindButton });
+    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { FindClick(); }); });
+    m_findKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { AllClick(); }); });
+    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
+    m_findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
+
+    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
+    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
+    connect(AllButton, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
+    connect(QueryButton, &QPushButton::clicked, this, Guard::guarded([this] { QueryClick(); }));
+    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
+    connect(SmsButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::NQFDX); }));
+    connect(FindButton, &QPushButton::clicked, this, Guard::guarded([this] { FindClick(); }));
+    connect(FindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
+    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
+    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
+    connect(CustomerButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKhgl); }));
+    connect(SupplierButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuItem6); }));
+    connect(OtherButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::Menuwldw); }));
+
+    host.addClearColumns([this] { Grid->clearColumns(); });
+    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
+    host.registerOpener(Opener::SBKhgl, [this] { OpenKind(QStringLiteral("客户")); });
+    host.registerOpener(Opener::MenuItem6, [this] { OpenKind(QStringLiteral("供货商")); });
+    host.registerOpener(Opener::Menuwldw, [this] { OpenKind(QStringLiteral("往来单位")); });
+}
+
+MainState &TPartnerSheet::S() const { return m_host.S; }
+
+void TPartnerSheet::OpenKind(const QString &kindWord)
+{
+    S().PartnerKind = kindWord;
+    // Becoming current runs the set-up; a sheet already current is set up for the new kind here.
+    if (m_host.isCurrent(Page))
+        SheetShow();
+    else
+        m_host.activateSheet(Page);
+    AllClick();
+}
+
+void TPartnerSheet::SheetShow()
+{
+    m_host.clearcolumns();
+    SharedLists::fillOperators(edPeoywy, S());
+    DeleteButton->setEnabled(false);
+    EditButton->setEnabled(false);
+    if (const int type = Partners::TypeOf(S().PartnerKind))
+        S().PartnerType = type;
+    const QString kind = Partners::KindWord(S().PartnerType);
+    NameLabel->setText(kind + QStringLiteral("名称(必填)"));
+    Page->setWindowTitle(kind + QStringLiteral("清单"));
+    ListBox->setTitle(kind + QStringLiteral("清单"));
+    EntryBox->setTitle(kind + QStringLiteral("管理"));
+    ContactLabel->setText(kind + QStringLiteral("姓名"));
+    CompanyLabel->setText(kind + QStringLiteral("公司名"));
+}
+
+void TPartnerSheet::showList(const KeptQuery &query)
+{
+    m_selectedId.clear();
+    m_selectedName.clear();
+    const int type = S().PartnerType;
+    QList<GridColumn> columns = Partners::ListColumns(type);
+    columns = GridLayoutFile(columns, Partners::LayoutFileName(type), Partners::ListWidths());
+    Grid->setColumns(columns);
+    Grid->setQuery(query.sql, query.values);
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
+    FindPanel->hide();
+    emptyFields();
+    if (isEnabled())
+        EdPeoName->setFocus();
+}
+
+void TPartnerSheet::emptyFields()
+{
+    for (QLineEdit *e : { EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeomobil, EdPeofax, EdPeowww,
+                          EdPeopostcode, EdPeoTel, EdPeoEmail, EdPeoQQ })
+        e->clear();
+    MemoPeoAddr->clear();
+    MemoPeoMemo->clear();
+}
+
+void TPartnerSheet::AllClick()
+{
+    showList(Partners::ListQuery(S().PartnerType, S().R.Nockqtyhright ? std::optional(S().UserDisplayName) : std::nullopt));
+}
+
+void TPartnerSheet::FindClick()
+{
+    showList(Partners::ListQuery(S().PartnerType, S().R.Nockqtyhright ? std::optional(S().UserDisplayName) : std::nullopt,
+                                 EdfindKh->text()));
+}
+
+Partners::Fields TPartnerSheet::typedFields() const
+{
+    Partners::Fields f;
+    f.name = EdPeoName->text();
+    f.contact = EdPeoContPeoname->text();
+    f.company = EdPeoCompanyname->text();
+    f.tel = EdPeoTel->text();
+    f.mobile = EdPeomobil->text();
+    f.email = EdPeoEmail->text();
+    f.fax = EdPeofax->text();
+    f.address = MemoPeoAddr->toPlainText();
+    f.postcode = EdPeopostcode->text();
+    f.sex = edpeosex->currentText();
+    f.job = edpeojob->currentText();
+    f.qq = EdPeoQQ->text();
+    f.www = EdPeowww->text();
+    f.salesman = edPeoywy->currentText();
+    f.memo = MemoPeoMemo->toPlainText();
+    return f;
+}
+
+void TPartnerSheet::RowClick(int row)
+{
+    if (row < 0)
+        return;
+    const int type = S().PartnerType;
+    const QList<GridColumn> columns = Partners::ListColumns(type);
+    // Columns 1 to 15 in the order of the stored fields.
+    auto value = [&](int column) { return cell(Grid, row, columns[column].field); };
+    EdPeoName->setText(value(1));
+    EdPeoContPeoname->setText(value(2));
+    EdPeoCompanyname->setText(value(3));
+    EdPeoTel->setText(value(4));
+    EdPeomobil->setText(value(5));
+    EdPeoEmail->setText(value(6));
+    EdPeofax->setText(value(7));
+    MemoPeoAddr->setPlainText(value(8));
+    EdPeopostcode->setText(value(9));
+    edpeosex->setEditText(value(10));
+    edpeojob->setEditText(value(11));
+    EdPeoQQ->setText(value(12));
+    EdPeowww->setText(value(13));
+    edPeoywy->setEditText(value(14));
+    MemoPeoMemo->setPlainText(value(15));
+    DeleteButton->setEnabled(true);
+    EditButton->setEnabled(true);
+    m_selectedId = cell(Grid, row, QStringLiteral("peoid"));
+    m_selectedName = value(1);
+}
+
+void TPartnerSheet::AddClick()
+{
+    const int type = S().PartnerType;
+    const QString kind = Partners::KindWord(type);
+    const Partners::Fields f = typedFields();
+    if (f.name.trimmed().isEmpty()) {
+        Prompt::inform(kind + QStringLiteral("名称不能为空！"));
+        return;
+    }
+    if (Partners::NameTaken(f.name, type)) {
+        Prompt::inform(QStringLiteral("该%1简称已被使用,请重新输入另外一个%1简称").arg(kind), Prompt::applicationTitle());
+        return;
+    }
+    if (!Guard::quiet([&] { Partners::Insert(f, type); })) {
+        Prompt::inform(Failed);
+        return;
+    }
+    Prompt::inform(kind + QStringLiteral("增加成功"));
+    AllClick();
+}
+
+void TPartnerSheet::EditClick()
+{
+    const int type = S().PartnerType;
+    const QString kind = Partners::KindWord(type);
+    if (S().R.noeditright) {
+        DeleteButton->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"));
+        return;
+    }
+    // Only the row the user chose is rewritten, never whichever row the list happens to stand on.
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return;
+    }
+    const Partners::Fields f = typedFields();
+    if (f.name.trimmed().isEmpty()) {
+        Prompt::inform(kind + QStringLiteral("简称不能为空！"));
+        return;
+    }
+    if (f.name.trimmed() != m_selectedName && Partners::NameTaken(f.name, type, m_selectedId)) {
+        Prompt::inform(QStringLiteral("该%1简称已被使用,请重新输入另外一个%1简称").arg(kind), Prompt::applicationTitle());
+        return;
+    }
+    int changed = 0;
+    if (!Guard::quiet([&] { changed = Partners::Update(m_selectedId, f); }) || changed == 0) {
+        Prompt::inform(Failed);
+        return;
+    }
+    m_selectedName = f.name.trimmed();
+    Prompt::inform(kind + QStringLiteral("修改成功！"));
+    // The list shows the row as it now stands, the cursor where it was.
+    Grid->reload();
+}
+
+void TPartnerSheet::DeleteClick()
+{
+    if (S().R.noeditright) {
+        DeleteButton->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"));
+        return;
+    }
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return;
+    }
+    QStringList ids;
+    for (const QVariant &id : Grid->selectedValues(QStringLiteral("peoid")))
+        ids << id.toString();
+    if (ids.isEmpty())
+        ids << m_selectedId;
+    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
+                                            : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question))
+        return;
+    const int deleted = Partners::Remove(ids);
+    // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
+    m_selectedId.clear();
+    m_selectedName.clear();
+    Grid->reload();
+    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+}
+
+void TPartnerSheet::QueryClick()
+{
+    if (!FindPanel->isHidden())
+        return;
+    const QString kind = Partners::KindWord(S().PartnerType);
+    FindBox->setTitle(kind + QStringLiteral("查询"));
+    FindHint->setPlainText(QStringLiteral("您可以输入%1名称，电话，电子邮件，QQ/MSN，%1姓名，%1公司名，地址，备注等内容进行查询").arg(kind));
+    FindPanel->show();
+    FindButton->setFocus();
+}
+
+void TPartnerSheet::CancelFindClick() { FindPanel->hide(); }
+
+void TPartnerSheet::PrintClick()
+{
+    GridPrinter printer(*Grid);
+    printer.setOptions(PartnerPrintOptions(Partners::KindWord(S().PartnerType)));
+    printer.preview(m_host.dialogParent());
+}
+
+// The Excel import of partners comes with the import window; until then the item does nothing.
+void TPartnerSheet::ImportClick() {}

@@ -1,0 +1,80 @@
+// The trading partners sheet: customers, suppliers or other trading partners, one kind at a
+// time, with the entry area, the list, the search panel and the list print.
+#pragma once
+
+#include <QWidget>
+
+class DataGrid;
+class KeyPanel;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class SheetHost;
+struct GridPrintOptions;
+struct MainState;
+
+namespace Partners {
+struct Fields;
+}
+
+// What the list print of a kind carries: its title and the date and page footer.
+GridPrintOptions PartnerPrintOptions(const QString &kindWord);
+
+class TPartnerSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    TPartnerSheet(SheetHost &host, QWidget *page);
+
+    QWidget *Page;
+
+    QGroupBox *EntryBox;                       // spSkinGroupBox1
+    QLineEdit *EdPeoName, *EdPeoContPeoname, *EdPeoCompanyname, *EdPeoTel, *EdPeomobil, *EdPeoEmail, *EdPeofax,
+        *EdPeopostcode, *EdPeoQQ, *EdPeowww;
+    QPlainTextEdit *MemoPeoAddr, *MemoPeoMemo;
+    QComboBox *edpeosex, *edpeojob, *edPeoywy;
+    QLabel *NameLabel, *ContactLabel, *CompanyLabel; // spSkinLabel41, spSkinLabel46, spSkinLabel47
+    QPushButton *AddButton, *DeleteButton, *EditButton, *AllButton, *QueryButton, *PrintButton, *SmsButton;
+    QToolButton *ExcelButton;                  // SBKHGLExcel
+    QPushButton *CustomerButton, *SupplierButton, *OtherButton; // spSkinButton31, spSkinButton29, spSkinButton30
+
+    QWidget *FindPanel;                        // PalKhgl
+    QGroupBox *FindBox;                        // spSkinGroupBox15
+    QPlainTextEdit *FindHint;                  // Memokhfind
+    QLineEdit *EdfindKh;
+    QPushButton *FindButton, *FindAllButton, *CancelFindButton; // SBFindKH, SBFINDKhglALL, SBCANCELFIND
+
+    QGroupBox *ListBox;
+    DataGrid *Grid;                            // DBGridEh5
+
+    // Opening a kind: the kind word, the sheet made current, its set-up and the listing.
+    void OpenKind(const QString &kindWord);
+    void SheetShow();                          // spSkinTabSheet7Show
+    void AllClick();                           // SBKHGLAllClick
+    void AddClick();                           // SBKHGLAddClick
+    void EditClick();                          // SBKHGLEditClick
+    void DeleteClick();                        // SBKHGLDelClick
+    void RowClick(int row);                    // DBGridEh5CellClick
+    void QueryClick();                         // SBKHGLQueryClick
+    void FindClick();                          // SBFindKHClick
+    void CancelFindClick();                    // SBCANCELFINDClick
+    void PrintClick();                         // SBKHGLPrintClick
+    void ImportClick();                        // 导入EXCEL
+
+    QString selectedId() const { return m_selectedId; }
+
+private:
+    MainState &S() const;
+    Partners::Fields typedFields() const;
+    void showList(const struct KeptQuery &query);
+    void emptyFields();
+
+    SheetHost &m_host;
+    KeyPanel *m_entryKeys, *m_findKeys;
+    QString m_selectedId;    // the partner last clicked since the list was loaded
+    QString m_selectedName;  // its short name as loaded
+};

@@ -1,0 +1,189 @@
+// Trading partners: the three kinds, the partner list with its aliased columns and layout files,
+// the search, and the one insert and uniqueness rule that every window writing partners follows.
+#include "accounts/UPartners.h"
+
+#include "db/Db.h"
+#include "ledger/URecordList.h"
+
+namespace Partners {
+
+namespace {
+
+struct ListColumn {
+    const char *column;
+    const char *alias;   // null: the kind word + 简称
+};
+
+// The list's columns in grid order; the first and last are hidden.
+const ListColumn Columns[] = {
+    { "peoid", "peoid" },
+    { "Peocode", nullptr },
+    { "PeoContPeoname", "主联系人" },
+    { "PeoCompanyname", "公司名" },
+    { "PeoTel", "联系电话" },
+    { "Peomobil", "手机" },
+    { "PeoEmail", "电子邮箱" },
+    { "Peofax", "传真" },
+    { "PeoAddr", "通讯地址" },
+    { "Peopostcode", "邮编" },
+    { "Peosex", "性别" },
+    { "Peojob", "职务" },
+    { "PeoQQ", "QQMSN" },
+    { "Peowww", "网址" },
+    { "Peoywy", "业务员" },
+    { "PeoMemo", "备注" },
+    { "peotype", "peotype" },
+};
+
+const char *const SearchColumns[] = { "Peocode", "PeoTel", "Peomobil", "PeoEmail", "Peosex", "Peojob", "Peofax", "PeoQQ",
+                                      "PeoContPeoname", "PeoCompanyname", "PeoAddr", "Peopostcode", "Peowww", "Peoywy",
+                                      "PeoMemo" };
+
+QString alias(const ListColumn &c, int type)
+{
+    return c.alias ? QString::fromUtf8(c.alias) : KindWord(type) + QStringLiteral("简称");
+}
+
+QVariantList values(const Fields &f)
+{
+    QVariantList v;
+    for (const QString *s : { &f.name, &f.contact, &f.company, &f.tel, &f.mobile, &f.email, &f.fax, &f.address,
+                              &f.postcode, &f.sex, &f.job, &f.qq, &f.www, &f.salesman, &f.memo })
+        v << (s->trimmed().isNull() ? QStringLiteral("") : s->trimmed());  // an empty field stores an empty text, not NULL
+    return v;
+}
+
+} // namespace
+
+int TypeOf(const QString &kindWord)
+{
+    if (kindWord.isEmpty() || kindWord == QStringLiteral("客户"))
+        return 1;
+    if (kindWord == QStringLiteral("供货商"))
+        return 2;
+    if (kindWord == QStringLiteral("往来单位"))
+        return 3;
+    return 0;
+}
+
+QString KindWord(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("客户");
+    case 2:
+        return QStringLiteral("供货商");
+    case 3:
+        return QStringLiteral("往来单位");
+    }
+    return QString();
+}
+
+QString LayoutFileName(int type)
+{
+    switch (type) {
+    case 2:
+        return QStringLiteral("ghscolumn.ini");
+    case 3:
+        return QStringLiteral("wldwcolumn.ini");
+    }
+    return QStringLiteral("khcolumn.ini");
+}
+
+const QList<int> &ListWidths()
+{
+    static const QList<int> widths{ 80, 60, 90, 68, 68, 60, 62, 60, 60, 60, 62, 60, 64, 60, 90 };
+    return widths;
+}
+
+const QStringList &FieldColumns()
+{
+    static const QStringList columns{ "Peocode", "PeoContPeoname", "PeoCompanyname", "PeoTel", "Peomobil",
+                                      "PeoEmail", "Peofax", "PeoAddr", "Peopostcode", "Peosex",
+                                      "Peojob", "PeoQQ", "Peowww", "Peoywy", "PeoMemo" };
+    return columns;
+}
+
+bool NameTaken(const QString &name, int type, const QString &exceptId)
+{
+    // Peocode compares without regard to case (its collation).
+    QString sql = QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?");
+    QVariantList v{ name.trimmed(), QString::number(type) };
+    if (!exceptId.isEmpty()) {
+        sql += QStringLiteral(" AND PeoId <> ?");
+        v << exceptId.toLongLong();
+    }
+    return Db::exists(sql, v);
+}
+
+qint64 Insert(const Fields &fields, int type)
+{
+    QVariantList v = values(fields);
+    v << QString::number(type);
+    Db::Query q(QStringLiteral("INSERT INTO KhGHS (%1, Peotype) VALUES (%2?)")
+                    .arg(FieldColumns().join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(FieldColumns().size())),
+                v);
+    q.exec();
+    return q.lastInsertId().toLongLong();
+}
+
+int Update(const QString &id, const Fields &fields)
+{
+    QVariantList v = values(fields);
+    v << id.toLongLong();
+    return Db::exec(QStringLiteral("UPDATE KhGHS SET %1 = ? WHERE PeoId = ?")
+                        .arg(FieldColumns().join(QStringLiteral(" = ?, "))),
+                    v);
+}
+
+int Remove(const QStringList &ids)
+{
+    int deleted = 0;
+    Db::Transaction tx;
+    for (const QString &id : ids)
+        deleted += Db::exec(QStringLiteral("DELETE FROM KhGHS WHERE PeoId = ?"), { id.toLongLong() });
+    tx.commit();
+    return deleted;
+}
+
+KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman, const QString &search)
+{
+    QStringList select;
+    for (const ListColumn &c : Columns)
+        select << QStringLiteral("%1 AS \"%2\"").arg(QString::fromLatin1(c.column), alias(c, type));
+    KeptQuery q;
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM KhGHS WHERE Peotype = ?");
+    q.values << QString::number(type);
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        QStringList tests;
+        const QString pattern = ContainsPattern(text);
+        for (const char *column : SearchColumns) {
+            tests << QString::fromLatin1(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            q.values << pattern;
+        }
+        q.sql += QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (ownSalesman) {
+        q.sql += QStringLiteral(" AND Peoywy = ?");
+        q.values << *ownSalesman;
+    }
+    q.sql += QStringLiteral(" ORDER BY peoid DESC");
+    return q;
+}
+
+QList<GridColumn> ListColumns(int type)
+{
+    QList<GridColumn> columns;
+    for (const ListColumn &c : Columns) {
+        GridColumn g;
+        g.field = alias(c, type);
+        g.title = g.field;
+        columns << g;
+    }
+    columns.first().visible = false;
+    columns.last().visible = false;
+    return columns;
+}
+
+} // namespace Partners

@@ -1,0 +1,64 @@
+// Trading partners: the three kinds, the partner list with its aliased columns and layout files,
+// the search, and the one insert and uniqueness rule that every window writing partners follows.
+#pragma once
+
+#include "grid/DataGrid.h"
+#include "shell/MainState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Partners {
+
+// Peotype of a kind word: 客户 (or no word) 1, 供货商 2, 往来单位 3; any other word gives 0.
+int TypeOf(const QString &kindWord);
+// The kind word of a Peotype: 1 客户, 2 供货商, 3 往来单位; empty for any other.
+QString KindWord(int type);
+// The layout file of a kind's list: khcolumn.ini, ghscolumn.ini, wldwcolumn.ini.
+QString LayoutFileName(int type);
+// Widths of columns 1 to 15 when a layout file is first written.
+const QList<int> &ListWidths();
+
+// One partner's fields as typed; each is stored trimmed.
+struct Fields {
+    QString name;        // Peocode, the short name
+    QString contact;     // PeoContPeoname
+    QString company;     // PeoCompanyname
+    QString tel;         // PeoTel
+    QString mobile;      // Peomobil
+    QString email;       // PeoEmail
+    QString fax;         // Peofax
+    QString address;     // PeoAddr
+    QString postcode;    // Peopostcode
+    QString sex;         // Peosex
+    QString job;         // Peojob
+    QString qq;          // PeoQQ
+    QString www;         // Peowww
+    QString salesman;    // Peoywy
+    QString memo;        // PeoMemo
+};
+
+// The stored columns in the order of Fields.
+const QStringList &FieldColumns();
+
+// True when another partner of the kind has this short name (no regard to case);
+// `exceptId` leaves one row out, so a partner keeps its own name.
+bool NameTaken(const QString &name, int type, const QString &exceptId = QString());
+// Appends a partner of the kind and returns its id; throws DbError when the database refuses.
+qint64 Insert(const Fields &fields, int type);
+// Rewrites the partner of that id; returns the number of rows changed. Throws DbError.
+int Update(const QString &id, const Fields &fields);
+// Deletes the partners of these ids in one transaction; returns the number deleted.
+int Remove(const QStringList &ids);
+
+// The list of a kind: the seventeen aliased columns, newest first, only the partners of
+// `ownSalesman` when it is given, and when `search` is not empty only the partners that
+// contain it in one of the fifteen searched columns.
+KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman = std::nullopt, const QString &search = QString());
+// The list's columns before the layout file: peoid and peotype hidden.
+QList<GridColumn> ListColumns(int type);
+
+} // namespace Partners

@@ -1,0 +1,389 @@
+// The trading partners sheet and the quick-add dialog: the three kinds, the uniqueness rule,
+// editing and deleting the chosen rows only, the search, the rights and the layout files.
+#include "TestSupport.h"
+
+#include "HostDouble.h"
+#include "accounts/UFrmWLDW.h"
+#include "accounts/UPartnerSheet.h"
+#include "accounts/UPartners.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "grid/GridLayout.h"
+#include "ledger/URecordList.h"
+#include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+class TestPartners : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    HostDouble *w = nullptr;
+    TPartnerSheet *sheet = nullptr;
+
+    void openAs(const QString &user)
+    {
+        delete w;
+        w = new HostDouble(user);
+        sheet = new TPartnerSheet(*w, w->page("spSkinTabSheet7"));
+        w->show();
+        Prompt::clearRecords();
+    }
+
+    void say(const QStringList &expected)
+    {
+        QCOMPARE(Prompt::texts(), expected);
+        Prompt::clearRecords();
+    }
+
+    int rows(const QString &where) { return Db::scalar("SELECT count(*) FROM KhGHS WHERE " + where).toInt(); }
+
+    int rowOf(const QString &name)
+    {
+        const QString field = Partners::ListColumns(w->S.PartnerType)[1].field;
+        for (int r = 0; r < sheet->Grid->rowCount(); ++r)
+            if (sheet->Grid->value(r, field).toString() == name)
+                return r;
+        return -1;
+    }
+
+    void click(const QString &name)
+    {
+        const int r = rowOf(name);
+        QVERIFY(r >= 0);
+        sheet->Grid->setCurrentRow(r);
+        sheet->RowClick(r);
+    }
+
+    QStringList listed()
+    {
+        QStringList names;
+        const QString field = Partners::ListColumns(w->S.PartnerType)[1].field;
+        for (int r = 0; r < sheet->Grid->rowCount(); ++r)
+            names << sheet->Grid->value(r, field).toString();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, Peoywy, PeoTel) VALUES "
+                 "('老王', '1', '张三', '555'), ('Acme', '1', '李四', ''), ('Acme', '2', '', ''), ('物业', '3', '', '')");
+        Db::exec("INSERT INTO userinfo (userId, userName, khglright, Noeditright, Nockqtyhright, ggyhright) VALUES "
+                 "('zhang', '张三', 1, 0, 1, 1), ('ro', '只读', 1, 1, 0, 0), ('clerk', '店员', 0, 0, 0, 0)");
+        openAs("超级用户");
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    // Each kind relabels the sheet, lists its own partners and writes its layout file once.
+    void kinds_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("customers") << int(Opener::SBKhgl) << "客户" << "khcolumn.ini" << QStringList{ "Acme", "老王" };
+        QTest::newRow("suppliers, from the purchase sheet") << int(Opener::BTGHSGL) << "供货商" << "ghscolumn.ini"
+                                                            << QStringList{ "Acme" };
+        QTest::newRow("others, from the income sheet") << int(Opener::WLDWGL) << "往来单位" << "wldwcolumn.ini"
+                                                       << QStringList{ "物业" };
+    }
+
+    void kinds()
+    {
+        QFETCH(int, opener);
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QVERIFY(w->open(Opener(opener)));
+        QCOMPARE(w->currentSheet(), sheet->Page);
+        QCOMPARE(sheet->EntryBox->title(), kind + "管理");
+        QCOMPARE(sheet->NameLabel->text(), kind + "名称(必填)");
+        QCOMPARE(sheet->ContactLabel->text(), kind + "姓名");
+        QCOMPARE(sheet->CompanyLabel->text(), kind + "公司名");
+        QCOMPARE(sheet->Page->windowTitle(), kind + "清单");
+        QCOMPARE(listed(), names);
+        QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
+
+        const QString path = LayoutFolder() + "/" + file;
+        const QList<GridColumn> saved = GridLayout::load(path);
+        QCOMPARE(saved.size(), 17);
+        QCOMPARE(saved[1].title, kind + "简称");
+        QCOMPARE(saved[1].width, 80);
+        QCOMPARE(saved[15].width, 90);
+        QVERIFY(!saved[0].visible && !saved[16].visible);
+        // A file the user has is loaded and never rewritten; a missing one is written again.
+        QList<GridColumn> mine = saved;
+        mine[1].width = 200;
+        GridLayout::save(path, mine);
+        sheet->AllClick();
+        QCOMPARE(GridLayout::load(path)[1].width, 200);
+        QCOMPARE(sheet->Grid->columns()[1].width, 200);
+        QFile::remove(path);
+        sheet->AllClick();
+        QCOMPARE(GridLayout::load(path)[1].width, 80);
+    }
+
+    void rightsAndRestrictions()
+    {
+        openAs("clerk");
+        QVERIFY(!w->open(Opener::SBKhgl));
+        say({ "对不起，您无此权限" });
+        QVERIFY(w->currentSheet() != sheet->Page);
+
+        // Own partners only, and the salesman is the user.
+        openAs("zhang");
+        QCOMPARE(w->currentSheet(), sheet->Page);  // the first sheet this user may open
+        QCOMPARE(listed(), QStringList{ "老王" });
+        QVERIFY(!sheet->edPeoywy->isEnabled());
+        QCOMPARE(sheet->edPeoywy->currentText(), QStringLiteral("张三"));
+        sheet->EdfindKh->setText("Acme");
+        sheet->FindClick();
+        QCOMPARE(listed(), QStringList{});
+        // A partner added for another salesman leaves this user's list on the reload.
+        sheet->edPeoywy->setEditText("李四");
+        sheet->EdPeoName->setText("新客");
+        sheet->AddClick();
+        say({ "客户增加成功" });
+        QCOMPARE(listed(), QStringList{ "老王" });
+
+        openAs("ro");
+        click("老王");
+        sheet->EdPeoTel->setText("1");
+        sheet->EditClick();
+        sheet->DeleteClick();
+        say({ "您无此权限。", "您无此权限。" });
+        QVERIFY(!sheet->DeleteButton->isEnabled());
+        QCOMPARE(rows("Peocode = '老王' AND PeoTel = '555'"), 1);
+    }
+
+    void add_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("customers");
+        QTest::newRow("new, trimmed") << int(Opener::SBKhgl) << "  O'Brien " << "客户增加成功" << 3;
+        QTest::newRow("empty") << int(Opener::SBKhgl) << "   " << "客户名称不能为空！" << 2;
+        QTest::newRow("taken in the kind, other case") << int(Opener::SBKhgl) << "ACME"
+                                                       << "该客户简称已被使用,请重新输入另外一个客户简称" << 2;
+        QTest::newRow("taken in another kind only") << int(Opener::Menuwldw) << "Acme" << "往来单位增加成功" << 2;
+        QTest::newRow("longer than the column") << int(Opener::SBKhgl) << QString(21, 'x') << "数据处理失败！" << 2;
+    }
+
+    void add()
+    {
+        QFETCH(int, opener);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(int, customers);
+        w->open(Opener(opener));
+        Prompt::clearRecords();
+        const int before = sheet->Grid->rowCount();
+        sheet->EdPeoName->setText(name);
+        sheet->EdPeoTel->setText(" 123 ");
+        sheet->AddClick();
+        say({ message });
+        QCOMPARE(rows("Peotype = '1'"), customers);
+        const bool added = message.endsWith("增加成功");
+        QCOMPARE(sheet->Grid->rowCount(), before + (added ? 1 : 0));
+        if (added) {
+            QCOMPARE(rows(QString("Peocode = ? AND PeoTel = '123' AND Peoywy = '超级用户' AND Peosex = '男' AND Peojob = '负责人'")
+                              .replace("?", "'" + name.trimmed().replace("'", "''") + "'")),
+                     1);
+            QVERIFY(sheet->EdPeoName->text().isEmpty());
+        }
+    }
+
+    // 修改 rewrites the row that was clicked, by its id, whatever row the list stands on.
+    void editChosenRow()
+    {
+        w->open(Opener::SBKhgl);
+        Prompt::clearRecords();
+        sheet->EdPeoName->setText("任意");
+        sheet->EditClick();
+        say({ "当前表记录为空。" });
+        QCOMPARE(rows("Peocode = '任意'"), 0);
+
+        click("老王");
+        QCOMPARE(sheet->EdPeoTel->text(), QStringLiteral("555"));
+        QVERIFY(sheet->EditButton->isEnabled());
+        sheet->Grid->setCurrentRow(rowOf("Acme"));  // the cursor moves without a click
+        sheet->RowClick(rowOf("老王"));
+        sheet->Grid->view()->selectionModel()->clearSelection();
+        sheet->Grid->setCurrentRow(-1);
+        sheet->EdPeoTel->setText("666");
+        sheet->EditClick();  // own name kept: no uniqueness test
+        say({ "客户修改成功！" });
+        QCOMPARE(rows("Peocode = '老王' AND PeoTel = '666'"), 1);
+        QCOMPARE(rows("Peocode = 'Acme' AND Peotype = '1' AND PeoTel = ''"), 1);
+
+        sheet->EdPeoName->setText("acme");
+        sheet->EditClick();
+        say({ "该客户简称已被使用,请重新输入另外一个客户简称" });
+        sheet->EdPeoName->setText("");
+        sheet->EditClick();
+        say({ "客户简称不能为空！" });
+        // A change of case only is the partner's own name.
+        click("Acme");
+        sheet->EdPeoName->setText("ACME");
+        sheet->EditClick();
+        say({ "客户修改成功！" });
+        QCOMPARE(rows("Peocode = 'ACME' AND Peotype = '1'"), 1);
+        QVERIFY(listed().contains("ACME"));
+    }
+
+    void deleteChosenRows()
+    {
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('甲', '1'), ('乙', '1')");
+        w->open(Opener::SBKhgl);
+        Prompt::clearRecords();
+        // The first row is current after the load, but nothing was chosen.
+        sheet->DeleteClick();
+        say({ "当前表记录为空。" });
+
+        click("甲");
+        Prompt::answerNext(false);
+        sheet->DeleteClick();
+        say({ "您确定要删除这条记录吗？！" });
+        QCOMPARE(rows("Peotype = '1'"), 4);
+
+        auto *selection = sheet->Grid->view()->selectionModel();
+        selection->select(sheet->Grid->view()->model()->index(rowOf("乙"), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Prompt::answerNext(true);
+        sheet->DeleteClick();
+        say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });
+        QCOMPARE(rows("Peocode IN ('甲', '乙')"), 0);
+        QCOMPARE(listed(), (QStringList{ "Acme", "老王" }));
+        // The chosen rows are gone; another delete takes nothing that was not chosen.
+        sheet->DeleteClick();
+        say({ "当前表记录为空。" });
+        QCOMPARE(rows("Peotype = '1'"), 2);
+    }
+
+    void search()
+    {
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, PeoMemo, PeoAddr) VALUES "
+                 "('O''Brien', '1', '', ''), ('百分', '1', '打折100%', ''), ('地址', '1', '', '北京路')");
+        w->open(Opener::SBKhgl);
+        sheet->QueryClick();
+        QVERIFY(!sheet->FindPanel->isHidden());
+        QCOMPARE(sheet->FindBox->title(), QStringLiteral("客户查询"));
+        QCOMPARE(sheet->FindHint->toPlainText(),
+                 QStringLiteral("您可以输入客户名称，电话，电子邮件，QQ/MSN，客户姓名，客户公司名，地址，备注等内容进行查询"));
+        const QList<QPair<QString, QStringList>> cases{
+            { "o'brien", { "O'Brien" } },
+            { "100%", { "百分" } },
+            { "0%", { "百分" } },
+            { "%", { "百分" } },
+            { "北京", { "地址" } },
+            { "55", { "老王" } },
+            { "  ", { "地址", "百分", "O'Brien", "Acme", "老王" } },
+        };
+        for (const auto &c : cases) {
+            sheet->FindPanel->show();
+            sheet->EdfindKh->setText(c.first);
+            QTest::keyClick(sheet->EdfindKh, Qt::Key_F6);
+            QVERIFY2(listed() == c.second, qPrintable(c.first + ": " + listed().join(",")));
+            QVERIFY(sheet->FindPanel->isHidden());
+        }
+        sheet->FindPanel->show();
+        QTest::keyClick(sheet->EdfindKh, Qt::Key_Escape);
+        QVERIFY(sheet->FindPanel->isHidden());
+    }
+
+    void keysAndPrint()
+    {
+        w->open(Opener::SBKhgl);
+        // Enter walks the entry fields to the salesman.
+        const QList<QWidget *> chain{ sheet->EdPeoName, sheet->EdPeoTel, sheet->EdPeoCompanyname, sheet->MemoPeoAddr,
+                                      sheet->MemoPeoMemo, sheet->EdPeoContPeoname, sheet->EdPeomobil, sheet->edpeosex,
+                                      sheet->EdPeoEmail, sheet->EdPeowww, sheet->EdPeopostcode, sheet->edpeojob,
+                                      sheet->EdPeoQQ, sheet->EdPeofax, sheet->edPeoywy };
+        sheet->EdPeoName->setFocus();
+        for (int i = 1; i < chain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), chain[i]->focusProxy() ? chain[i]->focusProxy() : chain[i]);
+        }
+        QTest::keyClick(sheet->EdPeoTel, Qt::Key_F2);
+        say({ "客户名称不能为空！" });
+
+        const GridPrintOptions o = PartnerPrintOptions("供货商");
+        QCOMPARE(o.title, QStringLiteral("供货商清单"));
+        QCOMPARE(o.pageFooter.left, QStringLiteral(" 打印日期:&[Date]"));
+        QCOMPARE(o.pageFooter.right, QStringLiteral("&[Page]/&[Pages]"));
+        QVERIFY(o.pageHeader.isEmpty());
+        ModalAnswerer close;
+        QTest::keyClick(sheet->EdPeoTel, Qt::Key_F8);
+        QVERIFY(close.count() >= 1);
+    }
+
+    // The quick-add dialog, as the purchase and sales sheets open it.
+    void quickAdd()
+    {
+        auto fillAndSave = [](const QString &name, const QString &salesman = QString()) {
+            QTimer::singleShot(0, [=] {
+                QVERIFY(FrmWLDW && FrmWLDW->isVisible());
+                FrmWLDW->EdPeoName->setText(name);
+                if (!salesman.isEmpty())
+                    FrmWLDW->edPeoywy->setEditText(salesman);
+                // Enter in a memo saves, as in any field.
+                QTest::keyClick(FrmWLDW->MemoPeoMemo, Qt::Key_Return);
+                if (FrmWLDW->isVisible())
+                    FrmWLDW->reject();
+            });
+        };
+        // A supplier may carry a customer's name.
+        fillAndSave(" Acme2 ");
+        w->PurchaseSheet->NewPartnerClick();
+        QCOMPARE(FrmWLDW->windowTitle(), QStringLiteral("新添供货商"));
+        QCOMPARE(w->PurchaseSheet->PartnerBox->currentText(), QStringLiteral("Acme2"));
+        QVERIFY(w->PurchaseSheet->PartnerBox->findText("Acme") >= 0 && w->PurchaseSheet->PartnerBox->findText("Acme2") >= 0);
+        QCOMPARE(rows("Peocode = 'Acme2' AND Peotype = '2' AND Peoywy = '超级用户' AND Peosex = '' AND Peojob = ''"), 1);
+
+        fillAndSave("acme");
+        QTest::keyClick(w->SalesSheet->PartnerBox, Qt::Key_F12);
+        say({ "该客户简称已被使用,请重新输入另外一个客户简称" });
+        QCOMPARE(FrmWLDW->windowTitle(), QStringLiteral("新添客户"));
+        QCOMPARE(rows("Peotype = '1'"), 2);
+
+        fillAndSave(" ");
+        QVERIFY(!QuickAddPartner(1, "超级用户", nullptr));
+        say({ "客户名称不能为空！" });
+
+        // Another user adds partners in his own name only.
+        fillAndSave("新往来", "李四");
+        QVERIFY(QuickAddPartner(3, "张三", nullptr));
+        QVERIFY(!FrmWLDW->edPeoywy->isEnabled());
+        QCOMPARE(FrmWLDW->NameLabel->text(), QStringLiteral("往来单位简称（必填）"));
+        QCOMPARE(rows("Peocode = '新往来' AND Peotype = '3' AND Peoywy = '张三'"), 1);
+    }
+};
+
+QTEST_MAIN(TestPartners)
+#include "tst_partners.moc"
