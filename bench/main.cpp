@@ -4,6 +4,7 @@
 #include "BenchData.h"
 
 #include "Errors.h"
+#include "accounts/UIncome.h"
 #include "accounts/UPartners.h"
 #include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"
@@ -272,6 +273,47 @@ void benchPartners(int repeat)
     }
 }
 
+// The income and expense list of a month and the grouped sums of a year on 100,000 entries, as
+// the sheet opens them; the entries are added for the run only and rolled back.
+void benchIncome(int repeat)
+{
+    Db::Transaction scratch;
+    const QStringList activities = Income::ActivityTexts();
+    Db::Query add(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES (?, ?, ?, ?, ?, '总仓库', '')"));
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < 100000; ++i) {
+        const QString activity = activities[i % activities.size()];
+        add.bind(DateText(first.addDays(i % 1800))).bind(activity).bind(QStringLiteral("单位%1").arg(i % 300))
+            .bind(Income::StoredAmount(activity, 10 + i % 97)).bind(QStringLiteral("员工%1").arg(i % 20)).exec();
+    }
+    Income::QueryRequest month;
+    month.period = MonthRange(2022, 6);
+    Income::QueryRequest year;
+    year.period = YearRange(2022);
+    year.grouped = true;
+    year.periodWord = QStringLiteral("2022年");
+    for (const auto &[operation, request] : { std::pair{ QStringLiteral("income_list_100k"), month },
+                                              std::pair{ QStringLiteral("income_grouped_100k"), year } }) {
+        const Income::QueryResult result = Income::BuildQuery(request);
+        QList<GridColumn> columns(2);
+        columns[0].field = QStringLiteral("活动名称");
+        columns[1].field = result.grouped ? result.amountTitle : QStringLiteral("金额");
+        columns[1].footer = GridColumn::Footer::Sum;
+        std::vector<double> times;
+        for (int i = 0; i < repeat; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            DataGrid grid;
+            grid.setColumns(columns);
+            grid.setQuery(result.query.sql, result.query.values);
+            if (grid.rowCount() == 0 || grid.footerText(columns[1].field).isEmpty())
+                throw AppError(operation + QStringLiteral(" found no entry"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        printMedian(operation, times);
+    }
+}
+
 qint64 positive(const QCommandLineParser &parser, const QString &name)
 {
     bool ok = false;
@@ -313,6 +355,7 @@ int main(int argc, char **argv)
         benchLookups(size, calls);
         benchStockProfit(size, repeat);
         benchPartners(repeat);
+        benchIncome(repeat);
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

@@ -127,6 +127,15 @@ qint64 Insert(const Fields &fields, int type)
     return q.lastInsertId().toLongLong();
 }
 
+bool AddIfMissing(const QString &name, int type)
+{
+    const QString code = name.trimmed();
+    if (code.isEmpty() || NameTaken(code, type))
+        return false;
+    Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { code, QString::number(type) });
+    return true;
+}
+
 int Update(const QString &id, const Fields &fields)
 {
     QVariantList v = values(fields);

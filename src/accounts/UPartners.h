@@ -49,6 +49,8 @@ const QStringList &FieldColumns();
 bool NameTaken(const QString &name, int type, const QString &exceptId = QString());
 // Appends a partner of the kind and returns its id; throws DbError when the database refuses.
 qint64 Insert(const Fields &fields, int type);
+// Adds a partner known only by its short name when the kind has none of that name; true when added.
+bool AddIfMissing(const QString &name, int type);
 // Rewrites the partner of that id; returns the number of rows changed. Throws DbError.
 int Update(const QString &id, const Fields &fields);
 // Deletes the partners of these ids in one transaction; returns the number deleted.

@@ -1,6 +1,7 @@
 // The one list of the sheets and windows that the program builds.
 #include "app/Sheets.h"
 
+#include "accounts/UIncomeSheet.h"
 #include "accounts/UPartnerSheet.h"
 #include "analysis/UStockSheet.h"
 #include "app/UStaffSheet.h"
@@ -14,4 +15,5 @@ void BuildSheets(SheetHost &host)
     new TLedgerSheet(false, host, host.page(QStringLiteral("spSkinTabSheet2")));
     new TStockSheet(host, host.page(QStringLiteral("spSkinTabSheet3")));
     new TPartnerSheet(host, host.page(QStringLiteral("spSkinTabSheet7")));
+    new TIncomeSheet(host, host.page(QStringLiteral("spSkinTabSheet8")));
 }
