@@ -330,6 +330,7 @@ void TIncomeSheet::SheetShow()
     SZDate->setDate(QDate::currentDate());
     szmm->clear();
     szdelbtn->setEnabled(false);
+    Period->setItem(Period->item());
     AllClick();
     ComHdmc->setEditText(ActivityPrompt);
     Panelsz->hide();
