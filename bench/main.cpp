@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "accounts/UIncome.h"
 #include "accounts/UPartners.h"
+#include "accounts/Uckdb.h"
 #include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -180,6 +181,14 @@ void benchLookups(const QString &size, int calls)
     });
     benchCalls(QStringLiteral("setoff_sum_") + size, probes,
                [](const Probe &p) { return PartnerArrearsUntil(true, p.supplier, p.day, QString()) != 0; });
+    // The transfer window's lookups on each keystroke of its code box.
+    benchCalls(QStringLiteral("transfer_code_") + size, probes,
+               [](const Probe &p) { return TransferCodeProducts(p.code).has_value(); });
+    benchCalls(QStringLiteral("transfer_price_") + size, probes,
+               [](const Probe &p) { return !TransferPrice(p.warehouse, p.code, p.model).isEmpty(); });
+    benchCalls(QStringLiteral("transfer_stock_label_") + size, probes, [](const Probe &p) {
+        return !TransferStockLabel(p.warehouse, p.code, p.model, true).red;
+    });
     benchCalls(QStringLiteral("typing_aid_") + size, probes, [](const Probe &p) {
         return !Matching(DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")), p.piece).isEmpty();
     });

@@ -3,6 +3,8 @@
 
 #include "accounts/UIncomeSheet.h"
 #include "accounts/UPartnerSheet.h"
+#include "accounts/Uck.h"
+#include "accounts/Uckdb.h"
 #include "analysis/UStockSheet.h"
 #include "app/UStaffSheet.h"
 #include "ledger/ULedgerSheet.h"
@@ -16,4 +18,6 @@ void BuildSheets(SheetHost &host)
     new TStockSheet(host, host.page(QStringLiteral("spSkinTabSheet3")));
     new TPartnerSheet(host, host.page(QStringLiteral("spSkinTabSheet7")));
     new TIncomeSheet(host, host.page(QStringLiteral("spSkinTabSheet8")));
+    new TFrmCK(host);
+    new TFrmCKDB(host);
 }

@@ -3,6 +3,7 @@
 #include "ledger/ULedgerSheet.h"
 
 #include "accounts/UFrmWLDW.h"
+#include "accounts/Uckgl.h"
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
@@ -826,7 +827,15 @@ void TLedgerSheet::NewPartnerClick()
     QuickAddPartner(Purchase ? 2 : 1, S().UserDisplayName, PartnerBox);
 }
 
-void TLedgerSheet::NewWarehouseClick() {}
+void TLedgerSheet::NewWarehouseClick()
+{
+    // Only a warehouse really added takes the box: after a cancel the next record stays where it was.
+    const std::optional<QString> added = AddWarehouseByDialog(m_host.dialogParent());
+    if (!added)
+        return;
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
+    WarehouseBox->setEditText(*added);
+}
 
 // ---- Product and partner typing aids ----
 

@@ -1,0 +1,612 @@
+// 仓库调拨: the entry area of a transfer and the list of transfers. Every lookup reads the rows of
+// one code through the code indexes, so it answers at once while the user types.
+#include "accounts/Uckdb.h"
+
+#include "accounts/Uckgl.h"
+#include "data/ULookup.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "ledger/FindCodedb.h"
+#include "ledger/URecordList.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
+#include "text/NumberText.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace {
+
+const QString StockPrompt = QStringLiteral("输入商品编码自动显示库存数");
+
+QString priceText(Db::Query &q)
+{
+    if (!q.next() || q.value(0).isNull())
+        return QString();
+    const QVariant v = q.value(0);
+    return v.typeId() == QMetaType::Double ? NumberText::format(v.toDouble()) : v.toString();
+}
+
+const QString ListSelect = QStringLiteral(
+    "SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 调拨数量*调拨单价 AS 调拨合计金额, "
+    "商品大类, 商品名称, 商品规格, 商品编码, 经手人, 备注 FROM ckdb");
+const QString ListOrder = QStringLiteral(" ORDER BY id DESC, 调拨日期 DESC");
+
+} // namespace
+
+std::optional<TransferProducts> TransferCodeProducts(const QString &code)
+{
+    // Each side finds its rows through its code index before the two are merged.
+    Db::Query q(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM ("
+                               "SELECT ifnull(商品大类, '') AS 商品大类, ifnull(商品名称, '') AS 商品名称, "
+                               "ifnull(商品规格, '') AS 商品规格 FROM ypRk WHERE 商品编码 = ? "
+                               "UNION SELECT ifnull(商品大类, ''), ifnull(商品名称, ''), ifnull(商品规格, '') "
+                               "FROM ckdb WHERE 商品编码 = ?) GROUP BY 1, 2, 3"),
+                { code, code });
+    q.exec();
+    std::optional<TransferProducts> found;
+    while (q.next()) {
+        if (!found)
+            found = TransferProducts{ q.value(0).toString(), q.value(1).toString(), {} };
+        found->specs << q.value(2).toString();
+    }
+    return found;
+}
+
+QString TransferPrice(const QString &source, const QString &code, const QString &spec)
+{
+    const QString base = QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND ifnull(商品规格, '') = ?%1 "
+                                        "AND 入库数量 >= 0 ORDER BY 入库日期 DESC LIMIT 1");
+    Db::Query here(base.arg(QStringLiteral(" AND 仓库 = ?")), { code, spec, source });
+    here.exec();
+    const QString price = priceText(here);
+    if (!price.isEmpty())
+        return price;
+    Db::Query anywhere(base.arg(QString()), { code, spec });
+    anywhere.exec();
+    return priceText(anywhere);
+}
+
+QString TransferPriceOfCode(const QString &source, const QString &code)
+{
+    Db::Query q(QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND 仓库 = ? AND 入库数量 >= 0 "
+                               "ORDER BY 入库日期 DESC LIMIT 1"),
+                { code, source });
+    q.exec();
+    return priceText(q);
+}
+
+StockLabelText TransferStockLabel(const QString &source, const QString &code, const QString &spec, bool productShown)
+{
+    if (!productShown)
+        return { StockPrompt, false };
+    const auto stock = ProductStock(code.trimmed(), spec.trimmed(), source);
+    if (!stock)
+        return { StockPrompt, false };
+    return { source.trimmed() + QStringLiteral("库存数:   ") + NumberText::format(*stock), !(*stock > 0) };
+}
+
+QString CheckTransfer(const TransferRow &row)
+{
+    if (row.source.trimmed() == row.destination.trimmed())
+        return QStringLiteral("调出仓库和调入仓库不能相同");
+    if (row.code.trimmed().isEmpty())
+        return QStringLiteral("调出商品编码不能为空");
+    if (row.cls.isEmpty())
+        return QStringLiteral("您输入的商品编码不存在，请重新输入");
+    if (!NumberText::parse(row.quantity, nullptr))
+        return QStringLiteral("调拨数量输入有误,应为合法的数字值");
+    return QString();
+}
+
+namespace {
+
+QVariantList rowValues(const TransferRow &r)
+{
+    double qty = 0, price = 0;
+    NumberText::parse(r.quantity, &qty);
+    const bool priced = NumberText::parse(r.price, &price);
+    return { r.source.trimmed(), r.destination.trimmed(), DateText(r.date), qty, priced ? QVariant(price) : QVariant(),
+             r.code.trimmed(), r.cls, r.name, r.spec.trimmed(), r.handler.trimmed(), r.note.trimmed() };
+}
+
+const QString Columns = QStringLiteral("调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 商品大类, 商品名称, 商品规格, 经手人, 备注");
+
+} // namespace
+
+qlonglong AppendTransfer(const TransferRow &row)
+{
+    Db::Query q(QStringLiteral("INSERT INTO ckdb (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(Columns), rowValues(row));
+    q.exec();
+    return q.lastInsertId().toLongLong();
+}
+
+void RewriteTransfer(qlonglong id, const TransferRow &row)
+{
+    QStringList sets;
+    for (const QString &c : Columns.split(QStringLiteral(", ")))
+        sets << c + QStringLiteral(" = ?");
+    const int changed = Db::exec(QStringLiteral("UPDATE ckdb SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+                                 rowValues(row) << id);
+    if (changed != 1)
+        throw DbError(QStringLiteral("该调拨记录已不存在"));
+}
+
+TransferList BuildTransferList(const TransferListSpec &spec)
+{
+    const QString date = QStringLiteral("调拨日期");
+    SqlConditions where;
+    TransferList list;
+    const QString word = QStringLiteral("调拨记录合计");
+    if (spec.search) {
+        where.parts << spec.conditions.parts;
+        where.values << spec.conditions.values;
+    } else if (spec.year == QLatin1String("0")) {
+        list.caption = QStringLiteral("全部") + word;
+    } else if (spec.period == QLatin1String("0")) {
+        where.addRange(date, YearRange(spec.year.toInt()));
+        list.caption = spec.year + QStringLiteral("年") + word;
+    } else if (!spec.period.contains(QLatin1Char('-'))) {
+        where.addRange(date, MonthRange(spec.year.toInt(), spec.period.toInt()));
+        list.caption = spec.year + QStringLiteral("年") + spec.period + QStringLiteral("月") + word;
+    } else {
+        const QString month = spec.period.section(QLatin1Char('-'), 0, 0);
+        const QString day = spec.period.section(QLatin1Char('-'), 1, 1);
+        where.addRange(date, DayRange(QDate(spec.year.toInt(), month.toInt(), day.toInt())));
+        list.caption = spec.year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日") + word;
+    }
+    if (!spec.ownOperator.isEmpty())
+        where.add(QStringLiteral("经手人 = ?"), { spec.ownOperator });
+    list.whereClause = QStringLiteral(" WHERE (1=1)") + where.joined() + ListOrder;
+    list.whereValues = where.values;
+    list.query.sql = ListSelect + list.whereClause;
+    list.query.values = where.values;
+    return list;
+}
+
+QList<GridColumn> TransferListColumns(bool hidePrices, const QString &caption)
+{
+    auto col = [](const char *field, int width) {
+        GridColumn c;
+        c.field = QString::fromUtf8(field);
+        c.title = c.field;
+        c.width = width;
+        return c;
+    };
+    QList<GridColumn> cols{ col("id", -1),        col("调出仓库", 80), col("调入仓库", 80), col("调拨日期", 75),
+                            col("调拨数量", 70),  col("调拨单价", 80), col("调拨合计金额", 80), col("商品大类", 80),
+                            col("商品名称", 150), col("商品规格", 80), col("商品编码", 80),  col("经手人", 120),
+                            col("备注", -1) };
+    cols[0].visible = false;
+    cols[1].footer = GridColumn::Footer::Text;
+    cols[1].footerText = caption;
+    cols[2].footer = GridColumn::Footer::Text;
+    cols[4].footer = GridColumn::Footer::Sum;
+    cols[6].footer = GridColumn::Footer::Sum;
+    cols[5].visible = cols[6].visible = !hidePrices;
+    return cols;
+}
+
+TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
+{
+    setObjectName(QStringLiteral("FrmCKDB"));
+    setWindowTitle(QStringLiteral("仓库调拨"));
+    resize(1100, 660);
+
+    auto *entryBox = new QGroupBox(QStringLiteral("调拨信息"), this);
+    auto combo = [entryBox](const char *name, bool editable) {
+        auto *box = named(new QComboBox(entryBox), QString::fromLatin1(name));
+        box->setEditable(editable);
+        if (editable)
+            box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(120);
+        return box;
+    };
+    auto edit = [entryBox](const char *name, int length) {
+        auto *e = named(new QLineEdit(entryBox), QString::fromLatin1(name));
+        if (length > 0)
+            e->setMaxLength(length);
+        return e;
+    };
+    auto shownLabel = [entryBox](const char *name) {
+        auto *l = named(new QLabel(entryBox), QString::fromLatin1(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(120);
+        return l;
+    };
+    Com_dcck = combo("Com_dcck", true);
+    Com_drck = combo("Com_drck", true);
+    szjsr = combo("szjsr", true);
+    Edit_productmodul = combo("Edit_productmodul", false);
+    Datedb = named(new QDateEdit(QDate::currentDate(), entryBox), QStringLiteral("Datedb"));
+    Datedb->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Datedb->setCalendarPopup(true);
+    DBSL = edit("DBSL", 10);
+    DBSL->setText(QStringLiteral("1"));
+    Edit_productmoney = edit("Edit_productmoney", 0);
+    Edit_productmoney->hide();
+    Edit_productNumber = edit("Edit_productNumber", 20);
+    edbz = edit("edbz", 50);
+    Edit_productClass = shownLabel("Edit_productClass");
+    Edit_product = shownLabel("Edit_product");
+    Labkc = named(new QLabel(StockPrompt, entryBox), QStringLiteral("Labkc"));
+
+    But_FCode = Forms::button(entryBox, "But_FCode", QStringLiteral("查找商品"));
+    But_FCode->setToolTip(QStringLiteral("按该图标查询商品编码"));
+    ADDCK = Forms::button(entryBox, "ADDCK", QStringLiteral("新添仓库"));
+    ADDCK1 = Forms::button(entryBox, "ADDCK1", QStringLiteral("新添仓库"));
+    cButton_in = Forms::button(entryBox, "cButton_in", QStringLiteral("增加"));
+    BtnEditCK = Forms::button(entryBox, "BtnEditCK", QStringLiteral("修改"));
+    cButton_del = Forms::button(entryBox, "cButton_del", QStringLiteral("删除"));
+    BtnEditCK->setEnabled(false);
+    cButton_del->setEnabled(false);
+
+    auto *grid = new QGridLayout;
+    int row = 0, column = 0;
+    auto field = [&](const QString &caption, QWidget *w, QWidget *beside = nullptr) {
+        auto *l = new QLabel(caption, entryBox);
+        l->setBuddy(w);
+        grid->addWidget(l, row, column * 3);
+        grid->addWidget(w, row, column * 3 + 1);
+        if (beside)
+            grid->addWidget(beside, row, column * 3 + 2);
+        if (++column == 3) {
+            column = 0;
+            ++row;
+        }
+    };
+    field(QStringLiteral("调出仓库"), Com_dcck, ADDCK);
+    field(QStringLiteral("调入仓库"), Com_drck, ADDCK1);
+    field(QStringLiteral("调拨日期"), Datedb);
+    field(QStringLiteral("调出商品编码"), Edit_productNumber, But_FCode);
+    field(QStringLiteral("商品大类"), Edit_productClass);
+    field(QStringLiteral("商品名称"), Edit_product);
+    field(QStringLiteral("规格(型号颜色)"), Edit_productmodul);
+    field(QStringLiteral("调拨数量"), DBSL);
+    field(QStringLiteral("经手人"), szjsr);
+    field(QStringLiteral("备注"), edbz);
+    grid->addWidget(Labkc, row, 3, 1, 5);
+    auto *buttons = Forms::buttonRow({ cButton_in, BtnEditCK, cButton_del });
+    auto *entryLayout = new QVBoxLayout(entryBox);
+    entryLayout->addLayout(grid);
+    entryLayout->addLayout(buttons);
+
+    gpxs = named(new QGroupBox(this), QStringLiteral("gpxs"));
+    DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
+    DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
+    auto *listLayout = new QVBoxLayout(gpxs);
+    listLayout->addWidget(hint);
+    listLayout->addWidget(DBGridEh2, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(entryBox);
+    layout->addWidget(gpxs, 1);
+
+    connect(Edit_productNumber, &QLineEdit::textChanged, this, Guard::guarded([this] { Edit_productNumberChange(); }));
+    connect(Edit_productmodul, &QComboBox::currentTextChanged, this, Guard::guarded([this] { Edit_productmodulChange(); }));
+    connect(Com_dcck, &QComboBox::editTextChanged, this, Guard::guarded([this] { Com_dcckChange(); }));
+    connect(Com_dcck, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_dcckClick(); }));
+    connect(Com_drck, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_drckClick(); }));
+    connect(But_FCode, &QPushButton::clicked, this, Guard::guarded([this] { But_FCodeClick(); }));
+    connect(ADDCK, &QPushButton::clicked, this, Guard::guarded([this] { ADDCKClick(); }));
+    connect(ADDCK1, &QPushButton::clicked, this, Guard::guarded([this] { ADDCK1Click(); }));
+    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
+    connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
+    connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
+    connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int r) { Guard::run([=] { DBGridEh2CellClick(r); }); });
+
+    host.registerOpener(Opener::SBCKDB, [this] {
+        const MainState &s = m_host.S;
+        UserDisplayName = s.UserDisplayName;
+        ggyhright = s.R.ggyhright;
+        dbright = s.R.dbright;
+        noeditright = s.R.noeditright;
+        Nockqtyhright = s.R.Nockqtyhright;
+        exec();
+    });
+}
+
+void TFrmCKDB::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { ResetEntry(); });
+}
+
+void TFrmCKDB::refillWarehouses()
+{
+    SharedLists::fillWarehouses(Com_dcck, SharedLists::WarehouseHead::Main);
+    SharedLists::fillWarehouses(Com_drck, SharedLists::WarehouseHead::Main);
+}
+
+void TFrmCKDB::ResetEntry()
+{
+    Com_dcck->setEditText(QString());
+    Com_drck->setEditText(QString());
+    Datedb->setDate(QDate::currentDate());
+    Labkc->setText(StockPrompt);
+    Labkc->setStyleSheet(QString());
+    DBSL->setText(QStringLiteral("1"));
+    Edit_productNumber->clear();
+    Edit_productClass->clear();
+    Edit_product->clear();
+
+    szjsr->clear();
+    szjsr->addItems(SharedLists::operators());
+    szjsr->setEditText(UserDisplayName);
+    szjsr->setEnabled(!ggyhright);
+    refillWarehouses();
+
+    int range = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
+    if (range < 0 || range > 5)
+        range = 0;
+    RangeItemClick(range);
+}
+
+// ---- The product, its price and its stock ----
+
+void TFrmCKDB::Edit_productNumberChange()
+{
+    Edit_productClass->clear();
+    Edit_product->clear();
+    {
+        const QSignalBlocker quiet(Edit_productmodul);
+        Edit_productmodul->setCurrentIndex(-1);
+    }
+    const auto products = TransferCodeProducts(Edit_productNumber->text().trimmed());
+    if (!products)
+        return;
+    Edit_productClass->setText(products->cls);
+    Edit_product->setText(products->name);
+    {
+        // The list is filled as one step; the price and label follow once, below.
+        const QSignalBlocker quiet(Edit_productmodul);
+        Edit_productmodul->clear();
+        Edit_productmodul->addItems(products->specs);
+        Edit_productmodul->setCurrentIndex(0);
+    }
+    Edit_productmoney->setText(TransferPrice(Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
+                                             Edit_productmodul->currentText().trimmed()));
+    refreshStockLabel();
+}
+
+void TFrmCKDB::Edit_productmodulChange()
+{
+    Edit_productmoney->setText(TransferPrice(Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
+                                             Edit_productmodul->currentText().trimmed()));
+    refreshStockLabel();
+}
+
+void TFrmCKDB::Com_dcckChange() { refreshStockLabel(); }
+
+void TFrmCKDB::refreshStockLabel()
+{
+    const StockLabelText label = TransferStockLabel(Com_dcck->currentText(), Edit_productNumber->text(),
+                                                    Edit_productmodul->currentText(), !Edit_product->text().isEmpty());
+    Labkc->setText(label.text);
+    Labkc->setStyleSheet(label.red ? QStringLiteral("color: red;") : QString());
+}
+
+void TFrmCKDB::Com_dcckClick()
+{
+    const QString source = Com_dcck->currentText().trimmed();
+    QStringList others;
+    for (const QString &name : SharedLists::warehouses())
+        if (name.compare(source, Qt::CaseInsensitive) != 0)
+            others << name;
+    FillKeepingText(Com_drck, others, source == Names::MainWarehouse ? QString() : Names::MainWarehouse);
+    Edit_productmoney->setText(TransferPriceOfCode(source, Edit_productNumber->text().trimmed()));
+}
+
+void TFrmCKDB::Com_drckClick()
+{
+    const QString destination = Com_drck->currentText().trimmed();
+    QStringList others;
+    for (const QString &name : SharedLists::warehouses())
+        if (name.compare(destination, Qt::CaseInsensitive) != 0)
+            others << name;
+    FillKeepingText(Com_dcck, others, destination == Names::MainWarehouse ? QString() : Names::MainWarehouse);
+}
+
+void TFrmCKDB::But_FCodeClick()
+{
+    if (!Frm_findcode)
+        Frm_findcode = new TFrm_findcode;
+    Frm_findcode->Host = this;
+    if (Frm_findcode->exec() != QDialog::Accepted)
+        return;
+    const ProductKey chosen = Frm_findcode->Chosen;
+    Edit_productNumber->setText(chosen.code);
+    const int i = Edit_productmodul->findText(chosen.spec);
+    if (i >= 0)
+        Edit_productmodul->setCurrentIndex(i);
+    Edit_product->setText(chosen.name);
+    Edit_productClass->setText(chosen.cls);
+}
+
+// ---- New warehouses ----
+
+std::optional<QString> TFrmCKDB::addWarehouse()
+{
+    const std::optional<QString> added = AddWarehouseByDialog(this);
+    refillWarehouses();
+    return added;
+}
+
+// A cancelled dialog leaves the box as it was: the transfer must not move to another warehouse.
+void TFrmCKDB::ADDCKClick()
+{
+    if (const auto added = addWarehouse())
+        Com_dcck->setEditText(*added);
+}
+
+void TFrmCKDB::ADDCK1Click()
+{
+    if (const auto added = addWarehouse())
+        Com_drck->setEditText(*added);
+}
+
+// ---- Add, edit, delete ----
+
+TransferRow TFrmCKDB::entry() const
+{
+    TransferRow r;
+    r.source = Com_dcck->currentText().trimmed();
+    r.destination = Com_drck->currentText().trimmed();
+    r.date = Datedb->date();
+    r.quantity = DBSL->text().trimmed();
+    r.price = Edit_productmoney->text().trimmed();
+    r.cls = Edit_productClass->text();
+    r.name = Edit_product->text();
+    r.spec = Edit_productmodul->currentText().trimmed();
+    r.code = Edit_productNumber->text().trimmed();
+    r.handler = szjsr->currentText().trimmed();
+    r.note = edbz->text().trimmed();
+    return r;
+}
+
+void TFrmCKDB::cButton_inClick()
+{
+    const TransferRow row = entry();
+    const QString refusal = CheckTransfer(row);
+    if (!refusal.isEmpty()) {
+        Prompt::inform(refusal, QStringLiteral("提示"), this);
+        return;
+    }
+    AppendTransfer(row);
+    Prompt::inform(QStringLiteral("调拨成功！"), QStringLiteral("提示"), this);
+    ResetEntry();
+}
+
+void TFrmCKDB::BtnEditCKClick()
+{
+    if (noeditright) {
+        cButton_del->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
+        return;
+    }
+    const TransferRow row = entry();
+    const QString refusal = CheckTransfer(row);
+    if (!refusal.isEmpty()) {
+        Prompt::inform(refusal, QStringLiteral("提示"), this);
+        return;
+    }
+    RewriteTransfer(m_selectedId.toLongLong(), row);
+    Prompt::inform(QStringLiteral("调拨修改成功！"), QStringLiteral("提示"), this);
+    ResetEntry();
+}
+
+void TFrmCKDB::cButton_delClick()
+{
+    if (noeditright) {
+        cButton_del->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
+        return;
+    }
+    QVariantList ids = DBGridEh2->selectedValues(QStringLiteral("id"));
+    if (ids.isEmpty())
+        ids << m_selectedId;
+    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
+                                            : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question, QStringLiteral("提示"), this))
+        return;
+    const bool ok = Guard::quiet([&] {
+        Db::Transaction tx;
+        for (const QVariant &id : ids)
+            Db::exec(QStringLiteral("DELETE FROM ckdb WHERE ID = ?"), { id.toLongLong() });
+        tx.commit();
+    });
+    if (!ok) {
+        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+        return;
+    }
+    Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
+    ResetEntry();
+}
+
+void TFrmCKDB::DBGridEh2CellClick(int row)
+{
+    if (row < 0 || DBGridEh2->isEmpty())
+        return;
+    auto text = [&](const char *field) { return DBGridEh2->value(row, QString::fromUtf8(field)).toString(); };
+    Com_dcck->setEditText(text("调出仓库"));
+    Com_drck->setEditText(text("调入仓库"));
+    Datedb->setDate(QDate::fromString(text("调拨日期").left(10), QStringLiteral("yyyy-MM-dd")));
+    const QVariant qty = DBGridEh2->value(row, QStringLiteral("调拨数量"));
+    DBSL->setText(qty.isNull() ? QString() : NumberText::format(qty.toDouble()));
+    Edit_productNumber->setText(text("商品编码"));
+    Edit_productClass->setText(text("商品大类"));
+    Edit_product->setText(text("商品名称"));
+    const QString spec = text("商品规格");
+    const int i = spec.isEmpty() ? 0 : Edit_productmodul->findText(spec);
+    if (i >= 0 && i < Edit_productmodul->count())
+        Edit_productmodul->setCurrentIndex(i);
+    szjsr->setEditText(text("经手人"));
+    edbz->setText(text("备注"));
+    m_selectedId = text("id");
+    if (!m_selectedId.isEmpty()) {
+        BtnEditCK->setEnabled(true);
+        cButton_del->setEnabled(true);
+    }
+}
+
+// ---- The list ----
+
+void TFrmCKDB::clearChoice()
+{
+    // A reloaded list holds other rows: nothing stays chosen for 修改 or 删除.
+    m_selectedId.clear();
+    BtnEditCK->setEnabled(false);
+    cButton_del->setEnabled(false);
+}
+
+void TFrmCKDB::showList(const TransferList &list)
+{
+    clearChoice();
+    DBGridEh2->setColumns(TransferListColumns(dbright, list.caption));
+    DBGridEh2->setQuery(list.query.sql, list.query.values);
+    if (!DBGridEh2->isEmpty())
+        DBGridEh2->markSorted(QStringLiteral("调拨日期"), Qt::DescendingOrder);
+}
+
+void TFrmCKDB::LoadTransfers(const QString &year, const QString &period)
+{
+    TransferListSpec spec;
+    spec.year = year;
+    spec.period = period;
+    if (Nockqtyhright)
+        spec.ownOperator = UserDisplayName;
+    const TransferList list = BuildTransferList(spec);
+    showList(list);
+    gpxs->setTitle(list.caption);
+}
+
+void TFrmCKDB::RangeItemClick(int index)
+{
+    const auto args = RecordRangeArgs(index, QDate::currentDate());
+    LoadTransfers(args.first, args.second);
+}

@@ -1,0 +1,238 @@
+// 仓库管理: the entry dialog of one branch warehouse. It checks; its caller says what 保存 writes,
+// so the success message is shown only for a warehouse that is really on the books.
+#include "accounts/Uckgl.h"
+
+#include "db/Db.h"
+#include "keys/FocusHooks.h"
+#include "keys/KeyPanel.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "shell/Names.h"
+#include "widgets/Forms.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace {
+
+TFrmckgl *Frmckgl = nullptr;
+
+// The widths of the ckxx columns, which the database holds to.
+struct Limit {
+    QString WarehouseFields::*field;
+    int length;
+    const char *caption;
+};
+const Limit Limits[] = {
+    { &WarehouseFields::name, 20, "仓库名称" },   { &WarehouseFields::person, 20, "负责人" },
+    { &WarehouseFields::phone, 20, "联系电话" },  { &WarehouseFields::address, 50, "仓库地址" },
+    { &WarehouseFields::note, 50, "备注" },
+};
+
+QVariantList columnValues(const WarehouseFields &f)
+{
+    const WarehouseFields t = f.trimmed();
+    return { t.name, t.person, t.phone, t.address, t.note, t.isDefault ? 1 : 0 };
+}
+
+} // namespace
+
+WarehouseFields WarehouseFields::trimmed() const
+{
+    return { name.trimmed(), person.trimmed(), phone.trimmed(), address.trimmed(), note.trimmed(), isDefault };
+}
+
+QString CleanWarehouseName(const QString &text)
+{
+    QString name = text.trimmed();
+    for (const QChar c : QStringLiteral("?- /\\%.()*#"))
+        name.remove(c);
+    return name;
+}
+
+WarehouseCheck CheckWarehouse(const WarehouseFields &fields, bool editing, const QString &oldName, bool oldDefault)
+{
+    const WarehouseFields f = fields.trimmed();
+    if (f.name == Names::MainWarehouse)
+        return { WarehouseCheck::MainName, QStringLiteral("仓库名称不能为总仓库，此处仅登记分仓库信息") };
+    if (f.name.isEmpty())
+        return { WarehouseCheck::EmptyName, QStringLiteral("仓库名称不能为空！") };
+    // A warehouse too wide for its row would pass every check and then be refused by the database.
+    for (const Limit &l : Limits)
+        if ((f.*l.field).size() > l.length)
+            return { WarehouseCheck::TooLong, QStringLiteral("%1最多%2个字！").arg(QString::fromUtf8(l.caption)).arg(l.length) };
+    if (editing && f.name == oldName && f.isDefault == oldDefault)
+        return {};
+    // The database compares the names without regard to case.
+    const bool nameTaken = (!editing || f.name != oldName)
+                           && Db::exists(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), { f.name });
+    if (nameTaken)
+        return { WarehouseCheck::NameTaken, QStringLiteral("该仓库名称已存在！") };
+    const bool newDefault = f.isDefault && (!editing || !oldDefault);
+    if (newDefault && Db::exists(QStringLiteral("SELECT 1 FROM ckxx WHERE 默认仓库 <> 0")))
+        return { WarehouseCheck::SecondDefault, QStringLiteral("已存在默认仓库，默认仓库仅能有1个！") };
+    return {};
+}
+
+qlonglong AppendWarehouse(const WarehouseFields &fields)
+{
+    Db::Query q(QStringLiteral("INSERT INTO ckxx (仓库名称, 负责人, 联系电话, 仓库地址, 备注, 默认仓库) VALUES (?, ?, ?, ?, ?, ?)"),
+                columnValues(fields));
+    q.exec();
+    return q.lastInsertId().toLongLong();
+}
+
+void RewriteWarehouse(qlonglong id, const WarehouseFields &fields)
+{
+    const int changed = Db::exec(QStringLiteral("UPDATE ckxx SET 仓库名称 = ?, 负责人 = ?, 联系电话 = ?, 仓库地址 = ?, 备注 = ?, "
+                                                "默认仓库 = ? WHERE ID = ?"),
+                                 columnValues(fields) << id);
+    if (changed != 1)
+        throw DbError(QStringLiteral("该仓库已不存在"));
+}
+
+TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frmckgl"));
+    setWindowTitle(QStringLiteral("仓库管理"));
+    auto edit = [this](const char *name, int length) {
+        auto *e = named(new QLineEdit(this), QString::fromLatin1(name));
+        e->setMaxLength(length);
+        return e;
+    };
+    edckmc = edit("edckmc", 20);
+    edfzr = edit("edfzr", 20);
+    edlxdh = edit("edlxdh", 20);
+    edckdz = edit("edckdz", 50);
+    edbz = edit("edbz", 50);
+    RBMrck = named(new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this), QStringLiteral("RBMrck"));
+    HelpMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    HelpMemo->setReadOnly(true);
+    HelpMemo->setPlainText(QStringLiteral("什么是默认仓库？\n软件在哪个仓库的电脑上运行，就把该仓库设为默认仓库，"
+                                          "录入进货、出货时自动选中该仓库。\n电脑在总仓库时无需设置，总仓库即为默认仓库。"));
+    HelpMemo->setMaximumHeight(90);
+    btnsave = Forms::button(this, "btnsave", QStringLiteral("保存(F5)"));
+    BtnCancel = Forms::button(this, "BtnCancel", QStringLiteral("退出（Esc）"));
+
+    auto *form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"), this));
+    form->addRow(QStringLiteral("仓库名称"), edckmc);
+    form->addRow(QStringLiteral("负责人"), edfzr);
+    form->addRow(QStringLiteral("联系电话"), edlxdh);
+    form->addRow(QStringLiteral("仓库地址"), edckdz);
+    form->addRow(QStringLiteral("备注"), edbz);
+    form->addRow(RBMrck);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(HelpMemo);
+    layout->addLayout(Forms::buttonRow({ btnsave, BtnCancel }));
+
+    auto *keys = new KeyPanel(this);
+    keys->addControls({ edckmc, edfzr, edlxdh, edckdz, edbz, RBMrck, HelpMemo, btnsave, BtnCancel });
+    keys->bind(Qt::Key_F5, [this] { Guard::run([this] { btnsaveClick(); }); });
+    keys->bind(Qt::Key_Escape, [this] { reject(); });
+    keys->chain(QList<QWidget *>{ edckmc, edfzr, edlxdh, edckdz, edbz });
+    FocusHooks::onExit(edckmc, Guard::guarded([this] { edckmcExit(); }));
+    connect(btnsave, &QPushButton::clicked, this, Guard::guarded([this] { btnsaveClick(); }));
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+WarehouseFields TFrmckgl::fields() const
+{
+    return WarehouseFields{ edckmc->text(), edfzr->text(), edlxdh->text(), edckdz->text(), edbz->text(), RBMrck->isChecked() }
+        .trimmed();
+}
+
+void TFrmckgl::setFields(const WarehouseFields &f)
+{
+    edckmc->setText(f.name);
+    edfzr->setText(f.person);
+    edlxdh->setText(f.phone);
+    edckdz->setText(f.address);
+    edbz->setText(f.note);
+    RBMrck->setChecked(f.isDefault);
+}
+
+void TFrmckgl::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TFrmckgl::FormShow()
+{
+    if (EditMode == 0)
+        setFields({});
+    edckmc->setFocus();
+}
+
+void TFrmckgl::edckmcExit() { edckmc->setText(CleanWarehouseName(edckmc->text())); }
+
+void TFrmckgl::btnsaveClick()
+{
+    const bool editing = EditMode == 1;
+    const WarehouseCheck check = CheckWarehouse(fields(), editing, OldName, OldDefault);
+    if (check.outcome != WarehouseCheck::Pass) {
+        Prompt::inform(check.text, QStringLiteral("提示"), this);
+        if (check.outcome == WarehouseCheck::NameTaken)
+            edckmc->clear();
+        else if (check.outcome == WarehouseCheck::SecondDefault)
+            RBMrck->setChecked(false);
+        return;
+    }
+    if (Write && !Guard::quiet([this] { Write(fields()); })) {
+        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+        return;
+    }
+    Prompt::inform(editing ? QStringLiteral("仓库修改成功！") : QStringLiteral("仓库增加成功！"), QStringLiteral("提示"), this);
+    accept();
+}
+
+TFrmckgl &WarehouseDialog()
+{
+    if (!Frmckgl)
+        Frmckgl = new TFrmckgl;
+    return *Frmckgl;
+}
+
+std::optional<QString> AddWarehouseByDialog(QWidget *parent)
+{
+    TFrmckgl &dialog = WarehouseDialog();
+    QString added;
+    dialog.EditMode = 0;
+    dialog.Write = [&added](const WarehouseFields &f) {
+        AppendWarehouse(f);
+        added = f.name;
+    };
+    if (parent)
+        dialog.move(parent->window()->geometry().center() - dialog.rect().center());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    dialog.Write = nullptr;
+    if (!ok || added.isEmpty())
+        return std::nullopt;
+    return added;
+}
+
+bool EditWarehouseByDialog(QWidget *parent, qlonglong id, const WarehouseFields &row)
+{
+    TFrmckgl &dialog = WarehouseDialog();
+    dialog.EditMode = 1;
+    dialog.OldName = row.name;
+    dialog.OldDefault = row.isDefault;
+    dialog.setFields(row);
+    dialog.Write = [id](const WarehouseFields &f) { RewriteWarehouse(id, f); };
+    if (parent)
+        dialog.move(parent->window()->geometry().center() - dialog.rect().center());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    dialog.Write = nullptr;
+    return ok;
+}

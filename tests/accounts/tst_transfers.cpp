@@ -1,0 +1,272 @@
+// Transfers between warehouses: the product lookup with its price and stock label, the checks
+// before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
+#include "../ledger/SheetFixture.h"
+#include "ModalAction.h"
+
+#include "accounts/Uckdb.h"
+#include "accounts/Uckgl.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "shell/SharedLists.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestTransfers : public QObject
+{
+    Q_OBJECT
+
+    SheetFixture f;
+    HostDouble *&w = f.w;
+    TFrmCKDB *db = nullptr;
+
+    static int count(const QString &sql) { return Db::scalar(sql).toInt(); }
+
+    void openWindow(const QString &user = "超级用户")
+    {
+        f.openWindow(user);
+        db = new TFrmCKDB(*w);
+        db->UserDisplayName = w->S.UserDisplayName;
+        db->ResetEntry();
+        Prompt::clearRecords();
+    }
+
+    void pick(QComboBox *box, const QString &text)
+    {
+        box->setCurrentIndex(box->findText(text));
+        box->setEditText(text);
+        emit box->activated(box->currentIndex());
+    }
+
+    void type(const QString &source, const QString &destination, const QString &code, const QString &qty)
+    {
+        db->Com_dcck->setEditText(source);
+        db->Com_drck->setEditText(destination);
+        db->Edit_productNumber->setText(code);
+        db->DBSL->setText(qty);
+    }
+
+private slots:
+    void init()
+    {
+        f.openBooks();
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓'), ('南仓')");
+        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 入库日期, 仓库) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 12.5, 10, '2026-01-05', '总仓库'), "
+                 "('文具', '铅笔', '2B', 'QB', 3, 5, '2026-01-06', '南仓'), "
+                 "('文具', '铅笔', '2B', 'QB', 9, -2, '2026-01-09', '南仓'), "
+                 "('文具', '橡皮', '', 'XP', 0.8, 0, '2026-01-07', '总仓库')");
+        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库日期, 仓库) VALUES "
+                 "('饮料', '可乐', '', 'KL', 1, '2026-01-08', '总仓库')");
+    }
+
+    void cleanup()
+    {
+        delete db;
+        db = nullptr;
+        f.closeAll();
+    }
+
+    // 10 bought into 总仓库 at 12.5, 4 moved to 北仓: each side's label and the price.
+    void transferMovesStock()
+    {
+        openWindow();
+        type("总仓库", "北仓", "QB", "4");
+        QCOMPARE(db->Edit_productClass->text(), QString("文具"));
+        QCOMPARE(db->Edit_product->text(), QString("铅笔"));
+        QCOMPARE(db->Edit_productmodul->count(), 2);
+        QCOMPARE(db->Edit_productmodul->currentText(), QString("2B"));
+        db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText("HB"));
+        QCOMPARE(db->Edit_productmoney->text(), QString("12.5"));
+        QCOMPARE(db->Labkc->text(), QString("总仓库库存数:   10"));
+        db->cButton_inClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "调拨成功！" });
+        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调出仓库 = '总仓库' AND 调入仓库 = '北仓' AND 调拨数量 = 4 "
+                       "AND 调拨单价 = 12.5 AND 商品规格 = 'HB' AND 商品大类 = '文具' AND 经手人 = '超级用户'"),
+                 1);
+        // The entry starts again; the list shows the new row with nothing chosen.
+        QCOMPARE(db->Edit_productNumber->text(), QString());
+        QCOMPARE(db->DBSL->text(), QString("1"));
+        QCOMPARE(db->DBGridEh2->rowCount(), 1);
+        QVERIFY(!db->BtnEditCK->isEnabled());
+
+        type("总仓库", "", "QB", "1");
+        db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText("HB"));
+        QCOMPARE(db->Labkc->text(), QString("总仓库库存数:   6"));
+        db->Com_dcck->setEditText("北仓");
+        QCOMPARE(db->Labkc->text(), QString("北仓库存数:   4"));
+        QCOMPARE(db->Labkc->styleSheet(), QString());
+        db->Com_dcck->setEditText("南仓");
+        QCOMPARE(db->Labkc->text(), QString("南仓库存数:   0"));
+        QVERIFY(db->Labkc->styleSheet().contains("red"));
+        // Over all warehouses a transfer moves nothing.
+        db->Com_dcck->setEditText("");
+        QCOMPARE(db->Labkc->text(), QString("库存数:   10"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same") << "北仓" << " 北仓" << "QB" << "1" << "调出仓库和调入仓库不能相同";
+        QTest::newRow("both empty") << "" << "" << "QB" << "1" << "调出仓库和调入仓库不能相同";
+        QTest::newRow("no code") << "总仓库" << "北仓" << "" << "1" << "调出商品编码不能为空";
+        QTest::newRow("sold only") << "总仓库" << "北仓" << "KL" << "1" << "您输入的商品编码不存在，请重新输入";
+        QTest::newRow("not a number") << "总仓库" << "北仓" << "QB" << "3件" << "调拨数量输入有误,应为合法的数字值";
+        QTest::newRow("empty quantity") << "总仓库" << "北仓" << "QB" << "" << "调拨数量输入有误,应为合法的数字值";
+        QTest::newRow("source empty is taken") << "" << "北仓" << "QB" << "1" << "调拨成功！";
+    }
+    void refusals()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(QString, code);
+        QFETCH(QString, qty);
+        QFETCH(QString, message);
+        openWindow();
+        type(source, destination, code, qty);
+        db->cButton_inClick();
+        QCOMPARE(Prompt::texts(), QStringList{ message });
+        QCOMPARE(count("SELECT count(*) FROM ckdb"), message == "调拨成功！" ? 1 : 0);
+    }
+
+    // 修改 rewrites the clicked row only, and after the reload nothing is chosen any more.
+    void editAndDeleteTheClickedRows()
+    {
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', '2026-01-10', 2, '文具', '铅笔', 'HB', 'QB', '超级用户'), "
+                 "('总仓库', '南仓', '2026-01-11', 3, '文具', '铅笔', '2B', 'QB', '超级用户')");
+        openWindow();
+        QCOMPARE(db->DBGridEh2->rowCount(), 2);
+        const int older = db->DBGridEh2->value(0, "调入仓库").toString() == "北仓" ? 0 : 1;
+        db->DBGridEh2CellClick(older);
+        QCOMPARE(db->Com_drck->currentText(), QString("北仓"));
+        QCOMPARE(db->Edit_productmodul->currentText(), QString("HB"));
+        QCOMPARE(db->DBSL->text(), QString("2"));
+        QCOMPARE(db->Datedb->date(), QDate(2026, 1, 10));
+        QVERIFY(db->BtnEditCK->isEnabled() && db->cButton_del->isEnabled());
+        db->DBSL->setText("5");
+        db->BtnEditCKClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "调拨修改成功！" });
+        // The price is the latest goods-in price the lookups found for the loaded product.
+        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '北仓' AND 调拨数量 = 5 AND 调拨单价 = 12.5"), 1);
+        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '南仓' AND 调拨数量 = 3"), 1);
+        QVERIFY(!db->BtnEditCK->isEnabled() && !db->cButton_del->isEnabled());
+        QVERIFY(db->selectedId().isEmpty());
+
+        Prompt::clearRecords();
+        db->BtnEditCKClick();
+        db->cButton_delClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "当前表记录为空。", "当前表记录为空。" }));
+        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调拨数量 = 5"), 1);
+
+        db->DBGridEh2CellClick(0);
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        db->cButton_delClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除记录成功！" }));
+        QCOMPARE(count("SELECT count(*) FROM ckdb"), 1);
+    }
+
+    // The source and destination lists leave each other's choice out; 总仓库 included.
+    void listsExcludeEachOther()
+    {
+        openWindow();
+        pick(db->Com_dcck, "总仓库");
+        QCOMPARE(db->Com_drck->findText("总仓库"), -1);
+        QVERIFY(db->Com_drck->findText("北仓") >= 0);
+        pick(db->Com_drck, "北仓");
+        QCOMPARE(db->Com_dcck->itemText(0), QString("总仓库"));
+        QCOMPARE(db->Com_dcck->findText("北仓"), -1);
+        QCOMPARE(db->Com_dcck->currentText(), QString("总仓库"));
+        // Picking a source gives the code's latest price there, of any specification.
+        db->Edit_productNumber->setText("QB");
+        pick(db->Com_dcck, "南仓");
+        QCOMPARE(db->Edit_productmoney->text(), QString("3"));
+    }
+
+    // 新添仓库: a cancel leaves the box as it was; a save puts the new warehouse in it.
+    void newWarehouseButtons()
+    {
+        openWindow();
+        db->Com_dcck->setEditText("南仓");
+        {
+            ModalAction cancel([](QDialog *d) { d->reject(); });
+            db->ADDCKClick();
+        }
+        QCOMPARE(db->Com_dcck->currentText(), QString("南仓"));
+        {
+            ModalAction add([](QDialog *d) {
+                auto *dialog = qobject_cast<TFrmckgl *>(d);
+                dialog->setFields({ "东仓", "", "", "", "", true });
+                dialog->btnsaveClick();
+            });
+            db->ADDCK1Click();
+        }
+        QCOMPARE(db->Com_drck->currentText(), QString("东仓"));
+        QVERIFY(db->Com_dcck->findText("东仓") > 0);
+        QCOMPARE(SharedLists::defaultWarehouse(), QString("东仓"));
+    }
+
+    // The opener hands over the user's restrictions: own transfers only, no prices, fixed handler,
+    // no edits.
+    void openerCopiesRestrictions()
+    {
+        Db::exec("INSERT INTO userinfo (userId, userPass, userName, ckdbright, ggyhright, dbright, Noeditright, Nockqtyhright) "
+                 "VALUES ('li', '', '李四', 1, 1, 1, 1, 1)");
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', '2026-01-10', 2, 5, 'QB', '李四'), ('总仓库', '南仓', '2026-01-11', 3, 5, 'QB', '张三')");
+        f.openWindow("li");
+        db = new TFrmCKDB(*w);
+        {
+            ModalAction check([this](QDialog *) {
+                QCOMPARE(db->UserDisplayName, QString("李四"));
+                QCOMPARE(db->szjsr->currentText(), QString("李四"));
+                QVERIFY(!db->szjsr->isEnabled());
+                QCOMPARE(db->DBGridEh2->rowCount(), 1);
+                QCOMPARE(db->DBGridEh2->value(0, "经手人").toString(), QString("李四"));
+                QStringList shown;
+                for (const GridColumn &c : db->DBGridEh2->columns())
+                    if (c.visible)
+                        shown << c.field;
+                QVERIFY(!shown.contains("调拨单价") && !shown.contains("调拨合计金额"));
+                db->DBGridEh2CellClick(0);
+                db->BtnEditCKClick();
+                QVERIFY(!db->cButton_del->isEnabled());
+            });
+            QVERIFY(w->open(Opener::SBCKDB));
+            QVERIFY(check.ran());
+        }
+        QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });
+        QCOMPARE(count("SELECT count(*) FROM ckdb"), 2);
+    }
+
+    // Pure lookups: code products from goods in and transfers, the price chain.
+    void lookups()
+    {
+        f.openWindow();
+        Db::exec("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调拨数量) VALUES ('文具', '铅笔', '4B', 'QB', 1), "
+                 "('其他', '胶水', '', 'JS', 1)");
+        const auto qb = TransferCodeProducts("QB");
+        QVERIFY(qb);
+        QCOMPARE(qb->specs, QStringList({ "2B", "4B", "HB" }));
+        QCOMPARE(TransferCodeProducts("JS")->name, QString("胶水"));
+        QVERIFY(!TransferCodeProducts("KL"));
+        QCOMPARE(TransferPrice("总仓库", "QB", "HB"), QString("12.5"));
+        QCOMPARE(TransferPrice("北仓", "QB", "2B"), QString("3"));   // none there: any warehouse, the return left out
+        QCOMPARE(TransferPrice("总仓库", "QB", "4B"), QString());
+        QCOMPARE(TransferPriceOfCode("北仓", "QB"), QString());
+    }
+};
+
+QTEST_MAIN(TestTransfers)
+#include "tst_transfers.moc"

@@ -1,0 +1,238 @@
+// The warehouses: the name clean-up and the dialog's checks in their order, the write behind the
+// success message, the list window, and the quick adds of the purchase and sales sheets.
+#include "../ledger/SheetFixture.h"
+#include "ModalAction.h"
+
+#include "accounts/Uck.h"
+#include "accounts/Uckgl.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/ULedgerSheet.h"
+#include "prompt/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestWarehouses : public QObject
+{
+    Q_OBJECT
+
+    SheetFixture f;
+    HostDouble *&w = f.w;
+
+    static int count(const QString &sql, const QVariantList &values = {}) { return Db::scalar(sql, values).toInt(); }
+
+    // Types a warehouse into the dialog and presses 保存.
+    static void save(QDialog *d, const WarehouseFields &fields)
+    {
+        auto *dialog = qobject_cast<TFrmckgl *>(d);
+        QVERIFY(dialog);
+        dialog->setFields(fields);
+        dialog->btnsaveClick();
+    }
+
+private slots:
+    void init()
+    {
+        f.openBooks();
+        Db::exec("INSERT INTO ckxx (仓库名称, 负责人, 默认仓库) VALUES ('北仓', '老李', 1), ('南仓', '', 0), ('East', '', 0)");
+    }
+
+    void cleanup() { f.closeAll(); }
+
+    void nameCleanUp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("blank inside") << "总 仓库" << "总仓库";
+        QTest::newRow("signs") << " 仓库-A (1) " << "仓库A1";
+        QTest::newRow("all eleven") << "a?b-c d/e\\f%g.h(i)j*k#" << "abcdefghijk";
+        QTest::newRow("full-width stays") << "南仓（一）－" << "南仓（一）－";
+    }
+    void nameCleanUp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(CleanWarehouseName(typed), kept);
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<bool>("oldDefault");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<int>("outcome");
+        using C = WarehouseCheck;
+        QTest::newRow("main warehouse") << false << "" << false << " 总仓库 " << true << int(C::MainName);
+        QTest::newRow("empty") << false << "" << false << "  " << false << int(C::EmptyName);
+        QTest::newRow("too long") << false << "" << false << QString(21, QChar(0x4ed3)) << false << int(C::TooLong);
+        QTest::newRow("taken") << false << "" << false << "南仓" << true << int(C::NameTaken);
+        QTest::newRow("taken, other case") << false << "" << false << "EAST" << false << int(C::NameTaken);
+        QTest::newRow("second default") << false << "" << false << "西仓" << true << int(C::SecondDefault);
+        QTest::newRow("new") << false << "" << false << "西仓" << false << int(C::Pass);
+        QTest::newRow("edit unchanged") << true << "南仓" << false << "南仓" << false << int(C::Pass);
+        QTest::newRow("rename to another") << true << "南仓" << false << "East" << false << int(C::NameTaken);
+        QTest::newRow("rename to own other case") << true << "East" << false << "east" << false << int(C::NameTaken);
+        QTest::newRow("edit ticks default") << true << "南仓" << false << "南仓" << true << int(C::SecondDefault);
+        QTest::newRow("edit unticks default") << true << "北仓" << true << "北仓" << false << int(C::Pass);
+        QTest::newRow("edit keeps default") << true << "北仓" << true << "北仓一" << true << int(C::Pass);
+    }
+    void checksInOrder()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, oldName);
+        QFETCH(bool, oldDefault);
+        QFETCH(QString, name);
+        QFETCH(bool, isDefault);
+        QFETCH(int, outcome);
+        WarehouseFields fields;
+        fields.name = name;
+        fields.isDefault = isDefault;
+        QCOMPARE(int(CheckWarehouse(fields, editing, oldName, oldDefault).outcome), outcome);
+    }
+
+    // A refusal keeps the dialog open and clears what it names; the success message follows the write.
+    void dialogRefusesThenAdds()
+    {
+        f.openWindow();
+        ModalAction action([](QDialog *d) {
+            auto *dialog = qobject_cast<TFrmckgl *>(d);
+            save(d, { "南仓", "", "", "", "", false });
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->edckmc->text(), QString());
+            save(d, { "西仓", "王五", "123", "西街", "新", true });
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->RBMrck->isChecked());
+            save(d, { " 西仓 ", "王五", "123", "西街", "新", false });
+            QVERIFY(!dialog->isVisible());
+        });
+        QCOMPARE(AddWarehouseByDialog(w->dialogParent()), std::optional<QString>("西仓"));
+        QCOMPARE(Prompt::texts(), QStringList({ "该仓库名称已存在！", "已存在默认仓库，默认仓库仅能有1个！", "仓库增加成功！" }));
+        QCOMPARE(count("SELECT count(*) FROM ckxx WHERE 仓库名称 = '西仓' AND 负责人 = '王五' AND 仓库地址 = '西街' AND 默认仓库 = 0"), 1);
+
+        // The add mode starts empty again; a cancel writes nothing.
+        Prompt::clearRecords();
+        ModalAction cancel([](QDialog *d) { QCOMPARE(qobject_cast<TFrmckgl *>(d)->edfzr->text(), QString()); });
+        QCOMPARE(AddWarehouseByDialog(w->dialogParent()), std::nullopt);
+        QVERIFY(cancel.ran());
+        QVERIFY(Prompt::texts().isEmpty());
+    }
+
+    // A write the database refuses is reported instead of the success message, and the dialog stays.
+    void failedWriteSaysSo()
+    {
+        f.openWindow();
+        bool stayed = false;
+        ModalAction action([&](QDialog *d) {
+            save(d, { "无此仓", "", "", "", "", false });
+            stayed = d->isVisible();
+        });
+        QVERIFY(!EditWarehouseByDialog(w->dialogParent(), 999, { "旧仓", "", "", "", "", false }));
+        QVERIFY(stayed);
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(count("SELECT count(*) FROM ckxx WHERE 仓库名称 = '无此仓'"), 0);
+    }
+
+    void listWindowAddsEditsDeletesAndSearches()
+    {
+        f.openWindow();
+        TFrmCK ck(*w);
+        QCOMPARE(ck.DBGridEh2->rowCount(), 3);
+        QVERIFY(!ck.BtnEditCK->isEnabled() && !ck.cButton_del->isEnabled());
+
+        // Edit: the clicked row is rewritten, its unchanged name and tick pass.
+        ck.DBGridEh2->setCurrentRow(1);
+        ck.DBGridEh2CellClick(1);
+        QVERIFY(ck.BtnEditCK->isEnabled());
+        {
+            ModalAction action([](QDialog *d) {
+                auto *dialog = qobject_cast<TFrmckgl *>(d);
+                QCOMPARE(dialog->edckmc->text(), QString("南仓"));
+                dialog->edfzr->setText("小赵");
+                dialog->btnsaveClick();
+            });
+            ck.BtnEditCKClick();
+        }
+        QCOMPARE(Prompt::texts(), QStringList{ "仓库修改成功！" });
+        QCOMPARE(Db::scalar("SELECT 负责人 FROM ckxx WHERE 仓库名称 = '南仓'").toString(), QString("小赵"));
+        QCOMPARE(ck.DBGridEh2->value(1, "负责人").toString(), QString("小赵"));
+
+        // Search over the five columns, taken literally.
+        ck.SBKHGLQueryClick();
+        QVERIFY(ck.PalKhgl->isVisible() || !ck.isVisible());
+        QCOMPARE(ck.PalKhgl->title(), QString("仓库查询"));
+        ck.EdfindKh->setText("老李");
+        ck.SBFindKHClick();
+        QCOMPARE(ck.DBGridEh2->rowCount(), 1);
+        QVERIFY(!ck.BtnEditCK->isEnabled());
+        ck.EdfindKh->setText("%");
+        ck.SBFindKHClick();
+        QCOMPARE(ck.DBGridEh2->rowCount(), 0);
+
+        // Delete two selected rows after the question; nothing without a click.
+        ck.LoadList();
+        Prompt::clearRecords();
+        ck.cButton_delClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
+        ck.DBGridEh2CellClick(0);
+        QTableView *view = ck.DBGridEh2->view();
+        view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Prompt::clearRecords();
+        Prompt::answerNext(false);
+        ck.cButton_delClick();
+        QCOMPARE(count("SELECT count(*) FROM ckxx"), 3);
+        Prompt::answerNext(true);
+        ck.cButton_delClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这2条记录吗？！", "您确定要删除选中的这2条记录吗？！", "删除记录成功！" }));
+        QCOMPARE(count("SELECT count(*) FROM ckxx"), 1);
+        QCOMPARE(ck.DBGridEh2->rowCount(), 1);
+    }
+
+    // The frame's opener shows the window, then refills the sheets' warehouse lists.
+    void openerRefillsTheSheetsLists()
+    {
+        f.openWindow();
+        new TFrmCK(*w);
+        QComboBox *box = w->PurchaseSheet->WarehouseBox;
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('西仓')");
+        {
+            ModalAction close([](QDialog *d) { d->reject(); });
+            QVERIFY(w->open(Opener::SBCKGL));
+        }
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, QStringList({ "总仓库", "East", "北仓", "南仓", "西仓" }));
+    }
+
+    // 新添仓库 on the ledger sheets: a cancel leaves the box alone, an add chooses the new warehouse.
+    void sheetQuickAdd()
+    {
+        f.openWindow();
+        for (TLedgerSheet *sheet : { w->PurchaseSheet, w->SalesSheet }) {
+            sheet->WarehouseBox->setEditText("南仓");
+            {
+                ModalAction cancel([](QDialog *d) { d->reject(); });
+                sheet->NewWarehouseClick();
+            }
+            QCOMPARE(sheet->WarehouseBox->currentText(), QString("南仓"));
+            const QString name = sheet->Purchase ? "采购仓" : "销售仓";
+            {
+                ModalAction add([&](QDialog *d) { save(d, { name, "", "", "", "", false }); });
+                sheet->NewWarehouseClick();
+            }
+            QCOMPARE(sheet->WarehouseBox->currentText(), name);
+            QVERIFY(sheet->WarehouseBox->findText(name) > 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestWarehouses)
+#include "tst_warehouses.moc"
