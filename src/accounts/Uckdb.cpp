@@ -72,7 +72,8 @@ QString TransferPrice(const QString &source, const QString &code, const QString 
 {
     const QString base = QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND ifnull(商品规格, '') = ?%1 "
                                         "AND 入库数量 >= 0 ORDER BY 入库日期 DESC LIMIT 1");
-    Db::Query here(base.arg(QStringLiteral(" AND 仓库 = ?")), { code, spec, source });
+    // The code index finds the product's few rows; the warehouse is compared on those.
+    Db::Query here(base.arg(QStringLiteral(" AND +仓库 = ?")), { code, spec, source });
     here.exec();
     const QString price = priceText(here);
     if (!price.isEmpty())
@@ -84,7 +85,7 @@ QString TransferPrice(const QString &source, const QString &code, const QString 
 
 QString TransferPriceOfCode(const QString &source, const QString &code)
 {
-    Db::Query q(QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND 仓库 = ? AND 入库数量 >= 0 "
+    Db::Query q(QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND +仓库 = ? AND 入库数量 >= 0 "
                                "ORDER BY 入库日期 DESC LIMIT 1"),
                 { code, source });
     q.exec();
