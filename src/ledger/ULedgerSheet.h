@@ -2,7 +2,11 @@
 // list. The two sheets are twins; one class serves both, with the names of each.
 #pragma once
 
+#include "ledger/ULedgerPrint.h"
+#include "ledger/ULedgerStore.h"
+
 #include <QWidget>
+#include <optional>
 
 class DataGrid;
 class QComboBox;
@@ -22,6 +26,7 @@ class QCheckBox;
 class QToolButton;
 class SheetHost;
 struct MainState;
+struct LedgerSide;
 
 class TLedgerSheet : public QWidget
 {
@@ -50,7 +55,7 @@ public:
     QPlainTextEdit *MemoEdit;
     QLabel *StockLabel;             // labkccg / Labkc
     QLabel *CustomerArrearsNote = nullptr; // Labkhqkje (sales)
-    QLabel *PriceCaption, *CountCaption, *DateCaption, *OperatorCaption, *FindOperatorCaption;
+    QLabel *PriceCaption, *CountCaption, *DateCaption, *OperatorCaption;
 
     QPushButton *AddButton, *DeleteButton, *EditButton, *FindButton;
     QToolButton *AllButton, *RepayButton, *ExcelButton, *PrintButton;
@@ -59,21 +64,10 @@ public:
     QList<QAction *> RangeItems;    // items 0 to 6
 
     // Search panel (Panel_find1 / Panel_find) with the goods/returns choice and the arrears option.
-    QWidget *FindPanel;
-    QWidget *ChoicePanel;           // PLJHandTH / PLCHandTH
-    QRadioButton *GoodsOnly, *GoodsAndReturns;
-    QCheckBox *ArrearsOnly;         // RBCGQK / RBQK
-    QComboBox *FindClassBox, *FindProductBox, *FindModelBox, *FindCodeBox;
-    QLineEdit *FindBillEdit, *FindNoteEdit;
-    QComboBox *FindPartnerBox, *FindOperatorBox, *FindWarehouseBox;
-    class TPeriodSelector *Period;
-    QPushButton *SearchButton, *CancelFindButton, *FindAllButton;
-
+    class TLedgerSearch *FindPanel;
     void OpenFindClick();                // Button_findClick / cButton_findClick
     void SearchClick();                  // But_find1Click / But_findClick
     void CancelFindClick();              // spSkinButton1Click / But_findcancelClick
-    void FindLevelClick(int level);      // Com_productClass1Click, Com_product1Click, Com_model1Click
-    void FindCodeChange();               // Com_number1Change
 
     QGroupBox *ListBox;             // GPCG / GPXS
     DataGrid *Grid;                 // DBGridEh1 / DBGridEh2
@@ -148,13 +142,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct EntryValues {
-        double price = 0, count = 0, total = 0, paid = 0, arrears = 0;
-    };
     bool returnRowOnScreen(bool editing);
-    bool checkEntry(EntryValues &v);
-    bool refuseForeignCode(const QString &code, const QString &cls, const QString &name, bool editing);
-    bool storeRow(const EntryValues &v, const QString &editedId);
+    // The checked entry as a row to store, or none after the refusal was shown.
+    std::optional<LedgerRow> checkedRow(const QString &editedId);
+    LedgerPrintSource printSource();
     bool m_copyingRow = false;
     void showList(const KeptQuery &query, const QString &caption, const QString &footer, const QString &layoutFile,
                   const QList<GridColumn> &columns);
@@ -190,6 +181,7 @@ private:
     void enterReturnMode();
     void repay();
 
+    const LedgerSide &m_side;
     SheetHost &m_host;
     QString m_selectedId;  // the id of the row last clicked since the list was loaded
 };

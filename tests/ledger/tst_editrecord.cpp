@@ -7,6 +7,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"
+#include "ledger/ULedgerSearch.h"
 #include "prompt/Prompt.h"
 
 #include <QComboBox>
@@ -126,7 +127,7 @@ private slots:
 
     void returnRowInTheCombinedList()
     {
-        p->GoodsAndReturns->setChecked(true);
+        p->FindPanel->GoodsAndReturns->setChecked(true);
         p->RangeItemClick(0);
         QCOMPARE(p->Grid->rowCount(), 4);
         click(p, 3);
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(rowOf(p, 4), -1);
 
         // Several selected rows go together.
-        p->GoodsAndReturns->setChecked(true);
+        p->FindPanel->GoodsAndReturns->setChecked(true);
         p->RangeItemClick(0);
         click(p, 1);
         p->Grid->view()->selectAll();

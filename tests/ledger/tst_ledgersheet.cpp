@@ -9,6 +9,7 @@
 #include "grid/DataGrid.h"
 #include "ledger/UJMCSSZ.h"
 #include "ledger/ULedgerSheet.h"
+#include "ledger/ULedgerSearch.h"
 #include "prompt/Prompt.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ private slots:
         QCOMPARE(p->CountCaption->text(), QStringLiteral("退货数量"));
         QCOMPARE(p->DateCaption->text(), QStringLiteral("退货日期"));
         QCOMPARE(p->OperatorCaption->text(), QStringLiteral("退货人"));
-        QVERIFY(p->PaidPanel->isHidden() && p->ChoicePanel->isHidden() && p->ArrearsOnly->isHidden());
+        QVERIFY(p->PaidPanel->isHidden() && p->FindPanel->ChoicePanel->isHidden() && p->FindPanel->ArrearsOnly->isHidden());
         QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购退货记录合计"));
         QCOMPARE(p->Grid->rowCount(), 1);
         QCOMPARE(p->Grid->value(0, "退货合计").toDouble(), 20.0);

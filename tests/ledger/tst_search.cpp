@@ -6,6 +6,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"
+#include "ledger/ULedgerSearch.h"
 #include "data/UPeriodSelector.h"
 #include "prompt/Prompt.h"
 
@@ -53,7 +54,7 @@ private slots:
         f.openWindow();
         p = w->PurchaseSheet;
         p->OpenFindClick();
-        p->Period->setItem(TPeriodSelector::AllTime);
+        p->FindPanel->Period->setItem(TPeriodSelector::AllTime);
         Prompt::clearRecords();
     }
 
@@ -80,7 +81,7 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(QList<int>, found);
-        TPeriodSelector *s = p->Period;
+        TPeriodSelector *s = p->FindPanel->Period;
         s->setItem(item);
         if (item == 0)
             s->DayEdit->setDate(QDate::fromString(a, "yyyy-MM-dd"));
@@ -102,11 +103,11 @@ private slots:
     {
         p->RangeItemClick(0);
         const int before = p->Grid->rowCount();
-        p->Period->setItem(TPeriodSelector::ByMonth);
-        p->Period->MonthBox->setEditText("13");
+        p->FindPanel->Period->setItem(TPeriodSelector::ByMonth);
+        p->FindPanel->Period->MonthBox->setEditText("13");
         QVERIFY_THROWS_EXCEPTION(AppError, p->SearchClick());
-        p->Period->MonthBox->setEditText("9");
-        p->Period->YearBox->setEditText("二〇一五");
+        p->FindPanel->Period->MonthBox->setEditText("9");
+        p->FindPanel->Period->YearBox->setEditText("二〇一五");
         QVERIFY_THROWS_EXCEPTION(AppError, p->SearchClick());
         QCOMPARE(p->Grid->rowCount(), before);
         QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
@@ -114,7 +115,7 @@ private slots:
 
     void endOfPeriod()
     {
-        TPeriodSelector *s = p->Period;
+        TPeriodSelector *s = p->FindPanel->Period;
         s->setItem(TPeriodSelector::ByMonth);
         s->MonthBox->setEditText("12");
         s->YearBox->setEditText("2015");
@@ -159,14 +160,14 @@ private slots:
     void combinedAndModes()
     {
         // Unpaid rows only, with returns shown too: the return holds arrears as well.
-        p->ArrearsOnly->setChecked(true);
-        p->GoodsAndReturns->setChecked(true);
+        p->FindPanel->ArrearsOnly->setChecked(true);
+        p->FindPanel->GoodsAndReturns->setChecked(true);
         p->SearchClick();
         QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
-        p->FindClassBox->setEditText("文具");
-        p->FindPartnerBox->setEditText("晨光");
-        p->Period->setItem(TPeriodSelector::ByYear);
-        p->Period->MonthBox->setEditText("2015");
+        p->FindPanel->ClassBox->setEditText("文具");
+        p->FindPanel->PartnerBox->setEditText("晨光");
+        p->FindPanel->Period->setItem(TPeriodSelector::ByYear);
+        p->FindPanel->Period->MonthBox->setEditText("2015");
         p->SearchClick();
         QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
 
@@ -180,7 +181,7 @@ private slots:
 
     void addAfterASearchKeepsIt()
     {
-        p->FindPartnerBox->setEditText("可口");
+        p->FindPanel->PartnerBox->setEditText("可口");
         p->SearchClick();
         QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5 }));
         p->PartnerBox->setEditText("可口");
@@ -201,24 +202,24 @@ private slots:
         w->S.UserDisplayName = "李四";
         p->FindPanel->hide();
         p->OpenFindClick();
-        QCOMPARE(p->FindOperatorBox->currentText(), QStringLiteral("李四"));
-        QVERIFY(!p->FindOperatorBox->isEnabled());
-        p->FindOperatorBox->setEditText("");
+        QCOMPARE(p->FindPanel->OperatorBox->currentText(), QStringLiteral("李四"));
+        QVERIFY(!p->FindPanel->OperatorBox->isEnabled());
+        p->FindPanel->OperatorBox->setEditText("");
         p->SearchClick();
         QCOMPARE(ids(p->Grid), QList<int>{ 2 });
     }
 
     void productListsOfThePanel()
     {
-        p->FindClassBox->setEditText("饮料");
-        p->FindLevelClick(TLedgerSheet::ClassLevel);
-        QCOMPARE(p->FindProductBox->count(), 1);
-        p->FindProductBox->setEditText("可乐");
-        p->FindLevelClick(TLedgerSheet::ProductLevel);
+        p->FindPanel->ClassBox->setEditText("饮料");
+        p->FindPanel->LevelClick(0);
+        QCOMPARE(p->FindPanel->ProductBox->count(), 1);
+        p->FindPanel->ProductBox->setEditText("可乐");
+        p->FindPanel->LevelClick(1);
         // One empty specification: its codes come at once, the code box stays empty.
-        QCOMPARE(p->FindCodeBox->count(), 1);
-        QCOMPARE(p->FindCodeBox->itemText(0), QStringLiteral("KL"));
-        QCOMPARE(p->FindCodeBox->currentText(), QString());
+        QCOMPARE(p->FindPanel->CodeBox->count(), 1);
+        QCOMPARE(p->FindPanel->CodeBox->itemText(0), QStringLiteral("KL"));
+        QCOMPARE(p->FindPanel->CodeBox->currentText(), QString());
     }
 
     void panelKeys()
@@ -226,14 +227,14 @@ private slots:
         p->RangeItemClick(0);
         p->OpenFindClick();
         QVERIFY(!p->FindPanel->isHidden());
-        QTest::keyClick(p->FindNoteEdit, Qt::Key_Escape);
+        QTest::keyClick(p->FindPanel->NoteEdit, Qt::Key_Escape);
         QVERIFY(p->FindPanel->isHidden());
         QTest::keyClick(p->CountEdit, Qt::Key_F5);
         QVERIFY(!p->FindPanel->isHidden());
-        p->FindCodeBox->setEditText("KL");
-        QTest::keyClick(p->FindCodeBox, Qt::Key_F5);
+        p->FindPanel->CodeBox->setEditText("KL");
+        QTest::keyClick(p->FindPanel->CodeBox, Qt::Key_F5);
         QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5 }));
-        QCOMPARE(p->FindClassBox->currentText(), QStringLiteral("饮料"));   // the code brought its class
+        QCOMPARE(p->FindPanel->ClassBox->currentText(), QStringLiteral("饮料"));   // the code brought its class
     }
 };
 

@@ -1,0 +1,179 @@
+// The bill and report prints of the purchase and sales sheets, and the bill designer: the
+// template of the sheet's side and mode, the rows of its list and the memos they need.
+#include "ledger/ULedgerPrint.h"
+
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ledger/Udjdy.h"
+#include "ledger/ULedgerSide.h"
+#include "report/ReportDesigner.h"
+#include "shell/MainState.h"
+
+#include <QSet>
+#include <optional>
+
+namespace {
+
+struct BillKind {
+    bool sales;
+    QString file;
+    QString title;
+};
+
+// The bill of the sheet's side in its mode; none outside the ledger modes.
+std::optional<BillKind> billKind(bool purchase, int mode)
+{
+    const LedgerSide &side = Side(purchase);
+    if (mode == 1)
+        return BillKind{ !purchase, side.text(side.goodsBill), side.text(side.goodsBillTitle) };
+    if (mode == 2)
+        return BillKind{ !purchase, side.text(side.returnBill), side.text(side.returnBillTitle) };
+    return std::nullopt;
+}
+
+// Older sales bill templates multiplied price and quantity; they now print the stored totals.
+void rewriteSalesBill(Report &report)
+{
+    struct Rule {
+        const char *memo;
+        bool whole;
+        const char *match;
+        const char *text;
+    };
+    const Rule rules[] = {
+        { "Memo19", true, "[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]", "[RMDBDataSet1.\"合计\"]" },
+        { "hj", true, "[Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\")]", "[Sum(RMDBDataSet1.\"合计\")]" },
+        { "Memo32", true, "[CurrToBigNum(Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"))]",
+          "[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]" },
+        { "Memo26", false, "[Sum(RMDBDataSet1.\"合计\",MasterData1)", "[Sum(RMDBDataSet1.\"已付金额\",MasterData1)]" },
+        { "Memo48", false, "已付", "合计" },
+        { "Memo30", false, "已付", "合计" },
+        { "Memo33", false, "已付", "合计金额大写" },
+        { "Memo22", false, "应付", "已付金额" },
+    };
+    for (const Rule &r : rules) {
+        const QString name = QString::fromLatin1(r.memo);
+        if (!report.hasMemo(name))
+            continue;
+        const QString text = report.memoText(name).trimmed();
+        const QString match = QString::fromUtf8(r.match);
+        if (r.whole ? text == match : text.contains(match)) {
+            report.setMemoText(name, QString::fromUtf8(r.text));
+            report.save();
+        }
+    }
+}
+
+ReportDataSet::Filter chosenRows(const QVariantList &ids)
+{
+    QSet<qlonglong> chosen;
+    for (const QVariant &id : ids)
+        chosen.insert(id.toLongLong());
+    return [chosen](const ReportDataSet::Row &r) { return chosen.contains(r.value(QStringLiteral("id")).toLongLong()); };
+}
+
+} // namespace
+
+void PrintLedgerBill(const LedgerPrintSource &source)
+{
+    Tfpreview &host = fpreview();
+    const MainState &state = *source.state;
+    host.PurchaseMode = state.PurchaseMode;
+    host.SalesMode = state.SalesMode;
+    const auto kind = billKind(source.purchase, source.mode);
+    if (!kind)
+        return;
+    DataGrid *grid = source.grid;
+    const AfterPrint refresh([&host, &source] {
+        host.RMDBDataSet1.clearFilter();
+        source.refresh();
+    });
+
+    // Several rows chosen in the list make the bill; otherwise the whole list as loaded.
+    QVariantList ids;
+    if (grid->selectedRows().size() > 1)
+        ids = grid->selectedValues(QStringLiteral("id"));
+    // The rows as the list shows them, in the order a title click gave them.
+    Db::Query rows(grid->statement(), grid->values());
+    rows.exec();
+    host.RMDBDataSet1.fill(rows.raw());
+    host.RMDBDataSet1.clearFilter();
+    if (!ids.isEmpty()) {
+        host.RMDBDataSet1.setFilter(chosenRows(ids));
+        host.RMDBDataSet1.first();
+    }
+    const LedgerSide &side = Side(source.purchase);
+    Db::Query partners(QStringLiteral("SELECT * FROM KhGHS WHERE Peotype = ?"), { side.partnerType });
+    partners.exec();
+    host.RMDBDataSet2.fill(partners.raw());
+    host.RMDBDataSet2.clearFilter();
+
+    if (!host.loadTemplate(kind->file))
+        return;
+    Report &report = host.RMReport1;
+
+    // The partner's arrears before this bill (without every printed row) and in total.
+    const QString partnerColumn = side.text(side.partnerColumn);
+    FillArrearsMemos(report, side.text(side.table), partnerColumn, grid->currentValue(partnerColumn).toString(),
+                     ids.isEmpty() ? IdsOf(host.RMDBDataSet1) : ids);
+    host.fillHeaderMemos(kind->title, state.UserDisplayName);
+    if (report.hasMemo(QStringLiteral("kdr")))
+        report.setMemoText(QStringLiteral("kdr"), state.UserDisplayName);
+    if (kind->file == QLatin1String("XSDJ.chm"))
+        rewriteSalesBill(report);
+    const bool numbered = report.hasMemo(QStringLiteral("MMDJH")) || report.hasMemo(QStringLiteral("MDJH"));
+    host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
+
+    host.showPreview(source.parent, ReportDesigner::designHandler(report, {}, source.parent));
+}
+
+void DesignLedgerBill(const LedgerPrintSource &source)
+{
+    Tfpreview &host = fpreview();
+    const MainState &state = *source.state;
+    host.PurchaseMode = state.PurchaseMode;
+    host.SalesMode = state.SalesMode;
+    const auto kind = billKind(source.purchase, source.mode);
+    if (!kind)
+        return;
+    // The designer prints no bill: no number may reach the rows from its preview.
+    host.DefaultBillNo.clear();
+    DataGrid *grid = source.grid;
+    host.RMDBDataSet1.clear();
+    if (!grid->sql().isEmpty()) {
+        Db::Query rows(grid->statement(), grid->values());
+        rows.exec();
+        host.RMDBDataSet1.fill(rows.raw());
+    }
+    const AfterPrint refresh([&host, &source] {
+        host.RMDBDataSet1.clearFilter();
+        source.refresh();
+    });
+    if (!host.loadTemplate(kind->file))
+        return;
+    host.fillHeaderMemos(kind->title, state.UserDisplayName);
+    ReportDesigner::designHandler(host.RMReport1, {}, source.parent)();
+}
+
+void PrintLedgerReport(const LedgerPrintSource &source)
+{
+    if (source.mode != 1 && source.mode != 2)
+        return;
+    const LedgerSide &side = Side(source.purchase);
+    const bool returns = source.mode == 2;
+    DataGrid *grid = source.grid;
+    ReportPrintJob job;
+    job.file = side.text(returns ? side.returnReport : side.goodsReport);
+    job.title = side.text(returns ? side.returnReportTitle : side.goodsReportTitle);
+    job.sql = grid->statement();
+    job.values = grid->values();
+    if (grid->selectedRows().size() > 1) {
+        job.excludedIds = grid->selectedValues(QStringLiteral("id"));
+        job.filter = chosenRows(job.excludedIds);
+    }
+    job.table = side.text(side.table);
+    job.partnerColumn = side.text(side.partnerColumn);
+    job.partner = grid->currentValue(job.partnerColumn).toString();
+    const AfterPrint refresh([&source] { source.refresh(); });
+    ReportPrint(job, *source.state, source.parent);
+}

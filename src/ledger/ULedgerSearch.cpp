@@ -1,0 +1,201 @@
+// The search panel of the purchase and sales sheets: product, bill, partner, operator, comment,
+// warehouse and period conditions, the goods/returns choice and the arrears option.
+#include "ledger/ULedgerSearch.h"
+
+#include "data/UPeriod.h"
+#include "data/UPeriodSelector.h"
+#include "data/UProductBoxes.h"
+#include "keys/KeyPanel.h"
+#include "ledger/ULedgerSide.h"
+#include "ledger/URecordList.h"
+#include "prompt/Guard.h"
+#include "shell/MainState.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "widgets/Forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), Purchase(purchase)
+{
+    const LedgerSide &side = Side(purchase);
+    const auto &o = side.objects;
+    auto n = [](const char *s) { return QString::fromLatin1(s); };
+    setObjectName(n(o.findPanel));
+    ChoicePanel = named(new QWidget(this), n(o.choicePanel));
+    GoodsOnly = named(new QRadioButton(side.text(side.goodsOnlyText), ChoicePanel), n(o.goodsOnly));
+    GoodsAndReturns = named(new QRadioButton(side.text(side.goodsAndReturnsText), ChoicePanel), n(o.goodsAndReturns));
+    GoodsOnly->setChecked(true);
+    auto *choiceLayout = new QHBoxLayout(ChoicePanel);
+    choiceLayout->addWidget(GoodsOnly);
+    choiceLayout->addWidget(GoodsAndReturns);
+    ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), this), n(o.arrearsOnly));
+    OperatorCaption = named(new QLabel(this), n(o.findOperatorCaption));
+    auto combo = [this](const char *name) {
+        auto *box = named(new QComboBox(this), QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(110);
+        return box;
+    };
+    ClassBox = combo(o.findClass);
+    ProductBox = combo(o.findName);
+    ModelBox = combo(o.findSpec);
+    CodeBox = combo(o.findCode);
+    BillEdit = named(new QLineEdit(this), n(o.findBill));
+    PartnerBox = combo(o.findPartner);
+    OperatorBox = combo(o.findOperator);
+    NoteEdit = named(new QLineEdit(this), n(o.findNote));
+    WarehouseBox = combo(o.findWarehouse);
+    const YearSource purchases{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
+    const YearSource sales{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
+    Period = new TPeriodSelector(n(o.period), { sales, purchases }, { purchase ? purchases : sales }, TPeriodSelector::ByDay, this);
+    Period->DayEdit->setObjectName(n(o.periodDay));
+    Period->MonthBox->setObjectName(n(o.periodMonth));
+    Period->YearBox->setObjectName(n(o.periodYear));
+    Period->FromEdit->setObjectName(n(o.periodFrom));
+    Period->ToEdit->setObjectName(n(o.periodTo));
+    SearchButton = Forms::button(this, o.search, QStringLiteral("查询(F5)"));
+    CancelButton = Forms::button(this, o.cancelFind, QStringLiteral("取消(ESC)"));
+    AllButton = Forms::button(this, o.findAll, QStringLiteral("全部记录(F6)"));
+
+    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), this);
+    auto *productGrid = new QGridLayout(productGroup);
+    auto field = [](QGridLayout *grid, int row, int col, const QString &caption, QWidget *w) {
+        auto *l = new QLabel(caption, w->parentWidget());
+        l->setBuddy(w);
+        grid->addWidget(l, row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
+    };
+    for (QWidget *w : std::initializer_list<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox })
+        w->setParent(productGroup);
+    field(productGrid, 0, 0, QStringLiteral("商品大类"), ClassBox);
+    field(productGrid, 0, 1, QStringLiteral("商品名称"), ProductBox);
+    field(productGrid, 1, 0, QStringLiteral("规格"), ModelBox);
+    field(productGrid, 1, 1, QStringLiteral("商品编码"), CodeBox);
+    auto *otherGrid = new QGridLayout;
+    OperatorCaption->setBuddy(OperatorBox);
+    field(otherGrid, 0, 0, QStringLiteral("单据号"), BillEdit);
+    field(otherGrid, 0, 1, side.text(side.partnerCaption), PartnerBox);
+    otherGrid->addWidget(OperatorCaption, 0, 4);
+    otherGrid->addWidget(OperatorBox, 0, 5);
+    field(otherGrid, 1, 0, QStringLiteral("备注"), NoteEdit);
+    field(otherGrid, 1, 1, QStringLiteral("仓库"), WarehouseBox);
+    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
+    Period->setParent(periodGroup);
+    (new QVBoxLayout(periodGroup))->addWidget(Period);
+    auto *note = new QLabel(QStringLiteral("提示：以上条件可任意组合，留空的条件不参与查询；按“查询(F5)”执行，按“取消(ESC)”关闭。"), this);
+    note->setWordWrap(true);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(productGroup, 0, 0);
+    auto *middle = new QVBoxLayout;
+    middle->addLayout(otherGrid);
+    middle->addWidget(ArrearsOnly);
+    middle->addWidget(ChoicePanel);
+    layout->addLayout(middle, 0, 1);
+    layout->addWidget(periodGroup, 1, 0, 1, 2);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(SearchButton);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(AllButton);
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 2, 2, 1);
+    layout->addWidget(note, 2, 0, 1, 3);
+    hide();
+
+    connect(SearchButton, &QPushButton::clicked, this, &TLedgerSearch::searchClicked);
+    connect(CancelButton, &QPushButton::clicked, this, &TLedgerSearch::cancelClicked);
+    connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(0); }));
+    connect(ProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(1); }));
+    connect(ModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(2); }));
+    connect(CodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+    m_keys = new KeyPanel(this);
+    m_keys->addControls(QList<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox, BillEdit, PartnerBox, OperatorBox,
+                                          NoteEdit, WarehouseBox, ArrearsOnly, GoodsOnly, GoodsAndReturns, Period->DayEdit,
+                                          Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
+                                          SearchButton, CancelButton, AllButton });
+    m_keys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
+    m_keys->bind(Qt::Key_F5, [this] { emit searchClicked(); });
+    m_keys->bind(Qt::Key_F6, [this] { emit allClicked(); });
+    m_keys->bind(Qt::Key_Escape, [this] { emit cancelClicked(); });
+}
+
+void TLedgerSearch::Open(const MainState &state)
+{
+    if (!isHidden())
+        return;
+    const LedgerSide &side = Side(Purchase);
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
+    WarehouseBox->setEditText(Names::AllWarehouses);
+    FillKeepingText(ClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    // Names no longer among the partners can still be searched.
+    FillKeepingText(PartnerBox, SharedLists::partnersAndBookNames(side.partnerType, side.text(side.table),
+                                                                  side.text(side.partnerColumn)));
+    FillKeepingText(OperatorBox, SharedLists::operators());
+    if (state.R.Nockqtyhright) {
+        OperatorBox->setEditText(state.UserDisplayName);
+        OperatorBox->setEnabled(false);
+    }
+    show();
+    SearchButton->setFocus();
+}
+
+SqlConditions TLedgerSearch::conditions(bool returns) const
+{
+    const LedgerSide &side = Side(Purchase);
+    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+    SqlConditions where;
+    // Class and name are always there: an empty box matches every row that has one.
+    where.add(QStringLiteral("商品大类") + like, { ContainsPattern(ClassBox->currentText().trimmed()) });
+    where.add(QStringLiteral("商品名称") + like, { ContainsPattern(ProductBox->currentText().trimmed()) });
+    if (!ModelBox->currentText().trimmed().isEmpty())
+        where.add(QStringLiteral("商品规格") + like, { ContainsPattern(ModelBox->currentText().trimmed()) });
+    where.add(QStringLiteral("商品编码") + like, { ContainsPattern(CodeBox->currentText().trimmed()) });
+    Period->addPeriodCondition(where, side.text(side.dateColumn));
+    auto contains = [&](const QString &column, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            where.add(column + like, { ContainsPattern(text.trimmed()) });
+    };
+    contains(side.text(side.partnerColumn), PartnerBox->currentText());
+    contains(side.text(side.operatorColumn), OperatorBox->currentText());
+    contains(QStringLiteral("备注"), NoteEdit->text());
+    if (ArrearsOnly->isChecked() && !returns)
+        where.add(QStringLiteral("欠款金额 <> 0"));
+    const QString warehouse = WarehouseBox->currentText().trimmed();
+    if (!warehouse.isEmpty() && warehouse != Names::AllWarehouses)
+        where.add(QStringLiteral("仓库 = ?"), { warehouse });
+    contains(QStringLiteral("单据号"), BillEdit->text());
+    return where;
+}
+
+void TLedgerSearch::LevelClick(int level)
+{
+    const ProductBoxes boxes{ ClassBox, ProductBox, ModelBox, CodeBox };
+    if (level == 0)
+        boxes.classChosen();
+    else if (level == 1)
+        boxes.nameChosen();
+    else if (level == 2)
+        boxes.specChosen();
+}
+
+void TLedgerSearch::CodeChange() { ProductBoxes{ ClassBox, ProductBox, ModelBox, CodeBox }.codeChanged(); }
+
+void TLedgerSearch::clearProductTexts()
+{
+    for (QComboBox *box : { ClassBox, ProductBox, ModelBox })
+        box->setEditText(QString());
+}

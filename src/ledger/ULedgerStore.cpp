@@ -1,0 +1,165 @@
+// Storing and deleting ledger rows: the checks of an entry in their order, the code ownership,
+// the partner added with the row, the return set-off, and the delete of chosen rows.
+#include "ledger/ULedgerStore.h"
+
+#include "data/UAmounts.h"
+#include "data/ULookup.h"
+#include "data/UPeriod.h"
+#include "db/Db.h"
+#include "ledger/ULedgerSide.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "text/NumberText.h"
+
+#include <QStringList>
+
+EntryCheck CheckLedgerEntry(const LedgerEntry &e)
+{
+    const LedgerSide &side = Side(e.purchase);
+    EntryCheck out;
+    out.total = e.total;
+    out.paid = e.paid;
+    out.arrears = e.arrears;
+    auto refuse = [&out](const QString &text, bool focusPaid = false) {
+        out.refusal = text;
+        out.focusPaid = focusPaid;
+        return out;
+    };
+    const QString word = e.returns ? QStringLiteral("退货") : side.text(side.word);
+    if (e.purchase) {
+        if (e.cls.trimmed().isEmpty())
+            return refuse(QStringLiteral("商品大类不能为空！"));
+        if (e.name.trimmed().isEmpty())
+            return refuse(QStringLiteral("商品名称不能为空！"));
+        if (e.code.trimmed().isEmpty())
+            return refuse(QStringLiteral("商品编码不能为空！"));
+    } else {
+        if (e.code.trimmed().isEmpty())
+            return refuse(QStringLiteral("商品编码不能为空！"));
+        // The class comes from the code lookup: empty means the code is unknown.
+        if (e.cls.trimmed().isEmpty())
+            return refuse(QStringLiteral("您输入的商品编码不存在，请重新输入"));
+    }
+    if (!e.day.isValid())
+        return refuse(word + QStringLiteral("日期不能为空！"));
+    if (e.count.trimmed().isEmpty())
+        return refuse(word + QStringLiteral("数量不能为空！"));
+    if (e.price.trimmed().isEmpty())
+        return refuse(word + QStringLiteral("单价不能为空！"));
+
+    LedgerRow &r = out.row;
+    if (!NumberText::parse(e.price, &r.price))
+        return refuse(word + QStringLiteral("单价输入有误,应为数字！"));
+    if (!NumberText::parse(e.count, &r.count))
+        return refuse(word + QStringLiteral("数量输入有误,应为数字！"));
+
+    // An empty total is the product; an empty paid box is paid in full when nothing is owed.
+    // The arrears follow each filled box as they do while typing.
+    if (out.total.trimmed().isEmpty()) {
+        out.total = NumberText::format(r.price * r.count);
+        out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
+    }
+    if (!e.returns && out.paid.trimmed().isEmpty()) {
+        if (out.arrears != QStringLiteral("0"))
+            return refuse(QStringLiteral("已付金额不能为空！"));
+        out.paid = out.total;
+        out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
+    }
+
+    if (!NumberText::parse(out.total, &r.total))
+        return refuse(QStringLiteral("合计输入有误,应为数字！"));
+    if (!e.returns && !NumberText::parse(out.paid, &r.paid))
+        return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
+    if (e.paidShown && !e.returns && r.paid > r.total)
+        return refuse(QStringLiteral("已付金额大于合计，请重新输入"), true);
+    if (!e.returns)
+        NumberText::parse(out.arrears, &r.arrears);
+
+    r.purchase = e.purchase;
+    r.returns = e.returns;
+    r.cls = e.cls;
+    r.name = e.name;
+    r.spec = e.spec;
+    r.code = e.code;
+    r.op = e.op;
+    r.day = e.day;
+    r.warehouse = e.warehouse;
+    r.partner = e.partner;
+    r.memo = e.memo;
+    return out;
+}
+
+bool CodeTakenByOther(const QString &code, const QString &cls, const QString &name, const QString &editedId)
+{
+    const auto owner = CodeOwner(code);
+    if (!owner || (owner->first == cls && owner->second == name))
+        return false;
+    if (editedId.isEmpty() || CodeRowCount(code, 2) != 1)
+        return true;
+    const QString ownCode = Db::scalar(QStringLiteral("SELECT 商品编码 FROM ypRk WHERE ID = ?"), { editedId.toLongLong() }).toString();
+    return ownCode != code;
+}
+
+bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
+{
+    const LedgerSide &side = Side(row.purchase);
+    const QString partner = row.partner.trimmed();
+    // The partner and the row are stored together or not at all.
+    const bool stored = Guard::quiet([&] {
+        Db::Transaction tx;
+        double paid = row.paid, arrears = row.arrears, count = row.count, total = row.total;
+        if (row.returns) {
+            count = -row.count;
+            total = -row.total;
+            const ReturnSplit split = SettleReturnAgainstDebt(row.purchase, partner, row.day, row.total, editedId);
+            paid = split.paid;
+            arrears = split.arrears;
+        }
+        if (!partner.isEmpty()
+            && !Db::exists(QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?"), { partner, side.partnerType }))
+            Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { partner, side.partnerType });
+        const QStringList columns{ QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                                   QStringLiteral("商品编码"), side.text(side.priceColumn), side.text(side.qtyColumn),
+                                   QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
+                                   side.text(side.operatorColumn), side.text(side.dateColumn), QStringLiteral("仓库"),
+                                   side.text(side.partnerColumn), QStringLiteral("备注") };
+        QVariantList values{ row.cls.trimmed(), row.name.trimmed(), row.spec.trimmed(), row.code.trimmed(),
+                             row.price, count, total, paid, arrears, row.op.trimmed(), DateText(row.day),
+                             row.warehouse.trimmed(), partner, row.memo };
+        const QString table = side.text(side.table);
+        int written = 0;
+        if (editedId.isEmpty()) {
+            written = Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")),
+                                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                               values);
+        } else {
+            values << editedId.toLongLong();
+            written = Db::exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, columns.join(QStringLiteral(" = ?, "))),
+                               values);
+        }
+        if (written != 1)
+            throw DbError(QStringLiteral("no row"));
+        tx.commit();
+    });
+    if (!stored)
+        Prompt::inform(QStringLiteral("数据处理失败！"));
+    return stored;
+}
+
+bool DeleteLedgerRows(bool purchase, const QVariantList &ids)
+{
+    const LedgerSide &side = Side(purchase);
+    int deleted = 0;
+    const bool ok = Guard::quiet([&] {
+        Db::Transaction tx;
+        for (const QVariant &id : ids)
+            deleted += Db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(side.text(side.table)), { id.toLongLong() });
+        if (deleted == 0)
+            throw DbError(QStringLiteral("no row"));
+        tx.commit();
+    });
+    if (!ok)
+        Prompt::inform(QStringLiteral("数据处理失败！"));
+    return ok;
+}
