@@ -3,6 +3,7 @@
 #include "accounts/Uck.h"
 
 #include "accounts/Uckgl.h"
+#include "analysis/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/URecordList.h"
@@ -212,7 +213,15 @@ void TFrmCK::SBFindKHClick()
 
 void TFrmCK::SBCANCELFINDClick() { PalKhgl->hide(); }
 
-void TFrmCK::SBKHGLExcelClick() {}
+void TFrmCK::SBKHGLExcelClick()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ QStringLiteral("仓库清单") };
+    excel.ExportDataSet(DBGridEh2->statement(), DBGridEh2->values());
+}
 
 void TFrmCK::SBKHGLPrintClick()
 {

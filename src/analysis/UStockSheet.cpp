@@ -2,6 +2,8 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #include "analysis/UStockSheet.h"
 
+#include "analysis/OLEExpExcel.h"
+
 #include "ledger/Udjdy.h"
 #include "data/UProductBoxes.h"
 
@@ -291,6 +293,7 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
     connect(FindMonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { FindMonthPresetClick(); }));
     connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
+    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExcelClick(); }));
     for (QCheckBox *item : StockSignItems)
         connect(item, &QCheckBox::clicked, this, Guard::guarded([this] { StockSignClick(); }));
     connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
@@ -323,8 +326,7 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
     m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { YearPresetClick(); }); });
     m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { MonthPresetClick(); }); });
-    // F8 and F9 belong to the export and the report print, which this build does not have yet.
-    m_keys->bind(Qt::Key_F8, [] {});
+    m_keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExcelClick(); }); });
     m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
     m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::BTYGTC); }); });
     m_keys->bind(Qt::Key_F11, [this] {
@@ -673,3 +675,16 @@ void TStockSheet::ClassClick() { productBoxes().classChosen(); }
 void TStockSheet::NameClick() { productBoxes().nameChosen(); }
 void TStockSheet::ModelClick() { productBoxes().specChosen(); }
 void TStockSheet::CodeChange() { productBoxes().codeChanged(); }
+
+void TStockSheet::ExcelClick()
+{
+    // Before any query the grid holds nothing to export.
+    if (Grid->sql().isEmpty())
+        return;
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ ToolBox->title() };
+    excel.ExportGrid(*Grid);
+}

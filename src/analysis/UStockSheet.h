@@ -79,6 +79,7 @@ public:
     void WarehouseOkClick();              // BFindCKCXClick: this month, tool bar warehouse
     void FindMonthPresetClick();          // SBbykcClick: this month, the search panel's warehouse
     void PrintClick();                    // 打印(F9): the report of the rows shown or chosen
+    void ExcelClick();                    // 导出EXCEL(F8): the grid's shown columns
     void StockSignClick();                // AKCCXClick
 
     // The cascading product boxes of the search panel.

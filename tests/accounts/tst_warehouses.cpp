@@ -2,9 +2,11 @@
 // success message, the list window, and the quick adds of the purchase and sales sheets.
 #include "../ledger/SheetFixture.h"
 #include "ModalAction.h"
+#include "../analysis/XlsxRead.h"
 
 #include "accounts/Uck.h"
 #include "accounts/Uckgl.h"
+#include "analysis/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"
@@ -193,6 +195,28 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这2条记录吗？！", "您确定要删除选中的这2条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckxx"), 1);
         QCOMPARE(ck.DBGridEh2->rowCount(), 1);
+    }
+
+    // The export writes the rows shown, titled 仓库清单, without the key column.
+    void listExport()
+    {
+        f.openWindow();
+        TFrmCK ck(*w);
+        QStringList opened;
+        TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
+        ck.EdfindKh->setText("仓");
+        ck.SBFindKHClick();
+        ck.SBKHGLExcelClick();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+        const auto cells = XlsxRead::firstSheet(opened.first());
+        QCOMPARE(cells.value("B1").value, QString("仓库清单"));
+        QCOMPARE(cells.value("A3").value, QString("仓库名称"));
+        QCOMPARE(cells.value("F3").value, QString("默认仓库"));
+        QCOMPARE(cells.value("A4").value, QString("北仓"));
+        QCOMPARE(cells.value("F4").value, QString("是"));
+        QCOMPARE(cells.value("F5").value, QString("否"));
+        QVERIFY(!cells.contains("A6"));
     }
 
     // The frame's opener shows the window, then refills the sheets' warehouse lists.

@@ -2,7 +2,9 @@
 // the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
 #include "TestSupport.h"
 
+#include "analysis/OLEExpExcel.h"
 #include "analysis/UStockSheet.h"
+#include "XlsxRead.h"
 #include "HostDouble.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -413,6 +415,28 @@ private slots:
         w->open(Opener::SBKCLR);
         QVERIFY(!shown(grid(), "销售成本"));
         QCOMPARE(width(grid(), "商品名称"), 125);
+    }
+
+    // F8 exports the grid's shown columns under the display's name; before a query it does nothing.
+    void excelExport()
+    {
+        open(u("超级用户"));
+        QStringList opened;
+        TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
+        grid()->clear();
+        QTest::keyClick(grid()->view(), Qt::Key_F8);
+        w->open(Opener::SBKCCK);
+        QTest::keyClick(grid()->view(), Qt::Key_F8);
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+        const auto cells = XlsxRead::firstSheet(opened.first());
+        QCOMPARE(cells.value("B1").value, s->ToolBox->title());
+        // The headings, then one line per product shown.
+        grid()->fetchAll();
+        QVERIFY(!cells.value("A3").value.isEmpty());
+        QVERIFY(cells.contains(QString("A%1").arg(3 + grid()->rowCount())));
+        QVERIFY(!cells.contains(QString("A%1").arg(4 + grid()->rowCount())));
+        QVERIFY(Prompt::texts().isEmpty());
     }
 };
 

@@ -1,0 +1,61 @@
+// The Excel export: the rows of a statement or the shown columns of a grid written into a new
+// .xlsx workbook under title lines and a header block, which the desktop's spreadsheet program
+// then opens.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class DataGrid;
+
+// A header or footer block: three lists of lines in columns 1, 3 and 5.
+struct TPageColontitle {
+    QStringList LeftText;
+    QStringList CenterText;
+    QStringList RightText;
+    QFont Font;
+    void Assign(const TPageColontitle &other) { *this = other; }
+};
+
+// Fields that an export of a statement leaves out (compared with their case).
+bool IsSkippedExportField(const QString &name);
+// Fields whose values an export writes as text, so codes and telephone numbers keep their zeros.
+bool IsTextExportField(const QString &name);
+
+class TOLEExcel
+{
+public:
+    TOLEExcel();
+
+    QFont TitleFont;
+    QFont CellFont;
+    bool Visible = false;     // the written workbook is opened with the desktop's spreadsheet program
+    bool IgnoreFont = true;
+    TPageColontitle PageHeader;
+    TPageColontitle PageFooter;
+    QStringList Title;
+    QString FileName;         // where the workbook goes; a new file in the export folder when empty
+
+    // Chooses the workbook's file. False, after a message, when no file can be written there.
+    bool Connect();
+    bool connected() const { return m_connected; }
+
+    // Each writes one workbook and, when Visible, opens it. False after a message when it could
+    // not be written or opened; nothing happens before Connect.
+    bool ExportDataSet(const QString &sql, const QVariantList &values = {});
+    bool ExportGrid(const DataGrid &grid);
+
+    // The file of the last export.
+    QString writtenFile() const { return m_file; }
+
+    // For tests: workbooks go into `folder` and are handed to `opened` instead of the desktop's
+    // program. An empty folder switches back.
+    static void setTestHook(const QString &folder, std::function<void(const QString &file)> opened);
+
+private:
+    bool m_connected = false;
+    QString m_file;
+};
