@@ -2,6 +2,7 @@
 // keystroke in an entry panel, on large books. Prints one "bench <operation> median_ms=<x>" line per
 // operation on stdout; progress goes to stderr.
 #include "BenchData.h"
+#include "BenchWarehouseStock.h"
 
 #include "Errors.h"
 #include "accounts/UIncome.h"
@@ -365,6 +366,7 @@ int main(int argc, char **argv)
         benchStockProfit(size, repeat);
         benchPartners(repeat);
         benchIncome(repeat);
+        benchWarehouseStock(rows, size, repeat);
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

@@ -6,6 +6,7 @@
 #include "accounts/Uck.h"
 #include "accounts/Uckdb.h"
 #include "analysis/UStockSheet.h"
+#include "analysis/UWarehouseStockSheet.h"
 #include "app/UStaffSheet.h"
 #include "ledger/ULedgerSheet.h"
 #include "shell/SheetHost.h"
@@ -20,4 +21,5 @@ void BuildSheets(SheetHost &host)
     new TIncomeSheet(host, host.page(QStringLiteral("spSkinTabSheet8")));
     new TFrmCK(host);
     new TFrmCKDB(host);
+    new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
 }

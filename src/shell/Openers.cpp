@@ -21,7 +21,7 @@ const QList<OpenerRule> Table = {
     { O::MenuItem3, "MenuItem3Click", T::Right, &R::ckright, B::Prepare, O::MenuItem3 },
     { O::MenuItem4, "MenuItem4Click", T::Right, &R::ckright, B::Nothing, O::MenuItem4 },
     { O::SBKCCK, "SBKCCKClick", T::Right, &R::kcright, B::Nothing, O::SBKCCK },
-    { O::BGGCKKC, "BGGCKKCClick", T::Right, &R::kcright, B::Nothing, O::BGGCKKC },
+    { O::BGGCKKC, "BGGCKKCClick", T::Right, &R::kcright, B::ResetModes, O::BGGCKKC },
     { O::SBKCLR, "SBKCLRClick", T::Right, &R::splrright, B::Nothing, O::SBKCLR },
     { O::MenuKHLR, "MenuKHLRClick", T::Right, &R::splrright, B::ResetModes, O::MenuKHLR },
     { O::MenuYGLR, "MenuYGLRClick", T::Right, &R::splrright, B::ResetModes, O::MenuYGLR },

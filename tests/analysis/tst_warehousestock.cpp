@@ -1,0 +1,355 @@
+// Stock per warehouse: the column titles, the stock of each warehouse beside the total, and the
+// sheet with its warehouse choice, presets, alarm, wait notice and print.
+#include "TestSupport.h"
+
+#include "HostDouble.h"
+#include "analysis/UWarehouseStock.h"
+#include "analysis/UWarehouseStockSheet.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "data/Ukcdd.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+void buy(const QString &code, const QString &warehouse, double qty)
+{
+    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
+               "VALUES ('文具', ?, '', ?, ?, 0, '2024-01-02', ?)"),
+             { code + u("名"), code, qty, warehouse.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(warehouse) });
+}
+
+void sell(const QString &code, const QString &warehouse, double qty)
+{
+    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库) "
+               "VALUES ('文具', ?, '', ?, ?, 0, '2024-01-03', ?)"),
+             { code + u("名"), code, qty, warehouse });
+}
+
+void move(const QString &code, const QString &from, const QString &to, double qty)
+{
+    Db::exec(u("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 调入仓库, 调拨数量, 调拨日期) "
+               "VALUES ('文具', ?, '', ?, ?, ?, ?, '2024-01-04')"),
+             { code + u("名"), code, from, to, qty });
+}
+
+// The stock of a product in each shown warehouse, by warehouse name, and its total.
+QHash<QString, double> stockOf(const WarehouseStock &s, const QString &code, double *total = nullptr)
+{
+    QHash<QString, double> out;
+    for (const WarehouseStockRow &r : s.rows)
+        if (r.key[3] == code) {
+            for (int i = 0; i < s.warehouses.size(); ++i)
+                out.insert(s.warehouses[i], r.stock[i]);
+            if (total)
+                *total = r.total;
+        }
+    return out;
+}
+
+QStringList columnTitles(DataGrid *g)
+{
+    QStringList out;
+    for (const GridColumn &c : g->columns())
+        out << c.title;
+    return out;
+}
+
+int rowOf(DataGrid *g, const QString &code)
+{
+    g->fetchAll();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->value(r, u("商品编码")).toString() == code)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestWarehouseStock : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    HostDouble *w = nullptr;
+    TWarehouseStockSheet *s = nullptr;
+
+    void open(const QString &login = u("超级用户"))
+    {
+        w = new HostDouble(login);
+        s = new TWarehouseStockSheet(*w, w->page(QStringLiteral("TabSheetGCKKC")));
+        w->show();
+        Prompt::clearRecords();
+    }
+
+    DataGrid *grid() const { return s->Grid; }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        // QB: 总仓库 10 - 3 - 2 moved = 5, 东仓 5 + 2 = 7, total 12. XP: 东仓 1.5 - 1 = 0.5.
+        buy(u("QB"), u("总仓库"), 10);
+        buy(u("QB"), u("东仓"), 5);
+        sell(u("QB"), u("总仓库"), 3);
+        move(u("QB"), u("总仓库"), u("东仓"), 2);
+        buy(u("XP"), u("东仓"), 1.5);
+        sell(u("XP"), u("东仓"), 1);
+        buy(u("CZ"), u("西仓"), 4);
+        Db::exec(u("INSERT INTO userinfo (userId, userName, kcright) VALUES ('kc', '库管', 1), ('no', '无权', 0)"));
+    }
+
+    void cleanup()
+    {
+        delete FrmKCDD;
+        FrmKCDD = nullptr;
+        delete w;
+        w = nullptr;
+        s = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("leading digit") << QStringList{ u("1号仓") } << u("XTT1号仓") << QStringList{ u("各仓库库存数|1号仓") };
+        QTest::newRow("marks removed") << QStringList{ u(" A-1 (south) ") } << u("A1south") << QStringList{ u("各仓库库存数|A1south") };
+        QTest::newRow("empty name") << QStringList{ u("") } << u("") << QStringList{ u("各仓库库存数| ") };
+        QTest::newRow("a bar stays one title") << QStringList{ u("东|西") } << u("东|西") << QStringList{ u("各仓库库存数|东｜西") };
+        QTest::newRow("labels that collide show their names")
+            << QStringList{ u("A-1"), u("A1"), u("B") } << u("A1")
+            << QStringList{ u("各仓库库存数|A-1"), u("各仓库库存数|A1"), u("各仓库库存数|B") };
+        QTest::newRow("names that read alike are numbered")
+            << QStringList{ u("仓 "), u("仓") } << u("仓") << QStringList{ u("各仓库库存数|仓"), u("各仓库库存数|仓(2)") };
+    }
+
+    void titles()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, label);
+        QFETCH(QStringList, expected);
+        QCOMPARE(WarehouseLabel(names.first()), label);
+        QCOMPARE(WarehouseStockTitles(names), expected);
+    }
+
+    void stockPerWarehouse()
+    {
+        // Labels that collide, odd characters, a name in another case, a row without a warehouse,
+        // and a product that only a transfer names.
+        buy(u("AB"), u("A-1"), 1);
+        buy(u("AB"), u("A1"), 4);
+        buy(u("AB"), u("a1"), 0.25);
+        buy(u("AB"), u("x');DROP TABLE a--"), 2);
+        buy(u("AB"), QString(), 6);
+        move(u("YD"), u("西仓"), u("东仓"), 1);
+
+        QCOMPARE(WarehousesOnBooks(), QStringList({ u(""), u("A-1"), u("A1"), u("x');DROP TABLE a--"), u("东仓"),
+                                                    u("总仓库"), u("西仓") }));
+        WarehouseStockRequest r;
+        r.allProducts = true;
+        r.warehouses = WarehousesOnBooks();
+        const WarehouseStock all = ComputeWarehouseStock(r);
+        double total = 0;
+        QCOMPARE(stockOf(all, u("QB"), &total).value(u("总仓库")), 5.0);
+        QCOMPARE(stockOf(all, u("QB")).value(u("东仓")), 7.0);
+        QCOMPARE(total, 12.0);   // a transfer moves nothing over all warehouses
+        const QHash<QString, double> ab = stockOf(all, u("AB"), &total);
+        QCOMPARE(ab.value(u("A-1")), 1.0);
+        QCOMPARE(ab.value(u("A1")), 4.25);
+        QCOMPARE(ab.value(u("x');DROP TABLE a--")), 2.0);
+        QCOMPARE(ab.value(u("")), 6.0);
+        QCOMPARE(total, 13.25);
+        QCOMPARE(stockOf(all, u("YD"), &total).value(u("西仓")), -1.0);
+        QCOMPARE(total, 0.0);
+        QStringList order;
+        for (const WarehouseStockRow &row : all.rows)
+            order << row.key[3];
+        QCOMPARE(order, QStringList({ "AB", "CZ", "QB", "XP", "YD" }));
+
+        // A warehouse no longer on the books is left out; the product boxes filter by like.
+        r.warehouses = QStringList{ u("西仓"), u("北仓") };
+        r.allProducts = false;
+        r.product.code = u("q");
+        const WarehouseStock some = ComputeWarehouseStock(r);
+        QCOMPARE(some.warehouses, QStringList{ u("西仓") });
+        QCOMPARE(some.rows.size(), 1);
+        QCOMPARE(some.rows[0].key[3], u("QB"));
+        QCOMPARE(some.rows[0].stock, QList<double>{ 0.0 });
+    }
+
+    void entering()
+    {
+        open(u("no"));
+        QWidget *before = w->currentSheet();
+        w->S.PurchaseMode = 1;
+        w->S.SalesMode = 2;
+        w->open(Opener::BGGCKKC);
+        QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
+        QCOMPARE(w->currentSheet(), before);
+        QCOMPARE(w->S.PurchaseMode, 0);   // the modes are left before the right is tested
+        QCOMPARE(w->S.SalesMode, 0);
+        delete w;
+
+        const QStringList schema = Db::texts(u("SELECT name FROM sqlite_master ORDER BY name"));
+        open(u("kc"));
+        w->S.SalesMode = 1;
+        w->open(Opener::BGGCKKC);
+        QVERIFY(Prompt::texts().isEmpty());
+        QCOMPARE(w->currentSheet(), s->Page);
+        QCOMPARE(w->S.SalesMode, 0);
+        QCOMPARE(s->warehouses(), QStringList({ u("东仓"), u("总仓库"), u("西仓") }));
+        QCOMPARE(s->tickedWarehouses(), s->warehouses());
+        QCOMPARE(columnTitles(grid()), QStringList({ u("商品大类"), u("商品名称"), u("商品规格"), u("商品编码"), u("各仓库库存数|东仓"),
+                                               u("各仓库库存数|总仓库"), u("各仓库库存数|西仓"), u("所有仓库累计库存数") }));
+        QCOMPARE(grid()->rowCount(), 3);
+        const int qb = rowOf(grid(), u("QB"));
+        QCOMPARE(grid()->value(qb, u("w0")).toDouble(), 7.0);
+        QCOMPARE(grid()->value(qb, u("w1")).toDouble(), 5.0);
+        QCOMPARE(grid()->value(qb, u("所有仓库累计库存数")).toDouble(), 12.0);
+        QCOMPARE(grid()->footerText(u("商品大类")), u("合计"));
+        QCOMPARE(grid()->footerText(u("w0")), u("7.5"));
+        QCOMPARE(grid()->footerText(u("所有仓库累计库存数")), u("16.5"));
+        QCOMPARE(w->S.AllProductsQuery, 0);
+        QVERIFY(FrmKCDD && FrmKCDD->isHidden());
+        // The user's file gains no table.
+        QCOMPARE(Db::texts(u("SELECT name FROM sqlite_master ORDER BY name")), schema);
+    }
+
+    void chosenWarehouses()
+    {
+        open();
+        w->open(Opener::BGGCKKC);
+        // Two of three: their sum beside them.
+        QTest::keyClick(grid()->view(), Qt::Key_F5);
+        QVERIFY(s->FindPanel->isVisible());
+        QVERIFY(s->WarehouseGroup->isVisible());
+        s->WarehouseItems[2]->setChecked(false);
+        QTest::keyClick(s->SearchButton, Qt::Key_F5);
+        QVERIFY(s->FindPanel->isHidden());
+        QCOMPARE(grid()->fields(), QStringList({ u("商品大类"), u("商品名称"), u("商品规格"), u("商品编码"), u("w0"), u("w1"),
+                                                 u("查询仓库累计库存数"), u("所有仓库累计库存数") }));
+        const int cz = rowOf(grid(), u("CZ"));
+        QCOMPARE(grid()->value(cz, u("查询仓库累计库存数")).toDouble(), 0.0);
+        QCOMPARE(grid()->value(cz, u("所有仓库累计库存数")).toDouble(), 4.0);
+        QCOMPARE(grid()->value(rowOf(grid(), u("QB")), u("查询仓库累计库存数")).toDouble(), 12.0);
+        QCOMPARE(grid()->footerText(u("查询仓库累计库存数")), u("12.5"));
+
+        // None: the key and the total only.
+        s->OpenFindClick();
+        QTest::keyClick(s->SearchButton, Qt::Key_F3);
+        QVERIFY(s->tickedWarehouses().isEmpty());
+        s->SearchClick();
+        QCOMPARE(grid()->fields(), QStringList({ u("商品大类"), u("商品名称"), u("商品规格"), u("商品编码"), u("所有仓库累计库存数") }));
+        QCOMPARE(grid()->rowCount(), 3);
+
+        // F6 ticks them all again and keeps the product boxes; F7 lists every product.
+        s->FindCodeBox->setEditText(u("X"));
+        QTest::keyClick(grid()->view(), Qt::Key_F6);
+        QCOMPARE(s->tickedWarehouses().size(), 3);
+        QCOMPARE(grid()->rowCount(), 1);
+        QCOMPARE(grid()->value(0, u("w0")).toDouble(), 0.5);
+        QTest::keyClick(grid()->view(), Qt::Key_F7);
+        QCOMPARE(grid()->rowCount(), 3);
+        QCOMPARE(w->S.AllProductsQuery, 0);
+    }
+
+    void elevenWarehouses()
+    {
+        for (int i = 0; i < 11; ++i)
+            buy(u("KL"), QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0')), i + 1);
+        open();
+        w->open(Opener::BGGCKKC);
+        QCOMPARE(s->warehouses().size(), 14);
+        const int kl = rowOf(grid(), u("KL"));
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(columnTitles(grid())[4 + i], QStringLiteral("各仓库库存数|W%1").arg(i, 2, 10, QLatin1Char('0')));
+            QCOMPARE(grid()->value(kl, WarehouseStockField(i)).toDouble(), double(i + 1));
+        }
+        QCOMPARE(grid()->value(kl, u("所有仓库累计库存数")).toDouble(), 66.0);
+        // From fourteen warehouses on the notice says the wait is long.
+        QVERIFY(FrmKCDD->labdd->text().startsWith(u("由于涉及的仓库较多(累计共14个仓库)")));
+        s->WarehouseItems[0]->setChecked(false);
+        s->SearchClick();
+        QCOMPARE(FrmKCDD->labdd->text(), u("正在计算中，请等待......."));
+        QVERIFY(FrmKCDD->isHidden());
+    }
+
+    void failureClosesTheNotice()
+    {
+        open();
+        w->open(Opener::BGGCKKC);
+        Db::exec(u("DROP TABLE ckdb"));
+        Guard::run([this] { s->SearchClick(); });
+        QCOMPARE(Prompt::records().size(), 1);
+        QVERIFY(FrmKCDD->isHidden());
+        QCOMPARE(grid()->rowCount(), 0);
+    }
+
+    void stockAlarm()
+    {
+        // XP: 5 in 东仓 and -4.5 in 总仓库, 0.5 over all.
+        buy(u("XP"), u("东仓"), 4.5);
+        sell(u("XP"), u("总仓库"), 4.5);
+        open();
+        w->open(Opener::BGGCKKC);
+        QVERIFY(s->AlarmCheck->isChecked());
+        const int xp = rowOf(grid(), u("XP")), qb = rowOf(grid(), u("QB"));
+        QVERIFY(s->alarmed(xp, u("商品编码")));
+        QVERIFY(s->alarmed(xp, u("所有仓库累计库存数")));
+        QVERIFY(!s->alarmed(xp, u("w0")));
+        QVERIFY(!s->alarmed(qb, u("商品编码")));
+        QCOMPARE(grid()->view()->model()->index(xp, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+        s->AlarmCountEdit->setText(u("0.4"));
+        QVERIFY(!s->alarmed(xp, u("商品编码")));
+        s->AlarmCountEdit->setText(u("x"));
+        QCOMPARE(Prompt::texts(), QStringList{ u("库存报警数量输入有误,应为数字！") });
+        QCOMPARE(s->alarmThreshold(), 0.4);
+        s->AlarmCountEdit->setText(u("13"));
+        QVERIFY(s->alarmed(qb, u("商品编码")));
+        s->AlarmCheck->click();
+        QVERIFY(!s->AlarmPanel->isEnabled());
+        QVERIFY(!s->alarmed(qb, u("商品编码")));
+        // Both settings come back with the next query.
+        s->AllProductsClick();
+        QVERIFY(!s->AlarmCheck->isChecked());
+        QCOMPARE(s->AlarmCountEdit->text(), u("13"));
+    }
+
+    void print()
+    {
+        open();
+        w->open(Opener::BGGCKKC);
+        const GridPrintOptions o = TWarehouseStockSheet::printOptions();
+        QCOMPARE(o.title, u("各仓库库存"));
+        QVERIFY(o.pageHeader.isEmpty());
+        QCOMPARE(o.pageFooter.left, u(" 打印日期:&[Date]"));
+        QCOMPARE(o.pageFooter.right, u("&[Page]/&[Pages]"));
+        QCOMPARE(GridPrintData::fromGrid(*grid()).titles.value(4), u("各仓库库存数|东仓"));
+        ModalAnswerer answer;
+        QTest::keyClick(grid()->view(), Qt::Key_F9);
+        QCOMPARE(answer.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestWarehouseStock)
+#include "tst_warehousestock.moc"
