@@ -102,7 +102,8 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
 
     WarehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), FindPanel);
     WarehouseChecks = named(new QWidget, QStringLiteral("RCGcklb"));
-    new QGridLayout(WarehouseChecks);
+    // Ten items to a row, from the left.
+    (new QGridLayout(WarehouseChecks))->setColumnStretch(10, 1);
     // Many warehouses scroll rather than push the panel off the screen.
     auto *checkScroll = new QScrollArea(WarehouseGroup);
     checkScroll->setWidget(WarehouseChecks);
@@ -354,6 +355,7 @@ void TWarehouseStockSheet::SearchClick()
     for (const QString &field : chosenSum ? QStringList{ ChosenField, TotalField } : QStringList{ TotalField }) {
         GridColumn c;
         c.field = c.title = field;
+        c.width = 125;   // the whole title
         c.footer = GridColumn::Footer::Sum;
         columns << c;
     }
