@@ -3,6 +3,13 @@
 #include "accounts/Uckdb.h"
 
 #include "accounts/Uckgl.h"
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "data/UProductBoxes.h"
+#include "keys/KeyPanel.h"
+#include "ledger/UJMCSSZ.h"
+#include "ledger/Udjdy.h"
+#include "report/ReportDesigner.h"
 #include "data/ULookup.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -16,6 +23,8 @@
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -23,9 +32,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using Forms::named;
@@ -291,7 +303,103 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
     DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
+
+    But_findall = named(new QToolButton(gpxs), QStringLiteral("But_findall"));
+    But_findall->setText(QStringLiteral("全部记录"));
+    But_findall->setPopupMode(QToolButton::MenuButtonPopup);
+    POPXSJL = named(new QMenu(But_findall), QStringLiteral("POPXSJL"));
+    But_findall->setMenu(POPXSJL);
+    const char *const itemNames[] = { "qbxsjl", "jrxsjl", "byxsjl", "bnxsjl", "syxsjl", "qnxsjl", "xsmrfw" };
+    const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录",
+                                     "设置销售界面默认显示记录范围" };
+    auto *ticks = new QActionGroup(this);
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = POPXSJL->addAction(QString::fromUtf8(captions[i]));
+        a->setObjectName(QString::fromLatin1(itemNames[i]));
+        if (i < 6) {
+            a->setCheckable(true);
+            ticks->addAction(a);
+            connect(a, &QAction::triggered, this, [this, i] { Guard::run([=] { RangeItemClick(i); }); });
+        } else {
+            POPXSJL->insertSeparator(a);
+            connect(a, &QAction::triggered, this, Guard::guarded([this] { xsmrfwClick(); }));
+        }
+        RangeItems << a;
+    }
+    Button_find = Forms::button(gpxs, "Button_find", QStringLiteral("查询"));
+    spSkinButton9 = Forms::button(gpxs, "spSkinButton9", QStringLiteral("打印"));
+    sbxschsjbb = Forms::button(gpxs, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+    spSkinMenuButton1 = named(new QToolButton(gpxs), QStringLiteral("spSkinMenuButton1"));
+    spSkinMenuButton1->setText(QStringLiteral("导入/出EXCEL(F8)"));
+    spSkinMenuButton1->setPopupMode(QToolButton::InstantPopup);
+    QMenu *excelMenu = named(new QMenu(spSkinMenuButton1), QStringLiteral("PopEXCEL"));
+    spSkinMenuButton1->setMenu(excelMenu);
+    MenuItem12 = named(excelMenu->addAction(QStringLiteral("导出EXCEL")), QStringLiteral("MenuItem12"));
+    MenuDREXECEL = named(excelMenu->addAction(QStringLiteral("导入EXCEL")), QStringLiteral("MenuDREXECEL"));
+    auto *listButtons = new QHBoxLayout;
+    for (QWidget *b : std::initializer_list<QWidget *>{ But_findall, Button_find, spSkinButton9, sbxschsjbb, spSkinMenuButton1 })
+        listButtons->addWidget(b);
+    listButtons->addStretch();
+
+    // Search panel.
+    PanelFind = named(new QGroupBox(QStringLiteral("调拨记录查询"), gpxs), QStringLiteral("PanelFind"));
+    auto findCombo = [this](const char *name) {
+        auto *box = named(new QComboBox(PanelFind), QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(100);
+        return box;
+    };
+    Com_productClass = findCombo("Com_productClass");
+    Com_product = findCombo("Com_product");
+    Com_model = findCombo("Com_model");
+    Com_number = findCombo("Com_number");
+    Comjsr = findCombo("Comjsr");
+    comdcckcx = findCombo("comdcckcx");
+    comdRckcx = findCombo("comdRckcx");
+    cxbz = named(new QLineEdit(PanelFind), QStringLiteral("cxbz"));
+    RB_SeltimeType1 = new TPeriodSelector(QStringLiteral("RB_SeltimeType1"),
+                                          { { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                            { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
+                                          { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByDay, PanelFind);
+    RB_SeltimeType1->DayEdit->setObjectName(QStringLiteral("com_selday1"));
+    RB_SeltimeType1->MonthBox->setObjectName(QStringLiteral("com_seltime1"));
+    RB_SeltimeType1->YearBox->setObjectName(QStringLiteral("cgcbbcomyear"));
+    RB_SeltimeType1->YearPanel->setObjectName(QStringLiteral("cgpansely"));
+    RB_SeltimeType1->RangePanel->setObjectName(QStringLiteral("PnlAsjdCxJH"));
+    RB_SeltimeType1->FromEdit->setObjectName(QStringLiteral("DateEditFromJH"));
+    RB_SeltimeType1->ToEdit->setObjectName(QStringLiteral("DateEditToJH"));
+    RB_SeltimeType1->Prompt->setObjectName(QStringLiteral("spSkinLabel29"));
+    RB_SeltimeType1->Prompt->setText(QStringLiteral("请选择(必填)"));
+    ButXstjFind = Forms::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
+    spSkinButton11 = Forms::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
+    auto *findGrid = new QGridLayout(PanelFind);
+    int cell = 0;
+    auto findField = [&](const QString &caption, QWidget *w) {
+        auto *l = new QLabel(caption, PanelFind);
+        l->setBuddy(w);
+        findGrid->addWidget(l, cell / 4, (cell % 4) * 2);
+        findGrid->addWidget(w, cell / 4, (cell % 4) * 2 + 1);
+        ++cell;
+    };
+    findField(QStringLiteral("商品大类"), Com_productClass);
+    findField(QStringLiteral("商品名称"), Com_product);
+    findField(QStringLiteral("规格"), Com_model);
+    findField(QStringLiteral("商品编码"), Com_number);
+    findField(QStringLiteral("调出仓库"), comdcckcx);
+    findField(QStringLiteral("调入仓库"), comdRckcx);
+    findField(QStringLiteral("经手人"), Comjsr);
+    findField(QStringLiteral("备注"), cxbz);
+    findGrid->addWidget(RB_SeltimeType1, 2, 0, 1, 6);
+    auto *findButtons = new QVBoxLayout;
+    findButtons->addWidget(ButXstjFind);
+    findButtons->addWidget(spSkinButton11);
+    findGrid->addLayout(findButtons, 2, 6, 1, 2);
+    PanelFind->hide();
+
     auto *listLayout = new QVBoxLayout(gpxs);
+    listLayout->addLayout(listButtons);
+    listLayout->addWidget(PanelFind);
     listLayout->addWidget(hint);
     listLayout->addWidget(DBGridEh2, 1);
 
@@ -311,6 +419,23 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
     connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
     connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int r) { Guard::run([=] { DBGridEh2CellClick(r); }); });
+    connect(But_findall, &QToolButton::clicked, this, Guard::guarded([this] { But_findallClick(); }));
+    connect(Button_find, &QPushButton::clicked, this, Guard::guarded([this] { Button_findClick(); }));
+    connect(ButXstjFind, &QPushButton::clicked, this, Guard::guarded([this] { ButXstjFindClick(); }));
+    connect(spSkinButton11, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton11Click(); }));
+    connect(spSkinButton9, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton9Click(); }));
+    connect(sbxschsjbb, &QPushButton::clicked, this, Guard::guarded([this] { sbxschsjbbClick(); }));
+    connect(MenuItem12, &QAction::triggered, this, Guard::guarded([this] { MenuItem12Click(); }));
+    connect(MenuDREXECEL, &QAction::triggered, this, Guard::guarded([this] { MenuDREXECELClick(); }));
+    const ProductBoxes boxes{ Com_productClass, Com_product, Com_model, Com_number };
+    connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.classChosen(); }));
+    connect(Com_product, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.nameChosen(); }));
+    connect(Com_model, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.specChosen(); }));
+    // The captions name F8 and F9; they work wherever the focus is in the window.
+    auto *keys = new KeyPanel(this);
+    keys->addControls(findChildren<QWidget *>());
+    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { MenuItem12Click(); }); });
+    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { sbxschsjbbClick(); }); });
 
     host.registerOpener(Opener::SBCKDB, [this] {
         const MainState &s = m_host.S;
@@ -357,6 +482,7 @@ void TFrmCKDB::ResetEntry()
     int range = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
     if (range < 0 || range > 5)
         range = 0;
+    RangeItems[range]->setChecked(true);
     RangeItemClick(range);
 }
 
@@ -590,8 +716,11 @@ void TFrmCKDB::showList(const TransferList &list)
     clearChoice();
     DBGridEh2->setColumns(TransferListColumns(dbright, list.caption));
     DBGridEh2->setQuery(list.query.sql, list.query.values);
+    m_where = list.whereClause;
+    m_whereValues = list.whereValues;
     if (!DBGridEh2->isEmpty())
         DBGridEh2->markSorted(QStringLiteral("调拨日期"), Qt::DescendingOrder);
+    PanelFind->hide();
 }
 
 void TFrmCKDB::LoadTransfers(const QString &year, const QString &period)
@@ -611,3 +740,151 @@ void TFrmCKDB::RangeItemClick(int index)
     const auto args = RecordRangeArgs(index, QDate::currentDate());
     LoadTransfers(args.first, args.second);
 }
+
+void TFrmCKDB::But_findallClick()
+{
+    RangeItems[0]->setChecked(true);
+    RangeItemClick(0);
+}
+
+void TFrmCKDB::xsmrfwClick()
+{
+    int stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
+    if (stored >= 0 && stored < 6)
+        RangeItems[stored]->setChecked(false);
+    if (!FrmJMCSSZ)
+        FrmJMCSSZ = new TFrmJMCSSZ;
+    FrmJMCSSZ->IsPurchase = false;
+    FrmJMCSSZ->IsTransfer = true;
+    const bool ok = FrmJMCSSZ->exec() == QDialog::Accepted;
+    FrmJMCSSZ->IsTransfer = false;
+    if (!ok)
+        return;
+    stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
+    if (stored < 0 || stored > 5)
+        stored = 0;
+    RangeItems[stored]->setChecked(true);
+    RangeItemClick(stored);
+}
+
+void TFrmCKDB::Button_findClick()
+{
+    FillKeepingText(comdcckcx, SharedLists::warehouses(), Names::MainWarehouse);
+    FillKeepingText(comdRckcx, SharedLists::warehouses(), Names::MainWarehouse);
+    FillKeepingText(Comjsr, SharedLists::operators());
+    if (Nockqtyhright) {
+        Comjsr->setEditText(UserDisplayName);
+        Comjsr->setEnabled(false);
+    } else {
+        Comjsr->setEnabled(true);
+    }
+    FillKeepingText(Com_productClass, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    PanelFind->setVisible(PanelFind->isHidden());
+}
+
+void TFrmCKDB::spSkinButton11Click() { PanelFind->hide(); }
+
+void TFrmCKDB::ButXstjFindClick()
+{
+    TransferListSpec spec;
+    spec.search = true;
+    SqlConditions &where = spec.conditions;
+    // A product box left empty sets no condition, so rows that store no class or specification
+    // are found too.
+    const QList<QPair<const char *, QComboBox *>> product{
+        { "商品大类", Com_productClass }, { "商品名称", Com_product }, { "商品规格", Com_model }, { "商品编码", Com_number }
+    };
+    for (const auto &[column, box] : product)
+        if (!box->currentText().trimmed().isEmpty())
+            where.add(QString::fromUtf8(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(box->currentText().trimmed()) });
+    RB_SeltimeType1->addPeriodCondition(where, QStringLiteral("调拨日期"));
+    const QList<QPair<const char *, QString>> others{ { "经手人", Comjsr->currentText() },
+                                                      { "备注", cxbz->text() },
+                                                      { "调出仓库", comdcckcx->currentText() },
+                                                      { "调入仓库", comdRckcx->currentText() } };
+    for (const auto &[column, text] : others)
+        if (!text.trimmed().isEmpty())
+            where.add(QString::fromUtf8(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(text.trimmed()) });
+    if (Nockqtyhright)
+        spec.ownOperator = UserDisplayName;
+    TransferList list = BuildTransferList(spec);
+    list.caption = QStringLiteral("合计");
+    showList(list);
+}
+
+QString TFrmCKDB::billTemplate() const
+{
+    return dbright ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm");
+}
+
+void TFrmCKDB::fillBillRows()
+{
+    Tfpreview &host = fpreview();
+    // A transfer is no purchase or sale: no bill number may be written on its rows.
+    host.PurchaseMode = 0;
+    host.SalesMode = 0;
+    host.DefaultBillNo.clear();
+    host.RMDBDataSet1.clear();
+    host.RMDBDataSet2.clear();
+    if (DBGridEh2->sql().isEmpty())
+        return;
+    Db::Query rows(DBGridEh2->statement(), DBGridEh2->values());
+    rows.exec();
+    host.RMDBDataSet1.fill(rows.raw());
+}
+
+void TFrmCKDB::spSkinButton9Click()
+{
+    Tfpreview &host = fpreview();
+    // Whatever happens, the list comes back whole and unfiltered.
+    const AfterPrint refresh([this, &host] {
+        host.RMDBDataSet1.clearFilter();
+        But_findallClick();
+    });
+    QVariantList ids;
+    if (DBGridEh2->selectedRows().size() > 1)
+        ids = DBGridEh2->selectedValues(QStringLiteral("id"));
+    fillBillRows();
+    if (!ids.isEmpty()) {
+        QSet<qlonglong> chosen;
+        for (const QVariant &id : ids)
+            chosen.insert(id.toLongLong());
+        host.RMDBDataSet1.setFilter([chosen](const ReportDataSet::Row &r) { return chosen.contains(r.value(QStringLiteral("id")).toLongLong()); });
+        host.RMDBDataSet1.first();
+    }
+    if (!host.loadTemplate(billTemplate()))
+        return;
+    host.fillHeaderMemos(QStringLiteral("仓库调拨单"), UserDisplayName);
+    host.showPreview(this, ReportDesigner::designHandler(host.RMReport1, {}, this));
+}
+
+void TFrmCKDB::sbxschsjbbClick()
+{
+    Tfpreview &host = fpreview();
+    fillBillRows();
+    if (!host.loadTemplate(billTemplate()))
+        return;
+    host.fillHeaderMemos(QStringLiteral("仓库调拨单"), QString());
+    ReportDesigner::designHandler(host.RMReport1, {}, this)();
+}
+
+void TFrmCKDB::MenuItem12Click()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ windowTitle() };
+    if (!dbright) {
+        excel.ExportDataSet(DBGridEh2->statement(), DBGridEh2->values());
+        return;
+    }
+    // The same rows without the price and the amount.
+    excel.ExportDataSet(QStringLiteral("SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, "
+                                       "经手人, 备注 FROM ckdb")
+                            + m_where,
+                        m_whereValues);
+}
+
+// The Excel import window comes with the import of workbooks; until then the item does nothing.
+void TFrmCKDB::MenuDREXECELClick() {}

@@ -12,8 +12,12 @@
 #include <QStringList>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
+class QMenu;
+class QToolButton;
+class TPeriodSelector;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -99,6 +103,19 @@ public:
     // List.
     QGroupBox *gpxs;
     DataGrid *DBGridEh2;
+    QToolButton *But_findall;          // 全部记录 with the range menu
+    QMenu *POPXSJL;
+    QList<QAction *> RangeItems;       // qbxsjl, jrxsjl, byxsjl, bnxsjl, syxsjl, qnxsjl, xsmrfw
+    QPushButton *Button_find, *spSkinButton9, *sbxschsjbb;
+    QToolButton *spSkinMenuButton1;    // 导入/出EXCEL(F8)
+    QAction *MenuItem12, *MenuDREXECEL;
+
+    // Search panel.
+    QGroupBox *PanelFind;
+    TPeriodSelector *RB_SeltimeType1;
+    QComboBox *Comjsr, *comdcckcx, *comdRckcx, *Com_productClass, *Com_product, *Com_model, *Com_number;
+    QLineEdit *cxbz;
+    QPushButton *ButXstjFind, *spSkinButton11;
 
     QString selectedId() const { return m_selectedId; }
 
@@ -118,6 +135,17 @@ public:
 
     void LoadTransfers(const QString &year, const QString &period);
     void RangeItemClick(int index);
+    void But_findallClick();
+    void xsmrfwClick();
+    void Button_findClick();
+    void ButXstjFindClick();
+    void spSkinButton11Click();
+    void spSkinButton9Click();           // the bill of the chosen rows, or of the list
+    void sbxschsjbbClick();              // the bill template in the designer
+    void MenuItem12Click();              // export
+    void MenuDREXECELClick();            // import
+    // The conditions and order of the list shown, for the export without prices.
+    QString listWhere() const { return m_where; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,6 +158,11 @@ private:
     void showList(const TransferList &list);
     void clearChoice();
 
+    QString billTemplate() const;
+    void fillBillRows();
+
     SheetHost &m_host;
     QString m_selectedId;
+    QString m_where;
+    QVariantList m_whereValues;
 };

@@ -57,7 +57,16 @@ QString fileNameFor(const QStringList &title)
             c = QLatin1Char('_');
     if (stem.isEmpty())
         stem = QStringLiteral("导出");
-    return stem + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx");
+    return stem + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss"));
+}
+
+// A new file each time: an export in the same second must not overwrite the one still open.
+QString freshFile(const QString &folder, const QString &stem)
+{
+    QString file = folder + QLatin1Char('/') + stem + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = folder + QLatin1Char('/') + stem + QStringLiteral("_%1.xlsx").arg(n);
+    return file;
 }
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
@@ -231,13 +240,12 @@ void TOLEExcel::setTestHook(const QString &folder, std::function<void(const QStr
 bool TOLEExcel::Connect()
 {
     m_connected = false;
-    const QString file = FileName.isEmpty() ? exportFolder() + QLatin1Char('/') + fileNameFor(Title) : FileName;
-    const QString folder = QFileInfo(file).absolutePath();
+    const QString folder = FileName.isEmpty() ? exportFolder() : QFileInfo(FileName).absolutePath();
     if (!QDir().mkpath(folder)) {
         Prompt::inform(QStringLiteral("无法创建文件夹：") + folder);
         return false;
     }
-    m_file = file;
+    m_file = FileName.isEmpty() ? freshFile(folder, fileNameFor(Title)) : FileName;
     m_connected = true;
     return true;
 }

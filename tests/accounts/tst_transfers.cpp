@@ -2,9 +2,15 @@
 // before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
 #include "../ledger/SheetFixture.h"
 #include "ModalAction.h"
+#include "../analysis/XlsxRead.h"
 
 #include "accounts/Uckdb.h"
 #include "accounts/Uckgl.h"
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "data/Usettings.h"
+#include "ledger/Udjdy.h"
+#include "ledger/URecordList.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "shell/SharedLists.h"
@@ -16,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 class TestTransfers : public QObject
@@ -265,6 +273,141 @@ private slots:
         QCOMPARE(TransferPrice("北仓", "QB", "2B"), QString("3"));   // none there: any warehouse, the return left out
         QCOMPARE(TransferPrice("总仓库", "QB", "4B"), QString());
         QCOMPARE(TransferPriceOfCode("北仓", "QB"), QString());
+    }
+
+    // Range loads: the statement's dates and the caption, last month across the new year.
+    void rangeLoads_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("all") << 0 << "全部调拨记录合计" << 4;
+        QTest::newRow("today") << 1 << "2016年1月15日调拨记录合计" << 1;
+        QTest::newRow("this month") << 2 << "2016年1月调拨记录合计" << 2;
+        QTest::newRow("last month") << 4 << "2015年12月调拨记录合计" << 2;
+        QTest::newRow("last year") << 5 << "2015年调拨记录合计" << 2;
+    }
+    void rangeLoads()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, caption);
+        QFETCH(int, rows);
+        f.openWindow();
+        Db::exec("INSERT INTO ckdb (调拨日期, 调拨数量, 经手人) VALUES ('2015-11-30', 1, 'a'), ('2015-12-31 18:00:00', 1, 'a'), "
+                 "('2015-12-01', 1, 'a'), ('2016-01-15', 1, 'a'), ('2016-01-01', 1, 'b')");
+        Db::exec("DELETE FROM ckdb WHERE 调拨日期 = '2015-11-30'");
+        const auto args = RecordRangeArgs(item, QDate(2016, 1, 15));
+        TransferListSpec spec;
+        spec.year = args.first;
+        spec.period = args.second;
+        const TransferList list = BuildTransferList(spec);
+        QCOMPARE(list.caption, caption);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM (" + list.query.sql + ")", list.query.values).toInt(), rows);
+        spec.ownOperator = "b";
+        const TransferList own = BuildTransferList(spec);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM (" + own.query.sql + ")", own.query.values).toInt(), item == 0 || item == 2 ? 1 : 0);
+    }
+
+    // The search panel: lists, the product, period, handler and warehouse tests; the default range.
+    void searchPanel()
+    {
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, 经手人, 备注) VALUES "
+                 "('总仓库', '北仓', '2026-01-31', 2, '文具', '铅笔', 'HB', 'QB', '张三', '急用'), "
+                 "('总仓库', '南仓', '2026-02-01', 3, '文具', '铅笔', 'HB', 'QB', '张三', NULL), "
+                 "('北仓', '南仓', '2026-01-10', 1, '文具', '100%纸', NULL, 'ZZ', '李四', NULL)");
+        IniFile ini(Usettings::iniPath());
+        Usettings::writeBack(ini, Usettings::DBJL, 3);
+        openWindow();
+        QVERIFY(db->RangeItems[3]->isChecked());
+        QCOMPARE(db->gpxs->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
+
+        db->Button_findClick();
+        QVERIFY(!db->PanelFind->isHidden());
+        QCOMPARE(db->comdcckcx->itemText(0), QString("总仓库"));
+        QCOMPARE(db->Com_productClass->itemText(0), QString("文具"));
+        auto search = [&](int item) {
+            if (db->RB_SeltimeType1->item() != item)
+                db->RB_SeltimeType1->setItem(item);
+            db->ButXstjFindClick();
+            return db->DBGridEh2->rowCount();
+        };
+        db->RB_SeltimeType1->setItem(TPeriodSelector::ByMonth);
+        db->RB_SeltimeType1->MonthBox->setEditText("1");
+        db->RB_SeltimeType1->YearBox->setEditText("2026");
+        QCOMPARE(search(TPeriodSelector::ByMonth), 2);   // the month's last day included
+        QVERIFY(db->PanelFind->isHidden());
+        QCOMPARE(db->DBGridEh2->footerText("调出仓库"), QString("合计"));
+        QCOMPARE(db->DBGridEh2->footerText("调拨数量"), QString("3"));
+        db->Com_product->setEditText("%纸");
+        QCOMPARE(search(TPeriodSelector::AllTime), 1);
+        db->Com_product->setEditText("");
+        db->comdRckcx->setEditText("南");
+        db->Comjsr->setEditText("张");
+        QCOMPARE(search(TPeriodSelector::AllTime), 1);
+        db->cxbz->setText("急");
+        QCOMPARE(search(TPeriodSelector::AllTime), 0);
+        // The caption stays the range's.
+        QCOMPARE(db->gpxs->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
+    }
+
+    // Bills print the chosen rows through the print host with no bill number, then the whole list
+    // comes back; the bill without prices under the restriction.
+    void billPrint()
+    {
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', '2026-01-10', 2, 5, 'QB', '超级用户'), ('总仓库', '南仓', '2026-01-11', 3, 5, 'QB', '超级用户'), "
+                 "('总仓库', '南仓', '2026-01-12', 4, 5, 'QB', '超级用户'), ('北仓', '南仓', '2026-01-13', 1, 5, 'QB', '超级用户')");
+        openWindow();
+        for (const bool hidden : { false, true }) {
+            db->dbright = hidden;
+            db->But_findallClick();
+            fpreview().PurchaseMode = 1;
+            QTableView *view = db->DBGridEh2->view();
+            for (int row : { 1, 3 })
+                view->selectionModel()->select(view->model()->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            int printed = -1;
+            {
+                ModalAction look([&](QDialog *) { printed = int(fpreview().RMDBDataSet1.visibleRows().size()); });
+                db->spSkinButton9Click();
+            }
+            QCOMPARE(printed, 3);
+            QCOMPARE(fpreview().PurchaseMode, 0);
+            QVERIFY(fpreview().RMReport1.fileName().endsWith(hidden ? "/CKDBWDJ.chm" : "/CKDB.chm"));
+            QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 4);
+            QCOMPARE(db->DBGridEh2->rowCount(), 4);
+            QVERIFY(Prompt::texts().isEmpty());
+        }
+    }
+
+    // The export holds the rows shown; without prices under the restriction, by the range's conditions.
+    void exportWithAndWithoutPrices()
+    {
+        const QDate today = QDate::currentDate();
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', ?, 2, 5, '007', '超级用户'), ('总仓库', '南仓', '2001-01-11', 3, 5, 'QB', '超级用户')",
+                 { today.toString("yyyy-MM-dd") });
+        openWindow();
+        QStringList opened;
+        TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
+        db->But_findallClick();
+        db->MenuItem12Click();
+        db->dbright = true;
+        db->RangeItemClick(2);
+        db->MenuItem12Click();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 2);
+        const auto priced = XlsxRead::firstSheet(opened[0]);
+        QCOMPARE(priced.value("B1").value, QString("仓库调拨"));
+        QCOMPARE(priced.value("E3").value, QString("调拨单价"));
+        QVERIFY(priced.contains("A5") && !priced.contains("A6"));
+        const auto bare = XlsxRead::firstSheet(opened[1]);
+        QStringList headings;
+        for (const char *c : { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K" })
+            headings << bare.value(QString(c) + "3").value;
+        QCOMPARE(headings, QStringList({ "调出仓库", "调入仓库", "调拨日期", "调拨数量", "商品大类", "商品名称", "商品规格", "商品编码",
+                                         "经手人", "备注", "" }));
+        QCOMPARE(bare.value("H4").value, QString("007"));
+        QVERIFY(!bare.contains("A5"));
     }
 };
 

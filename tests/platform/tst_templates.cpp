@@ -88,7 +88,7 @@ const QList<QPair<QString, QString>> &stockKeys()
 struct Shipped {
     const char *file;
     const char *memos;   // names the program fills
-    int kind;            // 0 bill, 1 ledger list, 2 stock
+    int kind;            // 0 bill, 1 ledger list, 2 stock, 3 transfer bill
     bool purchase, returns;
 };
 
@@ -104,10 +104,21 @@ const Shipped AllTemplates[] = {
     { "ckkcck.chm", "mcaption mcaption1 mkdr ckjhs ckjhje jhs jhje ckchs ckchje chs chje ckdrs drs ckdcs dcs kcs kcje", 2, false, false },
     { "cksplr.chm", "mcaption mcaption1 mkdr jhs jhje chs chje ckchs ckchje lr cklr kcs kcje", 2, false, false },
     { "cksplrcb.chm", "mcaption mcaption1 mkdr jhs jhje chs chje ckchs ckchje xscb ckxscb lr cklr kcs kcje", 2, false, false },
+    { "CKDB.chm", "mcaption mcaption1 mkdr hjsl hj", 3, false, false },
+    { "CKDBWDJ.chm", "mcaption mcaption1 mkdr hjsl", 3, false, false },
 };
+
+// The transfer list's fields, as its bills read them.
+const QStringList &transferFields()
+{
+    static const QStringList f = list("id 调出仓库 调入仓库 调拨日期 调拨数量 调拨单价 调拨合计金额 商品大类 商品名称 商品规格 商品编码 经手人 备注");
+    return f;
+}
 
 QStringList fieldsFor(const Shipped &s)
 {
+    if (s.kind == 3)
+        return transferFields();
     return s.kind == 2 ? stockFields() : recordFields(s.purchase, s.returns);
 }
 
@@ -395,6 +406,46 @@ ReportDataSet stockRows()
     return ds;
 }
 
+// Goods moved from the main warehouse to the shop counter and to the east store.
+ReportDataSet transferRows()
+{
+    struct Move {
+        const char *from, *to, *date, *category, *name, *spec, *code;
+        double qty, price;
+        const char *handler, *note;
+    };
+    static const Move moves[] = {
+        { "总仓库", "门市部", "2024-03-22", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 30, 6.2, "李强", "补货" },
+        { "总仓库", "门市部", "2024-03-22", "五金工具", "活动扳手", "10寸", "BS1000", 5, 24.5, "李强", "" },
+        { "总仓库", "城东店", "2024-03-22", "电动工具", "手电钻", "500W", "DZ0500", 2, 198, "李强", "展示用" },
+    };
+    ReportDataSet ds(transferFields());
+    int id = 0;
+    for (const Move &m : moves) {
+        const QMap<QString, QVariant> values{
+            { QStringLiteral("id"), ++id },
+            { QStringLiteral("调出仓库"), QString::fromUtf8(m.from) },
+            { QStringLiteral("调入仓库"), QString::fromUtf8(m.to) },
+            { QStringLiteral("调拨日期"), QString::fromUtf8(m.date) },
+            { QStringLiteral("调拨数量"), m.qty },
+            { QStringLiteral("调拨单价"), m.price },
+            { QStringLiteral("调拨合计金额"), m.qty * m.price },
+            { QStringLiteral("商品大类"), QString::fromUtf8(m.category) },
+            { QStringLiteral("商品名称"), QString::fromUtf8(m.name) },
+            { QStringLiteral("商品规格"), QString::fromUtf8(m.spec) },
+            { QStringLiteral("商品编码"), QString::fromUtf8(m.code) },
+            { QStringLiteral("经手人"), QString::fromUtf8(m.handler) },
+            { QStringLiteral("备注"), QString::fromUtf8(m.note) },
+        };
+        QVariantList row;
+        for (const QString &f : transferFields())
+            row << values.value(f);
+        ds.appendRow(row);
+    }
+    ds.first();
+    return ds;
+}
+
 // The captions the stock print gives the column memos for 总仓库 and March, with no customer or
 // operator chosen: the warehouse's own figures under its name, the period's under name and month.
 void fillStockCaptions(Report &r)
@@ -432,6 +483,8 @@ QString titleOf(const Shipped &s)
     };
     if (s.kind == 2)
         return QString::fromUtf8(QByteArray(s.file) == "ckkcck.chm" ? "库存查看报表" : "商品利润报表");
+    if (s.kind == 3)
+        return QStringLiteral("仓库调拨单");
     return QString::fromUtf8(titles[s.kind][(s.purchase ? 2 : 0) + (s.returns ? 1 : 0)]);
 }
 
@@ -441,6 +494,8 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f)
     if (s.kind == 2) {
         f.main = stockRows();
         fillStockCaptions(r);
+    } else if (s.kind == 3) {
+        f.main = transferRows();
     } else {
         f.main = ledgerRows(s);
         const QList<Line> rows = linesFor(s);
