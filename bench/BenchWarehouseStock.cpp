@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -92,6 +93,7 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
     for (int i = 0; i < repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu = std::clock();
         // What the sheet's "显示所有商品库存(F7)" does with every warehouse ticked.
         WarehouseStockRequest request;
         request.allProducts = true;
@@ -115,7 +117,12 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
             throw AppError(QStringLiteral("stock per warehouse found %1 warehouses and %2 rows")
                                .arg(stock.warehouses.size())
                                .arg(stock.rows.size()));
-        say(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms").arg(i + 1).arg(stock.rows.size()).arg(times.back(), 0, 'f', 1));
+        // The processor time beside it tells a busy machine from a slow query.
+        say(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms, %4 ms of processor time")
+                .arg(i + 1)
+                .arg(stock.rows.size())
+                .arg(times.back(), 0, 'f', 1)
+                .arg(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC, 0, 'f', 1));
         grid.clear();
     }
     std::sort(times.begin(), times.end());

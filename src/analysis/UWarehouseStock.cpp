@@ -139,12 +139,10 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     }
     const QString where = filter.parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.parts.join(QStringLiteral(" AND "));
     const QString keys = KeyFields.join(QStringLiteral(", "));
-    // The key leaves the engine as one run of bytes, which the driver copies without converting
-    // it; an empty text and a missing one are the same empty part.
-    QStringList keyParts;
+    // The texts leave the engine as bytes, which the driver copies without converting them.
+    QStringList keyBytes;
     for (const QString &k : KeyFields)
-        keyParts << QStringLiteral("ifnull(%1, '')").arg(k);
-    const QString id = QStringLiteral("CAST(%1 AS BLOB)").arg(keyParts.join(QStringLiteral(" || char(31) || ")));
+        keyBytes << QStringLiteral("CAST(%1 AS BLOB)").arg(k);
 
     struct Sums {
         QList<double> moved[4];   // goods in, goods out, transfers in, transfers out, per shown warehouse
@@ -153,6 +151,14 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     const int n = int(result.warehouses.size());
     QHash<QByteArray, int> rowOf;
     QList<Sums> sums;
+    // A warehouse as stored -> its shown column, or -1; filled as the names come.
+    QHash<QByteArray, int> stored;
+    auto columnOf = [&](const QByteArray &name) {
+        auto it = stored.constFind(name);
+        if (it == stored.constEnd())
+            it = stored.insert(name, column.value(name.toLower(), -1));   // ASCII letters only, as the columns compare
+        return *it;
+    };
     // Each pass walks the product index in key order, so a product's rows arrive together.
     const struct {
         const char *table, *warehouse, *qty;
@@ -161,25 +167,32 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     for (int kind = 0; kind < 4; ++kind) {
         const auto &p = passes[kind];
         const QString warehouse = QString::fromUtf8(p.warehouse);
-        Db::Query q(QStringLiteral("SELECT %1, CAST(lower(ifnull(%2, '')) AS BLOB), sum(%3) FROM %4%5 GROUP BY %6, %2")
-                        .arg(id, warehouse, QString::fromUtf8(p.qty), QString::fromUtf8(p.table), where, keys),
+        Db::Query q(QStringLiteral("SELECT %1, CAST(%2 AS BLOB), sum(%3) FROM %4%5 GROUP BY %6, %2")
+                        .arg(keyBytes.join(QStringLiteral(", ")), warehouse, QString::fromUtf8(p.qty),
+                             QString::fromUtf8(p.table), where, keys),
                     filter.values);
         q.raw().setForwardOnly(true);
         q.exec();
-        QByteArray last;
+        QByteArray last[4];
         int current = -1;
         while (q.next()) {
-            const QByteArray key = q.value(0).toByteArray();
-            if (current < 0 || key != last) {
-                const QByteArray fold = key.toLower();   // ASCII letters only, as the columns compare
+            QByteArray key[4];
+            bool same = current >= 0;
+            for (int k = 0; k < 4; ++k) {
+                // A missing text and an empty one are the same empty part.
+                key[k] = q.value(k).toByteArray();
+                same = same && key[k] == last[k];
+            }
+            if (!same) {
+                QByteArray fold;
+                for (const QByteArray &k : key)
+                    fold += k.toLower() + '\x1f';   // ASCII letters only, as the columns compare
                 auto it = rowOf.find(fold);
                 if (it == rowOf.end()) {
                     it = rowOf.insert(fold, int(result.rows.size()));
                     WarehouseStockRow row;
-                    for (const QByteArray &part : key.split('\x1f'))
-                        row.key << QString::fromUtf8(part);
-                    while (row.key.size() < 4)
-                        row.key << QString();
+                    for (const QByteArray &k : key)
+                        row.key << QString::fromUtf8(k);
                     result.rows << row;
                     Sums s;
                     for (QList<double> &m : s.moved)
@@ -187,15 +200,16 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
                     sums << s;
                 }
                 current = *it;
-                last = key;
+                for (int k = 0; k < 4; ++k)
+                    last[k] = key[k];
             }
-            const double qty = q.value(2).toDouble();
+            const double qty = q.value(5).toDouble();
             Sums &s = sums[current];
             if (kind == 0)
                 s.allIn += qty;
             else if (kind == 1)
                 s.allOut += qty;
-            const int at = column.value(q.value(1).toByteArray(), -1);
+            const int at = columnOf(q.value(4).toByteArray());
             if (at >= 0)
                 s.moved[kind][at] += qty;
         }
