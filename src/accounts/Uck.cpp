@@ -117,6 +117,8 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DBGridEh2CellClick(row); }); });
 
     host.registerOpener(Opener::SBCKGL, [this] {
+        // Warehouses may have been added from the entry screens since the last opening.
+        Guard::run([this] { LoadList(); });
         exec();
         m_host.RefillWarehouseLists();
     });

@@ -103,6 +103,7 @@ TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frmckgl"));
     setWindowTitle(QStringLiteral("仓库管理"));
+    setMinimumWidth(460);
     auto edit = [this](const char *name, int length) {
         auto *e = named(new QLineEdit(this), QString::fromLatin1(name));
         e->setMaxLength(length);

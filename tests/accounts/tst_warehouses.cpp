@@ -227,7 +227,11 @@ private slots:
         QComboBox *box = w->PurchaseSheet->WarehouseBox;
         Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('西仓')");
         {
-            ModalAction close([](QDialog *d) { d->reject(); });
+            // The list shows the warehouses added since the window was made.
+            ModalAction close([](QDialog *d) {
+                QCOMPARE(qobject_cast<TFrmCK *>(d)->DBGridEh2->rowCount(), 4);
+                d->reject();
+            });
             QVERIFY(w->open(Opener::SBCKGL));
         }
         QStringList items;
