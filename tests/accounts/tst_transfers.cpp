@@ -9,6 +9,7 @@
 #include "analysis/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
+#include "ledger/UJMCSSZ.h"
 #include "ledger/Udjdy.h"
 #include "ledger/URecordList.h"
 #include "db/Db.h"
@@ -247,6 +248,12 @@ private slots:
                     if (c.visible)
                         shown << c.field;
                 QVERIFY(!shown.contains("调拨单价") && !shown.contains("调拨合计金额"));
+                db->Button_findClick();
+                QCOMPARE(db->Comjsr->currentText(), QString("李四"));
+                QVERIFY(!db->Comjsr->isEnabled());
+                db->RB_SeltimeType1->setItem(TPeriodSelector::AllTime);
+                db->ButXstjFindClick();
+                QCOMPARE(db->DBGridEh2->rowCount(), 1);
                 db->DBGridEh2CellClick(0);
                 db->BtnEditCKClick();
                 QVERIFY(!db->cButton_del->isEnabled());
@@ -348,6 +355,21 @@ private slots:
         QCOMPARE(search(TPeriodSelector::AllTime), 0);
         // The caption stays the range's.
         QCOMPARE(db->gpxs->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
+
+        // A new default range is stored for the transfer list alone and loaded at once.
+        {
+            ModalAction choose([](QDialog *d) {
+                auto *range = qobject_cast<TFrmJMCSSZ *>(d);
+                QVERIFY(range && range->IsTransfer);
+                range->setItemIndex(2);
+                range->BtnOKClick();
+            });
+            db->xsmrfwClick();
+        }
+        QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL), 2);
+        QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::XSCHJL), 0);
+        QVERIFY(db->RangeItems[2]->isChecked());
+        QCOMPARE(db->gpxs->title(), QString("%1年%2月调拨记录合计").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()));
     }
 
     // Bills print the chosen rows through the print host with no bill number, then the whole list
