@@ -15,6 +15,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "shell/SharedLists.h"
+#include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 
 #include <QComboBox>
@@ -399,6 +400,35 @@ private slots:
             QCOMPARE(db->DBGridEh2->rowCount(), 4);
             QVERIFY(Prompt::texts().isEmpty());
         }
+    }
+
+    // A bill that cannot be made says so and leaves the list whole; the designer writes no bill numbers either.
+    void printFailureAndDesigner()
+    {
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', '2026-01-10', 2, 'QB', 'a'), ('总仓库', '南仓', '2026-01-11', 3, 'QB', 'a')");
+        openWindow();
+        QFile broken(f.home->file("CKDB.chm"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a template");
+        broken.close();
+        QTableView *view = db->DBGridEh2->view();
+        view->selectionModel()->select(view->model()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // As the button runs it: the error reaches the user.
+        Guard::run([this] { db->spSkinButton9Click(); });
+        QCOMPARE(Prompt::texts().size(), 1);
+        QVERIFY(Prompt::lastText().contains("CKDB.chm"));
+        QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 2);
+        QCOMPARE(db->DBGridEh2->selectedRows().size(), 1);
+
+        QFile::remove(f.home->file("CKDB.chm"));
+        fpreview().SalesMode = 2;
+        {
+            ModalAnswerer close;
+            db->sbxschsjbbClick();
+        }
+        QCOMPARE(fpreview().SalesMode, 0);
+        QCOMPARE(fpreview().PurchaseMode, 0);
     }
 
     // The export holds the rows shown; without prices under the restriction, by the range's conditions.

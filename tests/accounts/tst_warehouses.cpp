@@ -195,6 +195,13 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这2条记录吗？！", "您确定要删除选中的这2条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckxx"), 1);
         QCOMPARE(ck.DBGridEh2->rowCount(), 1);
+
+        // The print preview of the list opens and closes without a word.
+        Prompt::clearRecords();
+        ModalAnswerer close;
+        ck.SBKHGLPrintClick();
+        QCOMPARE(close.count(), 1);
+        QVERIFY(Prompt::texts().isEmpty());
     }
 
     // The export writes the rows shown, titled 仓库清单, without the key column.
