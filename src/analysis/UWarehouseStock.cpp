@@ -224,15 +224,20 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
         row.total = round4(round4(s.allIn) - round4(s.allOut));
     }
     // Key order as the columns compare: letters without regard to case.
-    auto order = [](const WarehouseStockRow &a, const WarehouseStockRow &b) {
-        for (int k = 0; k < 4; ++k) {
-            const int c = folded(a.key[k]).compare(folded(b.key[k]));
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    };
-    std::sort(result.rows.begin(), result.rows.end(), order);
+    QList<QPair<QStringList, int>> order;
+    order.reserve(result.rows.size());
+    for (int i = 0; i < result.rows.size(); ++i) {
+        QStringList fold;
+        for (const QString &k : result.rows[i].key)
+            fold << folded(k);
+        order << qMakePair(fold, i);
+    }
+    std::sort(order.begin(), order.end());
+    QList<WarehouseStockRow> sorted;
+    sorted.reserve(result.rows.size());
+    for (const auto &o : order)
+        sorted << std::move(result.rows[o.second]);
+    result.rows = std::move(sorted);
     return result;
 }
 
