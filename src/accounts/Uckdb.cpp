@@ -391,10 +391,9 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     findField(QStringLiteral("经手人"), Comjsr);
     findField(QStringLiteral("备注"), cxbz);
     findGrid->addWidget(RB_SeltimeType1, 2, 0, 1, 6);
-    auto *findButtons = new QVBoxLayout;
-    findButtons->addWidget(ButXstjFind);
-    findButtons->addWidget(spSkinButton11);
-    findGrid->addLayout(findButtons, 2, 6, 1, 2);
+    findGrid->addLayout(Forms::buttonRow({ ButXstjFind, spSkinButton11 }), 2, 6, 1, 2, Qt::AlignBottom);
+    for (int column : { 1, 3, 5, 7 })
+        findGrid->setColumnStretch(column, 1);
     PanelFind->hide();
 
     auto *listLayout = new QVBoxLayout(gpxs);

@@ -9,6 +9,7 @@
 #include "analysis/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
+#include "ledger/FindCodedb.h"
 #include "ledger/UJMCSSZ.h"
 #include "ledger/Udjdy.h"
 #include "ledger/URecordList.h"
@@ -185,6 +186,25 @@ private slots:
         db->cButton_delClick();
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckdb"), 1);
+    }
+
+    // 查找商品 hands over the chosen product: code, specification, class and name.
+    void productLookup()
+    {
+        openWindow();
+        {
+            ModalAction choose([](QDialog *d) {
+                auto *lookup = qobject_cast<TFrm_findcode *>(d);
+                QVERIFY(lookup);
+                lookup->Chosen = ProductKey{ "文具", "铅笔", "HB", "QB" };
+                lookup->accept();
+            });
+            db->But_FCodeClick();
+        }
+        QCOMPARE(db->Edit_productNumber->text(), QString("QB"));
+        QCOMPARE(db->Edit_productmodul->currentText(), QString("HB"));
+        QCOMPARE(db->Edit_product->text(), QString("铅笔"));
+        QCOMPARE(db->Edit_productmoney->text(), QString("12.5"));
     }
 
     // The source and destination lists leave each other's choice out; 总仓库 included.
