@@ -10,6 +10,7 @@
 #include "app/UStaffSheet.h"
 #include "ledger/ULedgerSheet.h"
 #include "shell/SheetHost.h"
+#include "sms/UQFDXPT.h"
 
 void BuildSheets(SheetHost &host)
 {
@@ -22,4 +23,5 @@ void BuildSheets(SheetHost &host)
     new TFrmCK(host);
     new TFrmCKDB(host);
     new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
+    RegisterSmsWindows(host);
 }

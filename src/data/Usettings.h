@@ -48,9 +48,17 @@ inline constexpr TextKey CalendarCommand{ "Sys", "CalendarCommand", "" };
 inline constexpr TextKey UpdateCommand{ "Sys", "UpdateCommand", "" };
 
 // Section dx: the SMS account's company details; their default is what the box already shows.
-inline constexpr const char *DxSection = "dx";
-inline constexpr const char *DxKeys[] = { "Edt_EntName", "Edt_LinkName", "Edt_LinkPhone", "Edt_LinkMobile",
-                                          "Edt_Email", "Edt_Address", "Edt_PostCode" };
+inline constexpr TextKey Edt_EntName{ "dx", "Edt_EntName", "" };
+inline constexpr TextKey Edt_LinkName{ "dx", "Edt_LinkName", "" };
+inline constexpr TextKey Edt_LinkPhone{ "dx", "Edt_LinkPhone", "" };
+inline constexpr TextKey Edt_LinkMobile{ "dx", "Edt_LinkMobile", "" };
+inline constexpr TextKey Edt_Email{ "dx", "Edt_Email", "" };
+inline constexpr TextKey Edt_Address{ "dx", "Edt_Address", "" };
+inline constexpr TextKey Edt_PostCode{ "dx", "Edt_PostCode", "" };
+// What sends the messages: "none" (no SMS equipment) or "modem" (Gammu's SMS daemon, whose
+// configuration file SmsdConfig names).
+inline constexpr TextKey SmsGateway{ "dx", "SmsGateway", "none" };
+inline constexpr TextKey SmsdConfig{ "dx", "SmsdConfig", "" };
 
 QString iniPath();   // filename.ini in the program folder
 

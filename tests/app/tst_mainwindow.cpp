@@ -108,7 +108,7 @@ private slots:
             ModalAnswerer answer;
             for (const char *name : { "NCKGL", "NXTSZ", "N7", "NQFDX", "MenuItem3", "MenuItem4" })
                 w->action(name)->trigger();
-            QCOMPARE(answer.count(), 3); // the warehouse list, the system settings and the about window
+            QCOMPARE(answer.count(), 4); // the warehouse list, the system settings, the about and the SMS window
         }
         QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
 

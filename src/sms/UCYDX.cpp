@@ -1,0 +1,181 @@
+// Common message texts: the list in table cydx, edited here and picked into the mass SMS window.
+// Each opening starts with no row chosen, so an edit or a pick always names the row clicked.
+#include "sms/UCYDX.h"
+
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "widgets/Forms.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFrmCYDX *FrmCYDX = nullptr;
+
+namespace {
+const QString NotChosen = QStringLiteral("您尚未选中记录。");
+const QString EmptyText = QStringLiteral("短信内容不能为空！");
+} // namespace
+
+void AddCommonText(const QString &text)
+{
+    Db::exec(QStringLiteral("INSERT INTO cydx (\"短信内容\") VALUES (?)"), { text });
+}
+
+TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmCYDX"));
+    setWindowTitle(QStringLiteral("常用短信"));
+    resize(560, 520);
+    DBGridEh1 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh1"));
+    DBGridEh1->view()->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->view()->verticalHeader()->setVisible(true);
+    edDX = Forms::named(new QPlainTextEdit(this), QStringLiteral("edDX"));
+    edDX->setMaximumHeight(110);
+    auto *textLabel = new QLabel(QStringLiteral("短信内容"), this);
+    textLabel->setBuddy(edDX);
+    edDX->setAccessibleName(textLabel->text());
+    connect(edDX, &QPlainTextEdit::textChanged, this, [this] {
+        if (edDX->toPlainText().size() > 500)
+            edDX->setPlainText(edDX->toPlainText().left(500));
+    });
+    cButton_in = Forms::button(this, "cButton_in", QStringLiteral("增加"));
+    BtnEditCK = Forms::button(this, "BtnEditCK", QStringLiteral("修改"));
+    cButton_del = Forms::button(this, "cButton_del", QStringLiteral("删除"));
+    sbxz = Forms::button(this, "sbxz", QStringLiteral("选中"));
+    sbcancel = Forms::button(this, "sbcancel", QStringLiteral("关闭"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("常用短信列表"), this));
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(textLabel);
+    layout->addWidget(edDX);
+    layout->addLayout(Forms::buttonRow({ cButton_in, BtnEditCK, cButton_del, sbxz, sbcancel }));
+
+    connect(DBGridEh1, &DataGrid::cellClicked, this, [this](int row) { DBGridEh1CellClick(row); });
+    connect(DBGridEh1, &DataGrid::cellDoubleClicked, this, [this] { sbxzClick(); });
+    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
+    connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
+    connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
+    connect(sbxz, &QPushButton::clicked, this, [this] { sbxzClick(); });
+    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+    forgetChoice();
+}
+
+void TFrmCYDX::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TFrmCYDX::forgetChoice()
+{
+    SelectedId.clear();
+    ChosenText.clear();
+    BtnEditCK->setEnabled(false);
+    cButton_del->setEnabled(false);
+}
+
+void TFrmCYDX::FormShow()
+{
+    forgetChoice();
+    GridColumn id;
+    id.field = QStringLiteral("ID");
+    id.visible = false;
+    GridColumn text;
+    text.field = QStringLiteral("短信内容");
+    text.title = text.field;
+    text.width = 400;
+    DBGridEh1->setColumns({ id, text });
+    DBGridEh1->setQuery(QStringLiteral("SELECT ID, \"短信内容\" FROM cydx ORDER BY ID"));
+}
+
+void TFrmCYDX::DBGridEh1CellClick(int row)
+{
+    if (row < 0 || row >= DBGridEh1->rowCount())
+        return;
+    edDX->setPlainText(DBGridEh1->value(row, QStringLiteral("短信内容")).toString());
+    SelectedId = DBGridEh1->value(row, QStringLiteral("ID")).toString();
+    BtnEditCK->setEnabled(true);
+    cButton_del->setEnabled(true);
+}
+
+void TFrmCYDX::cButton_inClick()
+{
+    const QString text = edDX->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        Prompt::inform(EmptyText);
+        return;
+    }
+    AddCommonText(text);
+    DBGridEh1->reload();
+    DBGridEh1->fetchAll();
+    DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+    Prompt::inform(QStringLiteral("增加成功！"));
+}
+
+void TFrmCYDX::BtnEditCKClick()
+{
+    if (SelectedId.isEmpty()) {
+        Prompt::inform(NotChosen);
+        return;
+    }
+    const QString text = edDX->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        Prompt::inform(EmptyText);
+        return;
+    }
+    // The row clicked is the one changed, wherever the grid's cursor has moved since.
+    Db::exec(QStringLiteral("UPDATE cydx SET \"短信内容\" = ? WHERE ID = ?"), { text, SelectedId });
+    DBGridEh1->reload();
+    Prompt::inform(QStringLiteral("修改成功！"));
+}
+
+void TFrmCYDX::cButton_delClick()
+{
+    if (SelectedId.isEmpty()) {
+        Prompt::inform(NotChosen);
+        return;
+    }
+    QVariantList ids = DBGridEh1->selectedValues(QStringLiteral("ID"));
+    if (ids.isEmpty())
+        ids = { SelectedId };
+    const QString question = ids.size() > 1
+        ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) + QStringLiteral("条记录吗？！")
+        : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question))
+        return;
+    {
+        Db::Transaction transaction;
+        for (const QVariant &id : ids)
+            Db::exec(QStringLiteral("DELETE FROM cydx WHERE ID = ?"), { id });
+        transaction.commit();
+    }
+    forgetChoice();
+    edDX->clear();
+    DBGridEh1->reload();
+    Prompt::inform(QStringLiteral("删除记录成功！"));
+}
+
+void TFrmCYDX::sbxzClick()
+{
+    if (SelectedId.isEmpty()) {
+        Prompt::inform(NotChosen);
+        return;
+    }
+    const QVariant text = Db::scalar(QStringLiteral("SELECT \"短信内容\" FROM cydx WHERE ID = ?"), { SelectedId });
+    ChosenText = text.toString();
+    accept();
+}
+
+void TFrmCYDX::sbcancelClick()
+{
+    reject();
+}
