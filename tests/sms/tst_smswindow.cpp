@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "HostDouble.h"
+#include "accounts/UPartnerSheet.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Usettings.h"
@@ -508,7 +509,7 @@ private slots:
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));
     }
 
-    void openedFromTheMenuWithoutARight()
+    void openedFromMenuAndPartnerSheetWithoutARight()
     {
         delete w;
         w = nullptr;
@@ -520,6 +521,10 @@ private slots:
         QCOMPARE(answer.count(), 1);
         QVERIFY(FrmQFDXPT);
         QCOMPARE(FrmQFDXPT->DBKH->rowCount(), 5);
+        // The partner sheet's button opens the same window.
+        auto *partners = new TPartnerSheet(host, host.page("spSkinTabSheet7"));
+        partners->SmsButton->click();
+        QCOMPARE(answer.count(), 2);
         delete FrmQFDXPT;
         FrmQFDXPT = nullptr;
     }
