@@ -95,6 +95,8 @@ void TFrmCYDX::FormShow()
     text.width = 400;
     DBGridEh1->setColumns({ id, text });
     DBGridEh1->setQuery(QStringLiteral("SELECT ID, \"短信内容\" FROM cydx ORDER BY ID"));
+    // No row looks chosen until one is clicked.
+    DBGridEh1->setCurrentRow(-1);
 }
 
 void TFrmCYDX::DBGridEh1CellClick(int row)

@@ -219,19 +219,25 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     accountLeft->addWidget(note(QStringLiteral("2，开通或充值短信账户，请与软件供应商联系；使用本机短信猫发送时不需要卡号。"), accountPage));
     accountLeft->addStretch();
 
+    // Two columns of boxes, so the panel keeps the window within the screen.
     plxx = Forms::named(new QGroupBox(QStringLiteral("请输入您的信息"), accountPage), QStringLiteral("plxx"));
-    auto *regForm = new QFormLayout;
-    Edt_EntName = captioned(regForm, plxx, "Edt_EntName", QStringLiteral("企业名称"));
-    Edt_LinkName = captioned(regForm, plxx, "Edt_LinkName", QStringLiteral("联系人"));
-    Edt_LinkPhone = captioned(regForm, plxx, "Edt_LinkPhone", QStringLiteral("电话"));
-    Edt_LinkMobile = captioned(regForm, plxx, "Edt_LinkMobile", QStringLiteral("手机"));
-    Edt_Email = captioned(regForm, plxx, "Edt_Email", QStringLiteral("电子邮件"));
-    Edt_PostCode = captioned(regForm, plxx, "Edt_PostCode", QStringLiteral("邮编"));
-    Edt_Address = captioned(regForm, plxx, "Edt_Address", QStringLiteral("公司地址"));
+    QFormLayout *regLeft = new QFormLayout, *regRight = new QFormLayout;
+    Edt_EntName = captioned(regLeft, plxx, "Edt_EntName", QStringLiteral("企业名称"));
+    Edt_LinkName = captioned(regRight, plxx, "Edt_LinkName", QStringLiteral("联系人"));
+    Edt_LinkPhone = captioned(regLeft, plxx, "Edt_LinkPhone", QStringLiteral("电话"));
+    Edt_LinkMobile = captioned(regRight, plxx, "Edt_LinkMobile", QStringLiteral("手机"));
+    Edt_Email = captioned(regLeft, plxx, "Edt_Email", QStringLiteral("电子邮件"));
+    Edt_PostCode = captioned(regRight, plxx, "Edt_PostCode", QStringLiteral("邮编"));
+    auto *addressRow = new QFormLayout;
+    Edt_Address = captioned(addressRow, plxx, "Edt_Address", QStringLiteral("公司地址"));
     Btn_Reg = Forms::button(plxx, "Btn_Reg", QStringLiteral("注册"));
     BTCANCEL = Forms::button(plxx, "BTCANCEL", QStringLiteral("取消"));
+    auto *regColumns = new QHBoxLayout;
+    regColumns->addLayout(regLeft);
+    regColumns->addLayout(regRight);
     auto *regLayout = new QVBoxLayout(plxx);
-    regLayout->addLayout(regForm);
+    regLayout->addLayout(regColumns);
+    regLayout->addLayout(addressRow);
     regLayout->addLayout(Forms::buttonRow({ Btn_Reg, BTCANCEL }));
     plxx->setVisible(false);
 
@@ -355,8 +361,9 @@ void TFrmQFDXPT::loadPartners()
     };
     GridColumn id = column("PeoId", 0);
     id.visible = false;
-    DBKH->setColumns({ id, column("选中", 30, true), column("供货商简称", 40), column("主联系人", 40), column("联系电话", 60),
-                       column("手机", 50), column("公司名", 80) });
+    // Wide enough for an eleven-digit number and a short name in this font.
+    DBKH->setColumns({ id, column("选中", 40, true), column("供货商简称", 80), column("主联系人", 70), column("联系电话", 100),
+                       column("手机", 100), column("公司名", 100) });
     DBKH->setQuery(m_listSql, { m_listKind });
 }
 

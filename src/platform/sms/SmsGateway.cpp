@@ -68,7 +68,7 @@ const QHash<int, QString> &texts()
             { ModemNoSchedule, QStringLiteral("短信猫不能定时发送，请选择即时发送") },
             { ModemNoBalance, QStringLiteral("短信猫没有余额可查询") },
             { ModemNoAccount, QStringLiteral("短信猫不需要注册或注销卡号") },
-            { ModemNoConfig, QStringLiteral("读不到短信猫服务的配置文件，请检查系统设置") },
+            { ModemNoConfig, QStringLiteral("读不到短信猫服务的配置文件（filename.ini 中 [dx] SmsdConfig）") },
             { ModemRefused, QStringLiteral("短信猫服务没有接收短信，请检查它的发件箱") },
         };
         return t;
