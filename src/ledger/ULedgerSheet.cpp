@@ -5,6 +5,10 @@
 #include "accounts/UFrmWLDW.h"
 #include "accounts/Uckgl.h"
 #include "data/UGssz.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
+#include "accounts/UHK.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -598,6 +602,9 @@ void TLedgerSheet::repay()
         return;
     }
     // The repayment window comes with the partners and accounts.
+    // After a repayment the list shows the settled rows.
+    if (OpenRepayment(m_host, Purchase))
+        SheetInit();
 }
 
 void TLedgerSheet::NewPartnerClick()

@@ -63,6 +63,13 @@ Query &Query::exec()
     return *this;
 }
 
+Query &Query::execWith(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    return exec();
+}
+
 int exec(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
 {
     Query q(sql, values, db);

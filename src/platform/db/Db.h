@@ -27,6 +27,8 @@ public:
     Query &bind(const QVariant &value);
     Query &bind(const QString &placeholder, const QVariant &value);
     Query &exec();
+    // Runs the prepared statement again with new values in order, as a loop over rows wants.
+    Query &execWith(const QVariantList &values);
 
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }

@@ -1,0 +1,238 @@
+// The repayment window: its checks, the spread of a payment over the ticked rows in whole units
+// of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
+#include "HostDouble.h"
+#include "TestSupport.h"
+
+#include "accounts/UHK.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A goods-out row of a customer: its total, what was paid, what is owed. Returns its id.
+qlonglong sale(const QString &customer, double total, double paid, double arrears, const QString &code = "QB", bool ticked = false)
+{
+    Db::Query q("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期, 是否还款) "
+                "VALUES ('文具', '铅笔', 'HB', ?, 1, ?, ?, ?, ?, ?, '2026-03-01', ?)",
+                { code, total, total, paid, arrears, customer, ticked ? 1 : 0 });
+    q.exec();
+    return q.lastInsertId().toLongLong();
+}
+
+QString goods(qlonglong id)
+{
+    Db::Query q("SELECT 已付金额, 欠款金额, 是否还款 FROM ypck WHERE ID = ?", { id });
+    q.exec();
+    q.next();
+    return QString("%1/%2/%3").arg(q.value(0).toDouble()).arg(q.value(1).toDouble()).arg(q.value(2).toInt());
+}
+
+QStringList logRows()
+{
+    QStringList out;
+    Db::Query q("SELECT PeoHYcode, HKRQ, HKJE, HDLX, JSR, bz FROM hkjl ORDER BY ID");
+    q.exec();
+    while (q.next())
+        out << QString("%1 %2 %3 %4 %5 %6").arg(q.value(0).toString(), q.value(1).toString()).arg(q.value(2).toDouble())
+                   .arg(q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+    return out;
+}
+
+Repayment request(const QList<RepaymentRow> &rows, const QString &amount)
+{
+    Repayment r;
+    r.date = QDate(2026, 12, 1);
+    r.handler = "张三";
+    r.note = "现金";
+    r.amountText = amount;
+    r.rows = rows;
+    return r;
+}
+
+} // namespace
+
+class TestRepayment : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    const RepaymentSide &customers = RepaymentSideOf(false);
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+    }
+
+    void cleanup()
+    {
+        delete FrmHK;
+        FrmHK = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("tickSecond");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << "" << true << "请输入还款金额";
+        QTest::newRow("not a number") << "1.2.3" << true << "还款金额输入有误,应为数字！";
+        QTest::newRow("negative") << "-5" << true << "还款金额不能为负数，请重新输入还款金额";
+        QTest::newRow("nothing ticked") << "50" << false << "请勾取需要还款的记录";
+        QTest::newRow("above the partner") << "300" << true << "您输入的还款金额大于该客户的累计欠款金额250,请重新输入还款金额";
+        QTest::newRow("above the ticked") << "200" << true << "您输入的还款金额大于已勾取记录的累计欠款金额150，请重新输入还款金额";
+        QTest::newRow("the ticked sum") << "150" << true << "";
+        QTest::newRow("zero") << "0" << true << "";
+    }
+
+    void checks()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, tickSecond);
+        QFETCH(QString, refusal);
+        const QList<RepaymentRow> rows{ { 1, "甲", 100, false }, { 2, "甲", 150, tickSecond } };
+        QCOMPARE(CheckRepayment(customers, false, request(rows, amount)), refusal);
+        QCOMPARE(CheckRepayment(customers, true, request(rows, amount)), QStringLiteral("没有需要还款的客户"));
+        QCOMPARE(CheckRepayment(customers, false, request({}, amount)), QStringLiteral("表格记录为空，不能还款"));
+    }
+
+    void paymentIsSpreadInGridOrder()
+    {
+        const qlonglong a = sale("甲", 100, 0, 100, "QB", true), b = sale("甲", 200, 50, 150, "QB", true);
+        const qlonglong ret = sale("甲", -20, 0, -20, "QB", true), untouched = sale("甲", 30, 0, 30, "QB", true);
+        const QList<RepaymentRow> rows{ { ret, "甲", -20, true }, { a, "甲", 100, true }, { b, "甲", 150, true },
+                                        { untouched, "甲", 30, true } };
+        QCOMPARE(CheckRepayment(customers, false, request(rows, "200")), QString());
+        QCOMPARE(SettleRepayment(customers, request(rows, "200")), 2);
+        QCOMPARE(goods(a), QStringLiteral("100/0/0"));
+        QCOMPARE(goods(b), QStringLiteral("150/50/0"));
+        // A return is never settled and keeps its tick; rows after the money ran out keep theirs.
+        QCOMPARE(goods(ret), QStringLiteral("0/-20/1"));
+        QCOMPARE(goods(untouched), QStringLiteral("0/30/1"));
+        QCOMPARE(logRows(), QStringList({ "甲 2026-12-01 100 客户还款 张三 现金", "甲 2026-12-01 100 客户还款 张三 现金" }));
+    }
+
+    void floatNoiseWritesNoExtraLogRow()
+    {
+        const qlonglong a = sale("乙", 0.1, 0, 0.1, "QB", true), b = sale("乙", 0.2, 0, 0.2, "QB", true);
+        const qlonglong c = sale("乙", 50, 0, 50, "QB", true);
+        const QList<RepaymentRow> rows{ { a, "乙", 0.1, true }, { b, "乙", 0.2, true }, { c, "乙", 50, true } };
+        QCOMPARE(SettleRepayment(customers, request(rows, "0.3")), 2);
+        QCOMPARE(goods(c), QStringLiteral("0/50/1"));
+        QCOMPARE(goods(b), QStringLiteral("0.2/0/0"));
+    }
+
+    void failingWriteLeavesEverythingAsItWas()
+    {
+        const qlonglong a = sale("甲", 100, 0, 100, "QB", true);
+        Repayment r = request({ { a, "甲", 100, true } }, "100");
+        r.handler = QString(21, QChar(u'张'));   // longer than the log's handler column
+        QVERIFY_THROWS_EXCEPTION(AppError, SettleRepayment(customers, r));
+        QCOMPARE(goods(a), QStringLiteral("0/100/1"));
+        QVERIFY(logRows().isEmpty());
+    }
+
+    void windowTicksAndRepays()
+    {
+        const qlonglong a = sale("晨光文具店", 100, 0, 100, "A1"), b = sale("晨光文具店", 150, 0, 150, "B1");
+        sale("晨光文具店", -10, 0, -10, "C1");
+        // A tick left behind by a crash.
+        const qlonglong other = sale("晨光书店", 80, 0, 80, "A2", true);
+        sale("tiny", 1, 0, 0.00000005);
+        FrmHK = new TFrmHK;
+        FrmHK->SupplierMode = false;
+        FrmHK->UserDisplayName = "超级用户";
+        FrmHK->show();
+        QCOMPARE(FrmHK->windowTitle(), QStringLiteral("客户还款"));
+        QCOMPARE(FrmHK->HandlerBox->currentText(), QStringLiteral("超级用户"));
+        QStringList partners;
+        for (int i = 0; i < FrmHK->PartnerBox->count(); ++i)
+            partners << FrmHK->PartnerBox->itemText(i);
+        QCOMPARE(partners, QStringList({ "晨光书店", "晨光文具店" }));
+        QVERIFY(FrmHK->Grid->isEmpty());
+
+        // A fragment finds both partners' rows; the stale tick is gone.
+        FrmHK->PartnerBox->setEditText("晨光");
+        FrmHK->FuzzyClick();
+        QCOMPARE(FrmHK->Grid->rowCount(), 4);
+        QCOMPARE(goods(other), QStringLiteral("0/80/0"));
+        QCOMPARE(FrmHK->ReturnNote->text(), QStringLiteral("提示：下表中的负数代表退货抵消欠款"));
+
+        // Row clicks tick rows and move the amount; a second typed key hands the amount to the user.
+        auto rowOf = [](qlonglong id) {
+            for (int r = 0; r < FrmHK->Grid->rowCount(); ++r)
+                if (FrmHK->Grid->value(r, "id").toLongLong() == id)
+                    return r;
+            return -1;
+        };
+        FrmHK->RowClick(rowOf(a));
+        FrmHK->RowClick(rowOf(other));
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("180"));
+        FrmHK->RowClick(rowOf(other));
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("100"));
+        FrmHK->AmountEdit->clear();
+        QTest::keyClicks(FrmHK->AmountEdit, "12");
+        FrmHK->RowClick(rowOf(b));
+        QCOMPARE(goods(b), QStringLiteral("0/150/0"));
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("12"));
+        QTest::keyClicks(FrmHK->AmountEdit, "x");   // dropped by the amount filter
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("12"));
+
+        Prompt::clearRecords();
+        FrmHK->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "还款成功" });
+        QCOMPARE(FrmHK->result(), int(QDialog::Accepted));
+        QCOMPARE(goods(a), QStringLiteral("12/88/0"));
+        // The log names the row's own partner, not the fragment typed.
+        QCOMPARE(logRows().value(0).section(' ', 0, 0), QStringLiteral("晨光文具店"));
+    }
+
+    void tickAllAndCloseClearsTicks()
+    {
+        const qlonglong a = sale("甲", 100, 0, 100), b = sale("甲", 150, 0, 150);
+        FrmHK = new TFrmHK;
+        FrmHK->show();
+        FrmHK->PartnerBox->setEditText("甲");
+        FrmHK->PartnerPicked();
+        QCOMPARE(FrmHK->ArrearsLabel->text(), QStringLiteral("该客户累计欠款金额：250"));
+        FrmHK->AllClick();
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("250"));
+        QCOMPARE(FrmHK->AllButton->text(), QStringLiteral("取消全部还清"));
+        QCOMPARE(goods(a) + goods(b), QStringLiteral("0/100/10/150/1"));
+        FrmHK->reject();
+        QCOMPARE(goods(a) + goods(b), QStringLiteral("0/100/00/150/0"));
+        QVERIFY(logRows().isEmpty());
+    }
+
+    void openedFromTheSheets()
+    {
+        HostDouble host("超级用户");
+        Prompt::clearRecords();
+        host.open(Opener::btnhyhk);
+        host.open(Opener::btncghk);
+        QCOMPARE(Prompt::texts(), QStringList({ "没有需要还款的客户", "没有需要还款的供货商" }));
+        sale("甲", 100, 0, 100);
+        Prompt::clearRecords();
+        ModalAnswerer answer;
+        host.open(Opener::btnhyhk);
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(FrmHK->windowTitle(), QStringLiteral("客户还款"));
+        QVERIFY(Prompt::texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRepayment)
+#include "tst_repayment.moc"
