@@ -283,6 +283,8 @@ void benchPartners(int repeat)
         }
         printMedian(operation, times);
     }
+}
+
 // The repayment window opened on a customer with ten thousand open rows, and a repayment that
 // settles all of them. The customer's rows are copied from stored sales inside a transaction that
 // is rolled back at the end, so the kept books stay as they were.
