@@ -594,14 +594,6 @@ void TLedgerSheet::RepayClick() { m_host.open(m_side.repayOpener); }
 
 void TLedgerSheet::repay()
 {
-    // Rounded to the money unit, so float noise in old rows does not count as an open debt.
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING round(sum(欠款金额), 4) <> 0 LIMIT 1")
-                            .arg(m_side.text(m_side.table), m_side.text(m_side.partnerColumn));
-    if (!Db::exists(sql)) {
-        Prompt::inform(m_side.text(m_side.noDebt));
-        return;
-    }
-    // The repayment window comes with the partners and accounts.
     // After a repayment the list shows the settled rows.
     if (OpenRepayment(m_host, Purchase))
         SheetInit();

@@ -25,7 +25,6 @@ struct LedgerSide {
     const char *partnerCaption;            // 供货商 / 客户
     const char *classCaption, *nameCaption, *sumCaption;
     const char *added, *deleted;           // the success texts of an add and a delete
-    const char *noDebt;                    // the repay answer when nobody owes anything
     const char *goodsOnlyText, *goodsAndReturnsText;
     const char *defaultRangeText;
     const char *allText, *repayText, *repayStatsText, *excelText, *newPartnerText, *partnerSheetText;
