@@ -1,6 +1,7 @@
 // The one list of the sheets and windows that the program builds.
 #include "app/Sheets.h"
 
+#include "accounts/UGHSqkhk.h"
 #include "accounts/UIncomeSheet.h"
 #include "accounts/UPartnerSheet.h"
 #include "accounts/Uck.h"
@@ -24,4 +25,5 @@ void BuildSheets(SheetHost &host)
     new TFrmCKDB(host);
     new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
     RegisterSmsWindows(host);
+    RegisterArrearsOpeners(host);
 }

@@ -88,7 +88,7 @@ const QList<QPair<QString, QString>> &stockKeys()
 struct Shipped {
     const char *file;
     const char *memos;   // names the program fills
-    int kind;            // 0 bill, 1 ledger list, 2 stock, 3 transfer bill
+    int kind;            // 0 bill, 1 ledger list, 2 stock, 3 transfer bill, 4 arrears report
     bool purchase, returns;
 };
 
@@ -106,7 +106,58 @@ const Shipped AllTemplates[] = {
     { "cksplrcb.chm", "mcaption mcaption1 mkdr jhs jhje chs chje ckchs ckchje xscb ckxscb lr cklr kcs kcje", 2, false, false },
     { "CKDB.chm", "mcaption mcaption1 mkdr hjsl hj", 3, false, false },
     { "CKDBWDJ.chm", "mcaption mcaption1 mkdr hjsl", 3, false, false },
+    { "GHSQK.chm", "mcaption mcaption1 mkdr hj hjyf hjqk", 4, true, false },
+    { "KHQK.chm", "mcaption mcaption1 mkdr hj hjyf hjqk", 4, false, false },
 };
+
+// The arrears reports: one row per partner, and the partner's open goods rows under it.
+QStringList arrearsMasterFields(bool purchase)
+{
+    return list(purchase ? "+ 供货商 合计 已付金额 欠款金额" : "+ 客户 合计 已付金额 欠款金额");
+}
+
+QStringList arrearsDetailFields(bool purchase)
+{
+    return list(purchase ? "供货商 进货日期 商品大类 商品名称 商品规格 商品编码 进货数量 进货单价 合计 已付金额 欠款金额 进货人 备注"
+                         : "客户 出货日期 商品大类 商品名称 商品规格 商品编码 出货数量 出货单价 合计 已付金额 欠款金额 出货人 备注");
+}
+
+// Two partners: one with two open rows, one with one.
+void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail)
+{
+    struct Open {
+        const char *partner, *date, *name, *spec, *code;
+        double qty, price, paid;
+    };
+    static const Open rows[] = {
+        { "宏达建材", "2024-03-18", "膨胀螺栓", "M10×80", "PZ1080", 200, 0.85, 100 },
+        { "宏达建材", "2024-03-05", "水泥钉", "2寸", "SND200", 50, 3.2, 0 },
+        { "永固五金厂", "2024-03-12", "合页", "4寸不锈钢", "HY0400", 40, 6.5, 60 },
+    };
+    master = ReportDataSet(arrearsMasterFields(purchase));
+    detail = ReportDataSet(arrearsDetailFields(purchase));
+    const QStringList d = arrearsDetailFields(purchase);
+    QMap<QString, QList<double>> sums;
+    QStringList order;
+    for (const Open &o : rows) {
+        const double total = o.qty * o.price;
+        detail.appendRow({ QString::fromUtf8(o.partner), QString::fromUtf8(o.date), QStringLiteral("五金工具"), QString::fromUtf8(o.name),
+                           QString::fromUtf8(o.spec), QString::fromUtf8(o.code), o.qty, o.price, total, o.paid, total - o.paid,
+                           QStringLiteral("李强"), QString() });
+        const QString p = QString::fromUtf8(o.partner);
+        if (!sums.contains(p)) {
+            order << p;
+            sums[p] = { 0, 0, 0 };
+        }
+        sums[p][0] += total;
+        sums[p][1] += o.paid;
+        sums[p][2] += total - o.paid;
+    }
+    for (const QString &p : order)
+        master.appendRow({ QStringLiteral("+"), p, sums[p][0], sums[p][1], sums[p][2] });
+    const QString key = d.first();
+    detail.setMaster(&master, key, key);
+}
 
 // The transfer list's fields, as its bills read them.
 const QStringList &transferFields()
@@ -117,6 +168,8 @@ const QStringList &transferFields()
 
 QStringList fieldsFor(const Shipped &s)
 {
+    if (s.kind == 4)
+        return arrearsMasterFields(s.purchase);
     if (s.kind == 3)
         return transferFields();
     return s.kind == 2 ? stockFields() : recordFields(s.purchase, s.returns);
@@ -485,6 +538,8 @@ QString titleOf(const Shipped &s)
         return QString::fromUtf8(QByteArray(s.file) == "ckkcck.chm" ? "库存查看报表" : "商品利润报表");
     if (s.kind == 3)
         return QStringLiteral("仓库调拨单");
+    if (s.kind == 4)
+        return QString::fromUtf8(s.purchase ? "采购进货应付（欠款）报表" : "销售出货应收（欠款）报表");
     return QString::fromUtf8(titles[s.kind][(s.purchase ? 2 : 0) + (s.returns ? 1 : 0)]);
 }
 
@@ -496,6 +551,9 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f)
         fillStockCaptions(r);
     } else if (s.kind == 3) {
         f.main = transferRows();
+    } else if (s.kind == 4) {
+        arrearsRows(s.purchase, f.main, f.partner);
+        r.setDataSet(Link2, &f.partner);
     } else {
         f.main = ledgerRows(s);
         const QList<Line> rows = linesFor(s);
@@ -668,8 +726,10 @@ void TstTemplates::shippedTemplatesHoldTheirMemos()
                 QVERIFY2(ReportExpr::parse(seg.text, &why), qPrintable(o.name + QLatin1Char(' ') + why));
                 for (auto m = fieldRef.globalMatch(seg.text); m.hasNext();) {
                     const auto match = m.next();
-                    const QStringList known = match.captured(1) == Link1 ? fieldsFor(s) : partnerFields();
-                    QVERIFY2(s.kind == 0 || match.captured(1) == Link1, qPrintable(o.name));
+                    const QStringList known = match.captured(1) == Link1 ? fieldsFor(s)
+                                              : s.kind == 4              ? arrearsDetailFields(s.purchase)
+                                                                         : partnerFields();
+                    QVERIFY2(s.kind == 0 || s.kind == 4 || match.captured(1) == Link1, qPrintable(o.name));
                     QVERIFY2(known.contains(match.captured(2)), qPrintable(o.name + QLatin1Char(' ') + match.captured(2)));
                 }
             }

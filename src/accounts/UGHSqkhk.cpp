@@ -1,0 +1,459 @@
+// The arrears and repayment statistics windows of suppliers and customers: one class, two kinds.
+#include "accounts/UGHSqkhk.h"
+
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "grid/MasterDetailGrid.h"
+#include "ledger/URecordList.h"
+#include "ledger/Udjdy.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFrmQkhk *FrmGHSqkhk = nullptr;
+TFrmQkhk *FrmKHqkhk = nullptr;
+
+using Forms::named;
+
+namespace {
+
+const ArrearsSide Supplier{ true,
+                            QStringLiteral("ypRk"), QStringLiteral("供货商"), QStringLiteral("入库日期"),
+                            QStringLiteral("入库数量"), QStringLiteral("入库单价"), QStringLiteral("入库人"),
+                            QStringLiteral("进货日期"), QStringLiteral("进货数量"), QStringLiteral("进货单价"), QStringLiteral("进货人"),
+                            QStringLiteral("还供货商款"), QStringLiteral("供货商"), QStringLiteral("GHSQK.chm"),
+                            QStringLiteral("采购进货应付（欠款）报表"), QStringLiteral("还供货商款记录"),
+                            QStringLiteral("供货商欠款还款统计"), QStringLiteral("FrmGHSqkhk") };
+const ArrearsSide Customer{ false,
+                            QStringLiteral("ypck"), QStringLiteral("客户"), QStringLiteral("出库日期"),
+                            QStringLiteral("出库数量"), QStringLiteral("出库单价"), QStringLiteral("出库人"),
+                            QStringLiteral("出货日期"), QStringLiteral("出货数量"), QStringLiteral("出货单价"), QStringLiteral("出货人"),
+                            QStringLiteral("客户还款"), QStringLiteral("客户"), QStringLiteral("KHQK.chm"),
+                            QStringLiteral("销售出货应收（欠款）报表"), QStringLiteral("客户还款记录"),
+                            QStringLiteral("客户欠款还款统计"), QStringLiteral("FrmKHqkhk") };
+
+GridColumn column(const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = field;
+    c.width = width;
+    c.footer = footer;
+    return c;
+}
+
+GridColumn totalCaption(const QString &field, int width)
+{
+    GridColumn c = column(field, width, GridColumn::Footer::Text);
+    c.footerText = QStringLiteral("合计");
+    return c;
+}
+
+} // namespace
+
+const ArrearsSide &ArrearsSideOf(bool supplier) { return supplier ? Supplier : Customer; }
+
+KeptQuery ArrearsMaster(const ArrearsSide &side, const SqlConditions &where)
+{
+    KeptQuery q;
+    q.sql = QStringLiteral("SELECT '+' AS \"+\", %2, round(sum(合计), 4) AS 合计, round(sum(已付金额), 4) AS 已付金额, "
+                           "round(sum(欠款金额), 4) AS 欠款金额 FROM %1 WHERE 欠款金额 <> 0%3 GROUP BY %2 "
+                           "HAVING round(sum(欠款金额), 4) <> 0")
+                .arg(side.table, side.partnerColumn, where.joined());
+    q.values = where.values;
+    return q;
+}
+
+KeptQuery ArrearsDetail(const ArrearsSide &side, const SqlConditions &where, const QString *partner)
+{
+    SqlConditions all = where;
+    if (partner)
+        all.add(side.partnerColumn + QStringLiteral(" = ?"), { *partner });
+    KeptQuery q;
+    q.sql = QStringLiteral("SELECT %2, %3 AS %4, 商品大类, 商品名称, 商品规格, 商品编码, %5 AS %6, %7 AS %8, 合计, 已付金额, 欠款金额, "
+                           "%9 AS %10, 备注 FROM %1 WHERE 欠款金额 <> 0%11 ORDER BY ID DESC, %3 DESC")
+                .arg(side.table, side.partnerColumn, side.dateColumn, side.dateAlias, side.quantityColumn, side.quantityAlias,
+                     side.priceColumn, side.priceAlias, side.operatorColumn)
+                .arg(side.operatorAlias, all.joined());
+    q.values = all.values;
+    return q;
+}
+
+KeptQuery RepaymentHistory(const ArrearsSide &side, const SqlConditions &where, bool search)
+{
+    KeptQuery q;
+    q.sql = QStringLiteral("SELECT ID AS id, PeoHYcode AS %1, HKRQ AS 还款日期, HKJE AS 还款金额, JSR AS 经手人, bz AS 备注 FROM hkjl "
+                           "WHERE HDLX = ?%2%3")
+                .arg(side.partnerColumn, where.joined(), search ? QStringLiteral(" ORDER BY HKRQ DESC") : QString());
+    q.values = QVariantList{ side.logKind } + where.values;
+    return q;
+}
+
+int DeleteRepaymentLog(const QVariantList &ids)
+{
+    Db::Transaction transaction;
+    int deleted = 0;
+    Db::Query remove(QStringLiteral("DELETE FROM hkjl WHERE ID = ?"));
+    for (const QVariant &id : ids)
+        deleted += remove.execWith({ id }).rowsAffected();
+    transaction.commit();
+    return deleted;
+}
+
+TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(supplier)
+{
+    const ArrearsSide &s = side();
+    setObjectName(s.objectName);
+    setWindowTitle(s.caption);
+    resize(1000, 640);
+    Pages = named(new QTabWidget(this), QStringLiteral("spSkinPageControl1"));
+
+    // 欠款统计
+    auto *arrearsPage = new QWidget(Pages);
+    AllArrearsButton = Forms::button(arrearsPage, "btqbhyqk", QStringLiteral("全部欠款记录"));
+    FindArrearsButton = Forms::button(arrearsPage, "spSkinButton10", QStringLiteral("查询"));
+    PrintButton = Forms::button(arrearsPage, "spSkinButton8", QStringLiteral("打印"));
+    ExcelButton = Forms::button(arrearsPage, "spSkinButton6", QStringLiteral("导出EXCEL"));
+    auto *closeArrears = Forms::button(arrearsPage, "spSkinButton7", QStringLiteral("关闭(ESC)"));
+    ArrearsFindPanel = named(new QWidget(arrearsPage), QStringLiteral("Panel_find1"));
+    const QList<YearSource> bothYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                       { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
+    ArrearsPeriod = new TPeriodSelector(QStringLiteral("RGcxfs1"), bothYears, { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
+                                        TPeriodSelector::AllTime, ArrearsFindPanel);
+    ArrearsPartnerBox = named(new QComboBox(ArrearsFindPanel), QStringLiteral("Com_ghs1"));
+    ArrearsPartnerBox->setEditable(true);
+    ArrearsPartnerBox->setMinimumWidth(160);
+    auto *arrearsPartnerCaption = new QLabel(s.kindWord, ArrearsFindPanel);
+    arrearsPartnerCaption->setBuddy(ArrearsPartnerBox);
+    ArrearsSearchButton = Forms::button(ArrearsFindPanel, "But_find1", QStringLiteral("查询"));
+    ArrearsFindAllButton = Forms::button(ArrearsFindPanel, "spSkinButton4", QStringLiteral("全部欠款记录"));
+    ArrearsCancelButton = Forms::button(ArrearsFindPanel, "spSkinButton1", QStringLiteral("取消"));
+    auto *findLayout = new QHBoxLayout(ArrearsFindPanel);
+    findLayout->addWidget(ArrearsPeriod);
+    findLayout->addWidget(arrearsPartnerCaption);
+    findLayout->addWidget(ArrearsPartnerBox);
+    findLayout->addWidget(ArrearsSearchButton);
+    findLayout->addWidget(ArrearsFindAllButton);
+    findLayout->addWidget(ArrearsCancelButton);
+    findLayout->addStretch();
+    ArrearsFindPanel->hide();
+    Arrears = named(new MasterDetailGrid(arrearsPage), QStringLiteral("DBGridEh1"));
+    auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), arrearsPage);
+    auto *arrearsButtons = new QHBoxLayout;
+    for (QPushButton *b : { AllArrearsButton, FindArrearsButton, PrintButton, ExcelButton, closeArrears })
+        arrearsButtons->addWidget(b);
+    arrearsButtons->addStretch();
+    auto *arrearsLayout = new QVBoxLayout(arrearsPage);
+    arrearsLayout->addLayout(arrearsButtons);
+    arrearsLayout->addWidget(ArrearsFindPanel);
+    arrearsLayout->addWidget(hint);
+    arrearsLayout->addWidget(Arrears, 1);
+    Pages->addTab(arrearsPage, QStringLiteral("欠款统计"));
+
+    // 还款统计
+    auto *historyPage = new QWidget(Pages);
+    AllHistoryButton = Forms::button(historyPage, "BTNXFALL", QStringLiteral("全部还款记录"));
+    FindHistoryButton = Forms::button(historyPage, "spSkinButton3", QStringLiteral("查询"));
+    HistoryPrintButton = Forms::button(historyPage, "btxfprint", QStringLiteral("打印"));
+    HistoryExcelButton = Forms::button(historyPage, "btxfexcel", QStringLiteral("导出EXCEL"));
+    DeleteButton = Forms::button(historyPage, "BTNSCHKJL", QStringLiteral("删除历史还款记录"));
+    auto *closeHistory = Forms::button(historyPage, "spSkinButton5", QStringLiteral("关闭(ESC)"));
+    HistoryFindPanel = named(new QWidget(historyPage), QStringLiteral("Panel_find2"));
+    const QList<YearSource> logYears{ { QStringLiteral("hkjl"), QStringLiteral("HKRQ") } };
+    HistoryPeriod = new TPeriodSelector(QStringLiteral("RGcxfs2"), logYears, logYears, TPeriodSelector::AllTime, HistoryFindPanel);
+    HistoryPartnerBox = named(new QComboBox(HistoryFindPanel), QStringLiteral("Com_ghs2"));
+    HistoryPartnerBox->setEditable(true);
+    HistoryPartnerBox->setMinimumWidth(160);
+    auto *historyPartnerCaption = new QLabel(QStringLiteral("    ") + s.kindWord, HistoryFindPanel);
+    historyPartnerCaption->setBuddy(HistoryPartnerBox);
+    HistoryNoteEdit = named(new QLineEdit(HistoryFindPanel), QStringLiteral("edbz"));
+    auto *noteCaption = new QLabel(QStringLiteral("备注"), HistoryFindPanel);
+    noteCaption->setBuddy(HistoryNoteEdit);
+    HistorySearchButton = Forms::button(HistoryFindPanel, "btnczcx", QStringLiteral("查询"));
+    HistoryFindAllButton = Forms::button(HistoryFindPanel, "BtnCZALLCX", QStringLiteral("全部还款记录"));
+    HistoryCancelButton = Forms::button(HistoryFindPanel, "blhkcxqx", QStringLiteral("取消"));
+    auto *historyFind = new QGridLayout(HistoryFindPanel);
+    historyFind->addWidget(HistoryPeriod, 0, 0, 2, 1);
+    historyFind->addWidget(historyPartnerCaption, 0, 1);
+    historyFind->addWidget(HistoryPartnerBox, 0, 2);
+    historyFind->addWidget(noteCaption, 1, 1);
+    historyFind->addWidget(HistoryNoteEdit, 1, 2);
+    historyFind->addWidget(HistorySearchButton, 0, 3);
+    historyFind->addWidget(HistoryFindAllButton, 0, 4);
+    historyFind->addWidget(HistoryCancelButton, 0, 5);
+    historyFind->setColumnStretch(6, 1);
+    HistoryFindPanel->hide();
+    History = named(new DataGrid(historyPage), QStringLiteral("DBGridEh2"));
+    auto *historyButtons = new QHBoxLayout;
+    for (QPushButton *b : { AllHistoryButton, FindHistoryButton, HistoryPrintButton, HistoryExcelButton, DeleteButton, closeHistory })
+        historyButtons->addWidget(b);
+    historyButtons->addStretch();
+    auto *historyLayout = new QVBoxLayout(historyPage);
+    historyLayout->addLayout(historyButtons);
+    historyLayout->addWidget(HistoryFindPanel);
+    historyLayout->addWidget(History, 1);
+    Pages->addTab(historyPage, QStringLiteral("还款统计"));
+
+    (new QVBoxLayout(this))->addWidget(Pages);
+
+    Arrears->setDetailSource([this](int row) {
+        const QString partner = Arrears->master()->value(row, side().partnerColumn).toString();
+        const KeptQuery q = ArrearsDetail(side(), m_arrearsWhere, &partner);
+        return qMakePair(q.sql, q.values);
+    });
+    connect(Arrears, &MasterDetailGrid::detailOpened, this, [this] {
+        DataGrid *d = Arrears->detail();
+        const ArrearsSide &s = side();
+        d->setColumns({ totalCaption(s.partnerColumn, 90), column(s.dateAlias, 80), column(QStringLiteral("商品大类"), 90),
+                        column(QStringLiteral("商品名称"), 90), column(QStringLiteral("商品规格"), 60),
+                        column(QStringLiteral("商品编码"), 60), column(s.quantityAlias, 60, GridColumn::Footer::Sum),
+                        column(s.priceAlias, 60), column(QStringLiteral("合计"), 70, GridColumn::Footer::Sum),
+                        column(QStringLiteral("已付金额"), 70, GridColumn::Footer::Sum),
+                        column(QStringLiteral("欠款金额"), 70, GridColumn::Footer::Sum), column(s.operatorAlias, 60),
+                        column(QStringLiteral("备注"), 100) });
+        if (!d->isEmpty())
+            d->markSorted(s.dateAlias, Qt::DescendingOrder);
+    });
+    connect(History, &DataGrid::cellClicked, this, [this](int row) {
+        if (row >= 0)
+            m_selectedId = History->value(row, QStringLiteral("id")).toString();
+    });
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            Guard::run([this] { LoadAllHistory(); });
+    });
+    connect(AllArrearsButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllArrears(); }));
+    connect(ArrearsFindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllArrears(); }));
+    connect(FindArrearsButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenArrearsFind(); }));
+    connect(ArrearsSearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchArrears(); }));
+    connect(ArrearsCancelButton, &QPushButton::clicked, ArrearsFindPanel, &QWidget::hide);
+    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintArrears(); }));
+    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExportArrears(); }));
+    connect(AllHistoryButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllHistory(); }));
+    connect(HistoryFindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllHistory(); }));
+    connect(FindHistoryButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenHistoryFind(); }));
+    connect(HistorySearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchHistory(); }));
+    connect(HistoryCancelButton, &QPushButton::clicked, HistoryFindPanel, &QWidget::hide);
+    connect(HistoryPrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintHistory(); }));
+    connect(HistoryExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExportHistory(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteHistory(); }));
+    connect(closeArrears, &QPushButton::clicked, this, &QDialog::reject);
+    connect(closeHistory, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmQkhk::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Guard::run([this] {
+        Pages->setCurrentIndex(0);
+        LoadAllArrears();
+    });
+}
+
+void TFrmQkhk::showArrears(const SqlConditions &where)
+{
+    const ArrearsSide &s = side();
+    m_arrearsWhere = where;
+    DataGrid *m = Arrears->master();
+    GridColumn plus = column(MasterDetailGrid::marker(), 20);
+    m->setColumns({ plus, totalCaption(s.partnerColumn, 160), column(QStringLiteral("合计"), 110, GridColumn::Footer::Sum),
+                    column(QStringLiteral("已付金额"), 110, GridColumn::Footer::Sum),
+                    column(QStringLiteral("欠款金额"), 110, GridColumn::Footer::Sum) });
+    const KeptQuery q = ArrearsMaster(s, where);
+    Arrears->setMasterQuery(q.sql, q.values);
+    if (!m->isEmpty())
+        m->markSorted(QStringLiteral("合计"), Qt::DescendingOrder);
+    m->setFocus();
+}
+
+void TFrmQkhk::LoadAllArrears()
+{
+    ArrearsFindPanel->hide();
+    showArrears(SqlConditions());
+}
+
+void TFrmQkhk::OpenArrearsFind()
+{
+    const ArrearsSide &s = side();
+    FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %2 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
+                                                                "HAVING sum(欠款金额) <> 0 ORDER BY %2")
+                                                     .arg(s.table, s.partnerColumn)));
+    ArrearsFindPanel->show();
+}
+
+SqlConditions TFrmQkhk::arrearsConditions() const
+{
+    SqlConditions where;
+    ArrearsPeriod->addPeriodCondition(where, side().dateColumn);
+    const QString partner = ArrearsPartnerBox->currentText().trimmed();
+    if (!partner.isEmpty())
+        where.add(side().partnerColumn + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(partner) });
+    return where;
+}
+
+void TFrmQkhk::SearchArrears()
+{
+    showArrears(arrearsConditions());
+    ArrearsFindPanel->hide();
+}
+
+void TFrmQkhk::PrintArrears()
+{
+    const ArrearsSide &s = side();
+    Tfpreview &host = fpreview();
+    // A plain report: no bill number reaches any row.
+    host.PurchaseMode = 0;
+    host.SalesMode = 0;
+    host.DefaultBillNo.clear();
+    const KeptQuery master = ArrearsMaster(s, m_arrearsWhere);
+    const KeptQuery detail = ArrearsDetail(s, m_arrearsWhere);
+    Db::Query masterRows(master.sql, master.values);
+    masterRows.exec();
+    host.RMDBDataSet1.clearFilter();
+    host.RMDBDataSet1.fill(masterRows.raw());
+    Db::Query detailRows(detail.sql, detail.values);
+    detailRows.exec();
+    host.RMDBDataSet2.clearFilter();
+    host.RMDBDataSet2.fill(detailRows.raw());
+    host.RMDBDataSet2.setMaster(&host.RMDBDataSet1, s.partnerColumn, s.partnerColumn);
+    const AfterPrint unlink([&host] { host.RMDBDataSet2.setMaster(nullptr, QString(), QString()); });
+    if (!host.loadTemplate(s.templateFile))
+        return;
+    host.fillHeaderMemos(s.reportTitle, UserDisplayName);
+    host.showPreview(this);
+}
+
+void TFrmQkhk::ExportArrears()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ side().reportTitle };
+    excel.ExportGrid(*Arrears->master());
+}
+
+void TFrmQkhk::showHistory(const KeptQuery &query)
+{
+    const ArrearsSide &s = side();
+    GridColumn id = column(QStringLiteral("id"), 0);
+    id.visible = false;
+    History->setColumns({ id, totalCaption(s.partnerColumn, 100), column(QStringLiteral("还款日期"), 90),
+                          column(QStringLiteral("还款金额"), 90, GridColumn::Footer::Sum), column(QStringLiteral("经手人"), 80),
+                          column(QStringLiteral("备注"), 160) });
+    History->setQuery(query.sql, query.values);
+    History->setCurrentRow(-1);
+    m_selectedId.clear();
+    if (!History->isEmpty())
+        History->markSorted(QStringLiteral("还款日期"), Qt::DescendingOrder);
+    HistoryFindPanel->hide();
+    History->setFocus();
+}
+
+void TFrmQkhk::LoadAllHistory() { showHistory(RepaymentHistory(side(), SqlConditions(), false)); }
+
+void TFrmQkhk::OpenHistoryFind()
+{
+    FillKeepingText(HistoryPartnerBox, Db::texts(QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode"),
+                                                 { side().logKind }));
+    HistoryFindPanel->show();
+}
+
+void TFrmQkhk::SearchHistory()
+{
+    SqlConditions where;
+    HistoryPeriod->addPeriodCondition(where, QStringLiteral("HKRQ"));
+    const QString partner = HistoryPartnerBox->currentText().trimmed();
+    if (!partner.isEmpty())
+        where.add(QStringLiteral("PeoHYcode LIKE ? ESCAPE '\\'"), { ContainsPattern(partner) });
+    const QString note = HistoryNoteEdit->text().trimmed();
+    if (!note.isEmpty())
+        where.add(QStringLiteral("bz LIKE ? ESCAPE '\\'"), { ContainsPattern(note) });
+    showHistory(RepaymentHistory(side(), where, true));
+}
+
+void TFrmQkhk::PrintHistory()
+{
+    GridPrinter printer(*History);
+    GridPrintOptions &o = printer.options();
+    o.title = side().historyTitle;
+    o.pageHeader = GridPageText();
+    o.textBefore.clear();
+    o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    o.pageTextFont.setPointSize(12);
+    o.fitToPageWidth = true;
+    printer.preview(this);
+}
+
+void TFrmQkhk::ExportHistory()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ QStringLiteral("还款记录") };
+    excel.ExportGrid(*History);
+}
+
+void TFrmQkhk::DeleteHistory()
+{
+    if (noeditright) {
+        DeleteButton->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("请指定要删除的记录。"), QStringLiteral("提示"), this);
+        return;
+    }
+    // The rows chosen with Ctrl or Shift, else the one clicked.
+    QVariantList ids = History->selectedValues(QStringLiteral("id"));
+    if (ids.size() <= 1)
+        ids = QVariantList{ m_selectedId };
+    const QString question = ids.size() > 1
+        ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) + QStringLiteral("条记录吗？！")
+        : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question, QStringLiteral("提示"), this))
+        return;
+    DeleteRepaymentLog(ids);
+    m_selectedId.clear();
+    History->reload();
+    History->setCurrentRow(-1);
+}
+
+namespace {
+
+void openArrears(SheetHost &host, bool supplier, bool withDelete)
+{
+    TFrmQkhk *&window = supplier ? FrmGHSqkhk : FrmKHqkhk;
+    if (!window)
+        window = new TFrmQkhk(supplier);
+    window->noeditright = host.S.R.noeditright;
+    window->UserDisplayName = host.S.UserDisplayName;
+    window->DeleteButton->setVisible(withDelete);
+    window->exec();
+}
+
+} // namespace
+
+void RegisterArrearsOpeners(SheetHost &host)
+{
+    host.registerOpener(Opener::GHSQKTJ, [&host] { openArrears(host, true, false); });
+    host.registerOpener(Opener::KHQKTJ, [&host] { openArrears(host, false, false); });
+    host.registerOpener(Opener::MenuItem11, [&host] { openArrears(host, true, true); });
+    host.registerOpener(Opener::MenuItem9, [&host] { openArrears(host, false, true); });
+}
