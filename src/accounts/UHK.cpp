@@ -187,6 +187,7 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     FuzzyButton = Forms::button(this, "btmhcx", QStringLiteral("模糊查询"));
     AmountEdit = named(new QLineEdit(this), QStringLiteral("hkje"));
     AllButton = Forms::button(this, "btnqbhq", AllSettle);
+    AllButton->setMinimumWidth(AllButton->fontMetrics().horizontalAdvance(AllUnsettle) + 24);
     DateEdit = named(new QDateEdit(this), QStringLiteral("HKRQ"));
     DateEdit->setCalendarPopup(true);
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -307,10 +308,11 @@ void TFrmHK::loadGrid(bool fragment)
     tick.footerText = QStringLiteral("合计");
     GridColumn id = col(QStringLiteral("id"), 0);
     id.visible = false;
-    Grid->setColumns({ id, tick, col(s.partnerColumn, 60), col(QStringLiteral("欠款金额"), 60, GridColumn::Footer::Sum),
-                       col(QStringLiteral("已付金额"), 60, GridColumn::Footer::Sum),
-                       col(QStringLiteral("合计"), 60, GridColumn::Footer::Sum), col(QStringLiteral("商品名称"), 90),
-                       col(QStringLiteral("商品规格"), 90), col(QStringLiteral("商品编码"), 60), col(s.dateColumn, 80) });
+    // Wider than the old grid's widths, so names, six-figure amounts and dates show in full.
+    Grid->setColumns({ id, tick, col(s.partnerColumn, 110), col(QStringLiteral("欠款金额"), 80, GridColumn::Footer::Sum),
+                       col(QStringLiteral("已付金额"), 80, GridColumn::Footer::Sum),
+                       col(QStringLiteral("合计"), 80, GridColumn::Footer::Sum), col(QStringLiteral("商品名称"), 110),
+                       col(QStringLiteral("商品规格"), 90), col(QStringLiteral("商品编码"), 90), col(s.dateColumn, 90) });
     Grid->setQuery(QStringLiteral("SELECT ID AS id, 是否还款, %2, 欠款金额, 已付金额, 合计, 商品名称, 商品规格, 商品编码, %3 "
                                   "FROM %1 WHERE %4 AND 欠款金额 <> 0 ORDER BY 商品编码, 商品规格, ID")
                        .arg(s.table, s.partnerColumn, s.dateColumn, partnerCondition(s, fragment)),
