@@ -134,6 +134,8 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
 
     Grid = named(new DataGrid(this), QStringLiteral("DGCK"));
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    // The product key stays in sight while many warehouse columns scroll.
+    Grid->setFrozenColumns(4);
     Grid->setCellColor([this](int row, const QString &field) { return alarmed(row, field) ? QColor(Qt::red) : QColor(); });
     connect(Grid, &DataGrid::loaded, this, [this] { m_hasTotal = Grid->fields().contains(TotalField); });
 

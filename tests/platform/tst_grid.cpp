@@ -90,6 +90,7 @@ private slots:
     void reloadKeepsSortAndRow();
     void clearReleasesTheQuery();
     void failingQueryThrowsAndKeepsGrid();
+    void frozenColumnsStayAtTheLeft();
 };
 
 void TstGrid::initTestCase()
@@ -481,6 +482,52 @@ void TstGrid::failingQueryThrowsAndKeepsGrid()
     QVERIFY_THROWS_EXCEPTION(DbError, grid.setQuery(QStringLiteral("SELECT 1"), {}, closed));
     closed = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("gridClosed"));
+}
+
+void TstGrid::frozenColumnsStayAtTheLeft()
+{
+    DataGrid grid;
+    GridColumn id = col("id", "id", 60), name = col("name", "name", 90), city = col("city", "地区|city", 200),
+               amount = col("amount", "地区|amount", 200), vip = col("vip", "vip", 200);
+    id.footer = GridColumn::Footer::Text;
+    id.footerText = QStringLiteral("合计");
+    amount.footer = GridColumn::Footer::Sum;
+    grid.setColumns({ id, name, city, amount, vip });
+    grid.setFrozenColumns(2);
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT * FROM people ORDER BY id"));
+    GridView *view = static_cast<GridView *>(grid.view());
+    QTableView *frozen = view->frozenView();
+    QVERIFY(frozen && frozen->isVisible());
+    QCOMPARE(frozen->model(), view->model());
+    QCOMPARE(frozen->selectionModel(), view->selectionModel());
+    QVERIFY(!frozen->isColumnHidden(1) && frozen->isColumnHidden(2) && frozen->isColumnHidden(4));
+    QCOMPARE(frozen->width(), 150);
+    // Both title rows, over the same rows as the grid's, whatever the scroll.
+    QCOMPARE(frozen->horizontalHeader()->height(), view->horizontalHeader()->height());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    QCOMPARE(frozen->geometry().left(), view->viewport()->geometry().left());
+    QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+
+    // A click on a frozen cell is a click on its row; a width dragged there holds for the grid.
+    QSignalSpy clicked(&grid, &DataGrid::cellClicked);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(frozen->model()->index(2, 1)).center());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toInt(), 2);
+    QCOMPARE(grid.currentRow(), 2);
+    frozen->horizontalHeader()->resizeSection(1, 120);
+    QCOMPARE(view->columnWidth(1), 120);
+    QCOMPARE(frozen->width(), 180);
+
+    // A title click on a frozen column sorts the grid.
+    const QPoint at(frozen->horizontalHeader()->sectionViewportPosition(1) + 20, frozen->horizontalHeader()->height() - 4);
+    QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(grid.sortField(), QStringLiteral("name"));
+    QCOMPARE(grid.value(0, "name").toString(), QStringLiteral("Adams"));
+
+    grid.setFrozenColumns(0);
+    QVERIFY(!frozen->isVisible());
 }
 
 QTEST_MAIN(TstGrid)

@@ -313,7 +313,7 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
         if (m_shown[i].visible && m_shown[i].field.compare(m_sortField, Qt::CaseInsensitive) == 0)
             sortColumn = i;
     }
-    m_view->titleHeader()->setSortMark(sortColumn, m_sortOrder);
+    setSortMark(sortColumn, m_sortOrder);
     m_sums = sums;
     m_applying = false;
 
@@ -398,7 +398,7 @@ void DataGrid::markSorted(const QString &field, Qt::SortOrder order)
 {
     for (int i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i].visible && m_shown[i].field.compare(field, Qt::CaseInsensitive) == 0) {
-            m_view->titleHeader()->setSortMark(i, order);
+            setSortMark(i, order);
             return;
         }
     }
@@ -423,6 +423,31 @@ QVariantList DataGrid::selectedValues(const QString &field) const
         values << value(row, field);
     return values;
 }
+
+void DataGrid::setSortMark(int column, Qt::SortOrder order)
+{
+    m_view->titleHeader()->setSortMark(column, order);
+    if (QTableView *frozen = m_view->frozenView())
+        static_cast<TitleHeader *>(frozen->horizontalHeader())->setSortMark(column, order);
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    const bool first = !m_view->frozenView();
+    m_view->setFrozenCount(count);
+    QTableView *frozen = m_view->frozenView();
+    if (!first || !frozen)
+        return;
+    // The frozen columns answer clicks as the grid's own cells and titles do.
+    connect(frozen, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row()); });
+    connect(frozen, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit cellDoubleClicked(index.row()); });
+    auto *header = static_cast<TitleHeader *>(frozen->horizontalHeader());
+    connect(header, &TitleHeader::ownTitleClicked, this, &DataGrid::onTitleClicked);
+    header->setSortMark(m_view->titleHeader()->sortMarkSection(), m_sortOrder);
+}
+
+int DataGrid::frozenColumns() const { return m_view->frozenCount(); }
 
 void DataGrid::onTitleClicked(int column)
 {

@@ -95,6 +95,10 @@ public:
     // The values of a field in the selected rows, in the rows' order.
     QVariantList selectedValues(const QString &field) const;
 
+    // The first `count` shown columns stay at the left while the others scroll; 0 frees them.
+    void setFrozenColumns(int count);
+    int frozenColumns() const;
+
     bool isFooterShown() const;
     // The text in the footer cell under the first shown column of the field.
     QString footerText(const QString &field) const;
@@ -117,6 +121,7 @@ private:
     void updateFooter();
     QStringList rowSums(const QList<GridColumn> &shown) const;
     void onTitleClicked(int column);
+    void setSortMark(int column, Qt::SortOrder order);
     void onSectionResized(int column, int newSize);
     int firstShownColumn() const;
 

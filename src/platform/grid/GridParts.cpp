@@ -119,13 +119,23 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.drawLine(0, 0, width() - 1, 0);
 
     const QHeaderView *header = m_view->horizontalHeader();
-    p.setClipRect(QRect(m_origin, 0, width() - m_origin, height()));
+    // The cells of frozen columns stand still; the others scroll and pass beneath them.
+    int frozenRight = m_origin;
+    if (m_frozenHeader) {
+        for (int logical = 0; logical < m_frozen && logical < header->count(); ++logical)
+            if (!header->isSectionHidden(logical))
+                frozenRight = qMax(frozenRight, m_origin + m_frozenHeader->sectionViewportPosition(logical)
+                                                    + m_frozenHeader->sectionSize(logical));
+    }
     for (int logical = 0; logical < header->count(); ++logical) {
         if (header->isSectionHidden(logical))
             continue;
-        const QRect cell(m_origin + header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 1);
-        if (cell.right() < m_origin || cell.left() > width())
+        const bool frozen = m_frozenHeader && logical < m_frozen;
+        const int x = frozen ? m_frozenHeader->sectionViewportPosition(logical) : header->sectionViewportPosition(logical);
+        const QRect cell(m_origin + x, 1, header->sectionSize(logical), height() - 1);
+        if (cell.right() < m_origin || cell.left() > width() || (!frozen && cell.right() < frozenRight))
             continue;
+        p.setClipRect(QRect(frozen ? m_origin : frozenRight, 0, width(), height()));
         p.setPen(line);
         p.drawLine(cell.topRight(), cell.bottomRight());
         const QString text = m_texts.value(logical);
@@ -164,6 +174,72 @@ void GridView::setFooterShown(bool shown)
     updateGeometries();
 }
 
+void GridView::setFrozenCount(int count)
+{
+    m_frozenCount = qMax(0, count);
+    if (m_frozenCount > 0 && !m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("frozenView"));
+        auto *header = new TitleHeader(m_frozen);
+        m_frozen->setHorizontalHeader(header);
+        m_frozen->setModel(model());
+        m_frozen->setSelectionModel(selectionModel());
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_frozen->setSelectionBehavior(selectionBehavior());
+        m_frozen->setSelectionMode(selectionMode());
+        m_frozen->setWordWrap(false);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        // One scroll position for both; widths dragged on either side hold for both.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (logical < m_frozenCount && m_frozen->horizontalHeader()->sectionSize(logical) != size)
+                m_frozen->horizontalHeader()->resizeSection(logical, size);
+            updateFrozen();
+        });
+        connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (horizontalHeader()->sectionSize(logical) != size)
+                horizontalHeader()->resizeSection(logical, size);
+        });
+        connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateFrozen(); });
+    }
+    updateFrozen();
+}
+
+void GridView::updateFrozen()
+{
+    if (!m_frozen)
+        return;
+    m_footer->setFrozen(m_frozenCount, m_frozenCount > 0 ? m_frozen->horizontalHeader() : nullptr);
+    int width = 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        const bool shown = c < m_frozenCount && !isColumnHidden(c);
+        m_frozen->setColumnHidden(c, !shown);
+        if (!shown)
+            continue;
+        m_frozen->horizontalHeader()->resizeSection(c, columnWidth(c));
+        m_frozen->setItemDelegateForColumn(c, itemDelegateForColumn(c));
+        width += columnWidth(c);
+    }
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->setVisible(width > 0);
+    if (width == 0)
+        return;
+    const int headerHeight = horizontalHeader()->height();
+    m_frozen->horizontalHeader()->setFixedHeight(headerHeight);
+    const QRect vp = viewport()->geometry();
+    m_frozen->setGeometry(vp.left(), vp.top() - headerHeight, qMin(width, vp.width()), vp.height() + headerHeight);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->raise();
+}
+
 void GridView::updateGeometries()
 {
     // The base lays out the headers and resets the viewport margins; the footer takes its room back
@@ -179,6 +255,7 @@ void GridView::updateGeometries()
         m_footer->setGeometry(vp.left() - m.left(), vp.bottom() + 1, vp.width() + m.left() + m.right(), bottom);
         m_footer->update();
     }
+    updateFrozen();
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -59,6 +59,12 @@ public:
     QString text(int column) const { return m_texts.value(column); }
     // Where the columns start, in footer coordinates.
     void setColumnOrigin(int x) { m_origin = x; }
+    // The first `count` columns stand still at the left, where `header` places them.
+    void setFrozen(int count, const QHeaderView *header)
+    {
+        m_frozen = count;
+        m_frozenHeader = header;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,6 +74,8 @@ private:
     QStringList m_texts;
     QList<Qt::Alignment> m_alignments;
     int m_origin = 0;
+    int m_frozen = 0;
+    const QHeaderView *m_frozenHeader = nullptr;
 };
 
 // A table view that keeps room for the footer between the rows and the horizontal scroll bar,
@@ -85,14 +93,24 @@ public:
     TitleHeader *titleHeader() const;
     void relayout() { updateGeometries(); }
 
+    // The first `count` columns stay at the left while the others scroll under them: a second
+    // view over the same model and selection, laid over the left edge. 0 frees them.
+    void setFrozenCount(int count);
+    int frozenCount() const { return m_frozenCount; }
+    QTableView *frozenView() const { return m_frozen; }
+
 protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void updateFrozen();
+
     GridFooter *m_footer;
     bool m_footerShown = false;
     bool m_byKey = false;
+    QTableView *m_frozen = nullptr;
+    int m_frozenCount = 0;
 };
 
 // Paints a non-zero value as a ticked box and zero or empty as an empty box, centred; never edits.
