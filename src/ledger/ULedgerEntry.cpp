@@ -519,6 +519,14 @@ void TLedgerSheet::RowClick(int row)
     DeleteButton->setEnabled(true);
     EditButton->setEnabled(true);
     m_selectedId = value("id").toString();
+    m_chosenPartner = text(m_side.partnerColumn);
+    // The rows chosen with Ctrl or Shift along with the click; a row reached without the grid's
+    // own move becomes the one chosen row.
+    if (Grid->currentRow() != row)
+        Grid->setCurrentRow(row);
+    m_chosenIds = Grid->selectedValues(QStringLiteral("id"));
+    if (m_chosenIds.isEmpty())
+        m_chosenIds << value("id");
 }
 
 // ---- The product lookup windows ----

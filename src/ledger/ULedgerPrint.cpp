@@ -74,48 +74,55 @@ ReportDataSet::Filter chosenRows(const QVariantList &ids)
 
 } // namespace
 
+namespace {
+
+// The host takes the side and mode of the sheet whose button was pressed: bill numbers and the
+// partner block go by this side only. The rows of the list, as it shows them in the order a title
+// click gave them, filtered to the chosen ones; and this side's partners.
+void fillHost(Tfpreview &host, const LedgerPrintSource &source)
+{
+    host.PurchaseMode = source.purchase ? source.mode : 0;
+    host.SalesMode = source.purchase ? 0 : source.mode;
+    DataGrid *grid = source.grid;
+    host.RMDBDataSet1.clear();
+    host.RMDBDataSet1.clearFilter();
+    if (!grid->sql().isEmpty()) {
+        Db::Query rows(grid->statement(), grid->values());
+        rows.exec();
+        host.RMDBDataSet1.fill(rows.raw());
+    }
+    if (!source.chosenIds.isEmpty())
+        host.RMDBDataSet1.setFilter(chosenRows(source.chosenIds));
+    host.RMDBDataSet1.first();
+    Db::Query partners(QStringLiteral("SELECT * FROM KhGHS WHERE Peotype = ?"), { Side(source.purchase).partnerType });
+    partners.exec();
+    host.RMDBDataSet2.fill(partners.raw());
+    host.RMDBDataSet2.clearFilter();
+}
+
+} // namespace
+
 void PrintLedgerBill(const LedgerPrintSource &source)
 {
+    const auto kind = billKind(source.purchase, source.mode);
+    if (!kind || source.grid->sql().isEmpty())
+        return;
     Tfpreview &host = fpreview();
     const MainState &state = *source.state;
-    host.PurchaseMode = state.PurchaseMode;
-    host.SalesMode = state.SalesMode;
-    const auto kind = billKind(source.purchase, source.mode);
-    if (!kind)
-        return;
-    DataGrid *grid = source.grid;
     const AfterPrint refresh([&host, &source] {
         host.RMDBDataSet1.clearFilter();
         source.refresh();
     });
-
-    // Several rows chosen in the list make the bill; otherwise the whole list as loaded.
-    QVariantList ids;
-    if (grid->selectedRows().size() > 1)
-        ids = grid->selectedValues(QStringLiteral("id"));
-    // The rows as the list shows them, in the order a title click gave them.
-    Db::Query rows(grid->statement(), grid->values());
-    rows.exec();
-    host.RMDBDataSet1.fill(rows.raw());
-    host.RMDBDataSet1.clearFilter();
-    if (!ids.isEmpty()) {
-        host.RMDBDataSet1.setFilter(chosenRows(ids));
-        host.RMDBDataSet1.first();
-    }
-    const LedgerSide &side = Side(source.purchase);
-    Db::Query partners(QStringLiteral("SELECT * FROM KhGHS WHERE Peotype = ?"), { side.partnerType });
-    partners.exec();
-    host.RMDBDataSet2.fill(partners.raw());
-    host.RMDBDataSet2.clearFilter();
-
+    // The chosen rows make the bill, one clicked row too; nothing chosen since the load prints the whole list.
+    fillHost(host, source);
     if (!host.loadTemplate(kind->file))
         return;
     Report &report = host.RMReport1;
 
     // The partner's arrears before this bill (without every printed row) and in total.
-    const QString partnerColumn = side.text(side.partnerColumn);
-    FillArrearsMemos(report, side.text(side.table), partnerColumn, grid->currentValue(partnerColumn).toString(),
-                     ids.isEmpty() ? IdsOf(host.RMDBDataSet1) : ids);
+    const LedgerSide &side = Side(source.purchase);
+    FillArrearsMemos(report, side.text(side.table), side.text(side.partnerColumn), source.partner,
+                     source.chosenIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : source.chosenIds);
     host.fillHeaderMemos(kind->title, state.UserDisplayName);
     if (report.hasMemo(QStringLiteral("kdr")))
         report.setMemoText(QStringLiteral("kdr"), state.UserDisplayName);
@@ -129,26 +136,18 @@ void PrintLedgerBill(const LedgerPrintSource &source)
 
 void DesignLedgerBill(const LedgerPrintSource &source)
 {
-    Tfpreview &host = fpreview();
-    const MainState &state = *source.state;
-    host.PurchaseMode = state.PurchaseMode;
-    host.SalesMode = state.SalesMode;
     const auto kind = billKind(source.purchase, source.mode);
     if (!kind)
         return;
-    // The designer prints no bill: no number may reach the rows from its preview.
-    host.DefaultBillNo.clear();
-    DataGrid *grid = source.grid;
-    host.RMDBDataSet1.clear();
-    if (!grid->sql().isEmpty()) {
-        Db::Query rows(grid->statement(), grid->values());
-        rows.exec();
-        host.RMDBDataSet1.fill(rows.raw());
-    }
+    Tfpreview &host = fpreview();
+    const MainState &state = *source.state;
     const AfterPrint refresh([&host, &source] {
         host.RMDBDataSet1.clearFilter();
         source.refresh();
     });
+    // The designer shows what the bill print would; its preview prints no bill, so no number may reach the rows.
+    fillHost(host, source);
+    host.DefaultBillNo.clear();
     if (!host.loadTemplate(kind->file))
         return;
     host.fillHeaderMemos(kind->title, state.UserDisplayName);
@@ -157,7 +156,7 @@ void DesignLedgerBill(const LedgerPrintSource &source)
 
 void PrintLedgerReport(const LedgerPrintSource &source)
 {
-    if (source.mode != 1 && source.mode != 2)
+    if ((source.mode != 1 && source.mode != 2) || source.grid->sql().isEmpty())
         return;
     const LedgerSide &side = Side(source.purchase);
     const bool returns = source.mode == 2;
@@ -167,13 +166,14 @@ void PrintLedgerReport(const LedgerPrintSource &source)
     job.title = side.text(returns ? side.returnReportTitle : side.goodsReportTitle);
     job.sql = grid->statement();
     job.values = grid->values();
-    if (grid->selectedRows().size() > 1) {
-        job.excludedIds = grid->selectedValues(QStringLiteral("id"));
+    // A report is of the list; only several chosen rows narrow it.
+    if (source.chosenIds.size() > 1) {
+        job.excludedIds = source.chosenIds;
         job.filter = chosenRows(job.excludedIds);
     }
     job.table = side.text(side.table);
     job.partnerColumn = side.text(side.partnerColumn);
-    job.partner = grid->currentValue(job.partnerColumn).toString();
+    job.partner = source.partner;
     const AfterPrint refresh([&source] { source.refresh(); });
     ReportPrint(job, *source.state, source.parent);
 }

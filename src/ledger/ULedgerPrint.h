@@ -13,6 +13,8 @@ struct LedgerPrintSource {
     bool purchase = true;
     int mode = 0;                       // 1 the goods list, 2 the returns list
     DataGrid *grid = nullptr;           // the list whose rows print
+    QVariantList chosenIds;             // the rows the user chose; none prints the whole list
+    QString partner;                    // the partner whose arrears the papers show
     const MainState *state = nullptr;
     QWidget *parent = nullptr;
     std::function<void()> refresh;      // runs after every path, whatever became of the print

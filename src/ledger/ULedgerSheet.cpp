@@ -320,6 +320,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
     connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
     connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
+    connect(Grid, &DataGrid::loaded, this, Guard::guarded([this] { showChoice(); }));
 
     connect(AllButton, &QToolButton::clicked, this, Guard::guarded([this] { AllRecordsClick(); }));
     connect(FindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
@@ -546,14 +547,14 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
     }
     Grid->setColumns(cols);
     Grid->setQuery(query.sql, query.values);
+    m_listMode = returns ? 2 : 1;
     if (!Grid->isEmpty())
         Grid->markSorted(cols.value(5).field, Qt::DescendingOrder);
 
     ListBox->setTitle(caption);
     S().*m_side.listCaption = caption;
 
-    DeleteButton->setEnabled(false);
-    EditButton->setEnabled(false);
+    forgetChoice();
     FindPanel->hide();
     if (isEnabled()) {
         if (Purchase)
@@ -561,6 +562,22 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
         else
             CodeEdit->setFocus();
     }
+}
+
+void TLedgerSheet::forgetChoice()
+{
+    m_selectedId.clear();
+    m_chosenIds.clear();
+    m_chosenPartner.clear();
+    showChoice();
+    DeleteButton->setEnabled(false);
+    EditButton->setEnabled(false);
+}
+
+void TLedgerSheet::showChoice()
+{
+    // The grid puts its own current row on each load and sort; the highlight shows the user's choice instead.
+    Grid->selectByValues(QStringLiteral("id"), m_chosenIds, m_selectedId);
 }
 
 void TLedgerSheet::RangeItemClick(int index)
@@ -720,25 +737,12 @@ void TLedgerSheet::EditClick()
         else
             Grid->reload();
     });
-    // The list stands on the edited row again: it may have moved, or left a sorted or searched list.
-    bool shown = false;
-    for (int row = 0; row < Grid->rowCount() && !shown; ++row) {
-        if (Grid->value(row, QStringLiteral("id")).toString() == id) {
-            Grid->setCurrentRow(row);
-            shown = true;
-        }
-    }
+    // The list was loaded again: the next edit or delete needs a row clicked in it.
+    forgetChoice();
     Prompt::inform(QStringLiteral("修改成功！"));
-    const bool keepButtons = !returns && shown;
     resetAfterAdd();
-    if (keepButtons) {
-        DeleteButton->setEnabled(true);
-        EditButton->setEnabled(true);
-        m_selectedId = id;
-    }
-    if (!Purchase) {
+    if (!Purchase)
         CodeEdit->setFocus();
-    }
 }
 
 void TLedgerSheet::DeleteClick()
@@ -748,23 +752,19 @@ void TLedgerSheet::DeleteClick()
         Prompt::inform(QStringLiteral("您无此权限。"));
         return;
     }
-    if (m_selectedId.isEmpty()) {
+    // Exactly the rows the user chose since the list was loaded, whatever the grid did since.
+    const QVariantList ids = m_chosenIds;
+    if (m_selectedId.isEmpty() || ids.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    // The selected rows, or the clicked one when the grid holds no selection.
-    QVariantList ids = Grid->selectedValues(QStringLiteral("id"));
-    if (ids.isEmpty())
-        ids << m_selectedId;
     const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question) || !DeleteLedgerRows(Purchase, ids))
         return;
     // The rows are gone from the list too; nothing of them is chosen any more.
     Guard::run([this] { Grid->reload(); });
-    m_selectedId.clear();
-    DeleteButton->setEnabled(false);
-    EditButton->setEnabled(false);
+    forgetChoice();
     Prompt::inform(m_side.text(m_side.deleted));
 }
 
@@ -800,8 +800,11 @@ LedgerPrintSource TLedgerSheet::printSource()
 {
     LedgerPrintSource source;
     source.purchase = Purchase;
-    source.mode = mode();
+    // The list on screen decides the paper, whatever another opener did to the mode since.
+    source.mode = m_listMode;
     source.grid = Grid;
+    source.chosenIds = m_chosenIds;
+    source.partner = m_chosenIds.isEmpty() ? Grid->value(0, m_side.text(m_side.partnerColumn)).toString() : m_chosenPartner;
     source.state = &S();
     source.parent = m_host.dialogParent();
     source.refresh = [this] { SheetInit(); };

@@ -183,5 +183,11 @@ private:
 
     const LedgerSide &m_side;
     SheetHost &m_host;
-    QString m_selectedId;  // the id of the row last clicked since the list was loaded
+    QString m_selectedId;      // the id of the row last clicked since the list was loaded
+    QVariantList m_chosenIds;  // the rows chosen with that click (Ctrl/Shift), by id
+    QString m_chosenPartner;   // the partner of the clicked row
+    int m_listMode = 1;        // the list on screen: 1 goods, 2 returns
+    // Nothing chosen after a load; the grid highlights the chosen rows only.
+    void forgetChoice();
+    void showChoice();
 };

@@ -7,6 +7,7 @@
 #include "db/Db.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportPreview.h"
 #include "system/System.h"
 #include "text/NumberText.h"
@@ -246,5 +247,5 @@ void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *par
                          job.excludedIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : job.excludedIds);
     FillStockMemos(report, state);
     host.fillHeaderMemos(job.title, state.UserDisplayName);
-    host.showPreview(parent);
+    host.showPreview(parent, ReportDesigner::designHandler(report, {}, parent));
 }

@@ -8,7 +8,9 @@
 #include "ledger/Udjdy.h"
 #include "ledger/ULedgerSheet.h"
 
+#include <QApplication>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -147,10 +149,8 @@ private slots:
             r.save(f.home->file("XSDJ.chm"));
         }
         // Two rows chosen: the bill holds them; the arrears before it leave them out.
-        s->Grid->setCurrentRow(0);
-        s->Grid->view()->selectAll();
-        s->Grid->view()->selectionModel()->select(s->Grid->view()->model()->index(2, 0),
-                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        clickRow(s->Grid, 0);
+        clickRow(s->Grid, 1, Qt::ControlModifier);
         QCOMPARE(s->Grid->selectedRows().size(), 2);
         int printedRows = 0;
         QTimer::singleShot(0, [&] { printedRows = int(fpreview().RMDBDataSet1.visibleRows().size()); });
@@ -164,7 +164,6 @@ private slots:
         QCOMPARE(h.DefaultBillNo, NextBillNo(true, QDate::currentDate()));
 
         // Without a choice the whole list is the bill, and none of it counts as arrears before.
-        s->Grid->setCurrentRow(0);
         {
             ModalAnswerer close;
             s->BillPrintClick();
@@ -202,6 +201,116 @@ private slots:
         QFile::rename(QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm.away",
                       QCoreApplication::applicationDirPath() + "/templates/XSDJ.chm");
         QCOMPARE(Prompt::texts(), QStringList{ "找不到打印模板文件：XSDJ.chm" });
+    }
+
+    // One clicked row is a bill of one row, under that row's partner with that partner's arrears.
+    void oneClickedRowIsItsOwnBill()
+    {
+        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
+                 "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 0, 4, '小李', '2026-01-02'), "
+                 "('墨', 'M', 1, 3, 0, 3, '小李', '2026-01-03')");
+        HostDouble *w = f.openWindow();
+        w->open(Opener::SBXsch);
+        TLedgerSheet *s = w->SalesSheet;
+        int row = -1;
+        for (int r = 0; r < s->Grid->rowCount(); ++r)
+            if (s->Grid->value(r, "商品名称").toString() == QStringLiteral("纸"))
+                row = r;
+        clickRow(s->Grid, row);
+        QStringList printed;
+        QTimer::singleShot(0, [&] {
+            ReportDataSet &rows = fpreview().RMDBDataSet1;
+            for (int r : rows.visibleRows())
+                printed << rows.valueAt(r, "商品名称").toString();
+        });
+        {
+            ModalAnswerer close;
+            s->BillPrintClick();
+        }
+        QCOMPARE(printed, QStringList{ "纸" });
+        QCOMPARE(fpreview().RMReport1.memoText("Mljqk"), QStringLiteral("7.00"));
+        QCOMPARE(fpreview().RMReport1.memoText("mwqqk"), QStringLiteral("3.00"));
+    }
+
+    // The papers are those of the sheet whose button was pressed, whatever the modes another opener left.
+    void printsTakeTheSideOfTheirSheet_data()
+    {
+        QTest::addColumn<int>("purchaseMode");
+        QTest::addColumn<int>("salesMode");
+        QTest::newRow("after a refused 销售出货") << 1 << 1;
+        QTest::newRow("after a refused 员工提成") << 0 << 0;
+    }
+
+    void printsTakeTheSideOfTheirSheet()
+    {
+        QFETCH(int, purchaseMode);
+        QFETCH(int, salesMode);
+        Db::exec("INSERT INTO ypRk (商品名称, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期) VALUES "
+                 "('进的笔', 'B', 1, 10, 10, 0, '晨光', '2026-01-01')");
+        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
+                 "('卖的笔', 'B', 1, 12, 12, 0, '老王', '2026-01-02')");
+        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
+        HostDouble *w = f.openWindow();
+        w->open(Opener::SBCgjh);
+        TLedgerSheet *p = w->PurchaseSheet;
+        w->S.PurchaseMode = purchaseMode;
+        w->S.SalesMode = salesMode;
+        Tfpreview &h = fpreview();
+        QStringList printed;
+        bool designShown = false;
+        auto look = [&] {
+            printed.clear();
+            for (int r : h.RMDBDataSet1.visibleRows())
+                printed << h.RMDBDataSet1.valueAt(r, "商品名称").toString();
+            if (auto *preview = QApplication::activeModalWidget())
+                if (auto *design = preview->findChild<QPushButton *>("Button_design"))
+                    designShown = !design->isHidden();
+        };
+        QTimer::singleShot(0, look);
+        {
+            ModalAnswerer close;
+            p->BillPrintClick();
+            QVERIFY(close.count() >= 1);
+        }
+        QCOMPARE(printed, QStringList{ "进的笔" });
+        QCOMPARE(h.RMReport1.memoText("mcaption"), QStringLiteral("商品采购单"));
+        QCOMPARE(h.PurchaseMode, 1);
+        QCOMPARE(h.SalesMode, 0);
+        QVERIFY(h.DefaultBillNo.startsWith("2"));
+
+        // The report has its 设计 button like every preview.
+        w->S.PurchaseMode = purchaseMode;
+        w->S.SalesMode = salesMode;
+        printed.clear();
+        QTimer::singleShot(0, look);
+        {
+            ModalAnswerer close;
+            p->ReportPrintClick();
+            QVERIFY(close.count() >= 1);
+        }
+        QCOMPARE(printed, QStringList{ "进的笔" });
+        QVERIFY(designShown);
+
+        // The designer gets the chosen rows and the partners, as the bill does.
+        w->S.PurchaseMode = purchaseMode;
+        w->S.SalesMode = salesMode;
+        Db::exec("INSERT INTO ypRk (商品名称, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期) VALUES "
+                 "('进的纸', 'Z', 1, 5, 5, 0, '晨光', '2026-01-03')");
+        p->RangeItemClick(0);
+        clickRow(p->Grid, 0);
+        int partners = 0;
+        printed.clear();
+        QTimer::singleShot(0, [&] {
+            look();
+            partners = int(h.RMDBDataSet2.visibleRows().size());
+        });
+        {
+            ModalAnswerer close;
+            p->BillDesignClick();
+            QVERIFY(close.count() >= 1);
+        }
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(partners, 1);
     }
 };
 

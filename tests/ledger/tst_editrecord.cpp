@@ -106,23 +106,100 @@ private slots:
         QCOMPARE(p->Grid->value(rowOf(p, 2), "进货数量").toDouble(), 12.0);
     }
 
-    void editedRowStaysChosenWhenItMoves()
+    // Every load forgets the clicked row, so 修改 and 删除 never reach a row chosen before it.
+    void everyLoadForgetsTheChoice_data()
+    {
+        QTest::addColumn<int>("load");
+        QTest::newRow("edit") << 0;
+        QTest::newRow("add") << 1;
+        QTest::newRow("delete of another row") << 2;
+        QTest::newRow("search") << 3;
+        QTest::newRow("range") << 4;
+    }
+
+    void everyLoadForgetsTheChoice()
+    {
+        QFETCH(int, load);
+        const QString before = row(1);
+        if (load == 2) {
+            clickRow(p->Grid, rowOf(p, 4));
+            Prompt::answerNext(true);
+        } else {
+            clickRow(p->Grid, rowOf(p, 1));
+        }
+        switch (load) {
+        case 0:
+            p->EditClick();
+            break;
+        case 1:
+            // A new product typed over the clicked row's values.
+            p->ClassBox->setEditText("纸品");
+            p->ProductBox->setEditText("笔记本");
+            p->ModelBox->setEditText("A5");
+            p->CodeBox->setEditText("BJB");
+            p->PriceEdit->setText("3");
+            p->CountEdit->setText("5");
+            p->PaidEdit->setText("15");
+            p->AddClick();
+            break;
+        case 2:
+            p->DeleteClick();
+            break;
+        case 3:
+            p->OpenFindClick();
+            p->SearchClick();
+            break;
+        default:
+            p->RangeItemClick(0);
+        }
+        QVERIFY(p->selectedId().isEmpty());
+        QVERIFY(!p->EditButton->isEnabled() && !p->DeleteButton->isEnabled());
+        // Nothing is highlighted either: the highlight and the answer agree.
+        QVERIFY(p->Grid->selectedRows().isEmpty());
+        QCOMPARE(p->Grid->currentRow(), -1);
+        const int rows = Db::scalar("SELECT count(*) FROM ypRk").toInt();
+        p->ClassBox->setEditText("文具");
+        p->ProductBox->setEditText("铅笔");
+        p->CodeBox->setEditText("QB");
+        p->PriceEdit->setText("9");
+        Prompt::clearRecords();
+        QTest::keyClick(p->CountEdit, Qt::Key_F4);
+        QTest::keyClick(p->CountEdit, Qt::Key_F3);
+        QCOMPARE(Prompt::texts(), QStringList({ "当前表记录为空。", "当前表记录为空。" }));
+        if (load != 0)
+            QCOMPARE(row(1), before);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), rows);
+    }
+
+    // What 修改 and 删除 act on is what the user chose, wherever a title sort or a key move puts it.
+    void chosenRowsSurviveASortAndFollowTheKeys()
     {
         p->Grid->sortBy("商品名称", Qt::AscendingOrder);
-        click(p, 4);   // 可乐 sorts before 铅笔
-        p->Loading = true;
-        p->ProductBox->setEditText("雪碧");
-        p->Loading = false;
-        Prompt::clearRecords();
-        p->EditClick();
-        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
-        QCOMPARE(p->Grid->currentValue("id").toInt(), 4);
-        QCOMPARE(p->selectedId(), QStringLiteral("4"));
-        // What is deleted next is the row that was edited.
+        clickRow(p->Grid, rowOf(p, 4));   // 可乐 sorts before 铅笔
+        clickRow(p->Grid, rowOf(p, 2), Qt::ControlModifier);
+        QCOMPARE(p->selectedId(), QStringLiteral("2"));
+        // A title click sorts the list again; the same records stay chosen, by id.
+        p->Grid->sortBy("合计", Qt::DescendingOrder);
+        QCOMPARE(p->Grid->selectedValues("id"), (QVariantList{ 4, 2 }));
+        QCOMPARE(p->Grid->currentValue("id").toInt(), 2);
         Prompt::answerNext(true);
         p->DeleteClick();
-        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk WHERE ID = 4").toInt(), 0);
-        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 3);
+        QCOMPARE(Prompt::texts().value(0), QStringLiteral("您确定要删除选中的这2条记录吗？！"));
+        QCOMPARE(Db::texts("SELECT ID FROM ypRk ORDER BY ID"), (QStringList{ "1", "3" }));
+
+        // A key move loads the row under the cursor, and that row is the one chosen.
+        p->FindPanel->GoodsAndReturns->setChecked(true);
+        p->RangeItemClick(0);
+        clickRow(p->Grid, 0);
+        const int next = p->Grid->value(1, "id").toInt();
+        QTest::keyClick(p->Grid->view(), Qt::Key_Down);
+        QCOMPARE(p->selectedId(), QString::number(next));
+        QCOMPARE(p->PriceEdit->text(), p->Grid->value(1, "进货单价").toString());
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        p->DeleteClick();
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk WHERE ID = ?", { next }).toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 1);
     }
 
     void returnRowInTheCombinedList()
@@ -191,8 +268,8 @@ private slots:
         // Several selected rows go together.
         p->FindPanel->GoodsAndReturns->setChecked(true);
         p->RangeItemClick(0);
-        click(p, 1);
-        p->Grid->view()->selectAll();
+        clickRow(p->Grid, 0);
+        clickRow(p->Grid, p->Grid->rowCount() - 1, Qt::ShiftModifier);
         Prompt::clearRecords();
         Prompt::answerNext(true);
         p->DeleteClick();

@@ -7,6 +7,8 @@
 #include "text/NumberText.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QSet>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -539,6 +541,36 @@ void DataGrid::setCurrentRow(int row)
     const QModelIndex index = m_model->index(row, column);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
+}
+
+void DataGrid::selectByValues(const QString &field, const QVariantList &values, const QVariant &current)
+{
+    QItemSelectionModel *selectionModel = m_view->selectionModel();
+    QSet<QString> wanted;
+    for (const QVariant &v : values)
+        wanted.insert(v.toString());
+    QItemSelection selection;
+    int currentRow = -1;
+    int found = 0;
+    const int lastColumn = m_model->columnCount() - 1;
+    for (int row = 0; found < wanted.size() && lastColumn >= 0; ++row) {
+        while (row >= m_model->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        if (row >= m_model->rowCount())
+            break;
+        const QString v = value(row, field).toString();
+        if (!wanted.contains(v))
+            continue;
+        ++found;
+        selection.select(m_model->index(row, 0), m_model->index(row, lastColumn));
+        if (current.isValid() && v == current.toString())
+            currentRow = row;
+    }
+    if (currentRow >= 0)
+        selectionModel->setCurrentIndex(m_model->index(currentRow, qMax(firstShownColumn(), 0)), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 QVariant DataGrid::currentValue(const QString &field) const

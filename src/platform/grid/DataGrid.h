@@ -94,6 +94,9 @@ public:
     void setCellColor(std::function<QColor(int row, const QString &field)> color);
     // The values of a field in the selected rows, in the rows' order.
     QVariantList selectedValues(const QString &field) const;
+    // Selects exactly the rows whose field holds one of `values` (compared as texts), fetching as far as
+    // it must; the row holding `current` becomes the current row. No values: no row selected or current.
+    void selectByValues(const QString &field, const QVariantList &values, const QVariant &current = QVariant());
 
     // The first `count` shown columns stay at the left while the others scroll; 0 frees them.
     void setFrozenColumns(int count);
