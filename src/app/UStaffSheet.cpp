@@ -302,7 +302,10 @@ void TStaffSheet::ConfirmClick()
             return false;
         Prompt::inform(QStringLiteral("该用户名已经存在,请重新输入用户名"));
         LoginEdit->setFocus();
+        // The editor stays on the user being edited, so a corrected name still saves to that user.
+        const QString editing = m_selectedUserId;
         reloadGrid();
+        m_selectedUserId = editing;
         return true;
     };
 

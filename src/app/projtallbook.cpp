@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tallbook"));
     Prompt::setApplicationTitle(ApplicationTitle);
 
+    // Dates, month and day names read in Chinese whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // Qt's own buttons (确定, 是, 否) speak Chinese like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -201,8 +201,12 @@ void TLedgerSheet::TypingAid(Level level)
     QCompleter *completer = level == ClassLevel ? m_classCompleter : level == ProductLevel ? m_productCompleter : m_modelCompleter;
     filteredFlag(level) = false;
     if (level == ClassLevel) {
-        for (QComboBox *lower : { ProductBox, ModelBox, CodeBox })
+        // Name, specification and code belong to the old class, and so do the code's price and stock.
+        for (QComboBox *lower : { ProductBox, ModelBox, CodeBox }) {
             lower->clear();
+            lower->setEditText(QString());
+        }
+        StockLabel->clear();
     } else if (level == ProductLevel) {
         for (QComboBox *lower : { ModelBox, CodeBox }) {
             const QString text = lower->currentText();
@@ -498,7 +502,7 @@ void TLedgerSheet::RowClick(int row)
         DateEdit->setDate(dateOf("退货日期"));
     } else {
         const bool returnRow = value(m_side.goodsQty).toDouble() < 0;
-        setCaptions(returnRow);
+        setFieldCaptions(returnRow);
         PaidCaption->setText(returnRow ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"));
         ArrearsCaption->setText(returnRow ? QStringLiteral("退货抵消欠款") : QStringLiteral("欠款金额"));
         PriceEdit->setText(amount(m_side.goodsPrice, returnRow));
@@ -527,6 +531,7 @@ void TLedgerSheet::RowClick(int row)
     m_chosenIds = Grid->selectedValues(QStringLiteral("id"));
     if (m_chosenIds.isEmpty())
         m_chosenIds << value("id");
+    refreshFigures();
 }
 
 // ---- The product lookup windows ----

@@ -48,6 +48,11 @@ namespace {
 
 QString latin(const char *s) { return QString::fromLatin1(s); }
 
+// The lengths of the ledger's text columns.
+constexpr int ProductKeyLength = 30;
+constexpr int NameLength = 20;      // partner, operator, warehouse
+constexpr int MemoLength = 50;
+
 } // namespace
 
 TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
@@ -243,6 +248,23 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
 
     setCaptions(false);
 
+    // Each box holds no more than its column: a clerk cannot type what the books would refuse.
+    const std::pair<QComboBox *, int> lengths[] = { { ClassBox, ProductKeyLength }, { ProductBox, ProductKeyLength },
+                                                    { ModelBox, ProductKeyLength }, { CodeBox, ProductKeyLength },
+                                                    { PartnerBox, NameLength }, { OperatorBox, NameLength },
+                                                    { WarehouseBox, NameLength } };
+    for (const auto &[box, length] : lengths)
+        if (box && box->lineEdit())
+            box->lineEdit()->setMaxLength(length);
+    if (CodeEdit)
+        CodeEdit->setMaxLength(ProductKeyLength);
+    connect(MemoEdit, &QPlainTextEdit::textChanged, this, [this] {
+        if (MemoEdit->toPlainText().size() <= MemoLength)
+            return;
+        MemoEdit->setPlainText(MemoEdit->toPlainText().left(MemoLength));
+        MemoEdit->moveCursor(QTextCursor::End);
+    });
+
     // Enter walks the panel in the order of entry; amount boxes take only what an amount can hold.
     auto *countFilter = new AmountFilter(CountEdit);
     auto *priceFilter = new AmountFilter(PriceEdit);
@@ -377,14 +399,25 @@ void TLedgerSheet::setMode(int mode)
 
 void TLedgerSheet::setCaptions(bool returns)
 {
+    EntryBox->setTitle(m_side.text(returns ? m_side.returnTitle : m_side.goodsTitle));
+    setFieldCaptions(returns);
+    FindPanel->OperatorCaption->setText(OperatorCaption->text());
+}
+
+void TLedgerSheet::setFieldCaptions(bool returns)
+{
     const LedgerSide &side = m_side;
-    EntryBox->setTitle(side.text(returns ? side.returnTitle : side.goodsTitle));
     PriceCaption->setText(returns ? QStringLiteral("退货单价") : side.text(side.priceCaption));
     CountCaption->setText(returns ? QStringLiteral("退货数量") : side.text(side.qtyCaption));
     DateCaption->setText(returns ? QStringLiteral("退货日期") : side.text(side.dateCaption));
-    const QString op = returns ? QStringLiteral("退货人") : side.text(side.operatorCaption);
-    OperatorCaption->setText(op);
-    FindPanel->OperatorCaption->setText(op);
+    OperatorCaption->setText(returns ? QStringLiteral("退货人") : side.text(side.operatorCaption));
+}
+
+void TLedgerSheet::refreshFigures()
+{
+    RefreshStockLabel();
+    if (!Purchase)
+        ShowCustomerArrears();
 }
 
 void TLedgerSheet::SheetShow()
@@ -436,6 +469,11 @@ void TLedgerSheet::fillWarehouses()
 {
     SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
     WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+}
+
+void TLedgerSheet::fillClasses()
+{
+    FillKeepingText(ClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
 }
 
 void TLedgerSheet::fillOperators() { SharedLists::fillOperators(OperatorBox, S()); }
@@ -705,9 +743,12 @@ void TLedgerSheet::AddClick()
 
     // The row is stored: a failing reload is reported as what it is, not as a failed add.
     Guard::run([this] { ReloadKeptList(); });
-    if (Purchase)
+    if (Purchase) {
         fillPartners();
+        fillClasses();
+    }
     resetAfterAdd();
+    refreshFigures();
 }
 
 // ---- Editing and deleting ----
@@ -740,7 +781,10 @@ void TLedgerSheet::EditClick()
     // The list was loaded again: the next edit or delete needs a row clicked in it.
     forgetChoice();
     Prompt::inform(QStringLiteral("修改成功！"));
+    if (Purchase)
+        fillClasses();
     resetAfterAdd();
+    refreshFigures();
     if (!Purchase)
         CodeEdit->setFocus();
 }
@@ -766,6 +810,7 @@ void TLedgerSheet::DeleteClick()
     Guard::run([this] { Grid->reload(); });
     forgetChoice();
     Prompt::inform(m_side.text(m_side.deleted));
+    refreshFigures();
 }
 
 // ---- The search panel ----

@@ -168,6 +168,11 @@ private:
     class AmountFilter *m_sumFilter = nullptr;
     void showPaidPanel(bool shown);
     void setCaptions(bool returns);
+    // Price, quantity, date and operator captions of the panel only.
+    void setFieldCaptions(bool returns);
+    // The stock label and the customer's arrears note after the books changed or a row was clicked.
+    void refreshFigures();
+    void fillClasses();
     void fillWarehouses();
     void fillOperators();
     void fillPartners();

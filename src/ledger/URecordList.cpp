@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "grid/GridLayout.h"
+#include "prompt/Prompt.h"
 #include "data/UPeriod.h"
 #include "system/System.h"
 
@@ -148,8 +149,22 @@ QList<GridColumn> GridLayoutFile(QList<GridColumn> columns, const QString &fileN
     const QString path = LayoutFolder() + QLatin1Char('/') + fileName;
     if (!columns.isEmpty())
         columns[0].visible = false;
-    if (QFile::exists(path))
-        return GridLayout::load(path);
+    if (QFile::exists(path)) {
+        // A file that cannot be read is named, and the list shows the default layout; the file is left for the user.
+        QString problem;
+        try {
+            const QList<GridColumn> kept = GridLayout::load(path);
+            if (!kept.isEmpty())
+                return kept;
+            problem = QStringLiteral("文件格式不正确：") + path;
+        } catch (const FileError &e) {
+            problem = e.text();
+        }
+        Prompt::error(problem);
+        for (int i = 1; i < columns.size() && i - 1 < defaultWidths.size(); ++i)
+            columns[i].width = defaultWidths[i - 1];
+        return columns;
+    }
     for (int i = 1; i < columns.size() && i - 1 < defaultWidths.size(); ++i)
         columns[i].width = defaultWidths[i - 1];
     GridLayout::save(path, columns);

@@ -160,8 +160,7 @@ private slots:
         say({ "该用户名已经存在,请重新输入用户名" });
         QCOMPARE(rows("userId = 'zhang'"), 1);
 
-        click("zhang");
-        sheet->EditClick();
+        // The editor is still on zhang: the corrected name saves to it.
         sheet->LoginEdit->setText("zhang3");
         sheet->NameEdit->clear();  // may be empty on an edit
         sheet->ConfirmClick();

@@ -11,6 +11,7 @@
 #include "data/ULookup.h"
 #include "prompt/Prompt.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -119,6 +120,47 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
         QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE 已付金额 = 60 AND 欠款金额 = 40"), 1);
         QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '新供货商'"), 1);
+
+        // A new class is in the class list at once; the stock label no longer shows the last product.
+        Prompt::clearRecords();
+        typeProduct("纸品", "笔记本", "A5", "BJB");
+        QCOMPARE(p->StockLabel->text(), QString());
+        p->PriceEdit->setText("3");
+        p->PaidEdit->setText("3");
+        p->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货登记成功！" });
+        QVERIFY(p->ClassBox->findText("纸品") >= 0);
+        typeProduct("文具", "铅笔", "HB", "QB");
+        QVERIFY(p->StockLabel->text().startsWith("库存数:"));
+        p->PriceEdit->setText("1");
+        p->PaidEdit->setText("1");
+        p->AddClick();
+        QCOMPARE(p->StockLabel->text(), QString());
+    }
+
+    // Another class empties name, specification and code, and with the code its stock.
+    void classChangeEmptiesTheLowerLevels()
+    {
+        typeProduct("文具", "铅笔", "HB", "QB");
+        QVERIFY(p->StockLabel->text().startsWith("库存数:"));
+        p->ClassBox->setEditText("饮");   // no class yet: nothing below it is filled again
+        QCOMPARE(p->ProductBox->currentText(), QString());
+        QCOMPARE(p->ModelBox->currentText(), QString());
+        QCOMPARE(p->CodeBox->currentText(), QString());
+        QCOMPARE(p->StockLabel->text(), QString());
+        // A code typed by hand into an empty list goes too.
+        p->CodeBox->setEditText("ZZ");
+        p->ClassBox->setEditText("文");
+        QCOMPARE(p->CodeBox->currentText(), QString());
+    }
+
+    // F-keys in a combo box run their handler only; the box's own list stays closed.
+    void functionKeyInAComboBox()
+    {
+        p->PartnerBox->setFocus();
+        QTest::keyClick(p->PartnerBox, Qt::Key_F4);
+        QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
+        QVERIFY(!p->PartnerBox->view()->isVisible());
     }
 
     void checksInTheirOrder()
@@ -223,7 +265,12 @@ private slots:
         typeProduct("文具", "铅笔", "HB", "QB");
         p->PriceEdit->setText("1");
         p->PartnerBox->setEditText("另一家");
-        p->MemoEdit->setPlainText(QString(51, 'x'));   // longer than the column holds
+        // The panel holds no more than the columns do; a write the books refuse all the same stores nothing.
+        p->MemoEdit->setPlainText(QString(51, 'x'));
+        QCOMPARE(p->MemoEdit->toPlainText().size(), 50);
+        QCOMPARE(p->PartnerBox->lineEdit()->maxLength(), 20);
+        QCOMPARE(p->CodeBox->lineEdit()->maxLength(), 30);
+        Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON ypRk BEGIN SELECT RAISE(ABORT, 'refused'); END");
         p->AddClick();
         QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
         QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '另一家'"), 0);
@@ -332,6 +379,7 @@ private slots:
         QCOMPARE(rows("SELECT count(*) FROM ypck WHERE 出库数量 = 2 AND 合计 = 6 AND 已付金额 = 6 AND 客户 = '老王' AND 商品规格 = '2B'"), 1);
         QCOMPARE(s->PartnerBox->currentText(), QStringLiteral("老王"));
         QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
+        QCOMPARE(s->StockLabel->text(), QStringLiteral("输入商品编码自动显示库存数"));
 
         // A sales return sets off the customer's arrears first.
         w->open(Opener::MenuItem4);

@@ -11,6 +11,8 @@
 #include "prompt/Prompt.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,10 +215,15 @@ private slots:
         QCOMPARE(p->ArrearsCaption->text(), QStringLiteral("退货抵消欠款"));
         QCOMPARE(p->CountEdit->text(), QStringLiteral("4"));
         QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("6"));
+        // Only the field captions change: the panel is still the goods entry, and 采购进货 keeps what is typed.
+        QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
         Prompt::answerNext(false);
         p->EditClick();
         QCOMPARE(Prompt::texts(), QStringList{ "修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！" });
         QCOMPARE(row(3), QStringLiteral("QB/1.5/-4.0/-6.0/0.0/-6.0/晨光"));
+        p->MemoEdit->setPlainText("typed");
+        w->open(Opener::SBCgjh);
+        QCOMPARE(p->MemoEdit->toPlainText(), QStringLiteral("typed"));
     }
 
     void editedReturnIsSettledWithoutItself()
@@ -253,6 +260,16 @@ private slots:
 
     void deleteRows()
     {
+        // The stock label follows the delete of the product's row.
+        click(p, 1);
+        QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   106"));
+        Prompt::answerNext(true);
+        p->DeleteClick();
+        QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   6"));
+        Db::exec("INSERT INTO ypRk (ID, 商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库) VALUES "
+                 "(1, '文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 100, 50, '晨光', '超级用户', '2026-01-05', '总仓库')");
+        p->RangeItemClick(0);
+        Prompt::clearRecords();
         click(p, 4);
         Prompt::answerNext(false);
         p->DeleteClick();
@@ -298,6 +315,8 @@ private slots:
         s->EditClick();
         QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
         QCOMPARE(Db::scalar("SELECT 已付金额 || '/' || 欠款金额 FROM ypck").toString(), QStringLiteral("30.0/0.0"));
+        // The customer owes nothing now, and the note says so at once.
+        QCOMPARE(s->CustomerArrearsNote->text(), QString());
     }
 };
 

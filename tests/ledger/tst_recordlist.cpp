@@ -7,6 +7,7 @@
 #include "grid/GridLayout.h"
 #include "data/UAmounts.h"
 #include "ledger/URecordList.h"
+#include "prompt/Prompt.h"
 #include "text/NumberText.h"
 
 #include <QFile>
@@ -180,7 +181,24 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a layout");
         bad.close();
-        QVERIFY_THROWS_EXCEPTION(FileError, GridLayoutFile(list.columns, list.layoutFile, RecordListWidths()));
+        // An unreadable file is named in the error box; the list gets the default layout and the file stays.
+        Prompt::clearRecords();
+        const QList<GridColumn> fallback = GridLayoutFile(list.columns, list.layoutFile, RecordListWidths());
+        QCOMPARE(fallback.size(), list.columns.size());
+        QCOMPARE(fallback[2].width, 120);
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
+        QVERIFY(Prompt::records()[0].text.contains(path));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("not a layout"));
+        // A file without a column is no layout either.
+        QVERIFY(kept.remove());
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("{\"columns\": []}");
+        bad.close();
+        QCOMPARE(GridLayoutFile(list.columns, list.layoutFile, RecordListWidths()).size(), list.columns.size());
+        QCOMPARE(Prompt::records().size(), 2);
     }
 
     void arrearsLabel_data()

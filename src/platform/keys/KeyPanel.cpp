@@ -189,8 +189,15 @@ bool KeyPanel::eventFilter(QObject *obj, QEvent *event)
             event->accept();
             return true;
         }
-        if (!self || key != Qt::Key_Return)
+        if (!self || key != Qt::Key_Return) {
+            // A combo box would also open its list on F4 and cover the answer; the handler was the key's work.
+            const bool inCombo = qobject_cast<QComboBox *>(obj) || (obj->parent() && qobject_cast<QComboBox *>(obj->parent()));
+            if (self && inCombo && key >= Qt::Key_F2 && key <= Qt::Key_F12) {
+                event->accept();
+                return true;
+            }
             return false;
+        }
     }
 
     QWidget *target = focusTarget(m_next.value(obj));
