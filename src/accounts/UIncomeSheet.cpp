@@ -2,6 +2,7 @@
 // with its list, the query panel by period, partner, operator, warehouse and kind, and the print.
 #include "accounts/UIncomeSheet.h"
 
+#include "accounts/UBusinessProfit.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UHdlx.h"
 #include "accounts/UIncome.h"
@@ -152,7 +153,10 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : QWidget(page), Page
     entry->addLayout(buttons);
 
     SummaryArea = named(new QWidget(this), QStringLiteral("SummaryArea"));
-    (new QVBoxLayout(SummaryArea))->setContentsMargins(0, 0, 0, 0);
+    auto *summaryLayout = new QVBoxLayout(SummaryArea);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    Summary = new TBusinessProfitPanel(SummaryArea);
+    summaryLayout->addWidget(Summary);
 
     // Query panel.
     Panelsz = named(new QGroupBox(QStringLiteral("收入支出"), this), QStringLiteral("Panelsz"));
@@ -334,6 +338,8 @@ void TIncomeSheet::SheetShow()
     AllClick();
     ComHdmc->setEditText(ActivityPrompt);
     Panelsz->hide();
+    // Last, so that a summary the books cannot give leaves the rest of the sheet prepared.
+    Summary->Prepare();
 }
 
 void TIncomeSheet::listed()

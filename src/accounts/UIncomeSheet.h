@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class SheetHost;
+class TBusinessProfitPanel;
 class TPeriodSelector;
 struct GridPrintOptions;
 struct KeptQuery;
@@ -42,8 +43,9 @@ public:
     QToolButton *szexcelbtn;
     QPushButton *spSkinSpeedButton3, *BTADDWLDW, *WLDWGL;
 
-    // Room for the business-profit summary under the entry area.
+    // The business-profit summary under the entry area.
     QWidget *SummaryArea;
+    TBusinessProfitPanel *Summary;
 
     QGroupBox *ListBox;
     DataGrid *DBGridEh6;

@@ -4,6 +4,7 @@
 #include "accounts/UGHSqkhk.h"
 #include "accounts/UIncomeSheet.h"
 #include "accounts/UPartnerSheet.h"
+#include "accounts/UYGTC.h"
 #include "accounts/Uck.h"
 #include "accounts/Uckdb.h"
 #include "analysis/UStockSheet.h"
@@ -23,6 +24,7 @@ void BuildSheets(SheetHost &host)
     new TIncomeSheet(host, host.page(QStringLiteral("spSkinTabSheet8")));
     new TFrmCK(host);
     new TFrmCKDB(host);
+    new TFrmYGTC(host);
     new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
     RegisterSmsWindows(host);
     RegisterArrearsOpeners(host);

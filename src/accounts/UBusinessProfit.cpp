@@ -1,0 +1,238 @@
+// The business-profit summary: the business income and expense of the period beside what was
+// paid for purchases and received for sales, the returns, and the product profit by the cost chain.
+#include "accounts/UBusinessProfit.h"
+
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "grid/DataGrid.h"
+#include "prompt/Guard.h"
+#include "report/GridPrinter.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace {
+
+SqlConditions with(SqlConditions c, const SqlConditions &more)
+{
+    c.parts << more.parts;
+    c.values << more.values;
+    return c;
+}
+
+// The days of the period on a date column, and the days before its end.
+SqlConditions inside(const ProfitPeriod &p, const QString &column)
+{
+    SqlConditions c;
+    if (p.range)
+        c.addRange(column, *p.range);
+    return c;
+}
+
+SqlConditions upToEnd(const ProfitPeriod &p, const QString &column)
+{
+    SqlConditions c;
+    if (p.range) {
+        if (p.endBefore.isValid())
+            c.add(column + QStringLiteral(" < ?"), { DateText(p.endBefore) });
+        else
+            c.add(QStringLiteral("1 = 0"));
+    }
+    return c;
+}
+
+SqlPiece where(const SqlConditions &c)
+{
+    SqlPiece p;
+    p.add(QStringLiteral(" WHERE (1 = 1)") + c.joined(), c.values);
+    return p;
+}
+
+} // namespace
+
+ProfitPeriod ProfitPeriodOf(const TPeriodSelector &selector)
+{
+    ProfitPeriod p;
+    p.range = selector.period();
+    if (p.range)
+        p.endBefore = selector.item() == TPeriodSelector::ByRange ? selector.ToEdit->date().addDays(1) : p.range->to;
+    return p;
+}
+
+SqlConditions WarehouseCondition(const QString &boxText, const QString &column)
+{
+    SqlConditions c;
+    const QString w = boxText.trimmed();
+    if (w != Names::AllWarehouses)
+        c.add(column + QStringLiteral(" = ?"), { w.isNull() ? QStringLiteral("") : w });
+    return c;
+}
+
+const QStringList &BusinessProfitFields()
+{
+    static const QStringList fields{ QStringLiteral("经营收入"), QStringLiteral("经营支出"), QStringLiteral("采购进货"),
+                                     QStringLiteral("采购退货"), QStringLiteral("销售出货"), QStringLiteral("销售退货"),
+                                     QStringLiteral("商品利润"), QStringLiteral("经营利润"), QStringLiteral("累计收入"),
+                                     QStringLiteral("累计支出"), QStringLiteral("最终收益") };
+    return fields;
+}
+
+SqlPiece BuildBusinessProfit(const BusinessProfitRequest &r)
+{
+    const SqlConditions inW = WarehouseCondition(r.warehouse);
+    const SqlConditions entries = with(inside(r.period, QStringLiteral("日期")), inW);
+    const SqlConditions bought = with(inside(r.period, QStringLiteral("入库日期")), inW);
+    const SqlConditions sold = with(inside(r.period, QStringLiteral("出库日期")), inW);
+
+    UnitCostSpec cost;
+    cost.user = CostUser::BusinessProfit;
+    cost.warehouse = inW;
+    cost.period = bought;
+    cost.periodEnd = with(upToEnd(r.period, QStringLiteral("入库日期")), inW);
+    cost.sold = sold;
+    // What was received for sales and given back on returns, read in the same pass as the sold goods.
+    SqlPiece received, returned;
+    received.add(QStringLiteral("sum(CASE WHEN 合计 >= 0 THEN 已付金额 END)"));
+    returned.add(QStringLiteral("sum(CASE WHEN 合计 < 0 THEN 合计 END)"));
+    const QList<NamedSum> salesMoney{ { QStringLiteral("s_paid"), received }, { QStringLiteral("s_back"), returned } };
+
+    SqlPiece s;
+    // Each part is 0 without rows; the four results are taken from the parts before rounding.
+    s.add(QStringLiteral(
+        "SELECT round(inc, 4) AS 经营收入, round(outg, 4) AS 经营支出, round(b_paid, 4) AS 采购进货, "
+        "round(b_back, 4) AS 采购退货, round(s_paid, 4) AS 销售出货, round(s_back, 4) AS 销售退货, "
+        "round(profit, 4) AS 商品利润, round(profit + inc - outg, 4) AS 经营利润, "
+        "round(inc + s_paid + b_back, 4) AS 累计收入, round(outg + b_paid + s_back, 4) AS 累计支出, "
+        "round(inc + s_paid + b_back - outg - b_paid - s_back, 4) AS 最终收益 FROM "));
+    // Only business income and expense count; daily and bank entries stay out.
+    s.add(QStringLiteral("(SELECT ifnull(sum(CASE WHEN 活动名称 LIKE '%经营收入%' THEN 金额 END), 0) AS inc, "
+                         "ifnull(abs(sum(CASE WHEN 活动名称 LIKE '%经营支出%' THEN 金额 END)), 0) AS outg FROM zjsz"));
+    s.add(where(entries));
+    s.add(QStringLiteral(") AS a, (SELECT ifnull(sum(CASE WHEN 合计 >= 0 THEN 已付金额 END), 0) AS b_paid, "
+                         "ifnull(abs(sum(CASE WHEN 合计 < 0 THEN 合计 END)), 0) AS b_back FROM ypRk"));
+    s.add(where(bought));
+    // A product's profit is taken to cents before the products are added up.
+    s.add(QStringLiteral(") AS b, (SELECT ifnull(sum(s_paid), 0) AS s_paid, ifnull(abs(sum(s_back)), 0) AS s_back, "
+                         "ifnull(sum(round(出库金额1 - 单件成本 * 出库数量1, 2)), 0) AS profit FROM ("));
+    s.add(SoldUnitCostTable(cost, salesMoney));
+    s.add(QStringLiteral(")) AS c"));
+    return s;
+}
+
+TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
+{
+    setObjectName(QStringLiteral("BusinessProfitBox"));
+    // The explanation is longer than a frame's title can show; it wraps above the controls.
+    auto *explanation = new QLabel(
+        QStringLiteral("商品利润是\"商品利润\"界面统计的利润,为毛利润;  经营利润是纯利润,是将商品利润与上方的经营收支类别下的金额"
+                       "结合统计后得到的利润(如商品利润减去员工工资，房租等为纯利润)(日常收支和银行收支类别下的金额不参与统计)"),
+        this);
+    explanation->setWordWrap(true);
+
+    const QList<YearSource> ledgerYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                         { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
+    Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeLR"), ledgerYears, ledgerYears, TPeriodSelector::ByMonth, this);
+    Period->Prompt->setObjectName(QStringLiteral("spSkinLabel76"));
+    Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+    Period->DayEdit->setObjectName(QStringLiteral("com_SeldayLR"));
+    Period->MonthBox->setObjectName(QStringLiteral("com_seltimeLR"));
+    Period->YearBox->setObjectName(QStringLiteral("lrcomyear"));
+    Period->YearPanel->setObjectName(QStringLiteral("szpansely"));
+    Period->RangePanel->setObjectName(QStringLiteral("PnlAsjdLR"));
+    Period->FromEdit->setObjectName(QStringLiteral("DateEditFromLR"));
+    Period->ToEdit->setObjectName(QStringLiteral("DateEditToLR"));
+
+    CBZZSYCK = named(new QComboBox(this), QStringLiteral("CBZZSYCK"));
+    CBZZSYCK->setEditable(true);
+    CBZZSYCK->setInsertPolicy(QComboBox::NoInsert);
+    CBZZSYCK->setMinimumWidth(110);
+    auto *warehouseLabel = new QLabel(QStringLiteral("仓库"), this);
+    warehouseLabel->setBuddy(CBZZSYCK);
+    btncxsz = Forms::button(this, "btncxsz", QStringLiteral("查询"));
+    SBZZSYEXC = Forms::button(this, "SBZZSYEXC", QStringLiteral("导出EXCEL"));
+    SBPrintZZSY = Forms::button(this, "SBPrintZZSY", QStringLiteral("打印"));
+    spSkinStdLabel10 = named(
+        new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. "),
+                   this),
+        QStringLiteral("spSkinStdLabel10"));
+
+    DBGridEh7 = named(new DataGrid(this), QStringLiteral("DBGridEh7"));
+    QList<GridColumn> columns;
+    for (const QString &f : BusinessProfitFields()) {
+        GridColumn c;
+        c.field = c.title = f;
+        c.width = 105;
+        columns << c;
+    }
+    DBGridEh7->setColumns(columns);
+    DBGridEh7->setSortOnTitleClick(false);
+    // A title row and the one row of figures.
+    DBGridEh7->setFixedHeight(72);
+
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(Period, 1);
+    controls->addWidget(warehouseLabel);
+    controls->addWidget(CBZZSYCK);
+    controls->addWidget(btncxsz);
+    controls->addWidget(SBZZSYEXC);
+    controls->addWidget(SBPrintZZSY);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    layout->addWidget(explanation);
+    layout->addLayout(controls);
+    layout->addWidget(spSkinStdLabel10);
+    layout->addWidget(DBGridEh7);
+
+    connect(btncxsz, &QPushButton::clicked, this, Guard::guarded([this] { QueryClick(); }));
+    connect(SBZZSYEXC, &QPushButton::clicked, this, Guard::guarded([this] { ExportClick(); }));
+    connect(SBPrintZZSY, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
+}
+
+void TBusinessProfitPanel::Prepare()
+{
+    SharedLists::fillWarehouses(CBZZSYCK, SharedLists::WarehouseHead::AllThenMain);
+    CBZZSYCK->setEditText(SharedLists::defaultWarehouse());
+    PeriodClick();
+    QueryClick();
+}
+
+void TBusinessProfitPanel::PeriodClick() { Period->setItem(Period->item()); }
+
+void TBusinessProfitPanel::QueryClick()
+{
+    BusinessProfitRequest r;
+    r.period = ProfitPeriodOf(*Period);   // a month or year that is not one is refused here
+    r.warehouse = CBZZSYCK->currentText();
+    const SqlPiece s = BuildBusinessProfit(r);
+    DBGridEh7->setQuery(s.sql, s.values);
+}
+
+void TBusinessProfitPanel::ExportClick()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ CBZZSYCK->currentText() + QStringLiteral("最终收益") };
+    excel.ExportDataSet(DBGridEh7->statement(), DBGridEh7->values());
+}
+
+void TBusinessProfitPanel::PrintClick()
+{
+    GridPrinter printer(*DBGridEh7);
+    GridPrintOptions &o = printer.options();
+    o.title = CBZZSYCK->currentText() + QStringLiteral("最终收益清单");
+    o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    printer.preview(window());
+}

@@ -1,0 +1,63 @@
+// The business-profit summary under the income and expense sheet: business income and expense
+// beside the money of purchases and sales and the product profit, for a period and a warehouse.
+#pragma once
+
+#include "data/UPeriod.h"
+#include "data/USoldUnitCost.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TPeriodSelector;
+
+// The period of a profit figure: the days inside it, and the day before which purchases count
+// towards the cost up to its end.
+struct ProfitPeriod {
+    std::optional<DateRange> range;   // none: all time
+    QDate endBefore;                  // unused for all time
+};
+// Throws AppError when a typed month or year is not one.
+ProfitPeriod ProfitPeriodOf(const TPeriodSelector &selector);
+
+// The warehouse condition of a warehouse box: none for 所有仓库, else rows of that name (the empty
+// name for an empty box), on `column`.
+SqlConditions WarehouseCondition(const QString &boxText, const QString &column = QStringLiteral("仓库"));
+
+struct BusinessProfitRequest {
+    ProfitPeriod period;
+    QString warehouse;   // CBZZSYCK as typed
+};
+
+// The eleven columns of the one-row result, in order.
+const QStringList &BusinessProfitFields();
+// One statement for the one row.
+SqlPiece BuildBusinessProfit(const BusinessProfitRequest &request);
+
+class TBusinessProfitPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit TBusinessProfitPanel(QWidget *parent = nullptr);
+
+    TPeriodSelector *Period;   // RB_SeltimeTypeLR
+    QComboBox *CBZZSYCK;
+    QPushButton *btncxsz, *SBZZSYEXC, *SBPrintZZSY;
+    QLabel *spSkinStdLabel10;
+    DataGrid *DBGridEh7;
+
+    // The sheet's preparation: the warehouse list preset to the default warehouse, the period's
+    // inputs set up again, and the query.
+    void Prepare();
+    void PeriodClick();        // RB_SeltimeTypeLRClick
+    void QueryClick();         // btncxszClick
+    void ExportClick();        // SBZZSYEXCClick
+    void PrintClick();         // SBPrintZZSYClick
+};

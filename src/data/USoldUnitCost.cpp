@@ -1,0 +1,61 @@
+// The unit cost of the goods sold in a period: one grouped pass over the goods-out rows sold, each
+// sold product numbered, and its goods-in rows found through the product key's index.
+#include "data/USoldUnitCost.h"
+
+namespace {
+
+// A quantity sum of the chain taken to four places where its user's rounding says so; taking a
+// rounded sum to four places again changes nothing.
+SqlPiece formed(const NamedSum &s, const CostRounding &r)
+{
+    using namespace CostSum;
+    const QList<QPair<QString, SumForm>> forms{ { PeriodQty, r.period }, { EndQty, r.upToEnd }, { NetQty, r.allTime },
+                                                { PositiveQty, r.warehousePositive }, { AllPositiveQty, r.allPositive },
+                                                { SoldQty, r.sold } };
+    for (const auto &f : forms) {
+        if (f.first == s.alias && (f.second == SumForm::Rounded || f.second == SumForm::RoundedOrZero)) {
+            SqlPiece p;
+            p.add(QStringLiteral("round(")).add(s.expr).add(QStringLiteral(", 4)"));
+            return p;
+        }
+    }
+    return s.expr;
+}
+
+} // namespace
+
+SqlPiece SoldUnitCostTable(const UnitCostSpec &spec, const QList<NamedSum> &soldExtra)
+{
+    using namespace CostSum;
+    const CostRounding rounding = CostRoundingFor(spec.user);
+    // The goods-out conditions select the rows of the pass, so its sums count every row they see.
+    UnitCostSpec everySold = spec;
+    everySold.sold = SqlConditions();
+    QList<NamedSum> soldSums = SoldSums(everySold);
+    soldSums << soldExtra;
+
+    SqlPiece p;
+    p.add(QStringLiteral("SELECT k1 AS 商品大类, k2 AS 商品名称, k3 AS 商品规格, k4 AS 商品编码, ") + UnitCostExpression()
+          + QStringLiteral(" AS 单件成本, %1 AS 出库数量1, %2 AS 出库金额1").arg(SoldQty, SoldAmount));
+    for (const NamedSum &s : soldExtra)
+        p.add(QStringLiteral(", ") + s.alias);
+    // The sold products keep the key columns' own comparison (without case), and a missing
+    // specification matches a missing one, as grouping does. Each sold product is numbered, so the
+    // goods-in rows it meets are gathered by a number rather than by four texts; every row of a
+    // number carries the same product and sold sums.
+    p.add(QStringLiteral(" FROM (SELECT k1, k2, k3, k4"));
+    for (const NamedSum &s : soldSums)
+        p.add(QStringLiteral(", ") + s.alias);
+    for (const NamedSum &s : PurchaseSums(spec))
+        p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
+    p.add(QStringLiteral(" FROM (SELECT row_number() OVER () AS pid, * FROM (SELECT 商品大类 AS k1, 商品名称 AS k2, "
+                         "商品规格 AS k3, 商品编码 AS k4"));
+    for (const NamedSum &s : soldSums)
+        p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
+    p.add(QStringLiteral(" FROM ypck WHERE (1 = 1)"));
+    p.add(spec.sold.joined(), spec.sold.values);
+    p.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"));
+    p.add(QStringLiteral(")) AS sold LEFT JOIN ypRk ON ypRk.商品大类 IS k1 AND ypRk.商品名称 IS k2 AND ypRk.商品规格 IS k3 "
+                         "AND ypRk.商品编码 IS k4 GROUP BY pid)"));
+    return p;
+}

@@ -1,0 +1,196 @@
+// The business-profit summary: the eleven figures of a small set of books, which entries and rows
+// each period and warehouse counts, the cost up to a December's end, products' profits taken to
+// cents, and the summary on the income and expense sheet with its query, refusal and export.
+#include "../analysis/XlsxRead.h"
+#include "../ledger/SheetFixture.h"
+
+#include "accounts/UBusinessProfit.h"
+#include "accounts/UIncomeSheet.h"
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+void buy(const QString &code, double qty, double total, double paid, const QString &date, const QString &warehouse = "总仓库")
+{
+    Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 入库日期, 仓库) "
+             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?)",
+             { "品" + code, code, qty, total, paid, total - paid, date, warehouse });
+}
+
+void sell(const QString &code, double qty, double total, double paid, const QString &date, const QString &warehouse = "总仓库")
+{
+    Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 出库日期, 仓库, 出库人) "
+             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?, '超级用户')",
+             { "品" + code, code, qty, total, paid, total - paid, date, warehouse });
+}
+
+// An entry as the sheet stores it: expenses negative.
+void book(const QString &activity, double stored, const QString &date, const QString &warehouse = "总仓库")
+{
+    Db::exec("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES (?, ?, '', ?, '超级用户', ?, '')",
+             { date, activity, stored, warehouse });
+}
+
+ProfitPeriod month(int year, int m)
+{
+    ProfitPeriod p;
+    p.range = MonthRange(year, m);
+    p.endBefore = p.range->to;
+    return p;
+}
+
+QList<double> figures(const BusinessProfitRequest &r)
+{
+    const SqlPiece s = BuildBusinessProfit(r);
+    Db::Query q(s.sql, s.values);
+    q.exec();
+    if (!q.next())
+        return {};
+    QList<double> row;
+    for (int i = 0; i < BusinessProfitFields().size(); ++i) {
+        if (q.value(i).isNull())
+            return {};   // every figure is a number, 0 at the least
+        row << q.value(i).toDouble();
+    }
+    return row;
+}
+
+QList<double> figures(const ProfitPeriod &period, const QString &warehouse = "总仓库")
+{
+    return figures(BusinessProfitRequest{ period, warehouse });
+}
+
+} // namespace
+
+class TestBusinessProfit : public QObject
+{
+    Q_OBJECT
+
+    SheetFixture f;
+
+private slots:
+    void init() { f.openBooks(); }
+    void cleanup() { f.closeAll(); }
+
+    // Paid, not owed, amounts count; returns count at their size; the sales return of a product
+    // never bought costs nothing; only the business activities enter.
+    void figuresOfSmallBooks()
+    {
+        const QList<double> zeros(11, 0.0);
+        QCOMPARE(figures(month(2024, 6)), zeros);
+        QCOMPARE(figures(ProfitPeriod{}, "所有仓库"), zeros);
+
+        buy("P", 10, 1000, 600, "2024-06-03");
+        sell("P", 1, 100, 60, "2024-06-05");
+        buy("Q", -3, -30, 0, "2024-06-06");
+        sell("R", -1, -50, 0, "2024-06-07");
+        book("经营鼓励资金(经营收入)", 50, "2024-06-08");
+        book("房租(经营支出)", -30, "2024-06-09");
+        const QList<double> expected{ 50, 30, 600, 30, 60, 50, -50, -30, 140, 680, -540 };
+        QCOMPARE(figures(month(2024, 6)), expected);
+
+        book("银行存款(银行存入)", 500, "2024-06-10");
+        book("车辆交通(日常支出)", -70, "2024-06-10");
+        book("奖金分红收入(日常收入)", 20, "2024-06-10");
+        QCOMPARE(figures(month(2024, 6)), expected);
+    }
+
+    // Which rows a period and a warehouse count: 所有仓库 drops every warehouse condition, an empty
+    // box counts only rows without a name, and the period bounds entries, purchases and sales alike.
+    void periodAndWarehouse_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<bool>("allTime");
+        QTest::addColumn<QList<double>>("expected");   // 经营收入, 采购进货, 销售出货, 商品利润
+        QTest::newRow("main warehouse") << "总仓库" << false << QList<double>{ 10, 100, 40, 30 };
+        QTest::newRow("named, blanks around") << " 北仓 " << false << QList<double>{ 1, 7, 5, 5 };
+        QTest::newRow("all warehouses") << "所有仓库" << false << QList<double>{ 13, 107, 45, 35 };
+        QTest::newRow("empty box") << "" << false << QList<double>{ 2, 0, 0, 0 };
+        QTest::newRow("all time") << "所有仓库" << true << QList<double>{ 1013, 1107, 1045, 890 };
+    }
+    void periodAndWarehouse()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(bool, allTime);
+        QFETCH(QList<double>, expected);
+        buy("P", 10, 100, 100, "2024-06-01");
+        sell("P", 2, 50, 40, "2024-06-30 23:59:59");
+        buy("S", 1, 7, 7, "2024-06-15", "北仓");
+        sell("T", 1, 5, 5, "2024-06-15", "北仓");   // never bought anywhere: all profit
+        book("经营鼓励资金(经营收入)", 10, "2024-06-20");
+        book("经营鼓励资金(经营收入)", 1, "2024-06-20", "北仓");
+        book("经营鼓励资金(经营收入)", 2, "2024-06-20", "");
+        // The month after: counts for all time only.
+        buy("P", 10, 1000, 1000, "2024-07-01");
+        sell("P", 1, 1000, 1000, "2024-07-01");
+        book("经营鼓励资金(经营收入)", 1000, "2024-07-01");
+
+        const QList<double> row = figures(allTime ? ProfitPeriod{} : month(2024, 6), warehouse);
+        QCOMPARE(row.size(), 11);
+        QCOMPARE((QList<double>{ row[0], row[2], row[4], row[6] }), expected);
+    }
+
+    // December's cost up to the period's end takes the purchases before the next year's first day;
+    // each product's profit is taken to cents before the products are added up.
+    void costAndRounding()
+    {
+        buy("P", 5, 50, 50, "2015-11-10");
+        buy("P", 3, 60, 60, "2015-12-10");     // fewer than sold: the period's average is passed over
+        buy("P", 10, 1000, 1000, "2016-01-01");
+        sell("P", 4, 200, 200, "2015-12-20");  // at (50 + 60) / 8 = 13.75 each: profit 145
+        sell("A", 1, 10.004, 0, "2015-12-21");
+        sell("B", 1, 10.004, 0, "2015-12-21");
+        QCOMPARE(figures(month(2015, 12))[6], 165.0);
+    }
+
+    // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
+    // and keeps the figures shown; the export writes the row under the warehouse's title.
+    void onTheIncomeSheet()
+    {
+        Db::exec("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('北仓', 1)");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        book("经营鼓励资金(经营收入)", 25, today, "北仓");
+        f.openWindow();
+        auto *sheet = new TIncomeSheet(*f.w, f.w->page("spSkinTabSheet8"));
+        f.w->open(Opener::SBSZ);
+        TBusinessProfitPanel *s = sheet->Summary;
+        QCOMPARE(s->CBZZSYCK->currentText(), QString("北仓"));
+        QCOMPARE(s->CBZZSYCK->itemText(0), QString("所有仓库"));
+        QCOMPARE(s->Period->item(), int(TPeriodSelector::ByMonth));
+        QCOMPARE(s->DBGridEh7->rowCount(), 1);
+        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 25.0);
+
+        Prompt::clearRecords();
+        s->Period->MonthBox->setEditText("十三");
+        s->btncxsz->click();
+        QCOMPARE(Prompt::texts(), QStringList{ "月份输入有误,应为合法的数字值" });
+        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 25.0);
+
+        s->CBZZSYCK->setEditText("总仓库");
+        s->PeriodClick();
+        s->QueryClick();
+        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 0.0);
+
+        QStringList opened;
+        TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
+        s->SBZZSYEXC->click();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+        const auto cells = XlsxRead::firstSheet(opened.first());
+        QCOMPARE(cells.value("B1").value, QString("总仓库最终收益"));
+        QCOMPARE(cells.value("A3").value, QString("经营收入"));
+        QCOMPARE(cells.value("K3").value, QString("最终收益"));
+        QCOMPARE(cells.value("K4").value, QString("0"));
+    }
+};
+
+QTEST_MAIN(TestBusinessProfit)
+#include "tst_businessprofit.moc"

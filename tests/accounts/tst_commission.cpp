@@ -1,0 +1,201 @@
+// Staff commission: the one statement on each basis and warehouse (sales, profit by the cost chain,
+// repayments of every kind), the rounding of the sums before the rate, and the window with its kept
+// settings, its refusal of a rate that is not a number, its captions, keys and export.
+#include "../analysis/XlsxRead.h"
+#include "../ledger/SheetFixture.h"
+#include "ModalAction.h"
+
+#include "accounts/UYGTC.h"
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "data/Usettings.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ini/IniFile.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+void sell(const QString &staff, const QString &code, double qty, double total, double paid, const QString &date,
+          const QString &warehouse = "总仓库")
+{
+    Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 出库日期, 仓库, 出库人) "
+             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?, ?)",
+             { "品" + code, code, qty, total, paid, total - paid, date, warehouse, staff });
+}
+
+void buy(const QString &code, double qty, double total, const QString &date, const QString &warehouse = "总仓库")
+{
+    Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 入库日期, 仓库) "
+             "VALUES ('类', ?, '', ?, ?, ?, ?, 0, ?, ?)",
+             { "品" + code, code, qty, total, total, date, warehouse });
+}
+
+void repay(const QString &handler, double amount, const QString &kind, const QString &date)
+{
+    Db::exec("INSERT INTO hkjl (HKDH, PeoHYcode, HKRQ, HKJE, HDLX, JSR) VALUES ('', '某单位', ?, ?, ?, ?)",
+             { date, amount, kind, handler });
+}
+
+ProfitPeriod june()
+{
+    ProfitPeriod p;
+    p.range = MonthRange(2024, 6);
+    p.endBefore = p.range->to;
+    return p;
+}
+
+QString text(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+
+// Each row as 员工|员工名|销售金额合计|员工利润|还款金额|提成金额, empty for null.
+QStringList rows(const Commission::Request &r)
+{
+    const SqlPiece s = Commission::Build(r);
+    Db::Query q(s.sql, s.values);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << QStringList{ q.value("员工").toString(), q.value("员工名").toString(), text(q.value("销售金额合计")),
+                            text(q.value("员工利润")), text(q.value("还款金额")), text(q.value("提成金额")) }
+                   .join('|');
+    return out;
+}
+
+} // namespace
+
+class TestCommission : public QObject
+{
+    Q_OBJECT
+
+    SheetFixture f;
+
+    // 张三 sells in June in two warehouses, 李四 only takes repayments, 超级用户 sold in July only.
+    void books()
+    {
+        Db::exec("INSERT INTO userinfo (userId, userPass, userName) VALUES ('张三', '', '张三丰')");
+        buy("p", 10, 50, "2024-06-01");   // the product key compares without case
+        sell("张三", "P", 4, 32, 30, "2024-06-10");
+        sell("张三", "Q", 1, 8, 8, "2024-06-11", "北仓");   // never bought: all of it is profit
+        repay("李四", 100, "还供货商款", "2024-06-12");
+        repay("李四", 50, "客户还款", "2024-06-30 18:00:00");
+        repay("李四", 30, "客户还款", "2024-07-01");
+        sell("超级用户", "P", 1, 9, 9, "2024-07-02");
+    }
+
+private slots:
+    void init() { f.openBooks(); }
+    void cleanup() { f.closeAll(); }
+
+    void statement_data()
+    {
+        QTest::addColumn<int>("basis");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QStringList>("expected");
+        using namespace Commission;
+        QTest::newRow("sales amount") << int(SalesAmount) << "总仓库"
+                                      << QStringList{ "超级用户|||||", "李四||||150|", "张三|张三丰|32|12||3.2" };
+        QTest::newRow("paid") << int(PaidAmount) << "总仓库" << QStringList{ "超级用户|||||", "李四||||150|", "张三|张三丰|32|12||3" };
+        QTest::newRow("profit") << int(Profit) << "总仓库" << QStringList{ "超级用户|||||", "李四||||150|", "张三|张三丰|32|12||1.2" };
+        QTest::newRow("quantity") << int(SalesQuantity) << "总仓库"
+                                  << QStringList{ "超级用户|||||", "李四||||150|", "张三|张三丰|32|12||0.4" };
+        QTest::newRow("repayments") << int(Repayments) << "总仓库"
+                                    << QStringList{ "超级用户|||||", "李四||||150|15", "张三|张三丰|32|12||" };
+        QTest::newRow("other warehouse") << int(Repayments) << " 北仓 "
+                                         << QStringList{ "超级用户|||||", "李四||||150|15", "张三|张三丰|8|8||" };
+        QTest::newRow("all warehouses") << int(SalesAmount) << "所有仓库"
+                                        << QStringList{ "超级用户|||||", "李四||||150|", "张三|张三丰|40|20||4" };
+        QTest::newRow("empty box") << int(Repayments) << ""
+                                   << QStringList{ "超级用户|||||", "李四||||150|15", "张三|张三丰||||" };
+    }
+    // Every seller and repayment handler of any time is listed, by name descending; the repayment
+    // column ignores the warehouse and adds supplier payments and customer repayments.
+    void statement()
+    {
+        QFETCH(int, basis);
+        QFETCH(QString, warehouse);
+        QFETCH(QStringList, expected);
+        books();
+        QCOMPARE(rows({ basis, 0.1, june(), warehouse }), expected);
+    }
+
+    // The sums are taken to three places before the rate; the commission to five.
+    void salesSumRoundedBeforeTheRate()
+    {
+        sell("王五", "P", 1, 1000.1234, 0, "2024-06-01");
+        sell("王五", "P", 1, 234.4444, 0, "2024-06-30");
+        QCOMPARE(rows({ Commission::SalesAmount, 0.05, june(), "总仓库" }), QStringList{ "王五||1234.568|1234.5678||61.7284" });
+    }
+
+    // The window reads its settings when it opens and computes; a rate that is not a number is
+    // refused and nothing is kept; Enter computes and keeps the basis, rate and period; F8 exports
+    // under the list's title; Esc closes.
+    void windowKeepsItsSettings()
+    {
+        books();
+        {
+            IniFile ini(Usettings::iniPath());
+            ini.writeInteger("Sys", "RBYGTC", 4);
+            ini.writeString("Sys", "EdYGTCBL", "0.1");
+            ini.writeInteger("Sys", "RBYGTCSJD", 4);
+        }
+        f.openWindow();
+        new TFrmYGTC(*f.w);
+        QStringList opened;
+        TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
+        ModalAction step([&](QDialog *d) {
+            auto *w = qobject_cast<TFrmYGTC *>(d);
+            QVERIFY(w);
+            QCOMPARE(w->basis(), int(Commission::Repayments));
+            QCOMPARE(w->EdYGTCBL->text(), QString("0.1"));
+            QCOMPARE(w->Period->item(), int(TPeriodSelector::AllTime));
+            QCOMPARE(w->comckYG->currentText(), QString("总仓库"));
+            QCOMPARE(w->GBTCB->title(), QString("所有时间员工销售业绩提成表"));
+            QCOMPARE(w->DBYGTC->columns()[7].title, QString("所有时间按还款金额提成金额"));
+            QCOMPARE(w->DBYGTC->rowCount(), 3);
+            QCOMPARE(w->DBYGTC->value(1, "提成金额").toDouble(), 18.0);   // 李四: 180 in all
+
+            w->EdYGTCBL->setText("5%");
+            QTest::keyClick(w->EdYGTCBL, Qt::Key_Return);
+            QCOMPARE(Prompt::texts(), QStringList{ "提成比例有误,应为数字！" });
+            QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::EdYGTCBL), QString("0.1"));
+            QCOMPARE(w->DBYGTC->rowCount(), 3);
+
+            w->EdYGTCBL->setText("0.05");
+            w->BasisItems[Commission::SalesAmount]->click();
+            w->Period->setItem(TPeriodSelector::ByMonth);
+            w->Period->MonthBox->setEditText("6");
+            w->Period->YearBox->setEditText("2024");
+            QTest::keyClick(w->EdYGTCBL, Qt::Key_Return);
+            QCOMPARE(w->GBTCB->title(), QString("6月员工销售业绩提成表"));
+            QCOMPARE(w->DBYGTC->columns()[5].title, QString("6月员工业绩(利润)"));
+            QCOMPARE(w->DBYGTC->columns()[7].title, QString("6月按销售额提成金额"));
+            QCOMPARE(w->DBYGTC->value(2, "提成金额").toDouble(), 1.6);
+            QCOMPARE(w->DBYGTC->footerText("销售金额合计"), QString("32"));
+            const IniFile ini(Usettings::iniPath());
+            QCOMPARE(Usettings::read(ini, Usettings::RBYGTC), 0);
+            QCOMPARE(Usettings::read(ini, Usettings::EdYGTCBL), QString("0.05"));
+            QCOMPARE(Usettings::read(ini, Usettings::RBYGTCSJD), 1);
+
+            QTest::keyClick(w->DBYGTC->view(), Qt::Key_F8);
+            QTest::keyClick(w->DBYGTC->view(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        });
+        QVERIFY(f.w->open(Opener::BTYGTC));
+        TOLEExcel::setTestHook(QString(), {});
+        QVERIFY(step.ran());
+        QCOMPARE(opened.size(), 1);
+        const auto cells = XlsxRead::firstSheet(opened.first());
+        QCOMPARE(cells.value("B1").value, QString("6月员工销售业绩提成表"));
+        QCOMPARE(cells.value("A3").value, QString("员工"));
+    }
+};
+
+QTEST_MAIN(TestCommission)
+#include "tst_commission.moc"
