@@ -46,19 +46,10 @@ const ArrearsSide Customer{ false,
                             QStringLiteral("销售出货应收（欠款）报表"), QStringLiteral("客户还款记录"),
                             QStringLiteral("客户欠款还款统计"), QStringLiteral("FrmKHqkhk") };
 
-GridColumn column(const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None)
-{
-    GridColumn c;
-    c.field = field;
-    c.title = field;
-    c.width = width;
-    c.footer = footer;
-    return c;
-}
 
 GridColumn totalCaption(const QString &field, int width)
 {
-    GridColumn c = column(field, width, GridColumn::Footer::Text);
+    GridColumn c = gridColumn(field, width, GridColumn::Footer::Text);
     c.footerText = QStringLiteral("合计");
     return c;
 }
@@ -218,13 +209,13 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     connect(Arrears, &MasterDetailGrid::detailOpened, this, [this] {
         DataGrid *d = Arrears->detail();
         const ArrearsSide &s = side();
-        d->setColumns({ totalCaption(s.partnerColumn, 90), column(s.dateAlias, 80), column(QStringLiteral("商品大类"), 90),
-                        column(QStringLiteral("商品名称"), 90), column(QStringLiteral("商品规格"), 60),
-                        column(QStringLiteral("商品编码"), 60), column(s.quantityAlias, 60, GridColumn::Footer::Sum),
-                        column(s.priceAlias, 60), column(QStringLiteral("合计"), 70, GridColumn::Footer::Sum),
-                        column(QStringLiteral("已付金额"), 70, GridColumn::Footer::Sum),
-                        column(QStringLiteral("欠款金额"), 70, GridColumn::Footer::Sum), column(s.operatorAlias, 60),
-                        column(QStringLiteral("备注"), 100) });
+        d->setColumns({ totalCaption(s.partnerColumn, 90), gridColumn(s.dateAlias, 80), gridColumn(QStringLiteral("商品大类"), 90),
+                        gridColumn(QStringLiteral("商品名称"), 90), gridColumn(QStringLiteral("商品规格"), 60),
+                        gridColumn(QStringLiteral("商品编码"), 60), gridColumn(s.quantityAlias, 60, GridColumn::Footer::Sum),
+                        gridColumn(s.priceAlias, 60), gridColumn(QStringLiteral("合计"), 70, GridColumn::Footer::Sum),
+                        gridColumn(QStringLiteral("已付金额"), 70, GridColumn::Footer::Sum),
+                        gridColumn(QStringLiteral("欠款金额"), 70, GridColumn::Footer::Sum), gridColumn(s.operatorAlias, 60),
+                        gridColumn(QStringLiteral("备注"), 100) });
         if (!d->isEmpty())
             d->markSorted(s.dateAlias, Qt::DescendingOrder);
     });
@@ -269,10 +260,10 @@ void TFrmQkhk::showArrears(const SqlConditions &where)
     const ArrearsSide &s = side();
     m_arrearsWhere = where;
     DataGrid *m = Arrears->master();
-    GridColumn plus = column(MasterDetailGrid::marker(), 20);
-    m->setColumns({ plus, totalCaption(s.partnerColumn, 160), column(QStringLiteral("合计"), 110, GridColumn::Footer::Sum),
-                    column(QStringLiteral("已付金额"), 110, GridColumn::Footer::Sum),
-                    column(QStringLiteral("欠款金额"), 110, GridColumn::Footer::Sum) });
+    GridColumn plus = gridColumn(MasterDetailGrid::marker(), 20);
+    m->setColumns({ plus, totalCaption(s.partnerColumn, 160), gridColumn(QStringLiteral("合计"), 110, GridColumn::Footer::Sum),
+                    gridColumn(QStringLiteral("已付金额"), 110, GridColumn::Footer::Sum),
+                    gridColumn(QStringLiteral("欠款金额"), 110, GridColumn::Footer::Sum) });
     const KeptQuery q = ArrearsMaster(s, where);
     Arrears->setMasterQuery(q.sql, q.values);
     if (!m->isEmpty())
@@ -350,11 +341,11 @@ void TFrmQkhk::ExportArrears()
 void TFrmQkhk::showHistory(const KeptQuery &query)
 {
     const ArrearsSide &s = side();
-    GridColumn id = column(QStringLiteral("id"), 0);
+    GridColumn id = gridColumn(QStringLiteral("id"), 0);
     id.visible = false;
-    History->setColumns({ id, totalCaption(s.partnerColumn, 100), column(QStringLiteral("还款日期"), 90),
-                          column(QStringLiteral("还款金额"), 90, GridColumn::Footer::Sum), column(QStringLiteral("经手人"), 80),
-                          column(QStringLiteral("备注"), 160) });
+    History->setColumns({ id, totalCaption(s.partnerColumn, 100), gridColumn(QStringLiteral("还款日期"), 90),
+                          gridColumn(QStringLiteral("还款金额"), 90, GridColumn::Footer::Sum), gridColumn(QStringLiteral("经手人"), 80),
+                          gridColumn(QStringLiteral("备注"), 160) });
     History->setQuery(query.sql, query.values);
     History->setCurrentRow(-1);
     m_selectedId.clear();

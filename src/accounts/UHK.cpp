@@ -295,24 +295,16 @@ void TFrmHK::loadGrid(bool fragment)
 {
     const RepaymentSide &s = side();
     const QString partner = PartnerBox->currentText();
-    auto col = [](const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.field = field;
-        c.title = field;
-        c.width = width;
-        c.footer = footer;
-        return c;
-    };
-    GridColumn tick = col(QStringLiteral("是否还款"), 60, GridColumn::Footer::Text);
+    GridColumn tick = gridColumn(QStringLiteral("是否还款"), 60, GridColumn::Footer::Text);
     tick.checkBox = true;
     tick.footerText = QStringLiteral("合计");
-    GridColumn id = col(QStringLiteral("id"), 0);
+    GridColumn id = gridColumn(QStringLiteral("id"), 0);
     id.visible = false;
     // Wider than the old grid's widths, so names, six-figure amounts and dates show in full.
-    Grid->setColumns({ id, tick, col(s.partnerColumn, 110), col(QStringLiteral("欠款金额"), 80, GridColumn::Footer::Sum),
-                       col(QStringLiteral("已付金额"), 80, GridColumn::Footer::Sum),
-                       col(QStringLiteral("合计"), 80, GridColumn::Footer::Sum), col(QStringLiteral("商品名称"), 110),
-                       col(QStringLiteral("商品规格"), 90), col(QStringLiteral("商品编码"), 90), col(s.dateColumn, 90) });
+    Grid->setColumns({ id, tick, gridColumn(s.partnerColumn, 110), gridColumn(QStringLiteral("欠款金额"), 80, GridColumn::Footer::Sum),
+                       gridColumn(QStringLiteral("已付金额"), 80, GridColumn::Footer::Sum),
+                       gridColumn(QStringLiteral("合计"), 80, GridColumn::Footer::Sum), gridColumn(QStringLiteral("商品名称"), 110),
+                       gridColumn(QStringLiteral("商品规格"), 90), gridColumn(QStringLiteral("商品编码"), 90), gridColumn(s.dateColumn, 90) });
     Grid->setQuery(QStringLiteral("SELECT ID AS id, 是否还款, %2, 欠款金额, 已付金额, 合计, 商品名称, 商品规格, 商品编码, %3 "
                                   "FROM %1 WHERE %4 AND 欠款金额 <> 0 ORDER BY 商品编码, 商品规格, ID")
                        .arg(s.table, s.partnerColumn, s.dateColumn, partnerCondition(s, fragment)),

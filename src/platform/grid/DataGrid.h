@@ -32,6 +32,17 @@ struct GridColumn
     bool visible = true;
 };
 
+// A column titled by its field, as most lists show them.
+inline GridColumn gridColumn(const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = field;
+    c.width = width;
+    c.footer = footer;
+    return c;
+}
+
 class DataGrid : public QWidget
 {
     Q_OBJECT
