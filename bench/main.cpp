@@ -337,6 +337,9 @@ qint64 positive(const QCommandLineParser &parser, const QString &name)
 
 } // namespace
 
+// The sales statistics sheets (SalesStatsBench.cpp).
+void benchSalesStatistics(const QString &size, int repeat);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -364,6 +367,7 @@ int main(int argc, char **argv)
         benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
         benchLookups(size, calls);
         benchStockProfit(size, repeat);
+        benchSalesStatistics(size, repeat);
         benchPartners(repeat);
         benchIncome(repeat);
         benchWarehouseStock(rows, size, repeat);

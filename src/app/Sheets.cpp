@@ -7,6 +7,7 @@
 #include "accounts/UYGTC.h"
 #include "accounts/Uck.h"
 #include "accounts/Uckdb.h"
+#include "analysis/USalesStatSheets.h"
 #include "analysis/UStockSheet.h"
 #include "analysis/UWarehouseStockSheet.h"
 #include "app/UStaffSheet.h"
@@ -28,4 +29,8 @@ void BuildSheets(SheetHost &host)
     new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
     RegisterSmsWindows(host);
     RegisterArrearsOpeners(host);
+    new TPeriodStatSheet(MonthlySheetNames, host, host.page(QStringLiteral("spSkinTabSheet6")));
+    new TPeriodStatSheet(DailySheetNames, host, host.page(QStringLiteral("spSkinTabSheet10")));
+    new TShareStatSheet(StaffSheetNames, host, host.page(QStringLiteral("spSkinTabSheet5")));
+    new TShareStatSheet(CustomerSheetNames, host, host.page(QStringLiteral("spSkinTabSheet9")));
 }

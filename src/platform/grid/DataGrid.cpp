@@ -251,6 +251,13 @@ QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
     return shown;
 }
 
+// Rounded to the money unit first, so the order of the additions never shows in the last digits.
+static QString sumText(double total, int maxDecimals)
+{
+    const double v = NumberText::roundUnits(total);
+    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
+}
+
 QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values, const QSqlDatabase &db,
                                  const QStringList &fields, const QList<GridColumn> &shown) const
 {
@@ -276,7 +283,7 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
             const QVariant v = q.value(k);
             // Rounded to the money unit, so the order of the additions never shows in the last digits.
             if (!v.isNull())
-                sums[at[k]] = NumberText::format(NumberText::roundUnits(v.toDouble()));
+                sums[at[k]] = sumText(v.toDouble(), shown[at[k]].maxDecimals);
         }
     }
     return sums;
@@ -297,7 +304,7 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
     m_shown = shownColumns(fieldsOf(record));
     QList<GridModel::Column> map;
     for (const GridColumn &c : m_shown)
-        map.append({ record.indexOf(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox });
+        map.append({ record.indexOf(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox, c.maxDecimals });
     m_model->setColumnMap(map);
     m_model->endResetModel();
 
@@ -391,7 +398,7 @@ QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
                 }
             }
         }
-        sums << (any ? NumberText::format(NumberText::roundUnits(total)) : QString());
+        sums << (any ? sumText(total, c.maxDecimals) : QString());
     }
     return sums;
 }

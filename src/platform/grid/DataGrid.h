@@ -30,6 +30,9 @@ struct GridColumn
     Footer footer = Footer::None;
     QString footerText;     // for Footer::Text
     bool visible = true;
+    // Cells and footer show at most this many decimals and no trailing zeros ("#0.##" is 2);
+    // -1 shows the value as stored.
+    int maxDecimals = -1;
 };
 
 // A column titled by its field, as most lists show them.

@@ -31,6 +31,23 @@ bool isTicked(const QVariant &v)
 }
 }
 
+QString gridNumberText(double value, int decimals)
+{
+    if (decimals < 0)
+        return QString::number(value, 'g', 15);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    // A small negative value rounded away would read "-0".
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
 QVariant GridModel::fieldValue(int row, int source) const
 {
     if (row < 0 || source < 0 || source >= record().count())
@@ -61,6 +78,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (v.isNull())
             return QVariant();
         // The view's own number text would follow the locale (group separators) and show 6 digits only.
+        if (c.maxDecimals >= 0 && isNumber(v))
+            return gridNumberText(v.toDouble(), c.maxDecimals);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return QString::number(v.toDouble(), 'g', 15);
         if (isNumber(v))

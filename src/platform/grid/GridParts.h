@@ -14,6 +14,10 @@
 #include <QTableView>
 #include <QWidget>
 
+// A number with at most `decimals` decimals, no trailing zeros; -1 gives the shortest text of
+// at most 15 significant digits.
+QString gridNumberText(double value, int decimals);
+
 // The query's fields shown through a list of columns; a column whose field the query lacks shows nothing.
 class GridModel : public QSqlQueryModel
 {
@@ -25,6 +29,7 @@ public:
         int source = -1; // field position in the query's record
         QString title;
         bool checkBox = false;
+        int maxDecimals = -1;
     };
 
     using QSqlQueryModel::QSqlQueryModel;

@@ -1,0 +1,234 @@
+// The statistics charts on Qt Charts. The bar sets of the period chart are taken out of their
+// series while unticked, since a bar set cannot be hidden on its own.
+#include "analysis/USalesCharts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const AmountTitles[] = { "实际销售金额", "销售出货金额", "销售退货金额" };
+const Qt::GlobalColor AmountColors[] = { Qt::blue, Qt::yellow, Qt::red };
+
+// Room above and below for the value labels, on round steps.
+void fitAxis(QValueAxis *axis, double low, double high)
+{
+    if (low == high)
+        high = low + 1;
+    const double pad = (high - low) * 0.1;
+    axis->setRange(low < 0 ? low - pad : 0, high > 0 ? high + pad : 0);
+    axis->applyNiceNumbers();
+}
+
+} // namespace
+
+TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(parent)
+{
+    setObjectName(name);
+    setRenderHint(QPainter::Antialiasing);
+    auto *chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    m_bars = new QBarSeries(chart);
+    m_bars->setLabelsVisible(true);
+    m_bars->setLabelsFormat(QStringLiteral("@value"));
+    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(m_bars);
+    for (int i = 0; i < 3; ++i) {
+        m_sets[i] = new QBarSet(QString::fromUtf8(AmountTitles[i]), this);
+        m_sets[i]->setColor(AmountColors[i]);
+        m_sets[i]->setLabelColor(Qt::black);
+        m_lines[i] = new QLineSeries(chart);
+        m_lines[i]->setName(QString::fromUtf8(AmountTitles[i]));
+        m_lines[i]->setColor(AmountColors[i]);
+        m_lines[i]->setPointsVisible(true);
+        m_lines[i]->setPointLabelsVisible(true);
+        m_lines[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        m_lines[i]->setPointLabelsClipping(false);
+        chart->addSeries(m_lines[i]);
+    }
+    m_axisX = new QBarCategoryAxis(chart);
+    m_axisY = new QValueAxis(chart);
+    m_axisY->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(m_axisX, Qt::AlignBottom);
+    chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_bars->attachAxis(m_axisX);
+    m_bars->attachAxis(m_axisY);
+    for (QLineSeries *line : m_lines) {
+        line->attachAxis(m_axisX);
+        line->attachAxis(m_axisY);
+    }
+    setChart(chart);
+    applyMode(false, { true, false, false });
+}
+
+void TPeriodChart::setTitle(const QString &title) { chart()->setTitle(title); }
+QString TPeriodChart::title() const { return chart()->title(); }
+
+void TPeriodChart::setPoints(const QStringList &labels, const std::array<QList<double>, 3> &amounts)
+{
+    m_labels = labels;
+    m_axisX->clear();
+    if (!labels.isEmpty())
+        m_axisX->append(labels);
+    for (int i = 0; i < 3; ++i) {
+        if (m_sets[i]->count())
+            m_sets[i]->remove(0, m_sets[i]->count());
+        m_lines[i]->clear();
+        for (int n = 0; n < labels.size(); ++n) {
+            const double v = amounts[i].value(n);
+            m_sets[i]->append(v);
+            // On a category axis the n-th category stands at x = n.
+            m_lines[i]->append(n, v);
+        }
+    }
+    fitValueAxis();
+}
+
+void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
+{
+    for (QBarSet *set : m_sets) {
+        if (m_bars->barSets().contains(set)) {
+            m_bars->take(set);
+            set->setParent(this);
+        }
+    }
+    m_shown.fill(false);
+    for (int i = 0; i < 3; ++i) {
+        m_shown[i] = !lines && ticks[i];
+        m_shown[ActualLine + i] = lines && ticks[i];
+        if (m_shown[i])
+            m_bars->append(m_sets[i]);
+        m_lines[i]->setVisible(m_shown[ActualLine + i]);
+    }
+    // A hidden series keeps no place in the legend.
+    for (QLegendMarker *marker : chart()->legend()->markers())
+        if (marker->series() != m_bars)
+            marker->setVisible(marker->series()->isVisible());
+    fitValueAxis();
+}
+
+void TPeriodChart::fitValueAxis()
+{
+    // The axis spans the amounts shown, and 0.
+    double low = 0, high = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!m_shown[i] && !m_shown[ActualLine + i])
+            continue;
+        for (int n = 0; n < m_sets[i]->count(); ++n) {
+            low = std::min(low, m_sets[i]->at(n));
+            high = std::max(high, m_sets[i]->at(n));
+        }
+    }
+    fitAxis(m_axisY, low, high);
+}
+
+bool TPeriodChart::isShown(int series) const { return series >= 0 && series < SeriesCount && m_shown[series]; }
+
+int TPeriodChart::pointCount(int series) const
+{
+    if (series < 0 || series >= SeriesCount)
+        return 0;
+    return series < ActualLine ? int(m_sets[series]->count()) : int(m_lines[series - ActualLine]->count());
+}
+
+QString TPeriodChart::seriesTitle(int series) const
+{
+    return series < ActualLine ? m_sets[series]->label() : m_lines[series - ActualLine]->name();
+}
+
+QColor TPeriodChart::seriesColor(int series) const
+{
+    return series < ActualLine ? m_sets[series]->color() : m_lines[series - ActualLine]->color();
+}
+
+// ---- Shares ----
+
+TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : QChartView(parent)
+{
+    setObjectName(name);
+    setRenderHint(QPainter::Antialiasing);
+    auto *chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    m_pie = new QPieSeries(chart);
+    m_pie->setPieSize(0.6);
+    chart->addSeries(m_pie);
+    if (withBars) {
+        m_bars = new QBarSeries(chart);
+        m_bars->setLabelsVisible(true);
+        m_bars->setLabelsFormat(QStringLiteral("@value"));
+        m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        chart->addSeries(m_bars);
+        m_axisX = new QBarCategoryAxis(chart);
+        m_axisY = new QValueAxis(chart);
+        m_axisY->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(m_axisX, Qt::AlignBottom);
+        chart->addAxis(m_axisY, Qt::AlignLeft);
+        m_bars->attachAxis(m_axisX);
+        m_bars->attachAxis(m_axisY);
+    }
+    setChart(chart);
+}
+
+void TShareChart::setTitle(const QString &title) { chart()->setTitle(title); }
+QString TShareChart::title() const { return chart()->title(); }
+
+void TShareChart::setSlices(const QStringList &labels, const QList<double> &values)
+{
+    m_pie->clear();
+    double total = 0;
+    // A pie has no room for a negative share: such a slice stays empty.
+    for (double v : values)
+        total += std::max(0.0, v);
+    for (int i = 0; i < labels.size(); ++i) {
+        const double v = std::max(0.0, values.value(i));
+        const double share = total > 0 ? v / total * 100 : 0;
+        QPieSlice *slice = m_pie->append(labels[i] + QStringLiteral(" ") + QString::number(share, 'f', 2) + QLatin1Char('%'), v);
+        slice->setLabelVisible(true);
+    }
+    if (!m_bars)
+        return;
+    m_bars->clear();
+    m_axisX->clear();
+    if (labels.isEmpty())
+        return;
+    m_axisX->append(labels);
+    auto *set = new QBarSet(QStringLiteral("销售金额"));
+    set->setLabelColor(Qt::black);
+    double low = 0, high = 0;
+    for (int i = 0; i < labels.size(); ++i) {
+        set->append(values.value(i));
+        low = std::min(low, values.value(i));
+        high = std::max(high, values.value(i));
+    }
+    m_bars->append(set);
+    fitAxis(m_axisY, low, high);
+}
+
+void TShareChart::showBars(bool bars)
+{
+    if (!m_bars)
+        return;
+    m_bars->setVisible(bars);
+    m_axisX->setVisible(bars);
+    m_axisY->setVisible(bars);
+    m_pie->setVisible(!bars);
+    for (QLegendMarker *marker : chart()->legend()->markers())
+        marker->setVisible(marker->series()->isVisible());
+}
+
+bool TShareChart::barsShown() const { return m_bars && m_bars->isVisible(); }
+bool TShareChart::pieShown() const { return m_pie->isVisible(); }
+int TShareChart::sliceCount() const { return int(m_pie->count()); }
+QString TShareChart::sliceLabel(int i) const { return i < m_pie->count() ? m_pie->slices().at(i)->label() : QString(); }
+QStringList TShareChart::barLabels() const { return m_axisX ? m_axisX->categories() : QStringList(); }

@@ -1,0 +1,77 @@
+// The charts of the sales statistics: a period's three amounts as bars or lines, and the shares
+// of the staff or the customers as a pie or as bars.
+#pragma once
+
+#include <QChartView>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+
+class QBarCategoryAxis;
+class QBarSeries;
+class QBarSet;
+class QLineSeries;
+class QPieSeries;
+class QValueAxis;
+
+// Six series in a fixed order: bars of 实际, 出货 and 退货, then lines of the same three.
+class TPeriodChart : public QChartView
+{
+    Q_OBJECT
+public:
+    enum { ActualBars, OutBars, ReturnBars, ActualLine, OutLine, ReturnLine, SeriesCount };
+
+    explicit TPeriodChart(const QString &name, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // Empties every series, then gives each one point per label: the first amount to series 0
+    // and 3, the second to 1 and 4, the third to 2 and 5.
+    void setPoints(const QStringList &labels, const std::array<QList<double>, 3> &amounts);
+    // Every series off, then the bars (or with `lines` the lines) of the ticked amounts on.
+    void applyMode(bool lines, const std::array<bool, 3> &ticks);
+
+    bool isShown(int series) const;
+    int pointCount(int series) const;
+    QString seriesTitle(int series) const;
+    QColor seriesColor(int series) const;
+    QStringList labels() const { return m_labels; }
+
+private:
+    void fitValueAxis();
+
+    std::array<QBarSet *, 3> m_sets{};
+    std::array<QLineSeries *, 3> m_lines{};
+    std::array<bool, SeriesCount> m_shown{};
+    QBarSeries *m_bars;
+    QBarCategoryAxis *m_axisX;
+    QValueAxis *m_axisY;
+    QStringList m_labels;
+};
+
+// A pie of shares, and with `withBars` a bar series of the same values that can take its place.
+class TShareChart : public QChartView
+{
+    Q_OBJECT
+public:
+    TShareChart(const QString &name, bool withBars, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // One slice (and bar) per label; a slice is labelled with its name and its share of the pie.
+    void setSlices(const QStringList &labels, const QList<double> &values);
+    void showBars(bool bars);
+
+    bool barsShown() const;
+    bool pieShown() const;
+    int sliceCount() const;
+    QString sliceLabel(int i) const;
+    QStringList barLabels() const;
+
+private:
+    QPieSeries *m_pie;
+    QBarSeries *m_bars = nullptr;
+    QBarCategoryAxis *m_axisX = nullptr;
+    QValueAxis *m_axisY = nullptr;
+};

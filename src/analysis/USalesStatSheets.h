@@ -1,0 +1,127 @@
+// The four sales statistics sheets of the main window: sales by month and by day with their
+// bar and line charts, and the sales split among the staff or the customers with a pie chart.
+#pragma once
+
+#include "analysis/USalesStats.h"
+#include "data/Usettings.h"
+#include "shell/Openers.h"
+
+#include <QList>
+#include <QWidget>
+
+class DataGrid;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class SheetHost;
+class TPeriodChart;
+class TShareChart;
+struct GridColumn;
+struct MainState;
+
+// What the statistics sheets share: the strip of buttons to the other statistics, the year and
+// warehouse lists, the grid with its print and the chart beside it.
+class TSalesStatSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    QWidget *Page;
+    // 员工销售统计, 客户销售统计, 月销售统计, 客户欠款统计, 供货商欠款统计, 日销售统计.
+    QList<QPushButton *> Strip;
+    DataGrid *Grid;
+    QPushButton *PrintButton;   // 打印
+    QPushButton *ExcelButton;   // 导出EXCEL
+
+    // The grid print with the chart's title above the rows.
+    void printGrid();
+    virtual QString chartTitle() const = 0;
+
+protected:
+    // The two names are those of the strip's buttons to the monthly and the staff sheets.
+    TSalesStatSheet(SheetHost &host, QWidget *page, const QString &name, const char *toMonthly, const char *toStaff);
+
+    // The grid, print and export buttons under the given names.
+    void makeGrid(const char *grid, const char *print, const char *excel);
+    // Shows the statement's rows; footers ("合计" under the first column, sums under `sums`) only
+    // when there are rows. The statement is built before anything changes, so a refused input
+    // leaves the sheet as it was.
+    void load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums);
+    void fillYears(QComboBox *box, const QString &after = QString());
+    static void fillWarehouses(QComboBox *box);
+
+    SheetHost &m_host;
+    bool m_filling = false;   // the boxes are being preset: their change handlers wait
+};
+
+// Names and settings of the monthly and the daily sheet.
+struct PeriodSheetNames {
+    bool daily;
+    const char *sheet, *year, *month, *warehouse, *yearCaption, *warehouseCaption;
+    const char *mode, *content, *grid, *print, *excel, *chart;
+    const char *toMonthly, *toStaff;
+    Usettings::IntKey modeKey;
+    Usettings::BoolKey tickKeys[3];
+    Opener opener;
+};
+extern const PeriodSheetNames MonthlySheetNames;   // spSkinTabSheet6
+extern const PeriodSheetNames DailySheetNames;     // spSkinTabSheet10
+
+// The monthly and daily sheets: a year's months or a month's days, with their amounts as bars or lines.
+class TPeriodStatSheet : public TSalesStatSheet
+{
+    Q_OBJECT
+public:
+    TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &host, QWidget *page);
+
+    const PeriodSheetNames &N;
+    QComboBox *YearBox;        // Com_year / comdayyear
+    QComboBox *MonthBox;       // comdaymonth; null on the monthly sheet
+    QComboBox *WarehouseBox;   // comcktj / comdaycktj
+    QGroupBox *ModeGroup;      // RBXSFS / RBDAYXSFS: 柱状显示, 曲线显示
+    QList<QRadioButton *> ModeItems;
+    QGroupBox *ContentGroup;   // CGXSNR / CGDAYXSNR: 实际销售金额, 销售出货金额, 销售退货金额
+    QList<QCheckBox *> ContentItems;
+    TPeriodChart *Chart;       // Chart1 / Chart4
+
+    void SheetShow();          // spSkinTabSheet6Show / spSkinTabSheet10Show
+    void SheetExit();          // stores the chart settings
+    void Statistics();         // Com_yearChange / comdayyearClick
+    void ModeClick();          // RBXSFSClick / RBDAYXSFSClick
+    QString chartTitle() const override;
+};
+
+// Names of the staff and the customer sheet.
+struct ShareSheetNames {
+    ShareBy by;
+    const char *sheet, *year, *month, *warehouse, *grid, *print, *excel, *chart;
+    const char *mode;          // the customer chart's display mode; null on the staff sheet
+    const char *toMonthly, *toStaff;
+    Opener opener;
+};
+extern const ShareSheetNames StaffSheetNames;      // spSkinTabSheet5
+extern const ShareSheetNames CustomerSheetNames;   // spSkinTabSheet9
+
+// The staff and customer sheets: each person's sales of a month, a year or all time and their share.
+class TShareStatSheet : public TSalesStatSheet
+{
+    Q_OBJECT
+public:
+    TShareStatSheet(const ShareSheetNames &names, SheetHost &host, QWidget *page);
+
+    const ShareSheetNames &N;
+    QComboBox *YearBox;        // Com_peryear / comkhtjyear
+    QComboBox *MonthBox;       // Com_permonth / comkhtjmonth
+    QComboBox *WarehouseBox;   // COMCKYGTJ / comckkhtj
+    QGroupBox *ModeGroup = nullptr;   // SBKhxstjxsfs: 柱状显示, 饼状显示
+    QList<QRadioButton *> ModeItems;
+    TShareChart *Chart;        // Chart2 / Chart3
+
+    void SheetShow();          // spSkinTabSheet5Show / spSkinTabSheet9Show
+    void FillFilters();        // FillStaffStatFilters / FillCustomerStatFilters
+    void Statistics();         // Com_peryearChange / comkhtjyearChange
+    void ModeClick();          // SBKhxstjxsfsClick
+    QString chartTitle() const override;
+};

@@ -1,0 +1,374 @@
+// Sales statistics by month, day, staff member and customer: the statements on a small ledger,
+// and the four sheets with their openers, charts, settings and print.
+#include "TestSupport.h"
+
+#include "Errors.h"
+#include "HostDouble.h"
+#include "analysis/USalesCharts.h"
+#include "analysis/USalesStatSheets.h"
+#include "analysis/USalesStats.h"
+#include "data/U_database.h"
+#include "data/Udataconn.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "ini/IniFile.h"
+#include "prompt/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+void sell(double qty, double total, const char *date, const char *warehouse = "总仓库", const char *seller = "李四",
+          const char *customer = "张三")
+{
+    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
+               "VALUES ('文具', '铅笔', 'QB', ?, ?, ?, ?, ?, ?)"),
+             { qty, total, u(date), u(warehouse), u(customer), u(seller) });
+}
+
+// Every row of a statement, its columns joined by "|".
+QStringList rows(const SqlPiece &p)
+{
+    Db::Query q(p.sql, p.values);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.raw().record().count(); ++i)
+            cells << q.value(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList gridRows(DataGrid *g)
+{
+    g->fetchAll();
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &f : g->fields())
+            cells << g->value(r, f).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestSalesStats : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    HostDouble *w = nullptr;
+    TPeriodStatSheet *monthly = nullptr, *daily = nullptr;
+    TShareStatSheet *staff = nullptr, *customers = nullptr;
+
+    void open(const QString &login)
+    {
+        w = new HostDouble(login);
+        monthly = new TPeriodStatSheet(MonthlySheetNames, *w, w->page(u("spSkinTabSheet6")));
+        daily = new TPeriodStatSheet(DailySheetNames, *w, w->page(u("spSkinTabSheet10")));
+        staff = new TShareStatSheet(StaffSheetNames, *w, w->page(u("spSkinTabSheet5")));
+        customers = new TShareStatSheet(CustomerSheetNames, *w, w->page(u("spSkinTabSheet9")));
+        w->show();
+        Prompt::clearRecords();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void monthlyRows()
+    {
+        // No goods-out row at all: no month rows either.
+        QVERIFY(rows(MonthlySalesStatement(u("2015"), u("所有仓库"))).isEmpty());
+        sell(5, 100, "2015-03-04");
+        sell(-1, -30, "2015-03-20 10:30:00");
+        sell(1, 7, "2016-03-01");
+        const QStringList months = rows(MonthlySalesStatement(u("2015"), u("所有仓库")));
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months[2], u("3|70|100|-30"));
+        QCOMPARE(months[0], u("1|0|0|0"));
+        QCOMPARE(months[11], u("12|0|0|0"));
+        // A year without sales still lists its months; a year that is no number matches nothing.
+        QCOMPARE(rows(MonthlySalesStatement(u("1999"), u("所有仓库"))).value(2), u("3|0|0|0"));
+        QCOMPARE(rows(MonthlySalesStatement(u("二〇一五"), u("所有仓库"))).value(2), u("3|0|0|0"));
+    }
+
+    void warehousesAndRounding_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QString>("march");
+        QTest::addColumn<QString>("day4");
+        QTest::newRow("all") << u("所有仓库") << u("3|-2.01|10.12|-12.13") << u("4|-2.009|10.124|-12.133");
+        QTest::newRow("named") << u("东仓") << u("3|-12.13|0|-12.13") << u("4|-12.133|0|-12.133");
+        QTest::newRow("empty box") << u("") << u("3|10.12|10.12|0") << u("4|10.124|10.124|0");
+        QTest::newRow("main") << u("总仓库") << u("3|0|0|0") << u("4|0|0|0");
+    }
+
+    void warehousesAndRounding()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(QString, march);
+        QFETCH(QString, day4);
+        sell(1, 10.1244, "2015-03-04", "");
+        sell(-1, -12.1332, "2015-03-04", "东仓");
+        QCOMPARE(rows(MonthlySalesStatement(u("2015"), warehouse)).value(2), march);
+        QCOMPARE(rows(DailySalesStatement(u("2015"), u("3"), warehouse)).value(3), day4);
+    }
+
+    void daysOfMonth_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("days");
+        QTest::newRow("2024-02") << 2024 << 2 << 29;
+        QTest::newRow("2023-02") << 2023 << 2 << 28;
+        QTest::newRow("1900-02") << 1900 << 2 << 28;
+        QTest::newRow("2000-02") << 2000 << 2 << 29;
+        QTest::newRow("2015-04") << 2015 << 4 << 30;
+        QTest::newRow("2015-12") << 2015 << 12 << 31;
+    }
+
+    void daysOfMonth()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, days);
+        QCOMPARE(DaysInMonth(year, month), days);
+        sell(1, 5, "2015-01-01");
+        const QStringList list = rows(DailySalesStatement(QString::number(year), QString::number(month), u("所有仓库")));
+        QCOMPARE(list.size(), days);
+        QCOMPARE(list.last(), QStringLiteral("%1|0|0|0").arg(days));
+    }
+
+    void dailyRefusesWhatIsNoDate()
+    {
+        sell(1, 5, "2015-01-01");
+        for (const auto &[year, month] : { std::pair{ "2015", "13" }, std::pair{ "2015", "x" }, std::pair{ "abc", "3" } }) {
+            bool thrown = false;
+            try {
+                DailySalesStatement(u(year), u(month), u("所有仓库"));
+            } catch (const AppError &) {
+                thrown = true;
+            }
+            QVERIFY2(thrown, year);
+        }
+    }
+
+    void shares_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QStringList>("staff");
+        QTest::newRow("month") << u("2015") << u("3") << u("所有仓库")
+                               << QStringList{ u("李四|60|60.00%"), u("王五|40|40.00%") };
+        // A person whose returns equal the sales has 0 and 0.00% of a total that is not 0.
+        QTest::newRow("year") << u("2015") << u("所有月份") << u("所有仓库")
+                              << QStringList{ u("李四|60|60.00%"), u("王五|40|40.00%"), u("赵六|0|0.00%") };
+        QTest::newRow("all time") << u("所有年") << u("所有月份") << u("所有仓库")
+                                  << QStringList{ u("李四|60|46.15%"), u("王五|70|53.85%"), u("赵六|0|0.00%") };
+        // A total of 0 gives each row its whole share.
+        QTest::newRow("total zero") << u("2015") << u("5") << u("所有仓库") << QStringList{ u("赵六|0|100.00%") };
+        QTest::newRow("warehouse") << u("2015") << u("3") << u("东仓") << QStringList{ u("王五|40|100.00%") };
+        QTest::newRow("empty warehouse") << u("2015") << u("3") << u("") << QStringList();
+        QTest::newRow("no sales") << u("2014") << u("所有月份") << u("所有仓库") << QStringList();
+    }
+
+    void shares()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, warehouse);
+        QFETCH(QStringList, staff);
+        sell(1, 60, "2015-03-01", "总仓库", "李四", "甲");
+        sell(1, 40, "2015-03-31 23:59:59", "东仓", "王五", "乙");
+        sell(1, 30, "2016-01-01", "总仓库", "王五", "乙");
+        sell(1, 25, "2015-05-02", "总仓库", "赵六", "");
+        sell(-1, -25, "2015-05-03", "总仓库", "赵六", "");
+        QCOMPARE(rows(ShareSalesStatement(ShareBy::Staff, year, month, warehouse)), staff);
+        if (year == u("2015") && month == u("3") && !warehouse.isEmpty()) {
+            const QStringList byCustomer = warehouse == u("东仓") ? QStringList{ u("乙|40|100.00%") }
+                                                                  : QStringList{ u("乙|40|40.00%"), u("甲|60|60.00%") };
+            QCOMPARE(rows(ShareSalesStatement(ShareBy::Customer, year, month, warehouse)), byCustomer);
+        }
+    }
+
+    void monthlySheet()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        const QString thisMonth = QDate::currentDate().toString(u("yyyy-MM-15"));
+        sell(5, 100, thisMonth.toUtf8().constData());
+        sell(-1, -30, thisMonth.toUtf8().constData());
+        Db::exec(u("INSERT INTO userinfo (userId, userName, statright) VALUES ('kj', '会计', 0)"));
+        open(u("kj"));
+        w->open(Opener::N1);
+        QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
+        QVERIFY(!w->isCurrent(monthly->Page));
+        delete w;
+        w = nullptr;
+
+        open(u("超级用户"));
+        monthly->Strip[2]->click();   // 月销售统计
+        QVERIFY(w->isCurrent(monthly->Page));
+        QCOMPARE(monthly->YearBox->currentText(), year);
+        QCOMPARE(monthly->WarehouseBox->currentText(), u("总仓库"));
+        QCOMPARE(monthly->WarehouseBox->itemText(0), u("所有仓库"));
+        const int m = QDate::currentDate().month();
+        QCOMPARE(gridRows(monthly->Grid).value(m - 1), QStringLiteral("%1|70|100|-30").arg(m));
+        QCOMPARE(monthly->Grid->footerText(u("月份")), u("合计"));
+        QCOMPARE(monthly->Grid->footerText(u("实际销售金额")), u("70"));
+        TPeriodChart *chart = monthly->Chart;
+        QCOMPARE(chart->title(), year + u("年各月销售额统计"));
+        QCOMPARE(chart->labels().value(m - 1), QString::number(m) + u("月"));
+        for (int s = 0; s < TPeriodChart::SeriesCount; ++s)
+            QCOMPARE(chart->pointCount(s), 12);
+        QCOMPARE(chart->seriesColor(TPeriodChart::ReturnLine), QColor(Qt::red));
+        QCOMPARE(chart->seriesTitle(TPeriodChart::OutBars), u("销售出货金额"));
+        // Defaults: bars of the actual amount only.
+        QVERIFY(chart->isShown(TPeriodChart::ActualBars));
+        QVERIFY(!chart->isShown(TPeriodChart::OutBars) && !chart->isShown(TPeriodChart::ActualLine));
+
+        // Lines of the goods-out and return amounts; a year box change reruns the statistics.
+        monthly->ModeItems[1]->click();
+        monthly->ContentItems[0]->click();
+        monthly->ContentItems[1]->click();
+        monthly->ContentItems[2]->click();
+        QVERIFY(!chart->isShown(TPeriodChart::ActualBars) && !chart->isShown(TPeriodChart::ActualLine));
+        QVERIFY(chart->isShown(TPeriodChart::OutLine) && chart->isShown(TPeriodChart::ReturnLine));
+        monthly->WarehouseBox->setEditText(u("东仓"));
+        QCOMPARE(gridRows(monthly->Grid).value(m - 1), QStringLiteral("%1|0|0|0").arg(m));
+        QVERIFY(chart->isShown(TPeriodChart::OutLine));
+
+        // Leaving stores the choice; the next showing restores it and refills the boxes.
+        w->open(Opener::NRXSTJ);
+        QVERIFY(w->isCurrent(daily->Page));
+        const IniFile ini(Usettings::iniPath());
+        QCOMPARE(ini.readInteger(u("Sys"), u("XSFS")), 1);
+        QCOMPARE(ini.readString(u("Sys"), u("XSNR1")), u("0"));
+        QCOMPARE(ini.readString(u("Sys"), u("XSNR2")), u("1"));
+        QCOMPARE(ini.readString(u("Sys"), u("XSNR3")), u("1"));
+        QVERIFY(!ini.valueExists(u("Sys"), u("DAYXSFS")));
+        w->open(Opener::N1);
+        QVERIFY(monthly->ModeItems[1]->isChecked());
+        QVERIFY(!monthly->ContentItems[0]->isChecked() && monthly->ContentItems[2]->isChecked());
+        QCOMPARE(monthly->WarehouseBox->currentText(), u("总仓库"));
+        QCOMPARE(gridRows(monthly->Grid).value(m - 1), QStringLiteral("%1|70|100|-30").arg(m));
+
+        // Nothing ticked leaves the chart empty while the sheet is open; the next showing ticks the first.
+        monthly->ContentItems[1]->click();
+        monthly->ContentItems[2]->click();
+        for (int s = 0; s < TPeriodChart::SeriesCount; ++s)
+            QVERIFY(!chart->isShown(s));
+        w->open(Opener::N2);
+        w->open(Opener::N1);
+        QVERIFY(monthly->ContentItems[0]->isChecked());
+        QVERIFY(chart->isShown(TPeriodChart::ActualLine));
+
+        // The print shows its preview and returns.
+        ModalAnswerer answer;
+        monthly->PrintButton->click();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(Prompt::texts().isEmpty());
+        // The arrears windows are not built here: their buttons only test the right.
+        monthly->Strip[3]->click();
+        QVERIFY(w->isCurrent(monthly->Page));
+    }
+
+    void dailySheet()
+    {
+        sell(2, 10.5, "2024-02-29");
+        sell(1, 3.25, "2024-02-29", "东仓");
+        open(u("超级用户"));
+        w->open(Opener::NRXSTJ);
+        QCOMPARE(daily->MonthBox->currentText(), QString::number(QDate::currentDate().month()));
+        daily->YearBox->setEditText(u("2024"));
+        daily->MonthBox->setEditText(u("2"));
+        daily->WarehouseBox->setEditText(u("所有仓库"));
+        emit daily->WarehouseBox->activated(0);
+        QCOMPARE(daily->Grid->rowCount(), 29);
+        QCOMPARE(gridRows(daily->Grid).last(), u("29|13.75|13.75|0"));
+        QCOMPARE(daily->Chart->title(), u("2024年2月各日销售额统计"));
+        QCOMPARE(daily->Chart->labels().last(), u("29日"));
+        QCOMPARE(daily->Grid->footerText(u("销售出货金额")), u("13.75"));
+
+        // A month that is none: the error box, and the sheet keeps what it showed.
+        daily->MonthBox->setEditText(u("13"));
+        emit daily->MonthBox->activated(0);
+        QCOMPARE(Prompt::texts().size(), 1);
+        QCOMPARE(daily->Grid->rowCount(), 29);
+        QCOMPARE(daily->Chart->title(), u("2024年2月各日销售额统计"));
+        // An empty month box does nothing.
+        Prompt::clearRecords();
+        daily->MonthBox->setEditText(QString());
+        emit daily->MonthBox->activated(0);
+        QVERIFY(Prompt::texts().isEmpty());
+        QCOMPARE(daily->Grid->rowCount(), 29);
+    }
+
+    void shareSheets()
+    {
+        const QDate today = QDate::currentDate();
+        const QByteArray day = today.toString(u("yyyy-MM-dd")).toUtf8();
+        sell(1, 60, day.constData(), "总仓库", "超级用户", "");
+        sell(1, 40, day.constData(), "总仓库", "王五", "乙");
+        open(u("超级用户"));
+        w->open(Opener::N2);
+        QVERIFY(w->isCurrent(staff->Page));
+        QCOMPARE(staff->MonthBox->currentText(), QString::number(today.month()));
+        QCOMPARE(staff->YearBox->itemText(staff->YearBox->count() - 1), u("所有年"));
+        QCOMPARE(staff->MonthBox->itemText(12), u("所有月份"));
+        QCOMPARE(gridRows(staff->Grid), QStringList({ u("王五|40|40.00%"), u("超级用户|60|60.00%") }));
+        QCOMPARE(staff->Grid->footerText(u("销售金额")), u("100"));
+        QCOMPARE(staff->Chart->title(), QStringLiteral("%1年%2月总仓库各员工销售成绩统计").arg(today.year()).arg(today.month()));
+        QCOMPARE(staff->Chart->sliceLabel(1), u("超级用户 60.00%"));
+
+        // All years: the month box is locked at all months.
+        staff->YearBox->setEditText(u("所有年"));
+        QCOMPARE(staff->MonthBox->currentText(), u("所有月份"));
+        QVERIFY(!staff->MonthBox->isEnabled());
+        QCOMPARE(staff->Chart->title(), u("所有年年所有月份总仓库各员工销售成绩统计"));
+        QCOMPARE(staff->Grid->rowCount(), 2);
+        staff->YearBox->setEditText(u("1999"));
+        QVERIFY(staff->MonthBox->isEnabled());
+        QVERIFY(staff->Grid->isEmpty());
+        QVERIFY(staff->Grid->footerText(u("员工")).isEmpty());
+        QCOMPARE(staff->Chart->sliceCount(), 0);
+
+        // Customers: an empty name is 未知客户 in the chart only; bars first, then the pie.
+        w->open(Opener::NKHXSTJ);
+        QVERIFY(w->isCurrent(customers->Page));
+        QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
+        QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
+        QVERIFY(customers->Chart->barsShown() && !customers->Chart->pieShown());
+        customers->ModeItems[1]->click();
+        QVERIFY(!customers->Chart->barsShown() && customers->Chart->pieShown());
+        QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
+        QVERIFY(customers->Chart->title().endsWith(u("总仓库客户销售统计")));
+    }
+};
+
+QTEST_MAIN(TestSalesStats)
+#include "tst_salesstats.moc"
