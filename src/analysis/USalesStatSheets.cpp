@@ -2,6 +2,7 @@
 // strip, lists, grid and print they share. Every statistic is one statement, rebuilt on each change.
 #include "analysis/USalesStatSheets.h"
 
+#include "analysis/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"
@@ -107,6 +108,17 @@ void TSalesStatSheet::makeGrid(const char *grid, const char *print, const char *
     PrintButton = Forms::button(this, print, QStringLiteral("打印"));
     ExcelButton = Forms::button(this, excel, QStringLiteral("导出EXCEL"));
     connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { printGrid(); }));
+    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { exportGrid(); }));
+}
+
+void TSalesStatSheet::exportGrid()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ chartTitle() };
+    excel.ExportGrid(*Grid);
 }
 
 void TSalesStatSheet::load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums)

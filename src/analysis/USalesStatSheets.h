@@ -37,6 +37,8 @@ public:
 
     // The grid print with the chart's title above the rows.
     void printGrid();
+    // The grid's rows into a workbook under the chart's title.
+    void exportGrid();
     virtual QString chartTitle() const = 0;
 
 protected:

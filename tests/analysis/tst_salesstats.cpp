@@ -4,6 +4,8 @@
 
 #include "Errors.h"
 #include "HostDouble.h"
+#include "XlsxRead.h"
+#include "analysis/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "analysis/USalesStatSheets.h"
 #include "analysis/USalesStats.h"
@@ -292,6 +294,13 @@ private slots:
         monthly->PrintButton->click();
         QCOMPARE(answer.count(), 1);
         QVERIFY(Prompt::texts().isEmpty());
+        // The export writes the grid under the chart's title.
+        QStringList opened;
+        TOLEExcel::setTestHook(home->file(u("export")), [&](const QString &file) { opened << file; });
+        monthly->ExcelButton->click();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(XlsxRead::firstSheet(opened.first()).value(u("B1")).value, chart->title());
         // The arrears windows are not built here: their buttons only test the right.
         monthly->Strip[3]->click();
         QVERIFY(w->isCurrent(monthly->Page));
