@@ -355,10 +355,23 @@ int main(int argc, char **argv)
                        QStringLiteral("7") });
     parser.addOption({ QStringLiteral("calls"), QStringLiteral("Timed calls per lookup, each with other inputs."),
                        QStringLiteral("C"), QStringLiteral("200") });
+    parser.addOption({ QStringLiteral("stock-rows"),
+                       QStringLiteral("Also time the stock and profit query and its floor on books of N ledger rows "
+                                      "(e.g. 5000000; generated on first use, which takes minutes). May be repeated."),
+                       QStringLiteral("N") });
     parser.process(app);
     const qint64 rows = positive(parser, QStringLiteral("rows"));
     const int repeat = int(qMin<qint64>(positive(parser, QStringLiteral("repeat")), 1000));
     const int calls = int(qMin<qint64>(positive(parser, QStringLiteral("calls")), 100000));
+    QList<qint64> stockRows;
+    for (const QString &n : parser.values(QStringLiteral("stock-rows"))) {
+        bool ok = false;
+        stockRows << n.toLongLong(&ok);
+        if (!ok || stockRows.last() <= 0) {
+            note(QStringLiteral("--stock-rows wants a positive whole number, not '%1'").arg(n));
+            return 2;
+        }
+    }
 
     try {
         BenchData::prepare(rows);
@@ -371,6 +384,11 @@ int main(int argc, char **argv)
         benchPartners(repeat);
         benchIncome(repeat);
         benchWarehouseStock(rows, size, repeat);
+        // How the stock query grows with the books, beside its floor on the same books.
+        for (const qint64 n : stockRows) {
+            BenchData::prepare(n);
+            benchStockProfit(BenchData::sizeName(n), repeat);
+        }
     } catch (const AppError &e) {
         note(QStringLiteral("bench failed: ") + e.text());
         return 1;

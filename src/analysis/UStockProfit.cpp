@@ -1,5 +1,5 @@
-// The stock and profit query, computed set-based: each ledger table is read in one grouped pass
-// with conditional sums, the passes are combined per product, and the costs are taken from the chain.
+// The stock and profit query, computed set-based: each ledger table is read in grouped passes with
+// conditional sums, the small per-product results are combined, and the costs come from the chain.
 #include "analysis/UStockProfit.h"
 
 #include "data/UPeriodSelector.h"
@@ -36,14 +36,13 @@ QString nz(const QString &column) { return QStringLiteral("ifnull(%1, 0)").arg(c
 
 QString warehouseStock(int places)
 {
-    return QStringLiteral("round(%1 + %2 - %3 - %4, %5)")
-        .arg(nz(CostSum::NetQty), nz(TransferInQty), nz(OutWQty), nz(TransferOutQty))
-        .arg(places);
+    return RoundedValue(QStringLiteral("%1 + %2 - %3 - %4").arg(nz(CostSum::NetQty), nz(TransferInQty), nz(OutWQty), nz(TransferOutQty)),
+                        places);
 }
 
 QString allStock(int places)
 {
-    return QStringLiteral("round(%1 - %2, %3)").arg(nz(InAllQty), nz(OutAllQty)).arg(places);
+    return RoundedValue(QStringLiteral("%1 - %2").arg(nz(InAllQty), nz(OutAllQty)), places);
 }
 
 QString likeValue(const QString &typed) { return QLatin1Char('%') + typed.trimmed() + QLatin1Char('%'); }
@@ -114,15 +113,14 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
     const bool named = !r.warehouse.isEmpty();
     const QString w = r.warehouse.trimmed();
     const bool all = named && w == AllWarehouses;
-    SqlConditions inW, transferIn, transferOut, periodW;
+    SqlConditions inW, transferIn, transferOut;
     if (!all) {
         inW = equals(QStringLiteral("仓库"), w);
         transferIn = equals(QStringLiteral("调入仓库"), w);
         transferOut = equals(QStringLiteral("调出仓库"), w);
-        // The period sums follow only a named warehouse; with an empty box they count every row.
-        if (named)
-            periodW = inW;
     }
+    // The period sums follow only a named warehouse; with an empty box they count every row.
+    const bool periodInW = named && !all;
 
     SqlConditions inPeriod, inUntilEnd, outPeriod, transferPeriod;
     const StockPeriod &p = r.period;
@@ -137,71 +135,91 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
             inUntilEnd.add(QStringLiteral("1 = 0"));
     }
 
-    SqlConditions salesFilter;
+    SqlConditions sold = outPeriod;
     if (!r.allProducts) {
         if (!r.customer.isEmpty())
-            salesFilter.add(QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
+            sold.add(QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
         if (!r.operatorName.isEmpty())
-            salesFilter.add(QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
+            sold.add(QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
     }
 
-    UnitCostSpec cost;
-    cost.user = CostUser::ProductProfit;
-    cost.warehouse = inW;
-    cost.period = with(inPeriod, periodW);
-    cost.periodEnd = with(inUntilEnd, periodW);
-    cost.sold = with(with(outPeriod, periodW), salesFilter);
-
-    const SqlConditions none;
-    QList<NamedSum> in{ { InAllQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("入库数量"), none) },
-                        { InAllAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), none) } };
-    in << PurchaseSums(cost);
-    QList<NamedSum> out{ { OutAllQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("出库数量"), none) },
-                         { OutAllAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), none) },
-                         { OutWQty, ConditionalSum(SumForm::RoundedOrZero, QStringLiteral("出库数量"), inW) },
-                         { OutWAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), inW) } };
-    out << SoldSums(cost);
-    const QString moved = QStringLiteral("调拨数量");
-    const QList<NamedSum> transfers{
-        { TransferInQty, ConditionalSum(SumForm::OrZero, moved, transferIn) },
-        { TransferInPeriodQty, ConditionalSum(SumForm::OrZero, moved, with(transferIn, transferPeriod)) },
-        { TransferOutQty, ConditionalSum(SumForm::OrZero, moved, transferOut) },
-        { TransferOutPeriodQty, ConditionalSum(SumForm::OrZero, moved, with(transferOut, transferPeriod)) },
+    // Each ledger table is read by a pass over all its rows and, unless every row is in the
+    // warehouse, by a pass over the warehouse's rows alone, which an index led by the warehouse
+    // reads without touching the others; a sum goes with the pass whose rows it counts.
+    QList<ProductPass> passes;
+    auto pass = [&](const QString &table, const SqlConditions &rows) -> QList<NamedSum> & {
+        for (ProductPass &pp : passes)
+            if (pp.table == table && pp.rows.parts == rows.parts && pp.rows.values == rows.values)
+                return pp.sums;
+        passes << ProductPass{ table, rows, {} };
+        return passes.last().sums;
     };
-    const SqlPiece sums = CombineProductPasses(
-        { { QStringLiteral("ypRk"), in }, { QStringLiteral("ypck"), out }, { QStringLiteral("ckdb"), transfers } });
-
     using namespace CostSum;
-    const QString acAll = CostChain({ { InAllQty, InAllAmount }, { AllPositiveQty, AllPositiveAmount } }, QString());
-    const QString acW = CostChain({ { NetQty, NetAmount }, { PositiveQty, PositiveAmount }, { AllPositiveQty, AllPositiveAmount } },
-                                  QString());
+    const CostRounding form = CostRoundingFor(CostUser::ProductProfit);
+    const SqlConditions none, &periodRows = periodInW ? inW : none;
+    const QString inQty = QStringLiteral("入库数量"), outQty = QStringLiteral("出库数量"), total = QStringLiteral("合计");
+    pass(QStringLiteral("ypRk"), none) << Sum(InAllQty, SumForm::RoundedOrZero, inQty) << Sum(InAllAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypRk"), inW) << Sum(NetQty, form.allTime, inQty) << Sum(NetAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypRk"), periodRows)
+        << Sum(PeriodQty, form.period, inQty, inPeriod) << Sum(PeriodAmount, SumForm::Plain, total, inPeriod)
+        << Sum(EndQty, form.upToEnd, inQty, inUntilEnd) << Sum(EndAmount, SumForm::Plain, total, inUntilEnd);
+    pass(QStringLiteral("ypck"), none) << Sum(OutAllQty, SumForm::RoundedOrZero, outQty) << Sum(OutAllAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypck"), inW) << Sum(OutWQty, SumForm::RoundedOrZero, outQty) << Sum(OutWAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypck"), periodRows) << Sum(SoldQty, form.sold, outQty, sold) << Sum(SoldAmount, SumForm::Plain, total, sold);
+    const QString moved = QStringLiteral("调拨数量");
+    pass(QStringLiteral("ckdb"), none) << Sum(TransferInQty, SumForm::OrZero, moved, transferIn)
+                                       << Sum(TransferInPeriodQty, SumForm::OrZero, moved, with(transferIn, transferPeriod))
+                                       << Sum(TransferOutQty, SumForm::OrZero, moved, transferOut)
+                                       << Sum(TransferOutPeriodQty, SumForm::OrZero, moved, with(transferOut, transferPeriod));
+
+    // The steps over positive purchases come last in every chain and are reached only when a
+    // product has no net purchases, so they are looked up for those products alone: t3 over all
+    // warehouses, tw in the warehouse and then t3.
+    const QString netAll = CombinedSum(passes, InAllQty), netW = CombinedSum(passes, NetQty);
+    SqlPiece t3;
+    t3.add(QStringLiteral("CASE WHEN %1 IS NULL THEN 0 WHEN %1 = 0 OR %2 = 0 OR %2 IS NULL THEN ").arg(netAll, netW));
+    t3.add(PositivePurchaseStep(form.allPositive, none, QStringLiteral("x"), SqlPiece().add(QStringLiteral("0"))));
+    t3.add(QStringLiteral(" END"));
+    SqlPiece tw;
+    tw.add(QStringLiteral("CASE WHEN %1 = 0 OR %1 IS NULL THEN ").arg(netW));
+    tw.add(PositivePurchaseStep(form.warehousePositive, inW, QStringLiteral("x"), t3));
+    tw.add(QStringLiteral(" END"));
+    const SqlPiece sums = CombineProductPasses(passes, { { QStringLiteral("t3"), t3 }, { QStringLiteral("tw"), tw } });
+
+    const QString acAll = CostChain({ { InAllQty, InAllAmount } }, QString(), QStringLiteral("t3"));
+    const QString acW = CostChain({ { NetQty, NetAmount } }, QString(), QStringLiteral("tw"));
+    const QString uc = CostChain({ { PeriodQty, PeriodAmount, true }, { EndQty, EndAmount, true } }, SoldQty, QStringLiteral("ac_w"));
     const QString profitW = QStringLiteral("iif(%1 = 0, %2, %2 - ac_w * %1)").arg(OutWQty, OutWAmount);
     const QString rate = QStringLiteral("iif(%1 = 0, 0, round(p_w / abs(%1), 3) * 100)").arg(OutWAmount);
+    // Amounts are seldom whole; quantities mostly are.
+    auto r2 = [](const QString &x) { return QStringLiteral("round(%1, 2)").arg(x); };
+    auto r4 = [](const QString &x) { return RoundedValue(x, 4); };
 
     SqlPiece s;
     s.add(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, "
                          "%1 AS 累计进货数量, %2 AS 仓库进货数量, %3 AS 进货数量, "
-                         "round(%4, 2) AS 累计进货金额, round(%5, 2) AS 仓库进货金额, round(%6, 2) AS 进货金额, ")
-              .arg(InAllQty, NetQty, PeriodQty, InAllAmount, NetAmount, PeriodAmount));
-    s.add(QStringLiteral("round(%1, 4) AS 仓库调入数量, round(%2, 4) AS 调入数量, "
+                         "%4 AS 累计进货金额, %5 AS 仓库进货金额, %6 AS 进货金额, ")
+              .arg(InAllQty, NetQty, PeriodQty, r2(InAllAmount), r2(NetAmount), r2(PeriodAmount)));
+    s.add(QStringLiteral("%1 AS 仓库调入数量, %2 AS 调入数量, "
                          "%3 AS 累计出货数量, %4 AS 仓库出货数量, %5 AS 出货数量, "
-                         "round(%6, 2) AS 累计出货金额, round(%7, 2) AS 仓库出货金额, round(%8, 2) AS 出货金额, "
-                         "round(%9, 4) AS 仓库调出数量, round(%10, 4) AS 调出数量, ")
-              .arg(TransferInQty, TransferInPeriodQty, OutAllQty, OutWQty, SoldQty, OutAllAmount, OutWAmount, SoldAmount,
-                   TransferOutQty)
-              .arg(TransferOutPeriodQty));
+                         "%6 AS 累计出货金额, %7 AS 仓库出货金额, %8 AS 出货金额, "
+                         "%9 AS 仓库调出数量, ")
+              .arg(r4(TransferInQty), r4(TransferInPeriodQty), OutAllQty, OutWQty, SoldQty, r2(OutAllAmount), r2(OutWAmount),
+                   r2(SoldAmount), r4(TransferOutQty)));
+    s.add(QStringLiteral("%1 AS 调出数量, ").arg(r4(TransferOutPeriodQty)));
     // The rate reads as the engine's Str() wrote it: a blank before a number that is not negative.
-    s.add(QStringLiteral("st_all AS 所有仓库累计库存数, round(st_all * ac_all, 2) AS 所有仓库累计库存金额, "
-                         "st_w AS 仓库库存数, round(st_w * ac_w, 2) AS 仓库库存金额, "
+    s.add(QStringLiteral("st_all AS 所有仓库累计库存数, %1 AS 所有仓库累计库存金额, "
+                         "st_w AS 仓库库存数, %2 AS 仓库库存金额, "
                          "CASE WHEN rate IS NULL THEN NULL ELSE iif(rate >= 0, ' ', '') || printf('%.15g', rate + 0.0) || '%' END "
-                         "AS 利润率, "));
+                         "AS 利润率, ")
+              .arg(r2(QStringLiteral("st_all * ac_all")), r2(QStringLiteral("st_w * ac_w"))));
     s.add(QStringLiteral("ac_all * %1 AS 累计销售成本, ac_w * %2 AS 仓库销售成本, "
                          "iif(%1 = 0, %3, %3 - ac_all * %1) AS 累计利润, p_w AS 仓库利润, "
                          "uc * %4 AS 销售成本, %5 - uc * %4 AS 利润 ")
               .arg(OutAllQty, OutWQty, OutAllAmount, SoldQty, SoldAmount));
-    s.add(QStringLiteral("FROM (SELECT *, %1 AS rate FROM (SELECT *, %2 AS p_w, %3 AS st_all, %4 AS st_w FROM "
-                         "(SELECT *, %5 AS ac_all, %6 AS ac_w, %7 AS uc FROM (")
-              .arg(rate, profitW, allStock(4), warehouseStock(4), acAll, acW, UnitCostExpression()));
+    s.add(QStringLiteral("FROM (SELECT *, %1 AS rate FROM (SELECT *, %2 AS uc, %3 AS p_w, %4 AS st_all, %5 AS st_w FROM "
+                         "(SELECT *, %6 AS ac_all, %7 AS ac_w FROM (")
+              .arg(rate, uc, profitW, allStock(4), warehouseStock(4), acAll, acW));
     s.add(sums);
     s.add(QStringLiteral(")))) WHERE (1 = 1)"));
 

@@ -24,10 +24,9 @@ const QString SoldQty = QStringLiteral("out1_q"), SoldAmount = QStringLiteral("o
 
 namespace {
 
-const QString KeyColumns = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
-// The ledger's texts compare without regard to case; a grouping on an expression would not.
-const QString KeyGroup = QStringLiteral("商品大类 COLLATE NOCASE, 商品名称 COLLATE NOCASE, "
-                                        "商品规格 COLLATE NOCASE, 商品编码 COLLATE NOCASE");
+const QStringList KeyColumns{ QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                              QStringLiteral("商品编码") };
+const QString KeyList = KeyColumns.join(QStringLiteral(", "));
 
 SqlConditions both(const SqlConditions &a, const SqlConditions &b)
 {
@@ -42,6 +41,22 @@ SqlConditions positive(const QString &column)
     SqlConditions c;
     c.add(column + QStringLiteral(" > 0"));
     return c;
+}
+
+bool isRounded(SumForm form) { return form == SumForm::Rounded || form == SumForm::RoundedOrZero; }
+
+// Where a sum lands in the combined passes: the pass and the value column of its rows.
+struct Slot {
+    int pass = -1, column = -1;
+};
+
+Slot slotOf(const QList<ProductPass> &passes, const QString &alias)
+{
+    for (int i = 0; i < passes.size(); ++i)
+        for (int j = 0; j < passes[i].sums.size(); ++j)
+            if (passes[i].sums[j].alias == alias)
+                return { i, j };
+    return {};
 }
 
 } // namespace
@@ -62,23 +77,32 @@ CostRounding CostRoundingFor(CostUser user)
     return { F::Plain, F::Plain, F::Plain, F::Plain, F::OrZero, F::Plain };
 }
 
-SqlPiece ConditionalSum(SumForm form, const QString &column, const SqlConditions &when)
+QString RoundedValue(const QString &x, int places)
+{
+    // A whole number is its own rounding; "+ 0.0" gives the real that round() would return.
+    return QStringLiteral("iif((%1) = CAST((%1) AS INTEGER), (%1) + 0.0, round(%1, %2))").arg(x, QString::number(places));
+}
+
+QString ProductKeyText()
+{
+    // quote() keeps the four texts apart whatever they hold and tells null from empty; lower()
+    // folds exactly the letters that the columns' NOCASE collation folds.
+    return QStringLiteral("quote(lower(商品大类)) || quote(lower(商品名称)) || quote(lower(商品规格)) || quote(lower(商品编码))");
+}
+
+NamedSum Sum(const QString &alias, SumForm form, const QString &column, const SqlConditions &when)
 {
     // Counting a null quantity as 0 keeps a group that has rows apart from one that has none,
     // which a left join of a grouped subquery leaves null.
     const bool orZero = form == SumForm::OrZero || form == SumForm::RoundedOrZero;
-    const bool rounded = form == SumForm::Rounded || form == SumForm::RoundedOrZero;
-    const QString value = orZero ? QStringLiteral("ifnull(%1, 0)").arg(column) : column;
-    SqlPiece p;
-    p.add(rounded ? QStringLiteral("round(sum(") : QStringLiteral("sum("));
-    if (when.parts.isEmpty()) {
-        p.add(value);
-    } else {
-        p.add(QStringLiteral("CASE WHEN ") + when.parts.join(QStringLiteral(" AND ")), when.values);
-        p.add(QStringLiteral(" THEN ") + value + QStringLiteral(" END"));
-    }
-    p.add(rounded ? QStringLiteral("), 4)") : QStringLiteral(")"));
-    return p;
+    NamedSum s;
+    s.alias = alias;
+    s.rounded = isRounded(form);
+    s.expr.add(QStringLiteral("sum(%1)").arg(orZero ? QStringLiteral("ifnull(%1, 0)").arg(column) : column));
+    if (!when.parts.isEmpty())
+        s.expr.add(QStringLiteral(" FILTER (WHERE ") + when.parts.join(QStringLiteral(" AND ")) + QStringLiteral(")"),
+                   when.values);
+    return s;
 }
 
 QList<NamedSum> PurchaseSums(const UnitCostSpec &spec)
@@ -88,31 +112,31 @@ QList<NamedSum> PurchaseSums(const UnitCostSpec &spec)
     const SqlConditions inW3 = both(positive(qty), spec.warehouse);
     using namespace CostSum;
     return {
-        { PeriodQty, ConditionalSum(r.period, qty, spec.period) },
-        { PeriodAmount, ConditionalSum(SumForm::Plain, total, spec.period) },
-        { EndQty, ConditionalSum(r.upToEnd, qty, spec.periodEnd) },
-        { EndAmount, ConditionalSum(SumForm::Plain, total, spec.periodEnd) },
-        { NetQty, ConditionalSum(r.allTime, qty, spec.warehouse) },
-        { NetAmount, ConditionalSum(SumForm::Plain, total, spec.warehouse) },
+        Sum(PeriodQty, r.period, qty, spec.period),
+        Sum(PeriodAmount, SumForm::Plain, total, spec.period),
+        Sum(EndQty, r.upToEnd, qty, spec.periodEnd),
+        Sum(EndAmount, SumForm::Plain, total, spec.periodEnd),
+        Sum(NetQty, r.allTime, qty, spec.warehouse),
+        Sum(NetAmount, SumForm::Plain, total, spec.warehouse),
         // Only groups whose positive sum is above 0 count; a sum of 0 is rejected by the chain
         // just as a missing group is, so no group filter is needed.
-        { PositiveQty, ConditionalSum(r.warehousePositive, qty, inW3) },
-        { PositiveAmount, ConditionalSum(SumForm::Plain, total, inW3) },
-        { AllPositiveQty, ConditionalSum(r.allPositive, qty, positive(qty)) },
-        { AllPositiveAmount, ConditionalSum(SumForm::Plain, total, positive(qty)) },
+        Sum(PositiveQty, r.warehousePositive, qty, inW3),
+        Sum(PositiveAmount, SumForm::Plain, total, inW3),
+        Sum(AllPositiveQty, r.allPositive, qty, positive(qty)),
+        Sum(AllPositiveAmount, SumForm::Plain, total, positive(qty)),
     };
 }
 
 QList<NamedSum> SoldSums(const UnitCostSpec &spec)
 {
     const CostRounding r = CostRoundingFor(spec.user);
-    return { { CostSum::SoldQty, ConditionalSum(r.sold, QStringLiteral("出库数量"), spec.sold) },
-             { CostSum::SoldAmount, ConditionalSum(SumForm::Plain, QStringLiteral("合计"), spec.sold) } };
+    return { Sum(CostSum::SoldQty, r.sold, QStringLiteral("出库数量"), spec.sold),
+             Sum(CostSum::SoldAmount, SumForm::Plain, QStringLiteral("合计"), spec.sold) };
 }
 
-QString CostChain(const QList<CostStep> &steps, const QString &soldQty)
+QString CostChain(const QList<CostStep> &steps, const QString &soldQty, const QString &last)
 {
-    QString expr = QStringLiteral("0");
+    QString expr = last;
     for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
         const QString &q = it->qty;
         const QString test = it->notBelowSold
@@ -135,43 +159,78 @@ QString UnitCostExpression(const QString &qualifier)
                      p + SoldQty);
 }
 
-SqlPiece CombineProductPasses(const QList<ProductPass> &passes)
+SqlPiece PositivePurchaseStep(SumForm form, const SqlConditions &rows, const QString &owner, const SqlPiece &otherwise)
 {
-    QStringList aliases;
+    const NamedSum qty = Sum(QStringLiteral("q"), form, QStringLiteral("入库数量"));
+    SqlPiece p;
+    p.add(QStringLiteral("(SELECT iif(q = 0 OR q IS NULL, ")).add(otherwise).add(QStringLiteral(", m / q) FROM (SELECT "));
+    p.add(qty.rounded ? QStringLiteral("round(%1, 4)").arg(qty.expr.sql) : qty.expr.sql);
+    p.add(QStringLiteral(" AS q, sum(合计) AS m FROM ypRk WHERE "));
+    // IS, so that a product whose key has an empty (null) column finds its own rows.
+    QStringList same;
+    for (const QString &c : KeyColumns)
+        same << QStringLiteral("%1 IS %2.%1").arg(c, owner);
+    p.add(same.join(QStringLiteral(" AND ")) + QStringLiteral(" AND 入库数量 > 0"));
+    p.add(rows.joined(), rows.values);
+    p.add(QStringLiteral("))"));
+    return p;
+}
+
+QString CombinedSum(const QList<ProductPass> &passes, const QString &alias)
+{
+    const Slot s = slotOf(passes, alias);
+    if (s.pass < 0)
+        return QStringLiteral("NULL");
+    // A product has at most one row in each pass, so the pass's own value is the only one.
+    const QString v = QStringLiteral("max(s%1) FILTER (WHERE tag = %2)").arg(s.column).arg(s.pass);
+    return passes[s.pass].sums[s.column].rounded ? RoundedValue(v, 4) : v;
+}
+
+SqlPiece CombineProductPasses(const QList<ProductPass> &passes, const QList<NamedSum> &extra)
+{
+    int width = 0;
+    for (const ProductPass &pass : passes)
+        width = std::max(width, int(pass.sums.size()));
+
+    const QString key = ProductKeyText();
+    SqlPiece p;
+    p.add(QStringLiteral("SELECT ") + KeyList);
     for (const ProductPass &pass : passes)
         for (const NamedSum &s : pass.sums)
-            aliases << s.alias;
-
-    SqlPiece p;
-    p.add(QStringLiteral("SELECT ") + KeyColumns);
-    for (const QString &a : aliases)
-        p.add(QStringLiteral(", max(%1) AS %1").arg(a));
+            p.add(QStringLiteral(", %1 AS %2").arg(CombinedSum(passes, s.alias), s.alias));
+    for (const NamedSum &e : extra)
+        p.add(QStringLiteral(", ")).add(e.expr).add(QStringLiteral(" AS ") + e.alias);
     p.add(QStringLiteral(" FROM ("));
     for (int i = 0; i < passes.size(); ++i) {
         const ProductPass &pass = passes[i];
-        p.add(i ? QStringLiteral(" UNION ALL SELECT ") : QStringLiteral("SELECT ")).add(KeyColumns);
-        // Every branch lists every alias, in one order, so the union lines them up.
-        for (const QString &a : aliases) {
-            auto own = std::find_if(pass.sums.begin(), pass.sums.end(), [&](const NamedSum &s) { return s.alias == a; });
+        // Each pass fills the first value columns of its rows, so the rows stay narrow whatever
+        // the number of sums in all; the tag tells whose sums they are.
+        p.add(i ? QStringLiteral(" UNION ALL SELECT ") : QStringLiteral("SELECT "));
+        p.add(key + QStringLiteral(" AS g, ") + KeyList + QStringLiteral(", %1 AS tag").arg(i));
+        for (int j = 0; j < width; ++j) {
             p.add(QStringLiteral(", "));
-            if (own != pass.sums.end())
-                p.add(own->expr);
+            if (j < pass.sums.size())
+                p.add(pass.sums[j].expr);
             else
                 p.add(QStringLiteral("NULL"));
-            p.add(QStringLiteral(" AS ") + a);
+            p.add(QStringLiteral(" AS s%1").arg(j));
         }
-        p.add(QStringLiteral(" FROM ") + pass.table + QStringLiteral(" GROUP BY ") + KeyColumns);
+        p.add(QStringLiteral(" FROM ") + pass.table);
+        if (!pass.rows.parts.isEmpty())
+            p.add(QStringLiteral(" WHERE ") + pass.rows.parts.join(QStringLiteral(" AND ")), pass.rows.values);
+        // The tables' key-text indexes serve the passes in key order.
+        p.add(QStringLiteral(" GROUP BY ") + key);
     }
-    p.add(QStringLiteral(") GROUP BY ") + KeyGroup);
+    p.add(QStringLiteral(") AS x GROUP BY g"));
     return p;
 }
 
 SqlPiece UnitCostTable(const UnitCostSpec &spec)
 {
-    const SqlPiece combined = CombineProductPasses({ { QStringLiteral("ypRk"), PurchaseSums(spec) },
-                                                     { QStringLiteral("ypck"), SoldSums(spec) } });
+    const SqlPiece combined = CombineProductPasses(
+        { { QStringLiteral("ypRk"), {}, PurchaseSums(spec) }, { QStringLiteral("ypck"), {}, SoldSums(spec) } });
     SqlPiece p;
-    p.add(QStringLiteral("SELECT ") + KeyColumns + QStringLiteral(", ") + UnitCostExpression()
+    p.add(QStringLiteral("SELECT ") + KeyList + QStringLiteral(", ") + UnitCostExpression()
           + QStringLiteral(" AS 单件成本, %1 AS 出库数量1, %2 AS 出库金额1 FROM (").arg(CostSum::SoldQty, CostSum::SoldAmount));
     p.add(combined);
     p.add(QStringLiteral(")"));

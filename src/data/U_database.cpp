@@ -2,6 +2,7 @@
 // and lookup indexes, the header repair at start, and the start-up sequence.
 #include "data/U_database.h"
 
+#include "data/UUnitCost.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "prompt/Guard.h"
@@ -86,6 +87,13 @@ const Index kIndexes[] = {
     // grouped pass walks one index in key order and never visits the table.
     { "ix_yprk_product_sums", "ypRk",
       "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\", \"仓库\", \"入库日期\", \"入库数量\", \"合计\"" },
+    // For the stock and profit sums: the product key as one text (@key stands for ProductKeyText),
+    // then the columns that the sums read, in the order of the index above; once more led by the
+    // warehouse, so that the sums over one warehouse read its part alone.
+    { "ix_yprk_key_sums", "ypRk",
+      "@key, \"仓库\", \"入库日期\", \"入库数量\", \"合计\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
+    { "ix_yprk_warehouse_sums", "ypRk",
+      "\"仓库\", @key, \"入库日期\", \"入库数量\", \"合计\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
     { "ix_yprk_partner_debt", "ypRk", "\"供货商\", \"入库日期\", \"欠款金额\"" },
     { "ix_yprk_date", "ypRk", "\"入库日期\"" },
     { "ix_yprk_warehouse", "ypRk", "\"仓库\"" },
@@ -94,6 +102,10 @@ const Index kIndexes[] = {
     { "ix_ypck_code", "ypck", "\"商品编码\", \"商品规格\", \"仓库\"" },
     { "ix_ypck_product_sums", "ypck",
       "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\"" },
+    { "ix_ypck_key_sums", "ypck",
+      "@key, \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
+    { "ix_ypck_warehouse_sums", "ypck",
+      "\"仓库\", @key, \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
     { "ix_ypck_partner_debt", "ypck", "\"客户\", \"出库日期\", \"欠款金额\"" },
     { "ix_ypck_date", "ypck", "\"出库日期\"" },
     { "ix_ypck_warehouse", "ypck", "\"仓库\"" },
@@ -101,6 +113,9 @@ const Index kIndexes[] = {
     { "ix_ypck_bill", "ypck", "\"单据号\"" },
     { "ix_ckdb_code", "ckdb", "\"商品编码\", \"商品规格\"" },
     { "ix_ckdb_product", "ckdb", "\"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
+    // The transfers of a product in the order they were made, as the index above gives them.
+    { "ix_ckdb_key_sums", "ckdb",
+      "@key, \"ID\", \"调出仓库\", \"调入仓库\", \"调拨日期\", \"调拨数量\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
     { "ix_ckdb_from", "ckdb", "\"调出仓库\"" },
     { "ix_ckdb_to", "ckdb", "\"调入仓库\"" },
     { "ix_khghs_code", "KhGHS", "\"Peocode\", \"Peotype\"" },
@@ -310,9 +325,12 @@ void SeedRows()
 
 void CreateIndexes()
 {
+    // The key text must read exactly as the statements write it, or they cannot use the index.
+    const QString key = QLatin1Char('(') + ProductKeyText() + QLatin1Char(')');
     for (const Index &ix : kIndexes)
         Db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                     .arg(QString::fromLatin1(ix.name), quoted(QString::fromLatin1(ix.table)), QString::fromUtf8(ix.columns)));
+                     .arg(QString::fromLatin1(ix.name), quoted(QString::fromLatin1(ix.table)),
+                          QString::fromUtf8(ix.columns).replace(QStringLiteral("@key"), key)));
 }
 
 bool CreateAllTables()
