@@ -3,6 +3,7 @@
 #include "accounts/UIncomeSheet.h"
 
 #include "accounts/UBusinessProfit.h"
+#include "accounts/UDREXECEL.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UHdlx.h"
 #include "accounts/UIncome.h"
@@ -595,5 +596,8 @@ void TIncomeSheet::PrintClick()
     printer.preview(m_host.dialogParent());
 }
 
-// The Excel import of entries comes with the import window; until then the item does nothing.
-void TIncomeSheet::ImportClick() {}
+void TIncomeSheet::ImportClick()
+{
+    if (ExcelImport(m_host, ImportSource::Income))
+        AllClick();
+}

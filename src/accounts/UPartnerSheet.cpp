@@ -2,6 +2,8 @@
 // time, with the entry area, the list, the search panel and the list print.
 #include "accounts/UPartnerSheet.h"
 
+#include "accounts/UDREXECEL.h"
+
 #include "accounts/UPartners.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
@@ -458,5 +460,8 @@ void TPartnerSheet::PrintClick()
     printer.preview(m_host.dialogParent());
 }
 
-// The Excel import of partners comes with the import window; until then the item does nothing.
-void TPartnerSheet::ImportClick() {}
+void TPartnerSheet::ImportClick()
+{
+    if (ExcelImport(m_host, ImportSource::Partners))
+        AllClick();
+}

@@ -2,6 +2,8 @@
 // one code through the code indexes, so it answers at once while the user types.
 #include "accounts/Uckdb.h"
 
+#include "accounts/UDREXECEL.h"
+
 #include "accounts/Uckgl.h"
 #include "analysis/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
@@ -885,5 +887,8 @@ void TFrmCKDB::MenuItem12Click()
                         m_whereValues);
 }
 
-// The Excel import window comes with the import of workbooks; until then the item does nothing.
-void TFrmCKDB::MenuDREXECELClick() {}
+void TFrmCKDB::MenuDREXECELClick()
+{
+    if (ExcelImport(m_host, ImportSource::Transfers))
+        But_findallClick();
+}

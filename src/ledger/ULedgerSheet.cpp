@@ -2,6 +2,7 @@
 // add, edit and delete of rows. The two sheets are twins; one class serves both, with the names of each.
 #include "ledger/ULedgerSheet.h"
 
+#include "accounts/UDREXECEL.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/Uckgl.h"
 #include "data/UGssz.h"
@@ -211,6 +212,8 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         }
         RangeItems << a;
     }
+    named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))
+        ->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
     QMenu *repayMenu = named(RepayButton->menu(), latin(o.repayMenu));
     repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0), this, Guard::guarded([this] { RepayClick(); }));
     repayMenu->addAction(side.text(side.repayStatsText), this, Guard::guarded([this] { m_host.open(m_side.repayStatsOpener); }));
@@ -292,6 +295,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         { Qt::Key_F2, &TLedgerSheet::AddClick },          { Qt::Key_F3, &TLedgerSheet::DeleteClick },
         { Qt::Key_F4, &TLedgerSheet::EditClick },         { Qt::Key_F5, &TLedgerSheet::OpenFindClick },
         { Qt::Key_F6, &TLedgerSheet::AllRecordsClick },   { Qt::Key_F7, &TLedgerSheet::RepayClick },
+        { Qt::Key_F8, &TLedgerSheet::ImportClick },
         { Qt::Key_F9, &TLedgerSheet::ReportPrintClick },  { Qt::Key_F10, &TLedgerSheet::BillDesignClick },
         { Qt::Key_F11, &TLedgerSheet::FindProductClick }, { Qt::Key_F12, &TLedgerSheet::NewPartnerClick },
     };
@@ -646,6 +650,12 @@ void TLedgerSheet::DefaultRangeClick()
 }
 
 void TLedgerSheet::RepayClick() { m_host.open(m_side.repayOpener); }
+
+void TLedgerSheet::ImportClick()
+{
+    if (ExcelImport(m_host, Purchase ? ImportSource::Purchase : ImportSource::Sales))
+        AllRecordsClick();
+}
 
 void TLedgerSheet::repay()
 {

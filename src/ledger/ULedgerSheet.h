@@ -88,6 +88,8 @@ public:
     void DefaultRangeClick();
     void AllRecordsClick();
     void RepayClick();              // btncghkClick / btnhyhkClick
+    // 导入EXCEL of the Excel button's menu (also F8): goods or returns as the mode says.
+    void ImportClick();
     QString selectedId() const { return m_selectedId; }
 
     // Amounts while typing.

@@ -1,0 +1,215 @@
+// 导入报告: writing a run's report row, and the window that lists, shows, deletes and prints them.
+#include "accounts/UDRBG.h"
+
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "widgets/Forms.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace ImportReports {
+
+void Write(const QString &when, const QString &report, const QString &unknownDetail, const QString &failDetail)
+{
+    Db::exec(QStringLiteral("INSERT INTO DRBG (导入日期,导入报告,未知详情,失败详情) VALUES (?,?,?,?)"),
+             { when, report, unknownDetail.isNull() ? QStringLiteral("") : unknownDetail,
+               failDetail.isNull() ? QStringLiteral("") : failDetail });
+}
+
+QString ListSQL()
+{
+    return QStringLiteral("SELECT ID,导入日期,导入报告,未知详情,失败详情 FROM DRBG ORDER BY 导入日期 DESC, ID DESC");
+}
+
+QStringList DetailLines(const QString &when, const QString &report, const QString &unknownDetail,
+                        const QString &failDetail)
+{
+    if (when.isEmpty() && report.isEmpty())
+        return {};
+    QStringList lines{ QStringLiteral("导入时间:") + when, report, QString() };
+    if (!unknownDetail.isEmpty())
+        lines << QStringLiteral("导入不成功原因:") + unknownDetail;
+    lines << QString();
+    if (!failDetail.isEmpty())
+        lines << QStringLiteral("失败记录原因:") + failDetail;
+    return lines;
+}
+
+QStringList PrintLines(const QString &memoText, const QString &when, const QString &report,
+                       const QString &unknownDetail, const QString &failDetail)
+{
+    QString memoLine = memoText;
+    memoLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines{ QStringLiteral("-----------导入报告------------------------"), memoLine,
+                       QStringLiteral("导入时间:") + when, report };
+    if (!unknownDetail.isEmpty())
+        lines << QStringLiteral("导入不成功原因:") + unknownDetail;
+    if (!failDetail.isEmpty())
+        lines << QStringLiteral("失败记录原因:") + failDetail;
+    return lines;
+}
+
+bool PrintOn(QPagedPaintDevice *device, const QStringList &lines)
+{
+    QPainter painter;
+    if (!device || !painter.begin(device))
+        return false;
+    QFont font(QStringLiteral("Microsoft Sans Serif"), 10);
+    painter.setFont(font);
+    const QFontMetrics metrics(painter.font(), device);
+    const int width = device->width();
+    const int bottom = device->height();
+    // A blank line's worth above the first line and between the lines, as the fixed heights
+    // of 20, 50, 80 ... left on the paper the report was first laid out for.
+    const int gap = metrics.lineSpacing() / 2;
+    int y = metrics.lineSpacing();
+    for (const QString &line : lines) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWrapAnywhere, line);
+        if (y + needed.height() > bottom && y > metrics.lineSpacing()) {
+            if (!device->newPage())
+                return false;
+            y = metrics.lineSpacing();
+        }
+        painter.drawText(QRect(1, y, width - 1, needed.height()), Qt::TextWrapAnywhere, line);
+        y += qMax(needed.height(), metrics.lineSpacing()) + gap;
+    }
+    return painter.end();
+}
+
+} // namespace ImportReports
+
+namespace {
+QPagedPaintDevice *g_printDevice = nullptr;
+}
+
+void TFrmDRBG::setPrintDevice(QPagedPaintDevice *device) { g_printDevice = device; }
+
+TFrmDRBG::TFrmDRBG(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDRBG"));
+    setWindowTitle(QStringLiteral("导入报告"));
+    resize(760, 520);
+    DgDRBB = named(new DataGrid(this), QStringLiteral("DgDRBB"));
+    Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    btxfprint = Forms::button(this, "btxfprint", QStringLiteral("打印"));
+    Btdel = Forms::button(this, "Btdel", QStringLiteral("删除记录"));
+    spSkinButton2 = Forms::button(this, "spSkinButton2", QStringLiteral("关闭"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DgDRBB, 3);
+    layout->addWidget(Memo1, 2);
+    layout->addLayout(Forms::buttonRow({ btxfprint, Btdel, spSkinButton2 }));
+
+    connect(DgDRBB, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DgDRBBCellClick(row); }); });
+    connect(Btdel, &QPushButton::clicked, this, Guard::guarded([this] { BtdelClick(); }));
+    connect(btxfprint, &QPushButton::clicked, this, Guard::guarded([this] { btxfprintClick(); }));
+    connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmDRBG::FormShow()
+{
+    Memo1->clear();
+    SelectedId.clear();
+    auto column = [](const char *field, int width, bool visible) {
+        GridColumn c;
+        c.field = c.title = QString::fromUtf8(field);
+        c.width = width;
+        c.visible = visible;
+        return c;
+    };
+    DgDRBB->setColumns({ column("ID", -1, false), column("导入日期", 200, true), column("导入报告", 500, true),
+                         column("未知详情", -1, false), column("失败详情", -1, false) });
+    DgDRBB->setQuery(ImportReports::ListSQL());
+    DgDRBBCellClick(DgDRBB->currentRow());
+}
+
+void TFrmDRBG::DgDRBBCellClick(int row)
+{
+    Memo1->clear();
+    if (row < 0) {
+        SelectedId.clear();
+        return;
+    }
+    SelectedId = DgDRBB->value(row, QStringLiteral("ID")).toString();
+    const QStringList lines = ImportReports::DetailLines(
+        DgDRBB->value(row, QStringLiteral("导入日期")).toString(), DgDRBB->value(row, QStringLiteral("导入报告")).toString(),
+        DgDRBB->value(row, QStringLiteral("未知详情")).toString(), DgDRBB->value(row, QStringLiteral("失败详情")).toString());
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TFrmDRBG::ShowList()
+{
+    DgDRBB->show();
+    Btdel->show();
+    FormShow();
+    exec();
+}
+
+void TFrmDRBG::ShowNewest()
+{
+    DgDRBB->hide();
+    Btdel->hide();
+    FormShow();
+    exec();
+}
+
+void TFrmDRBG::BtdelClick()
+{
+    if (SelectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return;
+    }
+    QStringList ids;
+    for (const QVariant &id : DgDRBB->selectedValues(QStringLiteral("ID")))
+        ids << id.toString();
+    if (ids.isEmpty())
+        ids << SelectedId;
+    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
+                                            : QStringLiteral("您确定要删除这条记录吗？！");
+    if (!Prompt::ask(question))
+        return;
+    {
+        Db::Transaction transaction;
+        for (const QString &id : ids)
+            Db::exec(QStringLiteral("DELETE FROM DRBG WHERE ID = ?"), { id.toLongLong() });
+        transaction.commit();
+    }
+    Prompt::inform(QStringLiteral("删除记录成功！"));
+    DgDRBB->reload();
+    DgDRBBCellClick(DgDRBB->currentRow());
+}
+
+void TFrmDRBG::btxfprintClick()
+{
+    const int row = DgDRBB->currentRow();
+    QString when, report, unknown, failed;
+    if (row >= 0) {
+        when = DgDRBB->value(row, QStringLiteral("导入日期")).toString();
+        report = DgDRBB->value(row, QStringLiteral("导入报告")).toString();
+        unknown = DgDRBB->value(row, QStringLiteral("未知详情")).toString();
+        failed = DgDRBB->value(row, QStringLiteral("失败详情")).toString();
+    }
+    const QStringList lines = ImportReports::PrintLines(Memo1->toPlainText(), when, report, unknown, failed);
+    bool printed = false;
+    if (g_printDevice) {
+        printed = ImportReports::PrintOn(g_printDevice, lines);
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printed = printer.isValid() && ImportReports::PrintOn(&printer, lines);
+    }
+    if (!printed)
+        Prompt::warn(QStringLiteral("打印失败，请检查打印机！"));
+}

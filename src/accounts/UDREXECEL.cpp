@@ -1,0 +1,220 @@
+// 导入Execel: choosing the workbook, the field memo, the run with its progress, the sample
+// workbook and the report shown after each run.
+#include "accounts/UDREXECEL.h"
+
+#include "Errors.h"
+#include "accounts/UDRBG.h"
+#include "analysis/OLEExpExcel.h"
+#include "excel/Workbook.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+#include "shell/SheetHost.h"
+#include "widgets/Forms.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+namespace {
+QPointer<TFrmDREXECEL> g_window;
+}
+
+TFrmDREXECEL *TFrmDREXECEL::instance(SheetHost &host)
+{
+    if (g_window && g_window->parentWidget() != host.dialogParent())
+        delete g_window;
+    if (!g_window)
+        g_window = new TFrmDREXECEL(host.dialogParent());
+    return g_window;
+}
+
+bool ExcelImport(SheetHost &host, ImportSource source)
+{
+    TFrmDREXECEL *window = TFrmDREXECEL::instance(host);
+    window->setTarget(TargetFor(source, host.S));
+    return window->exec() == QDialog::Accepted;
+}
+
+TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDREXECEL"));
+    setWindowTitle(QStringLiteral("导入Execel"));
+    resize(620, 400);
+    ReportWindow = new TFrmDRBG(parent);
+
+    EDDATAPATH = named(new QLineEdit(this), QStringLiteral("EDDATAPATH"));
+    EDDATAPATH->setReadOnly(true);
+    spSkinButton1 = Forms::button(this, "spSkinButton1", QStringLiteral("选择"));
+    BtDRExc = Forms::button(this, "BtDRExc", QStringLiteral("导入"));
+    EXCELDEMO = Forms::button(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
+    BTDRBG = Forms::button(this, "BTDRBG", QStringLiteral("导入报告"));
+    spSkinButton11 = Forms::button(this, "spSkinButton11", QStringLiteral("关闭"));
+    PBar = named(new QProgressBar(this), QStringLiteral("PBar"));
+    lbarts = named(new QLabel(QStringLiteral("导入进度:"), this), QStringLiteral("lbarts"));
+    lbarts->setBuddy(PBar);
+    DRMEMO = named(new QPlainTextEdit(this), QStringLiteral("DRMEMO"));
+    DRMEMO->setReadOnly(true);
+
+    auto *fileLabel = new QLabel(QStringLiteral("EXCEL文件"), this);
+    fileLabel->setBuddy(EDDATAPATH);
+    auto *memoLabel = new QLabel(QStringLiteral("注意要导入的EXCEL文件中须含有以下字段名："), this);
+    memoLabel->setBuddy(DRMEMO);
+    auto *hint = new QLabel(QStringLiteral("提示1：带*号表示EXCEL内必须含有此字段；2：EXCEL中各字段先后顺序可不区分"), this);
+    hint->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileLabel);
+    fileRow->addWidget(EDDATAPATH, 1);
+    fileRow->addWidget(spSkinButton1);
+    layout->addLayout(fileRow);
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(lbarts);
+    progressRow->addWidget(PBar, 1);
+    layout->addLayout(progressRow);
+    layout->addWidget(memoLabel);
+    layout->addWidget(DRMEMO, 1);
+    layout->addWidget(hint);
+    layout->addLayout(Forms::buttonRow({ BtDRExc, EXCELDEMO, BTDRBG, spSkinButton11 }));
+
+    connect(spSkinButton1, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton1Click(); }));
+    connect(BtDRExc, &QPushButton::clicked, this, Guard::guarded([this] { BtDRExcClick(); }));
+    connect(EXCELDEMO, &QPushButton::clicked, this, Guard::guarded([this] { EXCELDEMOClick(); }));
+    connect(BTDRBG, &QPushButton::clicked, this, Guard::guarded([this] { BTDRBGClick(); }));
+    connect(spSkinButton11, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmDREXECEL::setTarget(const ImportTarget &target)
+{
+    TargetSQL = target.TargetSQL;
+    TargetTitle = target.TargetTitle;
+    PartnerType = target.PartnerType;
+    NegateReturns = target.NegateReturns;
+    LedgerImport = target.LedgerImport;
+}
+
+ImportTarget TFrmDREXECEL::target() const
+{
+    ImportTarget t;
+    t.TargetSQL = TargetSQL;
+    t.TargetTitle = TargetTitle;
+    t.PartnerType = PartnerType;
+    t.NegateReturns = NegateReturns;
+    t.LedgerImport = LedgerImport;
+    return t;
+}
+
+void TFrmDREXECEL::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TFrmDREXECEL::reject()
+{
+    // Closing in the middle of a run would leave it writing behind a closed window.
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TFrmDREXECEL::FormShow()
+{
+    EDDATAPATH->clear();
+    BtDRExc->setEnabled(false);
+    PBar->setValue(0);
+    lbarts->setText(QStringLiteral("导入进度:"));
+    TargetFields = DescribeTarget(TargetSQL).names();
+    DRMEMO->setPlainText(FieldMemo(TargetFields));
+}
+
+void TFrmDREXECEL::spSkinButton1Click()
+{
+    const QString path = Prompt::openFileName(QStringLiteral("选择EXCEL文件"), QString(),
+                                              QStringLiteral("Excel文件 (*.xls *.xlsx *.ods)"), this);
+    if (path.isEmpty())
+        return;
+    EDDATAPATH->setText(path);
+    BtDRExc->setEnabled(true);
+    PBar->setValue(0);
+}
+
+void TFrmDREXECEL::BtDRExcClick()
+{
+    const QString path = EDDATAPATH->text();
+    if (path.isEmpty()) {
+        Prompt::inform(QStringLiteral("请先选择您要导入的EXCEL文件"));
+        return;
+    }
+    BtDRExc->setEnabled(false);
+    m_running = true;
+    struct Done {
+        bool &running;
+        ~Done() { running = false; }
+    } done{ m_running };
+
+    Workbook::Sheet sheet;
+    try {
+        sheet = Workbook::readFirstSheet(path);
+    } catch (const FileError &e) {
+        Prompt::warn(e.text());
+        BtDRExc->setEnabled(true);
+        return;
+    }
+    const QStringList fields = DescribeTarget(TargetSQL).names();
+    PBar->setRange(0, ProgressMaximum(sheet, fields));
+    PBar->setValue(0);
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    m_outcome = RunImport(sheet, target(), path, [&](int position) {
+        PBar->setValue(qMin(position, PBar->maximum()));
+        // The gauge repaints and the window answers while a long import runs.
+        if (sinceRepaint.elapsed() >= 50) {
+            QApplication::processEvents();
+            sinceRepaint.restart();
+        }
+    });
+
+    switch (m_outcome.kind) {
+    case ImportOutcome::Kind::Stopped:
+        Prompt::inform(m_outcome.message);
+        PBar->setValue(0);
+        break;
+    case ImportOutcome::Kind::Aborted:
+        Prompt::inform(m_outcome.message);
+        PBar->setValue(0);
+        ReportWindow->ShowNewest();
+        break;
+    case ImportOutcome::Kind::Complete:
+        PBar->setValue(PBar->maximum());
+        lbarts->setText(QStringLiteral("导入完成"));
+        Prompt::inform(m_outcome.message);
+        ReportWindow->ShowNewest();
+        BtDRExc->setEnabled(true);
+        m_running = false;
+        accept();
+        break;
+    }
+}
+
+void TFrmDREXECEL::EXCELDEMOClick()
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ TargetTitle };
+    excel.ExportDataSet(TargetSQL);
+}
+
+void TFrmDREXECEL::BTDRBGClick() { ReportWindow->ShowList(); }

@@ -1,0 +1,64 @@
+// 导入Execel: the window that imports the first worksheet of a workbook into the table of the
+// sheet it was opened from, and the entry the sheets and the transfer window call.
+#pragma once
+
+#include "accounts/UExcelImport.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class SheetHost;
+class TFrmDRBG;
+
+// Shows the import window for the source's target; true after a complete run, when the
+// opener reloads its list.
+bool ExcelImport(SheetHost &host, ImportSource source);
+
+class TFrmDREXECEL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmDREXECEL(QWidget *parent);
+
+    // The one window, made on first use under the host's window, with its report window.
+    static TFrmDREXECEL *instance(SheetHost &host);
+
+    // Set by the opener before the window is shown.
+    QString TargetSQL;
+    QString TargetTitle;
+    int PartnerType = 0;
+    bool NegateReturns = false;
+    bool LedgerImport = false;
+    QStringList TargetFields;   // taken each time the window is shown
+    void setTarget(const ImportTarget &target);
+
+    QLineEdit *EDDATAPATH;
+    QPushButton *spSkinButton1, *BtDRExc, *EXCELDEMO, *BTDRBG, *spSkinButton11;
+    QProgressBar *PBar;
+    QLabel *lbarts;
+    QPlainTextEdit *DRMEMO;
+    TFrmDRBG *ReportWindow;
+
+    void FormShow();
+    void spSkinButton1Click();   // 选择
+    void BtDRExcClick();         // 导入
+    void EXCELDEMOClick();       // EXCEL参考样式
+    void BTDRBGClick();          // 导入报告
+
+    // The outcome of the last run, for the opener and for tests.
+    const ImportOutcome &lastOutcome() const { return m_outcome; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    ImportTarget target() const;
+    ImportOutcome m_outcome;
+    bool m_running = false;
+};

@@ -1,0 +1,88 @@
+// The Excel import without its window: the targets and their fields, the header scan, the
+// required columns, and the run that turns the rows of a worksheet into rows of one table.
+#pragma once
+
+#include "data/U_database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Workbook {
+class Sheet;
+}
+struct MainState;
+
+// Where an import was started from; the ledger sheets take their mode from the main window.
+enum class ImportSource { Purchase, Sales, Income, Partners, Transfers };
+
+// What the opener sets before the window is shown.
+struct ImportTarget {
+    QString TargetSQL;     // a select over the target table; its aliases name the fields
+    QString TargetTitle;   // the title of the sample workbook
+    int PartnerType = 0;   // Peotype of a partner import, else 0
+    bool NegateReturns = false;
+    bool LedgerImport = false;
+};
+
+// The target of a sheet: purchase and sales by their mode (a sheet in no mode imports goods),
+// partners by the kind shown.
+ImportTarget TargetFor(ImportSource source, const MainState &state);
+
+// One field the workbook may fill: its name (the alias) and the stored column behind it.
+struct ImportField {
+    QString name;
+    QString column;
+    U_database::ColumnType type = U_database::ColumnType::Varchar;
+    int size = 0;
+};
+
+struct TargetTable {
+    QString table;
+    QList<ImportField> fields;  // in the select's order
+    QStringList names() const;
+    int indexOf(const QString &name) const;
+};
+
+// The table and fields of a target select. Throws AppError for a select that names an
+// unknown table or column.
+TargetTable DescribeTarget(const QString &sql);
+
+// The line under "注意要导入的EXCEL文件中须含有以下字段名：": the fields in order, without id and
+// peotype, the required ones marked "(*)".
+QString FieldMemo(const QStringList &fields);
+
+// Rows 1 to 5 are searched for the title row. A field takes the column whose title is its own
+// name; only a field without one takes a column whose title shares 数量, 价格 or 日期 with it.
+struct HeaderScan {
+    int headerRow = 0;              // 0: no title row found
+    QList<int> columnOf;            // per field (in the target's order), the column or 0
+    int exactMatches = 0;
+};
+HeaderScan ScanHeader(const Workbook::Sheet &sheet, const QStringList &fields);
+
+// The message of the first missing title row or required column; empty when the run may go on.
+QString MissingColumnMessage(const ImportTarget &target, const QStringList &fields, const HeaderScan &scan);
+
+struct ImportOutcome {
+    enum class Kind { Stopped, Aborted, Complete };
+    Kind kind = Kind::Stopped;
+    QString message;       // shown to the user
+    int written = 0;
+    int skipped = 0;
+    QString report;        // 导入报告
+    QString unknownDetail; // 未知详情
+    QString failDetail;    // 失败详情
+};
+
+// Runs the import of `sheet` into the target, `path` naming the file in the report. Every row
+// of a complete run is written in one transaction together with its report row; a run that
+// meets an empty key or a value its field cannot take is undone whole, and its report row is
+// written on its own. `progress` receives the gauge's position (maximum: 100 per row plus one
+// per field) and may process window events.
+ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target, const QString &path,
+                        const std::function<void(int)> &progress = {});
+
+// The gauge's maximum for a sheet and a target.
+int ProgressMaximum(const Workbook::Sheet &sheet, const QStringList &fields);
