@@ -5,12 +5,15 @@
 #include "BenchWarehouseStock.h"
 
 #include "Errors.h"
+#include "accounts/UExcelImport.h"
+#include "shell/MainState.h"
 #include "accounts/UIncome.h"
 #include "accounts/UPartners.h"
 #include "accounts/Uckdb.h"
 #include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
+#include "excel/Workbook.h"
 #include "grid/DataGrid.h"
 #include "data/ULookup.h"
 #include "ledger/URecordList.h"
@@ -19,12 +22,16 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <vector>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -324,6 +331,47 @@ void benchIncome(int repeat)
     }
 }
 
+// A sales workbook of 10,000 rows read and imported as the import window does, from the file
+// to the committed rows; each run's rows are rolled back.
+void benchImport(int repeat)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sales.xlsx"));
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    const char *titles[] = { "商品大类", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "出货日期", "客户", "仓库", "备注" };
+    for (int c = 0; c < 10; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], nullptr);
+    for (int r = 1; r <= 10000; ++r) {
+        worksheet_write_string(ws, lxw_row_t(r), 0, QStringLiteral("大类%1").arg(r % 20).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 1, QStringLiteral("商品%1").arg(r % 500).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 2, "规格", nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 3, 6901234500000.0 + r % 500, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 4, 1 + r % 9, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 5, 2.5 + r % 7, nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 6, "2022/6/15", nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 7, QStringLiteral("客户%1").arg(r % 300).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 8, QStringLiteral("仓库%1").arg(r % 5).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, lxw_row_t(r), 9, "批量导入", nullptr);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        throw AppError(QStringLiteral("the import workbook could not be written"));
+    MainState state;
+    state.SalesMode = 1;
+    const ImportTarget target = TargetFor(ImportSource::Sales, state);
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        Db::Transaction scratch;
+        QElapsedTimer timer;
+        timer.start();
+        const ImportOutcome out = RunImport(Workbook::readFirstSheet(path), target, path);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (out.kind != ImportOutcome::Kind::Complete || out.written != 10000)
+            throw AppError(QStringLiteral("import_10k wrote %1 rows: %2").arg(out.written).arg(out.message));
+    }
+    printMedian(QStringLiteral("import_10k"), times);
+}
+
 qint64 positive(const QCommandLineParser &parser, const QString &name)
 {
     bool ok = false;
@@ -383,6 +431,7 @@ int main(int argc, char **argv)
         benchSalesStatistics(size, repeat);
         benchPartners(repeat);
         benchIncome(repeat);
+        benchImport(repeat);
         benchWarehouseStock(rows, size, repeat);
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
