@@ -1,6 +1,8 @@
 // The benchmark program: times what the user waits for when a ledger list opens, or on each
 // keystroke in an entry panel, on large books. Prints one "bench <operation> median_ms=<x>" line per
 // operation on stdout; progress goes to stderr.
+#include "BenchAccounts.h"
+#include "BenchCommission.h"
 #include "BenchData.h"
 #include "BenchWarehouseStock.h"
 
@@ -433,6 +435,9 @@ int main(int argc, char **argv)
         benchIncome(repeat);
         benchImport(repeat);
         benchWarehouseStock(rows, size, repeat);
+        benchProfitSummaries(size, repeat);
+        benchRepayment(size, repeat);
+        benchArrears(size, repeat);
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);
