@@ -181,8 +181,8 @@ QString CombinedSum(const QList<ProductPass> &passes, const QString &alias)
     const Slot s = slotOf(passes, alias);
     if (s.pass < 0)
         return QStringLiteral("NULL");
-    // A product has at most one row in each pass, so the pass's own value is the only one.
-    const QString v = QStringLiteral("max(s%1) FILTER (WHERE tag = %2)").arg(s.column).arg(s.pass);
+    // A product has at most one row in each pass, so the sum is the pass's own value.
+    const QString v = QStringLiteral("sum(s%1) FILTER (WHERE tag = %2)").arg(s.column).arg(s.pass);
     return passes[s.pass].sums[s.column].rounded ? RoundedValue(v, 4) : v;
 }
 
@@ -194,7 +194,11 @@ SqlPiece CombineProductPasses(const QList<ProductPass> &passes, const QList<Name
 
     const QString key = ProductKeyText();
     SqlPiece p;
-    p.add(QStringLiteral("SELECT ") + KeyList);
+    // The key columns come from the product's row of lowest tag: with min() the only min() or
+    // max() of the select, the engine takes its other columns from that row. A pass over part of
+    // the rows that an earlier pass reads in full leaves its keys out, since that pass names all
+    // its products.
+    p.add(QStringLiteral("SELECT ") + KeyList + QStringLiteral(", min(tag) AS named_by"));
     for (const ProductPass &pass : passes)
         for (const NamedSum &s : pass.sums)
             p.add(QStringLiteral(", %1 AS %2").arg(CombinedSum(passes, s.alias), s.alias));
@@ -206,7 +210,12 @@ SqlPiece CombineProductPasses(const QList<ProductPass> &passes, const QList<Name
         // Each pass fills the first value columns of its rows, so the rows stay narrow whatever
         // the number of sums in all; the tag tells whose sums they are.
         p.add(i ? QStringLiteral(" UNION ALL SELECT ") : QStringLiteral("SELECT "));
-        p.add(key + QStringLiteral(" AS g, ") + KeyList + QStringLiteral(", %1 AS tag").arg(i));
+        const bool named = std::none_of(passes.begin(), passes.begin() + i, [&](const ProductPass &earlier) {
+            return earlier.table == pass.table && earlier.rows.parts.isEmpty();
+        });
+        p.add(key + QStringLiteral(" AS g, ")
+              + (named ? KeyList : QStringLiteral("NULL AS 商品大类, NULL AS 商品名称, NULL AS 商品规格, NULL AS 商品编码"))
+              + QStringLiteral(", %1 AS tag").arg(i));
         for (int j = 0; j < width; ++j) {
             p.add(QStringLiteral(", "));
             if (j < pass.sums.size())
