@@ -225,6 +225,7 @@ void printMedian(const QString &operation, const std::vector<double> &times)
 
 // The stock and profit query of the sheet's month preset, every product in one warehouse, beside
 // the floor that no correct answer can beat: one plain pass summing each table's quantities per product.
+// The two take turns, so that a change in the machine's load meets both alike.
 void benchStockProfit(const QString &size, int repeat)
 {
     StockProfitRequest request;
@@ -232,7 +233,12 @@ void benchStockProfit(const QString &size, int repeat)
     request.warehouse = QStringLiteral("一号仓库");
     request.period = { 1, MonthRange(2022, 6), {} };   // by month
     const StockProfitQuery query = BuildStockProfitQuery(request);
-    std::vector<double> times;
+    const QStringList floor{
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(入库数量) FROM ypRk GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(出库数量) FROM ypck GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(调拨数量) FROM ckdb GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
+    };
+    std::vector<double> times, floorTimes;
     for (int i = 0; i < repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -241,25 +247,16 @@ void benchStockProfit(const QString &size, int repeat)
         if (rows == 0)
             throw AppError(QStringLiteral("the stock and profit query found no product"));
         note(QStringLiteral("  stock_profit #%1: %2 rows, %3 ms").arg(i + 1).arg(rows).arg(times.back(), 0, 'f', 1));
+
+        timer.restart();
+        qint64 floorRows = 0;
+        for (const QString &sql : floor)
+            floorRows += readAll(sql);
+        floorTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        note(QStringLiteral("  stock_floor #%1: %2 rows, %3 ms").arg(i + 1).arg(floorRows).arg(floorTimes.back(), 0, 'f', 1));
     }
     printMedian(QStringLiteral("stock_profit_month_") + size, times);
-
-    const QStringList floor{
-        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(入库数量) FROM ypRk GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
-        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(出库数量) FROM ypck GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
-        QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, sum(调拨数量) FROM ckdb GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"),
-    };
-    times.clear();
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rows = 0;
-        for (const QString &sql : floor)
-            rows += readAll(sql);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        note(QStringLiteral("  stock_floor #%1: %2 rows, %3 ms").arg(i + 1).arg(rows).arg(times.back(), 0, 'f', 1));
-    }
-    printMedian(QStringLiteral("stock_floor_") + size, times);
+    printMedian(QStringLiteral("stock_floor_") + size, floorTimes);
 }
 
 // The partner list of a kind with 10,000 partners, opened and searched as the sheet does; the
