@@ -266,14 +266,15 @@ void TStaffSheet::DeleteClick()
         return;
 
     int deleted = 0;
-    {
+    const bool ok = Guard::write([&] {
         Db::Transaction tx;
         for (const QString &id : ids)
             deleted += Db::exec(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"), { id });
         tx.commit();
-    }
+    });
     reloadGrid();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除成功！") : Failed);
+    if (ok)
+        Prompt::inform(deleted > 0 ? QStringLiteral("删除成功！") : Failed);
 }
 
 QVariantList TStaffSheet::editorValues(const QString &name) const
@@ -290,7 +291,7 @@ void TStaffSheet::ConfirmClick()
 {
     const QString name = TrimTyped(LoginEdit->text());
     // The built-in super user has no row; a row of that name, however typed, would shadow it.
-    if (name == SuperUser) {
+    if (ReadsAsSuperUser(name)) {
         Prompt::inform(QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名"));
         return;
     }
@@ -321,7 +322,7 @@ void TStaffSheet::ConfirmClick()
                 return;
         }
         int changed = 0;
-        const bool ok = Guard::quiet([&] {
+        const bool ok = Guard::write([&] {
             QStringList sets;
             for (const QString &c : columns.split(QStringLiteral(", ")))
                 sets << c + QStringLiteral(" = ?");
@@ -335,7 +336,7 @@ void TStaffSheet::ConfirmClick()
             LoginEdit->clear();
             PasswordEdit->clear();
             NameEdit->clear();
-        } else {
+        } else if (ok) {
             Prompt::inform(Failed);
         }
         SheetShow();
@@ -354,7 +355,7 @@ void TStaffSheet::ConfirmClick()
         NameEdit->setFocus();
         return;
     }
-    const bool ok = Guard::quiet([&] {
+    const bool ok = Guard::write([&] {
         Db::exec(QStringLiteral("INSERT INTO userinfo (%1) VALUES (%2)")
                      .arg(columns, QStringList(20, QStringLiteral("?")).join(QStringLiteral(", "))),
                  editorValues(name));
@@ -364,8 +365,6 @@ void TStaffSheet::ConfirmClick()
         PasswordEdit->clear();
         NameEdit->clear();
         Prompt::inform(QStringLiteral("数据处理成功！"));
-    } else {
-        Prompt::inform(Failed);
     }
     SheetShow();
 }

@@ -37,6 +37,10 @@ int main(int argc, char *argv[])
     }
 
     frmjxclogin = new Tfrmjxclogin;
+    if (!frmjxclogin->databaseReady()) {
+        delete frmjxclogin;
+        return 0;
+    }
     QObject::connect(frmjxclogin, &Tfrmjxclogin::loggedIn, &instance, [&instance] { instance.setPastLogin(true); });
     // The restart message reaches the main window only; at the login window it is not heard.
     QObject::connect(&instance, &SingleInstance::restartRequested, [] {

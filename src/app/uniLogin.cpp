@@ -33,15 +33,33 @@ const QString SuperUserKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Micro
 const QString SuperUserValue = QStringLiteral("GwyneOdbknuwj");
 }
 
+namespace {
+// Blanks of every kind: control characters, Unicode spaces (the full-width one among them) and
+// the invisible format characters (zero-width space, byte order mark).
+bool blank(QChar c)
+{
+    return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Format;
+}
+}
+
 QString TrimTyped(const QString &text)
 {
     int begin = 0;
     int end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
+    while (begin < end && blank(text.at(begin)))
         ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+    while (end > begin && blank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+bool ReadsAsSuperUser(const QString &name)
+{
+    QString visible;
+    for (const QChar c : name)
+        if (!blank(c))
+            visible += c;
+    return visible == SuperUser;
 }
 
 bool SecondCopyRefused(const SingleInstance &instance)
@@ -125,7 +143,7 @@ Tfrmjxclogin::~Tfrmjxclogin()
 
 void Tfrmjxclogin::FormCreate()
 {
-    U_database::PrepareDatabase();
+    m_databaseReady = U_database::PrepareDatabase();
 }
 
 void Tfrmjxclogin::showEvent(QShowEvent *event)

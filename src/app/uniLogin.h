@@ -24,6 +24,8 @@ public:
     QPushButton *SBCANCEL;
 
     void FormCreate();        // database preparation
+    // False when the user chose not to start new books in place of an empty file: the program ends.
+    bool databaseReady() const { return m_databaseReady; }
     void FormShow();          // the user list
     void Button_inClick();    // the login test
     void SBCANCELClick();
@@ -40,6 +42,7 @@ protected:
 
 private:
     KeyPanel *m_keys;
+    bool m_databaseReady = true;
 };
 
 // The one login window of the run; it is the application's main window.
@@ -50,5 +53,8 @@ class SingleInstance;
 // returns true: this copy must end, and the running one is left alone.
 bool SecondCopyRefused(const SingleInstance &instance);
 
-// Removes leading and trailing blanks and control characters, as typed names are compared.
+// Removes leading and trailing blanks of every kind (control characters, Unicode spaces,
+// zero-width characters), as typed names are compared.
 QString TrimTyped(const QString &text);
+// True when the name shows as 超级用户 once every blank in it is left out.
+bool ReadsAsSuperUser(const QString &name);

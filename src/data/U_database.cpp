@@ -9,7 +9,9 @@
 #include "prompt/Prompt.h"
 #include "system/System.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -291,23 +293,43 @@ void RestoreJetHeader(const QString &path)
     ::fsync(f.handle());
 }
 
-void PrepareDatabase()
+bool PrepareDatabase()
 {
     bool created = false;
     if (!Guard::run([&] { created = CreateDatabaseIfMissing(); }))
-        return;
+        return true;
+    // A file of no bytes is books that were lost (a failed copy, a full disk), not a first start:
+    // the user decides before empty books take its place.
+    const QString path = Udataconn::databasePath();
+    if (!created && QFileInfo(path).size() == 0 && QFileInfo(path).isFile()) {
+        if (!Prompt::ask(QStringLiteral("数据库文件 %1 是空的（0 字节），原有的账目可能已经丢失。\n"
+                                        "要恢复账目，请选“否”退出程序，再用备份替换这个文件。\n"
+                                        "要在这个文件里新建一套空账本吗？")
+                             .arg(QDir::toNativeSeparators(path))))
+            return false;
+        created = true;
+    }
     // An earlier edition repaired the header through a copy; a copy left behind is stale.
     QFile::remove(System::programFile(QStringLiteral("temp.db")));
-    RestoreJetHeader(Udataconn::databasePath());
+    RestoreJetHeader(path);
     QString error;
-    if (!Udataconn::open(&error))
-        Prompt::inform(QStringLiteral("数据库打开出错!"));
+    if (!Udataconn::open(&error)) {
+        Prompt::informWithDetail(QStringLiteral("数据库打开出错!"), error);
+        return true;
+    }
+    const QString readOnly = Udataconn::readOnlyCause();
+    if (!readOnly.isEmpty()) {
+        // Nothing can be created or upgraded in books that take no writes.
+        Prompt::warn(QStringLiteral("数据库文件不能写入：%1。\n本次只能查看账目，任何修改都不能保存。").arg(readOnly));
+        return true;
+    }
     Guard::run([&] {
         if (created)
             CreateAllTables();
         else
             UpgradeDatabase();
     });
+    return true;
 }
 
 void SeedRows()

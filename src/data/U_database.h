@@ -38,7 +38,9 @@ void RestoreJetHeader(const QString &path);
 
 // The start-up sequence: file, header repair, exclusive open, then the tables (created or upgraded).
 // Messages go through the prompt unit; a failing step is shown in the standard error box.
-void PrepareDatabase();
+// A file that takes no writes is opened for reading with a warning. False when the file is empty
+// (lost books) and the user chose not to start new ones: the program then ends.
+bool PrepareDatabase();
 
 // The thirteen tables and the seed rows of a new file, in one transaction.
 bool CreateAllTables();

@@ -5,12 +5,46 @@
 #include "db/Db.h"
 #include "system/System.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace Udataconn {
 
+namespace {
+QString g_readOnlyCause;
+
+// The columns whose names are not the words of the screens that fill them.
+const QHash<QString, QString> &columnCaptions()
+{
+    static const QHash<QString, QString> captions = {
+        { "bz", "备注" },           { "HKDH", "还款单号" },        { "PeoHYcode", "往来单位" },
+        { "djh", "单据号" },        { "HKRQ", "还款日期" },        { "HKJE", "还款金额" },
+        { "HDLX", "还款类型" },     { "JSR", "经手人" },           { "userId", "用户名" },
+        { "userPass", "密码" },     { "userName", "姓名" },        { "pwd", "密码" },
+        { "Peocode", "简称" },      { "PeoTel", "联系电话" },      { "PeoEmail", "电子邮箱" },
+        { "PeoQQ", "QQ" },          { "PeoContPeoname", "主联系人" }, { "PeoCompanyname", "公司名" },
+        { "PeoAddr", "通讯地址" },  { "Peomobil", "手机" },        { "Peofax", "传真" },
+        { "Peowww", "网址" },       { "Peopostcode", "邮编" },     { "Peosex", "性别" },
+        { "Peojob", "职务" },       { "Peoywy", "业务员" },        { "PeoMemo", "备注" },
+        { "Peotype", "类型" },
+    };
+    return captions;
+}
+
+bool fail(QSqlDatabase &db, QSqlQuery &q, QString *error)
+{
+    if (error)
+        *error = Db::driverText(q.lastError());
+    q.finish();
+    db.close();
+    return false;
+}
+}
+
 QString databasePath() { return System::programFile(DatabaseFileName); }
+
+QString readOnlyCause() { return g_readOnlyCause; }
 
 QSqlDatabase adoConn()
 {
@@ -33,19 +67,34 @@ bool open(QString *error)
             *error = Db::driverText(db.lastError());
         return false;
     }
-    // Taking the exclusive lock also reads the header, so a file that is not a database fails here.
+    Db::setColumnCaptions(columnCaptions());
+    g_readOnlyCause.clear();
     QSqlQuery q(db);
-    const char *const steps[] = { "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA foreign_keys=OFF",
-                                  "BEGIN EXCLUSIVE", "COMMIT" };
-    for (const char *step : steps) {
-        if (!q.exec(QString::fromLatin1(step))) {
-            if (error)
-                *error = Db::driverText(q.lastError());
-            q.finish();
-            db.close();
-            return false;
-        }
+    for (const char *step : { "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA foreign_keys=OFF" })
+        if (!q.exec(QString::fromLatin1(step)))
+            return fail(db, q, error);
+    // Taking the exclusive lock also reads the header, so a file that is not a database fails here.
+    // A write that is undone at once shows whether the file and its folder take writes at all,
+    // so books that cannot be written are told at start and not at the first add.
+    if (q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            return fail(db, q, error);
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+            g_readOnlyCause = Db::cause(Db::resultCode(q.lastError()), Db::driverText(q.lastError()));
+        if (!q.exec(g_readOnlyCause.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
+            return fail(db, q, error);
+        return true;
     }
+    const int code = Db::resultCode(q.lastError());
+    if (code != 8 /* SQLITE_READONLY */)
+        return fail(db, q, error);
+    // A file that cannot be written is still held: the first read keeps its lock for the whole run.
+    g_readOnlyCause = Db::cause(code, Db::driverText(q.lastError()));
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return fail(db, q, error);
+    q.finish();
     return true;
 }
 

@@ -17,6 +17,8 @@ QSqlDatabase adoConn();
 // On failure the connection stays closed and the driver's text is returned in *error.
 bool open(QString *error = nullptr);
 void close();
+// Why the open file takes no writes (read-only file, folder, full disk), or empty when it does.
+QString readOnlyCause();
 
 // Looks the name up among the user tables without regard to case; the connection must be open.
 bool TableExists(const QString &name);

@@ -11,11 +11,16 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// A statement or connection that failed; the text is the driver's.
+// A statement or connection that failed; the text is the driver's, the code SQLite's primary
+// result code (-1 when the failure did not come from the driver).
 class DbError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit DbError(const QString &text, int code = -1) : AppError(text), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
 };
 
 // A file that could not be read or written.

@@ -83,6 +83,8 @@ private slots:
 
         QTest::newRow("super, no stored password") << "-" << "超级用户" << "" << true << "超级用户";
         QTest::newRow("super, trimmed name") << "-" << "  超级用户 \t" << " " << true << "超级用户";
+        QTest::newRow("super, full-width and zero-width blanks") << "-" << "\u3000超级用户\u200B" << "\u3000" << true << "超级用户";
+        QTest::newRow("staff, no-break space") << "-" << "\u00A0zhang\u2003" << "pw1" << true << "zhang";
         QTest::newRow("super, wrong password") << "-" << "超级用户" << "x" << false << "";
         QTest::newRow("super, stored password") << "s3cret" << "超级用户" << "s3cret" << true << "超级用户";
         QTest::newRow("super, empty against stored") << "s3cret" << "超级用户" << "" << false << "";

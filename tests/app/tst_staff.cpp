@@ -112,11 +112,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("super user") << "超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名";
         QTest::newRow("super user with blank") << " 超级用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名";
+        QTest::newRow("super user, full-width and zero-width blanks")
+            << "\u3000超级用户\u200B\uFEFF" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名";
+        QTest::newRow("super user, zero-width space inside") << "超级\u200B用户" << "x" << "\"超级用户\"系统已经默认存在,请重新输入用户名";
         QTest::newRow("taken, other case") << "ZHANG" << "x" << "该用户名已经存在,请重新输入用户名";
         QTest::newRow("empty name") << "  " << "x" << "用户名不能为空！";
         QTest::newRow("empty display name") << "zhao" << " " << "用户名称不能为空！";
-        QTest::newRow("too long") << QString(21, 'a') << "x" << "数据处理失败！";
-        QTest::newRow("quote") << "o'neil' --" << QString(21, QChar(0x540D)) << "数据处理失败！";
+        QTest::newRow("too long") << QString(21, 'a') << "x" << "数据处理失败！\n用户名的长度不能超过20个字符";
+        QTest::newRow("quote") << "o'neil' --" << QString(21, QChar(0x540D)) << "数据处理失败！\n姓名的长度不能超过20个字符";
     }
 
     void addRefusals()

@@ -5,9 +5,11 @@
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
+#include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -148,6 +150,106 @@ private slots:
         QVERIFY(Prompt::texts().contains(QStringLiteral("数据库打开出错!")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), junk);
+    }
+
+    void emptyFileIsNotTurnedIntoNewBooksUnasked_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("keep the file") << false;
+        QTest::newRow("new books") << true;
+    }
+
+    void emptyFileIsNotTurnedIntoNewBooksUnasked()
+    {
+        QFETCH(bool, answer);
+        TestHome home;
+        QFile f(home.file("dbOffice.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+
+        Prompt::answerNext(answer);
+        QCOMPARE(U_database::PrepareDatabase(), answer);
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Question);
+        QVERIFY(Prompt::lastText().contains(QStringLiteral("0 字节")));
+        if (answer) {
+            QCOMPARE(tables().size(), 13);
+            QCOMPARE(count("hdmc"), 13);
+        } else {
+            QVERIFY(!Udataconn::adoConn().isOpen());
+            QCOMPARE(QFileInfo(f).size(), 0);
+        }
+    }
+
+    void booksThatTakeNoWritesAreToldAtStart_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only file") << false << QStringLiteral("数据库文件是只读的，不能写入");
+        QTest::newRow("read-only folder") << true << QStringLiteral("无法写入数据库文件所在的文件夹");
+    }
+
+    void booksThatTakeNoWritesAreToldAtStart()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, cause);
+        TestHome home;
+        U_database::PrepareDatabase();
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('甲')");
+        Udataconn::close();
+        Prompt::clearRecords();
+
+        Unwritable lock(folder ? home.path() : home.file("dbOffice.db"));
+        if (!lock.active())
+            QSKIP("nothing here can make a file unwritable for this user");
+        QVERIFY(U_database::PrepareDatabase());
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Warning);
+        QVERIFY2(Prompt::lastText().contains(cause), qPrintable(Prompt::lastText()));
+        // The books still read; a write says why it failed and leaves them as they were.
+        QCOMPARE(count("ckxx"), 1);
+        Prompt::clearRecords();
+        QVERIFY(!Guard::write([] { Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('乙')"); }));
+        QCOMPARE(Prompt::lastText(), QStringLiteral("数据处理失败！\n") + cause);
+        QCOMPARE(count("ckxx"), 1);
+    }
+
+    void failedWritesSayWhyInTheUsersWords()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        // A column's own length check names the field the user typed into.
+        struct Case {
+            const char *sql;
+            QString value;
+            QString cause;
+        };
+        const Case cases[] = {
+            { "INSERT INTO ypck (备注) VALUES (?)", QString(51, QChar(0x5B57)), "备注的长度不能超过50个字符" },
+            { "INSERT INTO hkjl (bz) VALUES (?)", QString(51, 'x'), "备注的长度不能超过50个字符" },
+            { "INSERT INTO KhGHS (PeoCompanyname) VALUES (?)", QString(41, 'x'), "公司名的长度不能超过40个字符" },
+            { "INSERT INTO userinfo (userId) VALUES (?)", QString(), "用户名不能为空" },
+        };
+        for (const Case &c : cases) {
+            Prompt::clearRecords();
+            QVERIFY(!Guard::write([&] { Db::exec(QString::fromUtf8(c.sql), { c.value.isNull() ? QVariant() : c.value }); }));
+            QCOMPARE(Prompt::records().size(), 1);
+            QCOMPARE(Prompt::lastText(), QStringLiteral("数据处理失败！\n") + c.cause);
+            QVERIFY(Prompt::records().first().detail.contains(QLatin1String("constraint failed")));
+        }
+        // The standard error box shows the cause; the driver's English stays behind the details.
+        Prompt::clearRecords();
+        QVERIFY(!Guard::run([] { Db::exec("INSERT INTO nosuchtable VALUES (1)"); }));
+        QCOMPARE(Prompt::lastText(), QStringLiteral("数据库文件缺少表或字段"));
+        QVERIFY(Prompt::records().first().detail.contains(QLatin1String("nosuchtable")));
+
+        // Failures that cannot be made here on demand, by SQLite's result code.
+        QCOMPARE(Db::cause(13, "database or disk is full"), QStringLiteral("磁盘空间已满"));
+        QCOMPARE(Db::cause(10, "disk I/O error"), QStringLiteral("读写磁盘出错"));
+        QCOMPARE(Db::cause(5, "database is locked"), QStringLiteral("数据库文件正被其他程序使用"));
+        QCOMPARE(Db::cause(11, "database disk image is malformed"), QStringLiteral("数据库文件已损坏"));
+        QCOMPARE(Db::cause(1, "too many SQL variables"), QStringLiteral("一次处理的记录太多"));
+        QCOMPARE(Db::cause(-1, "some driver text"), QStringLiteral("数据库操作失败"));
     }
 
     void secondConnectionIsShutOut()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <future>
 #include <sys/socket.h>
@@ -45,6 +47,7 @@ private slots:
     void startProgramReportsFailure();
     void registryRoundTrip();
     void registryCreatedKeyIsEmpty();
+    void registryStoreIsTheOwnersAlone();
     void probeWithoutServer();
     void listenerAnswersWhereItStands();
     void secondListenerIsRefused();
@@ -108,6 +111,32 @@ void TstSystem::registryCreatedKeyIsEmpty()
     Registry::writeString(key, QStringLiteral("A"), QStringLiteral("x"));
     Registry::createKey(key);
     QCOMPARE(Registry::readString(key, QStringLiteral("A")), QStringLiteral("x"));
+}
+
+void TstSystem::registryStoreIsTheOwnersAlone()
+{
+    auto mode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (bool earlierEdition : { false, true }) {
+        TestHome home;
+        const QString folder = QFileInfo(Registry::storePath()).absolutePath();
+        if (earlierEdition) {
+            // A store left readable by everyone is tightened on the next write.
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(Registry::storePath());
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[K]\nA=1\n");
+            old.close();
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+            ::chmod(QFile::encodeName(old.fileName()).constData(), 0644);
+        }
+        Registry::writeString(QStringLiteral("Software\\K"), QStringLiteral("pw"), QStringLiteral("s3cret"));
+        QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(Registry::storePath()), 0600);
+        QCOMPARE(Registry::readString(QStringLiteral("Software\\K"), QStringLiteral("pw")), QStringLiteral("s3cret"));
+    }
 }
 
 void TstSystem::probeWithoutServer()

@@ -37,3 +37,52 @@ ModalAnswerer::~ModalAnswerer()
 {
     delete m_timer;
 }
+
+#include <QFile>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool setImmutable(const QByteArray &path, bool on)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+}
+
+Unwritable::Unwritable(const QString &path) : m_path(path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return;
+    m_mode = st.st_mode & 07777;
+    ::chmod(native.constData(), m_mode & ~0222u);
+    if (::access(native.constData(), W_OK) != 0) {
+        m_active = true;
+        return;
+    }
+    m_immutable = setImmutable(native, true);
+    m_active = m_immutable;
+}
+
+Unwritable::~Unwritable()
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    if (m_immutable)
+        setImmutable(native, false);
+    if (m_mode)
+        ::chmod(native.constData(), m_mode);
+}

@@ -36,3 +36,20 @@ private:
     QTimer *m_timer;
     int m_count = 0;
 };
+
+// While it lives, the file or folder takes no writes: its write bits are cleared, and where that
+// does not stop this process (it runs as root) it is marked immutable. active() is false when
+// neither could be done here.
+class Unwritable
+{
+public:
+    explicit Unwritable(const QString &path);
+    ~Unwritable();
+    bool active() const { return m_active; }
+
+private:
+    QString m_path;
+    unsigned m_mode = 0;
+    bool m_immutable = false;
+    bool m_active = false;
+};

@@ -3,6 +3,7 @@
 #include "db/Db.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace Db {
@@ -12,13 +13,107 @@ QString g_defaultName = QStringLiteral("adoConn");
 // Open transaction scopes per connection; the outermost one owns BEGIN/COMMIT.
 QHash<QString, int> g_depth;
 
-[[noreturn]] void fail(const QSqlError &error, const QString &sql)
+[[noreturn]] void fail(const QSqlError &error, const QString &sql) { raise(error, sql); }
+
+QHash<QString, QString> &columnCaptions()
+{
+    static QHash<QString, QString> captions;
+    return captions;
+}
+
+QString captionOf(QString column)
+{
+    column = column.trimmed();
+    if (column.size() >= 2 && (column.front() == QLatin1Char('"') || column.front() == QLatin1Char('`')
+                               || column.front() == QLatin1Char('[')))
+        column = column.mid(1, column.size() - 2);
+    // "table.column" in the texts of UNIQUE and NOT NULL failures.
+    const int dot = column.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        column = column.mid(dot + 1);
+    for (auto it = columnCaptions().cbegin(); it != columnCaptions().cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return column;
+}
+
+QString constraintCause(const QString &text)
+{
+    // The column checks read CHECK(length("col") <= n); SQLite names the failed expression.
+    static const QRegularExpression lengthCheck(
+        QStringLiteral("CHECK constraint failed: .*length\\(\\s*([^)]+?)\\s*\\)\\s*<=\\s*(\\d+)"));
+    QRegularExpressionMatch m = lengthCheck.match(text);
+    if (m.hasMatch())
+        return QStringLiteral("%1的长度不能超过%2个字符").arg(captionOf(m.captured(1)), m.captured(2));
+    static const QRegularExpression unique(QStringLiteral("UNIQUE constraint failed: ([^,\\s]+)"));
+    m = unique.match(text);
+    if (m.hasMatch())
+        return QStringLiteral("%1已经存在，不能重复").arg(captionOf(m.captured(1)));
+    static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: (\\S+)"));
+    m = notNull.match(text);
+    if (m.hasMatch())
+        return QStringLiteral("%1不能为空").arg(captionOf(m.captured(1)));
+    return QStringLiteral("数据不符合数据库的要求");
+}
+}
+
+int resultCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    // Extended codes carry the primary code in their low byte.
+    return ok && code > 0 ? (code & 0xff) : -1;
+}
+
+void raise(const QSqlError &error, const QString &sql)
 {
     QString text = driverText(error);
     if (text.isEmpty())
         text = QStringLiteral("数据库操作失败：") + sql;
-    throw DbError(text);
+    throw DbError(text, resultCode(error));
 }
+
+void setColumnCaptions(const QHash<QString, QString> &captions) { columnCaptions() = captions; }
+
+QString cause(int code, const QString &text)
+{
+    // SQLite's primary result codes.
+    switch (code) {
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("没有写入数据库文件的权限");
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return QStringLiteral("数据库文件正被其他程序使用");
+    case 7:  // SQLITE_NOMEM
+        return QStringLiteral("内存不足");
+    case 8:  // SQLITE_READONLY
+        return QStringLiteral("数据库文件是只读的，不能写入");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写磁盘出错");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘空间已满");
+    case 14: // SQLITE_CANTOPEN: the file, or the journal next to it, cannot be created or opened
+        return QStringLiteral("无法写入数据库文件所在的文件夹");
+    case 18: // SQLITE_TOOBIG
+        return QStringLiteral("数据太长");
+    case 19: // SQLITE_CONSTRAINT
+        return constraintCause(text);
+    default:
+        break;
+    }
+    if (text.contains(QLatin1String("too many SQL variables")))
+        return QStringLiteral("一次处理的记录太多");
+    if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column")))
+        return QStringLiteral("数据库文件缺少表或字段");
+    // Our own texts are already in the user's words.
+    for (const QChar c : text)
+        if (c.unicode() >= 0x2E80)
+            return text;
+    return QStringLiteral("数据库操作失败");
 }
 
 void setDefaultConnectionName(const QString &name) { g_defaultName = name; }

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,5 +71,16 @@ private:
 
 // "<what the statement was for>: <driver text>" is left to callers; this gives the driver text alone.
 QString driverText(const QSqlError &error);
+// SQLite's primary result code of a failure, or -1 when the driver gave none.
+int resultCode(const QSqlError &error);
+// Throws the failure as DbError with the driver's text and result code.
+[[noreturn]] void raise(const QSqlError &error, const QString &sql);
+
+// The cause of a database failure in the user's words, from SQLite's result code and text:
+// "数据库文件是只读的…", "磁盘空间已满…", "备注的长度不能超过50个字符", ...
+QString cause(int code, const QString &driverText);
+// Captions of columns whose names are not the words the user sees (bz → 备注); a column that
+// is not named here is shown by its own name.
+void setColumnCaptions(const QHash<QString, QString> &captions);
 
 } // namespace Db

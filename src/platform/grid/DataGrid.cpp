@@ -63,13 +63,7 @@ QString withoutFinalOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
-[[noreturn]] void fail(const QSqlError &error, const QString &sql)
-{
-    QString text = Db::driverText(error);
-    if (text.isEmpty())
-        text = QStringLiteral("数据库操作失败：") + sql;
-    throw DbError(text);
-}
+[[noreturn]] void fail(const QSqlError &error, const QString &sql) { Db::raise(error, sql); }
 
 // The model scrolls back and forth in the result, so the query must not be forward-only.
 QSqlQuery openQuery(const QString &sql, const QVariantList &values, const QSqlDatabase &db)

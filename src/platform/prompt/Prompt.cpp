@@ -35,9 +35,9 @@ void defaultUnanswered(const Record &r)
     qFatal("Prompt: no scripted answer for \"%s\"", qUtf8Printable(r.text));
 }
 
-const Record &record(Kind kind, const QString &caption, const QString &text)
+const Record &record(Kind kind, const QString &caption, const QString &text, const QString &detail = QString())
 {
-    state().records.append(Record{kind, caption, text});
+    state().records.append(Record{kind, caption, text, detail});
     return state().records.constLast();
 }
 
@@ -112,6 +112,35 @@ void error(const QString &text, QWidget *parent)
         return;
     }
     QMessageBox::critical(parent, applicationTitle(), text, QMessageBox::Ok);
+}
+
+namespace {
+void showWithDetail(QMessageBox::Icon icon, const QString &caption, const QString &text, const QString &detail,
+                    QWidget *parent)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
+    box.exec();
+}
+}
+
+void errorWithDetail(const QString &text, const QString &detail, QWidget *parent)
+{
+    if (state().recording) {
+        record(Kind::Error, applicationTitle(), text, detail);
+        return;
+    }
+    showWithDetail(QMessageBox::Critical, applicationTitle(), text, detail, parent);
+}
+
+void informWithDetail(const QString &text, const QString &detail, QWidget *parent)
+{
+    if (state().recording) {
+        record(Kind::Information, QStringLiteral("提示"), text, detail);
+        return;
+    }
+    showWithDetail(QMessageBox::Information, QStringLiteral("提示"), text, detail, parent);
 }
 
 QString openFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent)

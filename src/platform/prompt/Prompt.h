@@ -17,6 +17,7 @@ struct Record {
     Kind kind;
     QString caption;
     QString text;
+    QString detail; // shown behind the box's details button: a driver's own text
 };
 
 // Caption used by the standard error box and by the plain boxes captioned with the application title.
@@ -31,6 +32,10 @@ void warn(const QString &text, const QString &caption = QStringLiteral("提示")
 bool ask(const QString &text, const QString &caption = QStringLiteral("提示"), QWidget *parent = nullptr);
 // The standard error box: the driver's or system's text, captioned with the application title.
 void error(const QString &text, QWidget *parent = nullptr);
+// The same box with a detail that the user may open (the driver's own text).
+void errorWithDetail(const QString &text, const QString &detail, QWidget *parent = nullptr);
+// A message with an OK button and a detail that the user may open; caption "提示".
+void informWithDetail(const QString &text, const QString &detail, QWidget *parent = nullptr);
 
 // File dialogs; an empty result means cancelled.
 QString openFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent = nullptr);

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace System {
@@ -48,10 +51,24 @@ namespace Registry {
 
 namespace {
 
+// The store holds the super user's password: only its owner may read it, and only the owner
+// may list or replace files in its folder. A store of an earlier edition is tightened as well.
 IniFile store()
 {
     const QString path = storePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST)
+        throw FileError(QStringLiteral("无法创建文件夹：") + folder);
+    ::chmod(nativeFolder.constData(), 0700);
+    const QByteArray nativeFile = QFile::encodeName(path);
+    const int fd = ::open(nativeFile.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw FileError(QStringLiteral("无法写入文件：") + path);
+    // The file is rewritten through a copy that takes over these permissions.
+    ::fchmod(fd, 0600);
+    ::close(fd);
     return IniFile(path);
 }
 
@@ -97,7 +114,7 @@ void writeString(const QString &keyPath, const QString &name, const QString &val
 
 bool deleteValue(const QString &keyPath, const QString &name)
 {
-    IniFile ini(storePath());
+    IniFile ini = store();
     if (!ini.valueExists(keyPath, name))
         return false;
     // The section header stays, so the key outlives its last value as in the registry.
