@@ -12,6 +12,7 @@
 #include "system/System.h"
 #include "text/NumberText.h"
 
+#include <memory>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -109,30 +110,30 @@ void Tfpreview::RMReport1PrintReportEvent()
         return;
     if (!RMReport1.hasMemo(QStringLiteral("MMDJH")) && !RMReport1.hasMemo(QStringLiteral("MDJH")))
         return;
-    QStringList ids;
-    for (int row : RMDBDataSet1.visibleRows())
-        ids << QString::number(RMDBDataSet1.valueAt(row, QStringLiteral("id")).toLongLong());
+    const QVariantList ids = IdsOf(RMDBDataSet1);
     if (ids.isEmpty())
         return;
     const QString table = SalesMode == 1 || SalesMode == 2 ? QStringLiteral("ypck") : QStringLiteral("ypRk");
-    QVariantList values{ DefaultBillNo };
-    QStringList marks;
-    for (const QString &id : ids) {
-        values << id.toLongLong();
-        marks << QStringLiteral("?");
-    }
+    // Any number of printed rows: their ids go through a temporary table, not one value each.
     Db::Transaction tx;
-    Db::exec(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID IN (%2) AND ifnull(单据号, '') = ''").arg(table, marks.join(QLatin1Char(','))),
-             values);
+    const Db::IdSet printed(ids);
+    Db::exec(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID IN (%2) AND ifnull(单据号, '') = ''").arg(table, printed.select()),
+             { DefaultBillNo });
     tx.commit();
 }
 
 void Tfpreview::showPreview(QWidget *parent, std::function<void()> design)
 {
-    ReportPreview preview(RMReport1, parent);
-    if (design)
-        preview.setDesignHandler(std::move(design));
-    preview.exec();
+    // A large report shows its progress while its pages are laid out, and can be stopped.
+    const ReportProgressNotice notice(RMReport1, parent);
+    try {
+        ReportPreview preview(RMReport1, parent);
+        if (design)
+            preview.setDesignHandler(std::move(design));
+        preview.exec();
+    } catch (const ReportCancelled &) {
+        // Stopped by the user: nothing to show and nothing to tell.
+    }
 }
 
 QString NextBillNo(bool sales, const QDate &today)
@@ -171,16 +172,12 @@ void FillArrearsMemos(Report &report, const QString &table, const QString &partn
     const QString total = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
     if (report.hasMemo(QStringLiteral("mwqqk"))) {
         QString before = total;
-        QVariantList values{ partner };
+        std::unique_ptr<Db::IdSet> excluded;
         if (!excludedIds.isEmpty()) {
-            QStringList marks;
-            for (const QVariant &id : excludedIds) {
-                marks << QStringLiteral("?");
-                values << id.toLongLong();
-            }
-            before += QStringLiteral(" AND ID NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+            excluded = std::make_unique<Db::IdSet>(excludedIds);
+            before += QStringLiteral(" AND ID NOT IN (%1)").arg(excluded->select());
         }
-        report.setMemoText(QStringLiteral("mwqqk"), money(Db::scalar(before, values).toDouble()));
+        report.setMemoText(QStringLiteral("mwqqk"), money(Db::scalar(before, { partner }).toDouble()));
     }
     if (report.hasMemo(QStringLiteral("Mljqk")))
         report.setMemoText(QStringLiteral("Mljqk"), money(Db::scalar(total, { partner }).toDouble()));

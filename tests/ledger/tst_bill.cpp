@@ -134,6 +134,34 @@ private slots:
         QCOMPARE(Db::scalar("SELECT 单据号 FROM ypck WHERE ID = 1").toString(), QString());
     }
 
+    void anyNumberOfPrintedRows()
+    {
+        // More rows than SQLite takes bound values in one statement (250,000 in this build).
+        const int printed = 250001;
+        Db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO ypck (商品名称, 客户, 欠款金额, 单据号) SELECT '笔', '甲', 1, '' FROM n")
+                     .arg(printed));
+        Db::exec("INSERT INTO ypck (商品名称, 客户, 欠款金额, 单据号) VALUES ('纸', '甲', 5, ''), ('墨', '甲', 2.5, '')");
+        Tfpreview &h = fpreview();
+        h.RMReport1.setTemplate(billTemplate());
+        Db::Query rows("SELECT ID AS id FROM ypck WHERE 商品名称 = '笔'");
+        rows.exec();
+        h.RMDBDataSet1.fill(rows.raw());
+        const QVariantList ids = IdsOf(h.RMDBDataSet1);
+        QCOMPARE(ids.size(), printed);
+
+        FillArrearsMemos(h.RMReport1, "ypck", "客户", "甲", ids);
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("7.50"));
+
+        h.SalesMode = 1;
+        h.DefaultBillNo = QStringLiteral("1261212001");
+        h.RMReport1PrintReportEvent();
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypck WHERE 单据号 = '1261212001'").toInt(), printed);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypck WHERE 单据号 = ''").toInt(), 2);
+        h.SalesMode = 0;
+        h.DefaultBillNo.clear();
+    }
+
     void billFromTheSalesList()
     {
         Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "

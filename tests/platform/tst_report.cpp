@@ -94,6 +94,8 @@ private slots:
     void currToBigNum();
     void memoExpressions_data();
     void memoExpressions();
+    void tooComplexExpressionsAreRefused();
+    void preparationReportsProgressAndStops();
     void pagingRepeatsHeadersAndSumsPerPageAndReport();
     void masterDetailSumsPerMasterAndReport();
     void groupsAndStretchedBands();
@@ -164,6 +166,77 @@ void TstReport::memoExpressions()
     r.setDataSet(Link1, &ds);
     r.prepare();
     QCOMPARE(texts(r, 0), QStringList{ shown });
+}
+
+void TstReport::tooComplexExpressionsAreRefused()
+{
+    const QString terms = QStringLiteral("1+").repeated(2000000) + QStringLiteral("1");
+    const QStringList hostile = {
+        QString(300000, QLatin1Char('(')) + QStringLiteral("1") + QString(300000, QLatin1Char(')')),
+        QString(300000, QLatin1Char('-')) + QStringLiteral("1"),
+        terms,
+        QStringLiteral("1+").repeated(30000) + QStringLiteral("1"),
+    };
+    for (const QString &expression : hostile) {
+        QString error;
+        QVERIFY(!ReportExpr::parse(expression, &error));
+        QVERIFY2(error.startsWith(ReportExpr::TooComplex), qPrintable(error));
+    }
+    // What real memos hold is well inside the limits.
+    ReportDataSet none({ QStringLiteral("x") });
+    struct : ReportExpr::Context {
+        QVariant field(const QString &, const QString &) override { return {}; }
+        QVariant sum(const ReportExpr::NodePtr &, const QString &) override { return {}; }
+        QVariant variable(const QString &) override { return {}; }
+    } context;
+    const QString many = QStringLiteral("1+").repeated(499) + QStringLiteral("1");
+    QCOMPARE(ReportExpr::evaluate(ReportExpr::parse(many), context).toDouble(), 500.0);
+    const QString deep = QString(50, QLatin1Char('(')) + QStringLiteral("2*3") + QString(50, QLatin1Char(')'));
+    QCOMPARE(ReportExpr::evaluate(ReportExpr::parse(deep), context).toDouble(), 6.0);
+
+    // A template that holds such a memo stops with a message instead of printing or crashing.
+    ReportDataSet ds({ QStringLiteral("品名") });
+    ds.appendRow({ QStringLiteral("螺丝") });
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { memo(QStringLiteral("m"), QLatin1Char('[') + terms + QLatin1Char(']')) }, Link1) }));
+    r.setDataSet(Link1, &ds);
+    try {
+        r.prepare();
+        QFAIL("a template too complex was prepared");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("报表模板太复杂")), qPrintable(e.text()));
+    }
+}
+
+void TstReport::preparationReportsProgressAndStops()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 3000; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1) }));
+    r.setDataSet(Link1, &ds);
+    QList<qint64> seen;
+    r.setProgressHandler([&seen](qint64 done, qint64 total) {
+        seen << done;
+        return total == 3000;
+    });
+    r.prepare();
+    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500 }));
+    const int pages = r.pageCount();
+    QVERIFY(pages > 1);
+
+    // A stop halfway throws and keeps the pages prepared before.
+    seen.clear();
+    r.setProgressHandler([&seen](qint64 done, qint64) {
+        seen << done;
+        return done < 1000;
+    });
+    QVERIFY_THROWS_EXCEPTION(ReportCancelled, r.prepare());
+    QCOMPARE(seen.last(), 1000);
+    QCOMPARE(r.pageCount(), pages);
 }
 
 void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()

@@ -233,4 +233,33 @@ void Transaction::commit()
     --g_depth[m_db.connectionName()];
 }
 
+IdSet::IdSet(const QVariantList &ids, const QSqlDatabase &db) : m_db(db)
+{
+    static int serial = 0;
+    m_table = QStringLiteral("temp.idset%1").arg(++serial);
+    Db::exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY)").arg(m_table.mid(5)), {}, m_db);
+    try {
+        // One prepared statement run per id; the temporary file takes them in one transaction.
+        Transaction tx(m_db);
+        Query insert(QStringLiteral("INSERT OR IGNORE INTO %1 (id) VALUES (?)").arg(m_table), {}, m_db);
+        for (const QVariant &id : ids) {
+            insert.raw().bindValue(0, id.toLongLong());
+            insert.exec();
+        }
+        tx.commit();
+    } catch (...) {
+        QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE IF EXISTS ") + m_table);
+        throw;
+    }
+    m_empty = ids.isEmpty();
+}
+
+IdSet::~IdSet()
+{
+    // A drop that fails leaves a temporary table that goes with the connection.
+    QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE IF EXISTS ") + m_table);
+}
+
+QString IdSet::select() const { return QStringLiteral("SELECT id FROM ") + m_table; }
+
 } // namespace Db

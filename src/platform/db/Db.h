@@ -69,6 +69,26 @@ private:
     bool m_done = false;
 };
 
+// A set of row ids of any size in a temporary table, for statements over chosen rows
+// ("... WHERE ID IN (" + set.select() + ")") where one bound value per row would pass SQLite's
+// limit of variables. The table goes with the object.
+class IdSet
+{
+public:
+    explicit IdSet(const QVariantList &ids, const QSqlDatabase &db = database());
+    ~IdSet();
+    QString select() const;
+    bool isEmpty() const { return m_empty; }
+
+    IdSet(const IdSet &) = delete;
+    IdSet &operator=(const IdSet &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+    bool m_empty = true;
+};
+
 // "<what the statement was for>: <driver text>" is left to callers; this gives the driver text alone.
 QString driverText(const QSqlError &error);
 // SQLite's primary result code of a failure, or -1 when the driver gave none.

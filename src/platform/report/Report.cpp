@@ -101,8 +101,9 @@ QString cellText(const QVariant &v, const ReportObject &o)
 class Engine : public ReportExpr::Context
 {
 public:
-    Engine(ReportTemplate &t, const QMap<QString, ReportDataSet *> &sets, const std::function<void(int)> &pageBegin)
-        : m_t(t), m_sets(sets), m_pageBegin(pageBegin)
+    Engine(ReportTemplate &t, const QMap<QString, ReportDataSet *> &sets, const std::function<void(int)> &pageBegin,
+           const Report::Progress &progress)
+        : m_t(t), m_sets(sets), m_pageBegin(pageBegin), m_progress(progress)
     {
     }
 
@@ -174,6 +175,7 @@ private:
     ReportTemplate &m_t;
     const QMap<QString, ReportDataSet *> &m_sets;
     const std::function<void(int)> &m_pageBegin;
+    const Report::Progress &m_progress;
     QList<PreparedPage> m_pages;
     int m_totalPages = 0;
     ReportPage *m_page = nullptr;
@@ -219,8 +221,15 @@ private:
     ReportExpr::NodePtr parsed(const QString &expression)
     {
         auto it = m_parsed.find(expression);
-        if (it == m_parsed.end())
-            it = m_parsed.insert(expression, ReportExpr::parse(expression));
+        if (it == m_parsed.end()) {
+            // A bad expression prints empty; one too big to take apart stops the report with a message.
+            QString error;
+            ReportExpr::NodePtr node = ReportExpr::parse(expression, &error);
+            if (!node && error.startsWith(ReportExpr::TooComplex))
+                throw AppError(QStringLiteral("报表模板太复杂，无法打印：表达式太长或嵌套太深（%1个字符）")
+                                   .arg(expression.size()));
+            it = m_parsed.insert(expression, node);
+        }
         return it.value();
     }
 
@@ -273,6 +282,8 @@ private:
         const QList<const ReportBand *> groupFooters = bands(ReportBand::GroupFooter);
         QString groupValue;
         for (int i = 0; i < rows.size(); ++i) {
+            if (m_progress && i % 500 == 0 && !m_progress(i, rows.size()))
+                throw ReportCancelled();
             if (ds)
                 ds->setCurrent(rows.at(i));
             for (const ReportBand *g : groupHeaders) {
@@ -569,7 +580,7 @@ void Report::setPageLayout(const QPageLayout &layout)
 
 void Report::prepare()
 {
-    Engine engine(m_template, m_sets, m_pageBegin);
+    Engine engine(m_template, m_sets, m_pageBegin, m_progress);
     m_pages = engine.run(0);
     if (showsTotalPages(m_template))
         m_pages = engine.run(int(m_pages.size()));

@@ -2,6 +2,8 @@
 // their output to a painter, a printer, a PDF file or an .xlsx workbook.
 #pragma once
 
+#include "Errors.h"
+
 #include "report/ReportData.h"
 #include "report/ReportTemplate.h"
 
@@ -28,6 +30,13 @@ struct TextBox
     QString name;
     QString text;
     QRectF rect; // page millimetres
+};
+
+// The user stopped the preparation of the pages.
+class ReportCancelled : public AppError
+{
+public:
+    ReportCancelled() : AppError(QStringLiteral("报表准备已取消")) {}
 };
 
 class Report
@@ -60,6 +69,11 @@ public:
     // Runs at the start of every page while pages are prepared, with the page number from 1; the
     // main dataset's current row is then the next row to print. Memo texts set here show on that page.
     void setPageBeginHandler(std::function<void(int page)> handler) { m_pageBegin = std::move(handler); }
+    // Runs every few hundred rows while pages are prepared, with the rows done and the rows of the
+    // pass; false stops the preparation, which then throws ReportCancelled.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    void setProgressHandler(Progress handler) { m_progress = std::move(handler); }
+    const Progress &progressHandler() const { return m_progress; }
     // Runs once after the pages went to a printer (not after preview or export).
     void setPrintedHandler(std::function<void()> handler) { m_printed = std::move(handler); }
 
@@ -89,5 +103,6 @@ private:
     QMap<QString, ReportDataSet *> m_sets; // by lower-case link name
     std::function<void(int)> m_pageBegin;
     std::function<void()> m_printed;
+    Progress m_progress;
     QList<PreparedPage> m_pages;
 };

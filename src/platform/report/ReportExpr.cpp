@@ -24,6 +24,10 @@ public:
 
     NodePtr parseAll()
     {
+        if (s.size() > MaxLength) {
+            fail(TooComplex);
+            return nullptr;
+        }
         NodePtr n = comparison();
         skip();
         if (n && p < s.size())
@@ -33,9 +37,34 @@ public:
     QString error;
 
 private:
+    // Far beyond any real memo, and well inside what the recursive parse and evaluation can
+    // take without running out of stack.
+    static constexpr int MaxLength = 100000;
+    static constexpr int MaxDepth = 100;
+    static constexpr int MaxNodes = 2000;
+
     const QString &s;
     int p = 0;
     bool failed = false;
+    int depth = 0;
+    int nodes = 0;
+
+    // Counts one level of nesting while it lives; past the limit the parse stops.
+    struct Level {
+        Parser &parser;
+        explicit Level(Parser &p) : parser(p)
+        {
+            if (++parser.depth > MaxDepth)
+                parser.fail(TooComplex);
+        }
+        ~Level() { --parser.depth; }
+    };
+    std::shared_ptr<Node> node()
+    {
+        if (++nodes > MaxNodes)
+            fail(TooComplex);
+        return std::make_shared<Node>();
+    }
 
     void fail(const QString &why)
     {
@@ -57,9 +86,9 @@ private:
         }
         return false;
     }
-    static NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    NodePtr binary(const QString &op, NodePtr a, NodePtr b)
     {
-        auto n = std::make_shared<Node>();
+        auto n = node();
         n->kind = Node::Binary;
         n->text = op;
         n->args = { std::move(a), std::move(b) };
@@ -68,6 +97,9 @@ private:
 
     NodePtr comparison()
     {
+        const Level level(*this);
+        if (failed)
+            return nullptr;
         NodePtr left = additive();
         static const char *ops[] = { "<=", ">=", "<>", "=", "<", ">" };
         for (const char *op : ops)
@@ -103,8 +135,11 @@ private:
     }
     NodePtr unary()
     {
+        const Level level(*this);
+        if (failed)
+            return nullptr;
         if (take(QStringLiteral("-"))) {
-            auto n = std::make_shared<Node>();
+            auto n = node();
             n->kind = Node::Negate;
             n->args = { unary() };
             return n;
@@ -148,7 +183,7 @@ private:
             return nullptr;
         }
         const QChar c = s.at(p);
-        auto n = std::make_shared<Node>();
+        auto n = node();
         if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
             ++p;
             NodePtr inner = comparison();

@@ -36,6 +36,8 @@ struct Node
     QList<NodePtr> args;
 };
 
+// The error of an expression too long or too deeply nested to take apart.
+inline const QString TooComplex = QStringLiteral("模板太复杂");
 // Parses one expression (the text between the outer brackets). Null and an error text on bad syntax.
 NodePtr parse(const QString &expression, QString *error = nullptr);
 QVariant evaluate(const NodePtr &node, Context &context);

@@ -19,6 +19,9 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
@@ -211,4 +214,33 @@ void ReportPreview::design()
     m_design();
     m_report.prepare();
     refresh();
+}
+
+ReportProgressNotice::ReportProgressNotice(Report &report, QWidget *parent) : m_report(report)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    m_report.setProgressHandler([this, clock, parent](qint64 done, qint64 total) {
+        if (done == 0)
+            clock->start();
+        // A small report is ready before a notice would be read.
+        if (!m_dialog && clock->isValid() && clock->elapsed() > 400) {
+            m_dialog = new QProgressDialog(QStringLiteral("正在准备报表，请稍候……"), QStringLiteral("取消"), 0, 100, parent);
+            m_dialog->setWindowTitle(QStringLiteral("提示"));
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoReset(false);
+            m_dialog->setAutoClose(false);
+        }
+        if (!m_dialog)
+            return true;
+        m_dialog->setValue(total > 0 ? int(done * 100 / total) : 0);
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    });
+}
+
+ReportProgressNotice::~ReportProgressNotice()
+{
+    m_report.setProgressHandler({});
+    delete m_dialog;
 }

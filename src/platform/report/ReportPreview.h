@@ -48,3 +48,20 @@ private:
     QComboBox *m_zoomBox;
     QWidget *m_designButton;
 };
+
+class QProgressDialog;
+
+// While it lives, preparing the report's pages shows a notice with the rows done and a 取消
+// button once the work takes more than a moment; 取消 stops it (ReportCancelled is thrown).
+class ReportProgressNotice
+{
+public:
+    ReportProgressNotice(Report &report, QWidget *parent);
+    ~ReportProgressNotice();
+    ReportProgressNotice(const ReportProgressNotice &) = delete;
+    ReportProgressNotice &operator=(const ReportProgressNotice &) = delete;
+
+private:
+    Report &m_report;
+    QProgressDialog *m_dialog = nullptr;
+};
