@@ -15,6 +15,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
+#include "widgets/Forms.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -61,9 +62,9 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
         return;
     const QString product = NumberText::format(price * count);
     if (toSum)
-        SumEdit->setText(product);
+        Forms::showWhole(SumEdit, product);
     if (toPaid)
-        PaidEdit->setText(product);
+        Forms::showWhole(PaidEdit, product);
 }
 
 void TLedgerSheet::amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid)
@@ -156,7 +157,9 @@ QStringList TLedgerSheet::levelValues(Level level) const
 void TLedgerSheet::setupTypingAid(QComboBox *box, QCompleter *&completer)
 {
     // The list of matches opens under the box while the user goes on typing in it.
-    completer = new QCompleter(new QStringListModel(completer), box);
+    // The completer owns its list model, so both go with the box.
+    completer = new QCompleter(box);
+    completer->setModel(new QStringListModel(completer));
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setWidget(box->lineEdit());
@@ -495,9 +498,9 @@ void TLedgerSheet::RowClick(int row)
         return d.isValid() ? d : today;
     };
     if (mode() == 2) {
-        PriceEdit->setText(amount("退货单价", false));
-        CountEdit->setText(amount("退货数量", false));
-        SumEdit->setText(amount("退货合计", false));
+        Forms::showWhole(PriceEdit, amount("退货单价", false));
+        Forms::showWhole(CountEdit, amount("退货数量", false));
+        Forms::showWhole(SumEdit, amount("退货合计", false));
         OperatorBox->setEditText(text("退货人"));
         DateEdit->setDate(dateOf("退货日期"));
     } else {
@@ -505,10 +508,10 @@ void TLedgerSheet::RowClick(int row)
         setFieldCaptions(returnRow);
         PaidCaption->setText(returnRow ? QStringLiteral("实际退还金额") : QStringLiteral("已付金额"));
         ArrearsCaption->setText(returnRow ? QStringLiteral("退货抵消欠款") : QStringLiteral("欠款金额"));
-        PriceEdit->setText(amount(m_side.goodsPrice, returnRow));
-        CountEdit->setText(amount(m_side.goodsQty, returnRow));
-        SumEdit->setText(amount("合计", returnRow));
-        PaidEdit->setText(amount("已付金额", returnRow));
+        Forms::showWhole(PriceEdit, amount(m_side.goodsPrice, returnRow));
+        Forms::showWhole(CountEdit, amount(m_side.goodsQty, returnRow));
+        Forms::showWhole(SumEdit, amount("合计", returnRow));
+        Forms::showWhole(PaidEdit, amount("已付金额", returnRow));
         ArrearsLabelW->setText(amount("欠款金额", returnRow));
         OperatorBox->setEditText(text(m_side.goodsOperator));
         DateEdit->setDate(dateOf(m_side.goodsDate));

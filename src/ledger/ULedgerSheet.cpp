@@ -724,9 +724,9 @@ std::optional<LedgerRow> TLedgerSheet::checkedRow(const QString &editedId)
     const EntryCheck check = CheckLedgerEntry(e);
     // A filled total or paid amount stays filled, whatever the checks say next.
     if (check.total != e.total)
-        SumEdit->setText(check.total);
+        Forms::showWhole(SumEdit, check.total);
     if (check.paid != e.paid)
-        PaidEdit->setText(check.paid);
+        Forms::showWhole(PaidEdit, check.paid);
     if (!check.ok()) {
         Prompt::inform(check.refusal);
         if (check.focusPaid)

@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 EntryCheck CheckLedgerEntry(const LedgerEntry &e)
 {
     const LedgerSide &side = Side(e.purchase);
@@ -52,6 +54,9 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         return refuse(word + QStringLiteral("单价输入有误,应为数字！"));
     if (!NumberText::parse(e.count, &r.count))
         return refuse(word + QStringLiteral("数量输入有误,应为数字！"));
+    // A product beyond what a number holds would be stored as 0.
+    if (!std::isfinite(r.price * r.count))
+        return refuse(QStringLiteral("金额超出范围,请检查单价和数量！"));
 
     // An empty total is the product; an empty paid box is paid in full when nothing is owed.
     // The arrears follow each filled box as they do while typing.
@@ -105,7 +110,7 @@ bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
     const LedgerSide &side = Side(row.purchase);
     const QString partner = row.partner.trimmed();
     // The partner and the row are stored together or not at all.
-    const bool stored = Guard::quiet([&] {
+    const bool stored = Guard::write([&] {
         Db::Transaction tx;
         double paid = row.paid, arrears = row.arrears, count = row.count, total = row.total;
         if (row.returns) {
@@ -139,11 +144,9 @@ bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
                                values);
         }
         if (written != 1)
-            throw DbError(QStringLiteral("no row"));
+            throw DbError(QStringLiteral("这条记录已经不存在"));
         tx.commit();
     });
-    if (!stored)
-        Prompt::inform(QStringLiteral("数据处理失败！"));
     return stored;
 }
 
@@ -151,15 +154,13 @@ bool DeleteLedgerRows(bool purchase, const QVariantList &ids)
 {
     const LedgerSide &side = Side(purchase);
     int deleted = 0;
-    const bool ok = Guard::quiet([&] {
+    const bool ok = Guard::write([&] {
         Db::Transaction tx;
         for (const QVariant &id : ids)
             deleted += Db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(side.text(side.table)), { id.toLongLong() });
         if (deleted == 0)
-            throw DbError(QStringLiteral("no row"));
+            throw DbError(QStringLiteral("要删除的记录已经不存在"));
         tx.commit();
     });
-    if (!ok)
-        Prompt::inform(QStringLiteral("数据处理失败！"));
     return ok;
 }

@@ -181,6 +181,8 @@ private slots:
             { "文具", "铅笔", "QB", "1", "2", "2..", "1", "合计输入有误,应为数字！" },
             { "文具", "铅笔", "QB", "1", "2", "2", "1..", "已付金额输入有误,应为数字！" },
             { "文具", "铅笔", "QB", "1", "2", "100", "120", "已付金额大于合计，请重新输入" },
+            // A product beyond what a number holds is refused, not stored as 0.
+            { "文具", "铅笔", "QB", "10", "1e308", "", "", "金额超出范围,请检查单价和数量！" },
         };
         for (const Case &c : cases) {
             p->Loading = true;   // put the boxes as they stand, without the amounts following
@@ -272,7 +274,7 @@ private slots:
         QCOMPARE(p->CodeBox->lineEdit()->maxLength(), 30);
         Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON ypRk BEGIN SELECT RAISE(ABORT, 'refused'); END");
         p->AddClick();
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n备注的长度不能超过50个字符" });
         QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '另一家'"), 0);
         QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
         QCOMPARE(p->ClassBox->currentText(), QStringLiteral("文具"));

@@ -174,6 +174,29 @@ private slots:
     }
 
     // What 修改 and 删除 act on is what the user chose, wherever a title sort or a key move puts it.
+    void editOfTheMemoKeepsLongStoredAmounts()
+    {
+        // The price and quantity boxes take 10 typed characters; stored values are longer.
+        Db::exec("UPDATE ypRk SET 入库单价 = 12345678.25, 入库数量 = 0.3333333333, 合计 = 4115226.0787, "
+                 "已付金额 = 4115226.0787, 欠款金额 = 0 WHERE ID = 4");
+        p->Grid->reload();
+        click(p, 4);
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("12345678.25"));
+        QCOMPARE(p->CountEdit->text(), QStringLiteral("0.3333333333"));
+        p->MemoEdit->setPlainText("只改备注");
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(Db::scalar("SELECT 入库单价 || '/' || 入库数量 || '/' || 备注 FROM ypRk WHERE ID = 4").toString(),
+                 QStringLiteral("12345678.25/0.3333333333/只改备注"));
+        // Typing is held to the box's limit again once it holds a short value.
+        click(p, 1);
+        p->PriceEdit->clear();
+        QTest::keyClicks(p->PriceEdit, "123456789012");
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("1234567890"));
+    }
+
+
     void chosenRowsSurviveASortAndFollowTheKeys()
     {
         p->Grid->sortBy("商品名称", Qt::AscendingOrder);

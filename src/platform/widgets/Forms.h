@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <initializer_list>
@@ -29,6 +30,24 @@ inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
     for (QWidget *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+// Shows a stored value whole. A box's length limit holds back typing, never a value it shows
+// (a cut value would be written back by an edit of another field); the limit returns as soon as
+// the box holds no more than it allows.
+inline void showWhole(QLineEdit *box, const QString &text)
+{
+    const char *const key = "typingLimit";
+    if (!box->property(key).isValid()) {
+        box->setProperty(key, box->maxLength());
+        QObject::connect(box, &QLineEdit::textChanged, box, [box, key](const QString &now) {
+            const int limit = box->property(key).toInt();
+            if (now.size() <= limit && box->maxLength() != limit)
+                box->setMaxLength(limit);
+        });
+    }
+    box->setMaxLength(qMax(box->property(key).toInt(), int(text.size())));
+    box->setText(text);
 }
 
 } // namespace Forms
