@@ -17,6 +17,7 @@
 #include "text/TextCodec.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -101,6 +102,10 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
 
 TFrm_dudizuzuva::~TFrm_dudizuzuva()
 {
+    // The sheets' focus handlers write this window's state; the box that has the focus loses it
+    // now, while that state lives, and not when the widgets go after it.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     delete IniFile_;
     if (Frm_dudizuzuva == this)
         Frm_dudizuzuva = nullptr;

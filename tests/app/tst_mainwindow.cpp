@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -306,6 +307,23 @@ private slots:
         Db::exec("ALTER TABLE userinfo_gone RENAME TO userinfo");
         w->Timer1Timer();
         QCOMPARE(Prompt::records().size(), 1);
+    }
+
+    void closingWithTheFocusInAProductBox()
+    {
+        // The sheets' focus handlers must not run on a window that is half gone (the sanitizer
+        // run catches a handler that does).
+        TFrm_dudizuzuva *w = open("超级用户");
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *box = w->findChild<QComboBox *>(QStringLiteral("Com_product"));
+        QVERIFY(box);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
+        QVERIFY(w->S.ProductTyping);
+        delete w;
+        Frm_dudizuzuva = nullptr;
     }
 
     void warehouseListsAreRefilled()

@@ -147,6 +147,7 @@ private slots:
         Db::Query rows("SELECT ID AS id FROM ypck WHERE 商品名称 = '笔'");
         rows.exec();
         h.RMDBDataSet1.fill(rows.raw());
+        h.RMDBDataSet1.clearFilter();
         const QVariantList ids = IdsOf(h.RMDBDataSet1);
         QCOMPARE(ids.size(), printed);
 

@@ -184,13 +184,13 @@ private slots:
         LedgerRow r = row(true, "新供货商", 10);
         r.memo = QString(51, QLatin1Char('x'));    // longer than the column holds
         QVERIFY(!StoreLedgerRow(r));
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n备注的长度不能超过50个字符" });
         QCOMPARE(count("SELECT count(*) FROM KhGHS WHERE Peocode = '新供货商'"), 0);
         QCOMPARE(count("SELECT count(*) FROM ypRk"), 0);
         // An edit of a row that is gone changes nothing and says so.
         Prompt::clearRecords();
         QVERIFY(!StoreLedgerRow(row(true, "晨光", 10), "99"));
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n这条记录已经不存在" });
         QCOMPARE(count("SELECT count(*) FROM ypRk"), 0);
     }
 
@@ -204,11 +204,11 @@ private slots:
         Db::exec("CREATE TRIGGER keep4 BEFORE DELETE ON ypck WHEN old.ID = 4 BEGIN SELECT RAISE(ABORT, 'kept'); END");
         QVERIFY(!DeleteLedgerRows(false, { 2, 4 }));
         QCOMPARE(Db::texts("SELECT ID FROM ypck ORDER BY ID"), (QStringList{ "2", "4" }));
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n数据不符合数据库的要求" });
         // Ids of rows already gone delete nothing, which is a failure too.
         Prompt::clearRecords();
         QVERIFY(!DeleteLedgerRows(false, { 1, 3 }));
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n要删除的记录已经不存在" });
         QVERIFY(!DeleteLedgerRows(true, { 2 }));
         QCOMPARE(count("SELECT count(*) FROM ypck"), 2);
     }

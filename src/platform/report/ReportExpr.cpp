@@ -40,7 +40,7 @@ private:
     // Far beyond any real memo, and well inside what the recursive parse and evaluation can
     // take without running out of stack.
     static constexpr int MaxLength = 100000;
-    static constexpr int MaxDepth = 100;
+    static constexpr int MaxDepth = 256;
     static constexpr int MaxNodes = 2000;
 
     const QString &s;
