@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(p->CodeBox->lineEdit()->maxLength(), 30);
         Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON ypRk BEGIN SELECT RAISE(ABORT, 'refused'); END");
         p->AddClick();
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n备注的长度不能超过50个字符" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n数据不符合数据库的要求" });
         QCOMPARE(rows("SELECT count(*) FROM KhGHS WHERE Peocode = '另一家'"), 0);
         QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
         QCOMPARE(p->ClassBox->currentText(), QStringLiteral("文具"));
