@@ -406,7 +406,14 @@ int main(int argc, char **argv)
                        QStringLiteral("Also time the stock and profit query and its floor on books of N ledger rows "
                                       "(e.g. 5000000; generated on first use, which takes minutes). May be repeated."),
                        QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("only"),
+                       QStringLiteral("Time only the groups whose name holds this text (list, lookups, stock_profit, "
+                                      "sales_stats, partners, income, import, warehouse_stock, profit_summaries, "
+                                      "repayment, arrears)."),
+                       QStringLiteral("TEXT") });
     parser.process(app);
+    const QString only = parser.value(QStringLiteral("only"));
+    const auto wanted = [&](const char *group) { return QLatin1String(group).contains(only); };
     const qint64 rows = positive(parser, QStringLiteral("rows"));
     const int repeat = int(qMin<qint64>(positive(parser, QStringLiteral("repeat")), 1000));
     const int calls = int(qMin<qint64>(positive(parser, QStringLiteral("calls")), 100000));
@@ -423,18 +430,30 @@ int main(int argc, char **argv)
     try {
         BenchData::prepare(rows);
         const QString size = BenchData::sizeName(rows);
-        benchListOpen(QStringLiteral("list_open_") + size, true, repeat);
-        benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
-        benchLookups(size, calls);
-        benchStockProfit(size, repeat);
-        benchSalesStatistics(size, repeat);
-        benchPartners(repeat);
-        benchIncome(repeat);
-        benchImport(repeat);
-        benchWarehouseStock(rows, size, repeat);
-        benchProfitSummaries(size, repeat);
-        benchRepayment(size, repeat);
-        benchArrears(size, repeat);
+        if (wanted("list")) {
+            benchListOpen(QStringLiteral("list_open_") + size, true, repeat);
+            benchListOpen(QStringLiteral("sales_list_open_") + size, false, repeat);
+        }
+        if (wanted("lookups"))
+            benchLookups(size, calls);
+        if (wanted("stock_profit"))
+            benchStockProfit(size, repeat);
+        if (wanted("sales_stats"))
+            benchSalesStatistics(size, repeat);
+        if (wanted("partners"))
+            benchPartners(repeat);
+        if (wanted("income"))
+            benchIncome(repeat);
+        if (wanted("import"))
+            benchImport(repeat);
+        if (wanted("warehouse_stock"))
+            benchWarehouseStock(rows, size, repeat);
+        if (wanted("profit_summaries"))
+            benchProfitSummaries(size, repeat);
+        if (wanted("repayment"))
+            benchRepayment(size, repeat);
+        if (wanted("arrears"))
+            benchArrears(size, repeat);
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);
