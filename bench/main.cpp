@@ -386,6 +386,8 @@ qint64 positive(const QCommandLineParser &parser, const QString &name)
 
 // The sales statistics sheets (SalesStatsBench.cpp).
 void benchSalesStatistics(const QString &size, int repeat);
+// The customer profit sheet (ProfitBench.cpp).
+void benchProfit(const QString &size, int repeat);
 
 int main(int argc, char **argv)
 {
@@ -408,7 +410,7 @@ int main(int argc, char **argv)
                        QStringLiteral("N") });
     parser.addOption({ QStringLiteral("only"),
                        QStringLiteral("Time only the groups whose name holds this text (list, lookups, stock_profit, "
-                                      "sales_stats, partners, income, import, warehouse_stock, profit_summaries, "
+                                      "sales_stats, customer_profit, partners, income, import, warehouse_stock, profit_summaries, "
                                       "repayment, arrears)."),
                        QStringLiteral("TEXT") });
     parser.process(app);
@@ -440,6 +442,8 @@ int main(int argc, char **argv)
             benchStockProfit(size, repeat);
         if (wanted("sales_stats"))
             benchSalesStatistics(size, repeat);
+        if (wanted("customer_profit"))
+            benchProfit(size, repeat);
         if (wanted("partners"))
             benchPartners(repeat);
         if (wanted("income"))

@@ -5,6 +5,7 @@
 #include "data/U_database.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "grid/MasterDetailGrid.h"
 #include "prompt/Prompt.h"
 
 #include <QDate>
@@ -355,8 +356,9 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
     if (!m_connected || grid.sql().isEmpty())
         return false;
     QList<GridColumn> columns;
+    // The "+" that opens a master row onto its details means nothing on paper.
     for (const GridColumn &c : grid.columns())
-        if (c.visible)
+        if (c.visible && c.field != MasterDetailGrid::marker())
             columns << c;
     if (grid.columns().isEmpty()) {
         for (const QString &field : grid.fields()) {

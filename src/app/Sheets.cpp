@@ -7,6 +7,7 @@
 #include "accounts/UYGTC.h"
 #include "accounts/Uck.h"
 #include "accounts/Uckdb.h"
+#include "analysis/UProfitSheets.h"
 #include "analysis/USalesStatSheets.h"
 #include "analysis/UStockSheet.h"
 #include "analysis/UWarehouseStockSheet.h"
@@ -33,4 +34,5 @@ void BuildSheets(SheetHost &host)
     new TPeriodStatSheet(DailySheetNames, host, host.page(QStringLiteral("spSkinTabSheet10")));
     new TShareStatSheet(StaffSheetNames, host, host.page(QStringLiteral("spSkinTabSheet5")));
     new TShareStatSheet(CustomerSheetNames, host, host.page(QStringLiteral("spSkinTabSheet9")));
+    BuildProfitSheets(host);
 }

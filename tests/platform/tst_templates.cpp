@@ -88,7 +88,7 @@ const QList<QPair<QString, QString>> &stockKeys()
 struct Shipped {
     const char *file;
     const char *memos;   // names the program fills
-    int kind;            // 0 bill, 1 ledger list, 2 stock, 3 transfer bill, 4 arrears report
+    int kind;            // 0 bill, 1 ledger list, 2 stock, 3 transfer bill, 4 arrears report, 5 customer profit, 6 staff performance
     bool purchase, returns;
 };
 
@@ -108,6 +108,9 @@ const Shipped AllTemplates[] = {
     { "CKDBWDJ.chm", "mcaption mcaption1 mkdr hjsl", 3, false, false },
     { "GHSQK.chm", "mcaption mcaption1 mkdr hj hjyf hjqk", 4, true, false },
     { "KHQK.chm", "mcaption mcaption1 mkdr hj hjyf hjqk", 4, false, false },
+    // Customer profit (5) and staff performance (6): a master list with each party's rows under it.
+    { "KHLR.chm", "mcaption mcaption1 mkdr", 5, false, false },
+    { "YGLR.chm", "mcaption mcaption1 mkdr", 6, false, false },
 };
 
 // The arrears reports: one row per partner, and the partner's open goods rows under it.
@@ -166,12 +169,28 @@ const QStringList &transferFields()
     return f;
 }
 
+// The master and the detail fields of the customer profit (5) and staff performance (6) lists.
+QStringList profitMasterFields(int kind)
+{
+    return kind == 5 ? list("客户 销售数量合计 销售金额合计 销售成本 客户利润 联系电话 手机 公司名 地址")
+                     : list("员工 销售数量合计 销售金额合计 销售成本 员工利润 员工名");
+}
+
+QStringList profitDetailFields(int kind)
+{
+    return list(kind == 5 ? "客户" : "员工")
+        + list("商品大类 商品名称 商品规格 商品编码 出货日期 出货数量 出货单价 出货合计 销售成本 利润 已付金额 欠款金额")
+        + list(kind == 5 ? "出货人 备注" : "客户 备注");
+}
+
 QStringList fieldsFor(const Shipped &s)
 {
     if (s.kind == 4)
         return arrearsMasterFields(s.purchase);
     if (s.kind == 3)
         return transferFields();
+    if (s.kind >= 5)
+        return profitMasterFields(s.kind);
     return s.kind == 2 ? stockFields() : recordFields(s.purchase, s.returns);
 }
 
@@ -540,7 +559,72 @@ QString titleOf(const Shipped &s)
         return QStringLiteral("仓库调拨单");
     if (s.kind == 4)
         return QString::fromUtf8(s.purchase ? "采购进货应付（欠款）报表" : "销售出货应收（欠款）报表");
+    if (s.kind >= 5)
+        return QString::fromUtf8(s.kind == 5 ? "客户利润报表" : "员工销售业绩报表");
     return QString::fromUtf8(titles[s.kind][(s.purchase ? 2 : 0) + (s.returns ? 1 : 0)]);
+}
+
+// March's sales of the shop per customer or per operator, and their goods-out rows: the master
+// as the sheet lists it (highest profit first, or by operator descending) and the detail newest first.
+void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail)
+{
+    struct Sale {
+        const char *customer, *seller, *category, *name, *spec, *code, *date;
+        double qty, price, cost, paid;
+    };
+    static const Sale sales[] = {
+        { "顺发装修队", "赵磊", "五金工具", "活动扳手", "10寸", "BS1000", "2024-03-16", 3, 32, 24.5, 96 },
+        { "宏达建材", "王芳", "电动工具", "手电钻", "500W", "DZ0500", "2024-03-15", 2, 268, 198, 400 },
+        { "宏达建材", "王芳", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", "2024-03-15", 20, 8.5, 6.2, 170 },
+    };
+    const QString party = kind == 5 ? QStringLiteral("客户") : QStringLiteral("员工");
+    detail = ReportDataSet(profitDetailFields(kind));
+    QStringList order;
+    QMap<QString, QList<double>> sums;   // quantity, amount, cost, profit
+    for (const Sale &x : sales) {
+        const QString who = QString::fromUtf8(kind == 5 ? x.customer : x.seller);
+        const double total = x.qty * x.price, cost = x.qty * x.cost;
+        const QMap<QString, QVariant> values{
+            { party, who }, { QStringLiteral("商品大类"), QString::fromUtf8(x.category) },
+            { QStringLiteral("商品名称"), QString::fromUtf8(x.name) }, { QStringLiteral("商品规格"), QString::fromUtf8(x.spec) },
+            { QStringLiteral("商品编码"), QString::fromUtf8(x.code) }, { QStringLiteral("出货日期"), QString::fromUtf8(x.date) },
+            { QStringLiteral("出货数量"), x.qty }, { QStringLiteral("出货单价"), x.price }, { QStringLiteral("出货合计"), total },
+            { QStringLiteral("销售成本"), cost }, { QStringLiteral("利润"), total - cost },
+            { QStringLiteral("已付金额"), x.paid }, { QStringLiteral("欠款金额"), total - x.paid },
+            { QStringLiteral("出货人"), QString::fromUtf8(x.seller) }, { QStringLiteral("客户"), QString::fromUtf8(x.customer) },
+            { QStringLiteral("备注"), QString() },
+        };
+        QVariantList row;
+        for (const QString &f : profitDetailFields(kind))
+            row << values.value(f);
+        detail.appendRow(row);
+        if (!sums.contains(who)) {
+            order << who;
+            sums[who] = { 0, 0, 0, 0 };
+        }
+        QList<double> &t = sums[who];
+        t[0] += x.qty;
+        t[1] += total;
+        t[2] += cost;
+        t[3] += total - cost;
+    }
+    std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
+        return kind == 5 ? sums[a][3] > sums[b][3] : a > b;
+    });
+    master = ReportDataSet(profitMasterFields(kind));
+    for (const QString &who : order) {
+        const QList<double> &t = sums[who];
+        QVariantList row{ who, t[0], t[1], t[2], t[3] };
+        if (kind == 5)
+            row << (who == QStringLiteral("宏达建材") ? QVariantList{ QStringLiteral("0571-86001234"), QStringLiteral("13900001111"),
+                                                                    QStringLiteral("杭州宏达建材有限公司"), QStringLiteral("杭州市拱墅区莫干山路88号") }
+                                                    : QVariantList{ QString(), QString(), QString(), QString() });
+        else
+            row << who;
+        master.appendRow(row);
+    }
+    master.first();
+    detail.first();
 }
 
 // Fills the report the way the program's print does and prepares its pages.
@@ -553,6 +637,9 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f)
         f.main = transferRows();
     } else if (s.kind == 4) {
         arrearsRows(s.purchase, f.main, f.partner);
+        r.setDataSet(Link2, &f.partner);
+    } else if (s.kind >= 5) {
+        profitRows(s.kind, f.main, f.partner);
         r.setDataSet(Link2, &f.partner);
     } else {
         f.main = ledgerRows(s);
@@ -686,6 +773,7 @@ private slots:
     void billsRenderOneLinePerProductWithTotals();
     void ledgerReportsRepeatHeadersAndSumAtTheEnd();
     void stockReportRendersValuesAndTotals();
+    void profitReportsPrintEachPartyWithItsRows();
     void pagesMatchTheirReference_data();
     void pagesMatchTheirReference();
     void editedMemoDiffersFromTheReference();
@@ -728,8 +816,9 @@ void TstTemplates::shippedTemplatesHoldTheirMemos()
                     const auto match = m.next();
                     const QStringList known = match.captured(1) == Link1 ? fieldsFor(s)
                                               : s.kind == 4              ? arrearsDetailFields(s.purchase)
+                                              : s.kind >= 5              ? profitDetailFields(s.kind)
                                                                          : partnerFields();
-                    QVERIFY2(s.kind == 0 || s.kind == 4 || match.captured(1) == Link1, qPrintable(o.name));
+                    QVERIFY2(s.kind == 0 || s.kind >= 4 || match.captured(1) == Link1, qPrintable(o.name));
                     QVERIFY2(known.contains(match.captured(2)), qPrintable(o.name + QLatin1Char(' ') + match.captured(2)));
                 }
             }
@@ -870,6 +959,34 @@ void TstTemplates::stockReportRendersValuesAndTotals()
     QCOMPARE(pageText(r, 0, QStringLiteral("hjkcje")), QStringLiteral("138.00"));
     QCOMPARE(countNamed(r, 0, QStringLiteral("vkcs")), 3);
     QCOMPARE(pageText(r, 0, QStringLiteral("vKey3")), QStringLiteral("商品名称1"));
+}
+
+// Each master row is followed by its own goods-out rows only, and the totals add the master.
+void TstTemplates::profitReportsPrintEachPartyWithItsRows()
+{
+    for (int kind : { 5, 6 }) {
+        Report r;
+        r.load(templateFolder() + (kind == 5 ? QStringLiteral("/KHLR.chm") : QStringLiteral("/YGLR.chm")));
+        ReportDataSet master, detail;
+        Shop::profitRows(kind, master, detail);
+        r.setDataSet(Link1, &master);
+        r.setDataSet(Link2, &detail);
+        r.prepare();
+        QCOMPARE(r.pageCount(), 1);
+        QVERIFY(inkedPixels(r, 0) > 500);
+        QStringList order;
+        for (const TextBox &b : r.textBoxes(0))
+            if (b.name == QLatin1String("vMaster1") || b.name == QLatin1String("vDetail2"))
+                order << b.text;
+        // 宏达建材 (王芳) sold the drill and the screwdrivers, 顺发装修队 (赵磊) the spanner.
+        QCOMPARE(order, kind == 5 ? QStringList({ QStringLiteral("宏达建材"), QStringLiteral("手电钻"), QStringLiteral("十字螺丝刀"),
+                                                  QStringLiteral("顺发装修队"), QStringLiteral("活动扳手") })
+                                  : QStringList({ QStringLiteral("赵磊"), QStringLiteral("活动扳手"), QStringLiteral("王芳"),
+                                                  QStringLiteral("手电钻"), QStringLiteral("十字螺丝刀") }));
+        // 3 x 32 + 2 x 268 + 20 x 8.5 = 802; profit 802 - 3 x 24.5 - 2 x 198 - 20 x 6.2 = 208.5.
+        QCOMPARE(pageText(r, 0, QStringLiteral("hj3")), QStringLiteral("802"));
+        QCOMPARE(pageText(r, 0, QStringLiteral("hj5")), QStringLiteral("208.50"));
+    }
 }
 
 void TstTemplates::pagesMatchTheirReference_data()

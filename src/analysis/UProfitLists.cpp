@@ -1,0 +1,198 @@
+// Customer profit and staff sales performance. The unit cost of every product is computed once
+// per query into a TEMP table; the master groups the selected goods-out rows joined to it, and
+// the detail of one master row reads that party's rows through its index.
+#include "analysis/UProfitLists.h"
+
+#include "data/UPeriodSelector.h"
+#include "db/Db.h"
+#include "shell/Names.h"
+
+namespace {
+
+QString likeValue(const QString &typed) { return QLatin1Char('%') + typed.trimmed() + QLatin1Char('%'); }
+
+SqlConditions with(SqlConditions c, const SqlConditions &more)
+{
+    c.parts << more.parts;
+    c.values << more.values;
+    return c;
+}
+
+// Every condition that selects goods-out rows and prices their products, with `q` before each
+// goods-out column ("k." in the master and detail, none in the unit cost passes).
+struct Conditions {
+    SqlConditions product;        // on goods-out rows
+    SqlConditions party;          // customer and operator boxes
+    SqlConditions sold;           // S: goods-out rows of the period, in the warehouse
+    SqlConditions inPeriod;       // P: goods-in rows of the period, in the warehouse
+    SqlConditions inUntilEnd;     // E: goods-in rows up to the end of the period, in the warehouse
+    SqlConditions warehouse;      // W: goods-in rows in the warehouse
+};
+
+Conditions conditionsOf(const ProfitRequest &r, const QString &q)
+{
+    Conditions c;
+    // The class, name and code tests stand even for empty boxes, so rows lacking one never qualify.
+    c.product.add(q + QStringLiteral("商品大类 LIKE ?"), { likeValue(r.product.cls) });
+    c.product.add(q + QStringLiteral("商品名称 LIKE ?"), { likeValue(r.product.name) });
+    if (!r.product.spec.isEmpty())
+        c.product.add(q + QStringLiteral("商品规格 LIKE ?"), { likeValue(r.product.spec) });
+    c.product.add(q + QStringLiteral("商品编码 LIKE ?"), { likeValue(r.product.code) });
+
+    if (!r.allParties) {
+        if (!r.customer.isEmpty())
+            c.party.add(q + QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
+        if (!r.operatorName.isEmpty())
+            c.party.add(q + QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
+    }
+
+    const StockPeriod &p = r.period;
+    if (p.item != TPeriodSelector::AllTime) {
+        c.sold.addRange(q + QStringLiteral("出库日期"), p.range);
+        c.inPeriod.addRange(QStringLiteral("入库日期"), p.range);
+        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
+        if (end.isValid())
+            c.inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
+        else
+            c.inUntilEnd.add(QStringLiteral("1 = 0"));
+    }
+
+    // 所有仓库 puts no condition anywhere; any other text, the empty one too, names the warehouse.
+    if (r.warehouse.trimmed() != Names::AllWarehouses) {
+        const QString w = r.warehouse.trimmed();
+        c.sold.add(q + QStringLiteral("仓库 = ?"), { w });
+        c.warehouse.add(QStringLiteral("仓库 = ?"), { w });
+        c.inPeriod.add(QStringLiteral("仓库 = ?"), { w });
+        c.inUntilEnd.add(QStringLiteral("仓库 = ?"), { w });
+    }
+    return c;
+}
+
+QString partyColumn(ProfitBy by) { return by == ProfitBy::Customer ? QStringLiteral("客户") : QStringLiteral("出库人"); }
+
+// The goods-out rows `k` with their product's cost row `c`; a key column may be null on both sides.
+QString costedRows(ProfitBy by)
+{
+    return QStringLiteral("ypck k LEFT JOIN %1 c ON c.商品编码 IS k.商品编码 AND c.商品规格 IS k.商品规格 "
+                          "AND c.商品名称 IS k.商品名称 AND c.商品大类 IS k.商品大类")
+        .arg(CostTableName(by));
+}
+
+} // namespace
+
+QString PartyField(ProfitBy by) { return by == ProfitBy::Customer ? QStringLiteral("客户") : QStringLiteral("员工"); }
+
+QString CostTableName(ProfitBy by)
+{
+    return by == ProfitBy::Customer ? QStringLiteral("temp.spcb_kh") : QStringLiteral("temp.spcb_yg");
+}
+
+ProfitCaptions ProfitCaptionsOf(const ProfitRequest &r)
+{
+    ProfitCaptions c;
+    const StockPeriod &p = r.period;
+    switch (p.item) {
+    case TPeriodSelector::ByDay:
+        c.PeriodKind = QStringLiteral("日期");
+        c.PeriodCaption = QStringLiteral("%1月%2日").arg(p.range.from.month()).arg(p.range.from.day());
+        break;
+    case TPeriodSelector::ByMonth:
+        c.PeriodKind = QString::number(p.range.from.month()) + QStringLiteral("月");
+        break;
+    case TPeriodSelector::ByYear:
+        c.PeriodKind = QString::number(p.range.from.year()) + QStringLiteral("年");
+        break;
+    case TPeriodSelector::ByRange:
+        c.PeriodKind = QStringLiteral("时间段");
+        c.PeriodCaption = DateText(p.range.from) + QStringLiteral("至") + DateText(p.lastDay);
+        break;
+    default:
+        c.PeriodKind = QStringLiteral("所有时间");
+    }
+    if (c.PeriodCaption.isEmpty())
+        c.PeriodCaption = c.PeriodKind;
+    c.caption = r.warehouse + c.PeriodCaption
+        + (r.by == ProfitBy::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
+    // The caption names the boxes also when a preset left them out.
+    if (!r.customer.isEmpty())
+        c.caption = QStringLiteral("客户:") + r.customer.trimmed() + c.caption;
+    if (!r.operatorName.isEmpty())
+        c.caption = QStringLiteral("出货人:") + r.operatorName.trimmed() + c.caption;
+    return c;
+}
+
+void BuildCostTable(const ProfitRequest &r)
+{
+    const Conditions c = conditionsOf(r, QString());
+    UnitCostSpec spec;
+    spec.user = r.by == ProfitBy::Customer ? CostUser::CustomerProfit : CostUser::StaffPerformance;
+    spec.warehouse = c.warehouse;
+    spec.period = c.inPeriod;
+    spec.periodEnd = c.inUntilEnd;
+    // The sold quantity that the first two steps compare with counts only the chosen party's sales.
+    spec.sold = with(c.sold, c.party);
+    const SqlPiece table = UnitCostTable(spec);
+    const QString name = CostTableName(r.by);
+    Db::Transaction tx;
+    Db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+    // The key columns compare without case, as the ledger's own columns do.
+    Db::exec(QStringLiteral("CREATE TABLE %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
+                            "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本 REAL, "
+                            "出库数量1 REAL, 出库金额1 REAL)")
+                 .arg(name));
+    Db::exec(QStringLiteral("INSERT INTO %1 ").arg(name) + table.sql, table.values);
+    Db::exec(QStringLiteral("CREATE INDEX %1_key ON %2 (商品编码, 商品规格, 商品名称, 商品大类)").arg(name, name.mid(5)));
+    tx.commit();
+}
+
+SqlPiece MasterStatement(const ProfitRequest &r)
+{
+    const Conditions c = conditionsOf(r, QStringLiteral("k."));
+    const QString party = partyColumn(r.by);
+    const bool customer = r.by == ProfitBy::Customer;
+    const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
+    SqlPiece p;
+    // The first column carries the "+" that opens a row onto its goods-out rows.
+    p.add(QStringLiteral("SELECT '+' AS \"+\", z.party AS %1, z.销售数量合计, z.销售金额合计, z.销售成本, z.%2")
+              .arg(PartyField(r.by), profit));
+    if (customer)
+        p.add(QStringLiteral(", h.PeoTel AS 联系电话, h.Peomobil AS 手机, h.PeoCompanyname AS 公司名, h.PeoAddr AS 地址"));
+    else
+        // One row per operator: the account whose display name the rows carry, when there is one.
+        p.add(QStringLiteral(", (SELECT u.userName FROM userinfo u WHERE u.userName = z.party LIMIT 1) AS 员工名"));
+    p.add(QStringLiteral(" FROM (SELECT k.%1 AS party, round(sum(k.出库数量), 3) AS 销售数量合计, "
+                         "round(sum(k.合计), 3) AS 销售金额合计, sum(k.出库数量 * c.单件成本) AS 销售成本, "
+                         "sum(k.合计 - k.出库数量 * c.单件成本) AS %2 FROM %3 WHERE (1 = 1)")
+              .arg(party, profit, costedRows(r.by)));
+    const SqlConditions rows = with(with(c.product, c.party), c.sold);
+    p.add(rows.joined(), rows.values);
+    p.add(QStringLiteral(" GROUP BY k.%1) AS z").arg(party));
+    if (customer)
+        p.add(QStringLiteral(" LEFT JOIN (SELECT Peocode, PeoTel, Peomobil, PeoCompanyname, PeoAddr FROM KhGHS "
+                             "WHERE Peotype = '1' GROUP BY Peocode) AS h ON h.Peocode = z.party ORDER BY z.客户利润 DESC"));
+    else
+        p.add(QStringLiteral(" ORDER BY z.party DESC"));
+    return p;
+}
+
+static SqlPiece detail(const ProfitRequest &r, const QVariant *party)
+{
+    const Conditions c = conditionsOf(r, QStringLiteral("k."));
+    const bool customer = r.by == ProfitBy::Customer;
+    SqlPiece p;
+    p.add(QStringLiteral("SELECT k.%1 AS %2, k.商品大类, k.商品名称, k.商品规格, k.商品编码, k.出库日期 AS 出货日期, "
+                         "k.出库数量 AS 出货数量, k.出库单价 AS 出货单价, k.合计 AS 出货合计, "
+                         "c.单件成本 * k.出库数量 AS 销售成本, k.合计 - c.单件成本 * k.出库数量 AS 利润, "
+                         "k.已付金额, k.欠款金额, %3, k.备注 FROM %4 WHERE (1 = 1)")
+              .arg(partyColumn(r.by), PartyField(r.by),
+                   customer ? QStringLiteral("k.出库人 AS 出货人") : QStringLiteral("k.客户 AS 客户"), costedRows(r.by)));
+    const SqlConditions rows = with(with(c.party, c.sold), c.product);
+    p.add(rows.joined(), rows.values);
+    if (party)
+        p.add(QStringLiteral(" AND k.%1 IS ?").arg(partyColumn(r.by)), { *party });
+    p.add(QStringLiteral(" ORDER BY k.出库日期 DESC, k.ID DESC"));
+    return p;
+}
+
+SqlPiece DetailStatement(const ProfitRequest &r) { return detail(r, nullptr); }
+SqlPiece DetailStatement(const ProfitRequest &r, const QVariant &party) { return detail(r, &party); }

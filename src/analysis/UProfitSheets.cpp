@@ -1,0 +1,447 @@
+// The customer profit and staff sales performance twins. Each query builds the sheet's unit cost
+// table once; the master lists every party, and a party's rows are read when its row is opened.
+#include "analysis/UProfitSheets.h"
+
+#include "analysis/OLEExpExcel.h"
+#include "data/UPeriodSelector.h"
+#include "data/UProductBoxes.h"
+#include "data/Ukcdd.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "grid/MasterDetailGrid.h"
+#include "keys/KeyPanel.h"
+#include "ledger/Udjdy.h"
+#include "prompt/Guard.h"
+#include "shell/Names.h"
+#include "shell/SharedLists.h"
+#include "shell/SheetHost.h"
+#include "widgets/Forms.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using Forms::named;
+
+const ProfitSheetNames CustomerProfitNames{
+    ProfitBy::Customer, "CustomerProfitSheet", "DGkhlr", "DGkhlrmx", "LabKHLR", "客户利润", "Label30",
+    "操作提示：点以下行开头的加号“+”可看到该客户的详细销售记录",
+    "BTFindKHLR", "BTQBKHLR", "BTBykhlr", "EXCkhlr", "BTPrintKHLR", nullptr,
+    "全部客户利润(F6)", "本月客户利润统计(F7)",
+    "btSPLR", "BTKHKHLR", "spSkinButton36", "btKHygTC",
+    "PaneLfindKHLR", "RB_SeltimeTypeKHLR", "com_SeldayKHLR", "com_seltimeKHLR", "cbbcomyearKHLR", "DateEditFromKHLR",
+    "DateEditToKHLR", "LABQXZKHLR", "xspankhlr", "PnlAsjdkhlr",
+    "Com_KhKHLR", "   客     户", "Com_CHRKHLR", "出货人", "comckkh", "仓库",
+    "Com_productClassKHLR", "Com_productKHLR", "Com_modelKHLR", "Com_numberKHLR",
+    "btnCXKHLR", "Btnkhlrcancel", "btnallkhlr", "btnbykhlr",
+    "KHLR.chm", Opener::MenuKHLR, true,
+};
+
+const ProfitSheetNames StaffProfitNames{
+    ProfitBy::Staff, "StaffProfitSheet", "DGYGLR", "DGYGlrmx", "LabYGLR", "员工业绩(利润)", "Label35",
+    "操作提示：点以下行开头的加号“+”可看到该员工的详细销售记录",
+    "BTFindYGLR", "BTQBYGLR", "BTByYGlr", "EXCYGlr", "BTPrintYGLR", "BTYGTC",
+    "全部员工销售业绩(F6)", "本月员工销售业绩(F7)",
+    "btygsplr", "btygkhlr", "BTYGLR", "BTYGYGTC",
+    "PaneLfindYGLR", "RB_SeltimeTypeYGLR", "com_seldayYGLR", "com_seltimeYGLR", "cbbcomyearYGLR", "DateEditFromYGLR",
+    "DateEditToYGLR", "LABQXZYGLR", "xspanYGlr", "PnlAsjdYGlr",
+    "Com_KhYGLR", "客     户", "Com_chrYGLR", " 出货人", "comckYG", "仓    库",
+    "Com_productClassYGLR", "Com_productYGLR", "Com_modelYGLR", "Com_numberYGLR",
+    "btnCXYGLR", "BtnYGlrcancel", "BTCXQBYGLR", "BTCXByYGlr",
+    "YGLR.chm", Opener::MenuYGLR, false,
+};
+
+namespace {
+
+QComboBox *combo(QWidget *parent, const char *name)
+{
+    auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(110);
+    return box;
+}
+
+void field(QGridLayout *grid, int row, int col, const QString &caption, QWidget *w)
+{
+    auto *l = new QLabel(caption, w->parentWidget());
+    l->setBuddy(w);
+    grid->addWidget(l, row, col * 2);
+    grid->addWidget(w, row, col * 2 + 1);
+}
+
+GridColumn column(const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None,
+                  int maxDecimals = -1)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = field;
+    c.width = width;
+    c.footer = footer;
+    c.maxDecimals = maxDecimals;
+    if (footer == GridColumn::Footer::Text)
+        c.footerText = QStringLiteral("合计");
+    return c;
+}
+
+const QString Cost = QStringLiteral("销售成本");
+
+} // namespace
+
+TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidget *page)
+    : QWidget(page), N(names), Page(page), m_host(host)
+{
+    setObjectName(QString::fromLatin1(N.sheet));
+    const QString hint = QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录");
+
+    // Tool bar.
+    FindButton = Forms::button(this, N.find, QStringLiteral("查询(F5)"));
+    AllButton = Forms::button(this, N.all, QString::fromUtf8(N.allText));
+    MonthButton = Forms::button(this, N.month, QString::fromUtf8(N.monthText));
+    ExcelButton = Forms::button(this, N.excel, QStringLiteral("导出EXCEL(F8)"));
+    PrintButton = Forms::button(this, N.print, QStringLiteral("打印(F9)"));
+    if (N.commission)
+        CommissionButton = Forms::button(this, N.commission, QStringLiteral("员工提成(F10)"));
+    auto picture = [this](const char *name, const char *text) {
+        QPushButton *b = Forms::button(this, name, QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(text));
+        return b;
+    };
+    ToProductProfit = picture(N.toProductProfit, "按商品统计利润");
+    ToCustomers = picture(N.toCustomers, "按客户统计利润");
+    ToStaff = picture(N.toStaff, "按员工统计利润");
+    ToCommission = picture(N.toCommission, "按员工销售提成");
+    Caption = named(new QLabel(QString::fromUtf8(N.captionText), this), QString::fromLatin1(N.caption));
+    QFont big = Caption->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    Caption->setFont(big);
+    auto *hintLabel = named(new QLabel(QString::fromUtf8(N.hintText), this), QString::fromLatin1(N.hint));
+
+    // Filter panel.
+    Panel = named(new QWidget(this), QString::fromLatin1(N.panel));
+    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), Panel);
+    const YearSource out{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
+    const YearSource in{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
+    Period = new TPeriodSelector(QString::fromLatin1(N.period), { out, in }, { out }, TPeriodSelector::ByDay, periodGroup);
+    Period->DayEdit->setObjectName(QString::fromLatin1(N.day));
+    Period->MonthBox->setObjectName(QString::fromLatin1(N.monthBox));
+    Period->YearBox->setObjectName(QString::fromLatin1(N.year));
+    Period->FromEdit->setObjectName(QString::fromLatin1(N.from));
+    Period->ToEdit->setObjectName(QString::fromLatin1(N.to));
+    Period->Prompt->setObjectName(QString::fromLatin1(N.prompt));
+    Period->YearPanel->setObjectName(QString::fromLatin1(N.yearPanel));
+    Period->RangePanel->setObjectName(QString::fromLatin1(N.rangePanel));
+    (new QVBoxLayout(periodGroup))->addWidget(Period);
+
+    auto *boxes = new QGroupBox(QStringLiteral("查询条件"), Panel);
+    CustomerBox = combo(boxes, N.customer);
+    OperatorBox = combo(boxes, N.operatorBox);
+    WarehouseBox = combo(boxes, N.warehouse);
+    ClassBox = combo(boxes, N.cls);
+    NameBox = combo(boxes, N.name);
+    SpecBox = combo(boxes, N.spec);
+    CodeBox = combo(boxes, N.code);
+    auto *grid = new QGridLayout(boxes);
+    field(grid, 0, 0, QString::fromUtf8(N.customerCaption), CustomerBox);
+    field(grid, 0, 1, QString::fromUtf8(N.operatorCaption), OperatorBox);
+    field(grid, 0, 2, QString::fromUtf8(N.warehouseCaption), WarehouseBox);
+    field(grid, 1, 0, QStringLiteral("商品大类"), ClassBox);
+    field(grid, 1, 1, QStringLiteral("商品名称"), NameBox);
+    field(grid, 2, 0, QStringLiteral("规格(型号颜色)"), SpecBox);
+    field(grid, 2, 1, QStringLiteral("商品编码"), CodeBox);
+
+    RunButton = Forms::button(Panel, N.run, QStringLiteral("查询(F5)"));
+    CancelButton = Forms::button(Panel, N.cancel, QStringLiteral("取消(ESC)"));
+    PanelAllButton = Forms::button(Panel, N.panelAll, QString::fromUtf8(N.allText));
+    PanelMonthButton = Forms::button(Panel, N.panelMonth, QString::fromUtf8(N.monthText));
+    auto *panelLayout = new QHBoxLayout(Panel);
+    panelLayout->addWidget(periodGroup);
+    panelLayout->addWidget(boxes, 1);
+    auto *panelButtons = new QVBoxLayout;
+    for (QPushButton *b : { RunButton, CancelButton, PanelAllButton, PanelMonthButton })
+        panelButtons->addWidget(b);
+    panelButtons->addStretch();
+    panelLayout->addLayout(panelButtons);
+    Panel->hide();
+
+    // The lists: a master row opens onto its party's goods-out rows below it.
+    Lists = named(new MasterDetailGrid(this), QString::fromLatin1(N.sheet) + QStringLiteral("Lists"));
+    Master = named(Lists->master(), QString::fromLatin1(N.master));
+    Master->setToolTip(hint);
+    Master->setSumsFromRows(true);
+    Detail = named(Lists->detail(), QString::fromLatin1(N.detail));
+    Detail->setToolTip(hint);
+    Detail->setSumsFromRows(true);
+    Lists->setDetailSource([this](int row) { return detailOf(row); });
+    using F = GridColumn::Footer;
+    const bool customer = N.by == ProfitBy::Customer;
+    Detail->setColumns({
+        column(PartyField(N.by), 70, F::Text), column(QStringLiteral("商品大类"), 90), column(QStringLiteral("商品名称"), 120),
+        column(QStringLiteral("商品规格"), 90), column(QStringLiteral("商品编码"), 73), column(QStringLiteral("出货日期"), 80),
+        column(QStringLiteral("出货数量"), 60, F::Sum), column(QStringLiteral("出货单价"), 60),
+        column(QStringLiteral("出货合计"), 60, F::Sum), column(Cost, 60, F::Sum, 2), column(QStringLiteral("利润"), 60, F::Sum, 2),
+        column(QStringLiteral("已付金额"), 60, F::Sum), column(QStringLiteral("欠款金额"), 60, F::Sum),
+        customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 100),
+    });
+    connect(Lists, &MasterDetailGrid::detailOpened, this,
+            [this] { Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder); });
+
+    auto *tools = new QHBoxLayout;
+    for (QPushButton *b : { ToProductProfit, ToCustomers, ToStaff, ToCommission, FindButton, AllButton, MonthButton })
+        tools->addWidget(b);
+    if (CommissionButton)
+        tools->addWidget(CommissionButton);
+    tools->addWidget(ExcelButton);
+    tools->addWidget(PrintButton);
+    tools->addStretch();
+    auto *captions = new QHBoxLayout;
+    captions->addWidget(Caption);
+    captions->addSpacing(24);
+    captions->addWidget(hintLabel);
+    captions->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(Panel);
+    layout->addLayout(captions);
+    layout->addWidget(Lists, 1);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
+
+    // Handlers.
+    auto on = [this](QPushButton *b, std::function<void()> handler) {
+        connect(b, &QPushButton::clicked, this, Guard::guarded(std::move(handler)));
+    };
+    on(FindButton, [this] { FindClick(); });
+    on(CancelButton, [this] { CancelClick(); });
+    on(RunButton, [this] { RunClick(); });
+    on(AllButton, [this] { AllClick(); });
+    on(PanelAllButton, [this] { AllClick(); });
+    on(MonthButton, [this] { MonthClick(); });
+    on(PanelMonthButton, [this] { MonthClick(); });
+    on(PrintButton, [this] { PrintClick(); });
+    on(ExcelButton, [this] { ExcelClick(); });
+    on(ToProductProfit, [this] { m_host.open(Opener::SBKCLR); });
+    on(ToCustomers, [this] { m_host.open(Opener::MenuKHLR); });
+    on(ToStaff, [this] { m_host.open(Opener::MenuYGLR); });
+    on(ToCommission, [this] { m_host.open(Opener::BTYGTC); });
+    if (CommissionButton)
+        on(CommissionButton, [this] { m_host.open(Opener::BTYGTC); });
+    connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().classChosen(); }));
+    connect(NameBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().nameChosen(); }));
+    connect(SpecBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().specChosen(); }));
+
+    // Keys of the sheet and of the filter panel; the detail list has none.
+    auto press = [](std::function<void()> handler) { return [handler] { Guard::run(handler); }; };
+    m_keys = new KeyPanel(this);
+    QList<QWidget *> sheetControls{ Master->view(), FindButton, AllButton, MonthButton, ExcelButton, PrintButton,
+                                    ToProductProfit, ToCustomers, ToStaff, ToCommission };
+    if (CommissionButton)
+        sheetControls << CommissionButton;
+    m_keys->addControls(sheetControls);
+    m_keys->bind(Qt::Key_F2, press([this] { m_host.open(Opener::SBKCLR); }));
+    m_keys->bind(Qt::Key_F3, press([this] { m_host.open(Opener::MenuKHLR); }));
+    m_keys->bind(Qt::Key_F4, press([this] { m_host.open(Opener::MenuYGLR); }));
+    m_keys->bind(Qt::Key_F5, press([this] { FindClick(); }));
+    m_keys->bind(Qt::Key_F6, press([this] { AllClick(); }));
+    m_keys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
+    m_keys->bind(Qt::Key_F8, press([this] { ExcelClick(); }));
+    m_keys->bind(Qt::Key_F9, press([this] { PrintClick(); }));
+    m_keys->bind(Qt::Key_F10, press([this] { m_host.open(Opener::BTYGTC); }));
+    m_findKeys = new KeyPanel(this);
+    QList<QWidget *> panelControls{ Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
+                                    CustomerBox, OperatorBox, WarehouseBox, ClassBox, NameBox, SpecBox, CodeBox,
+                                    RunButton, CancelButton, PanelAllButton, PanelMonthButton };
+    for (QRadioButton *item : Period->Items)
+        panelControls << item;
+    m_findKeys->addControls(panelControls);
+    m_findKeys->bind(Qt::Key_F5, press([this] { RunClick(); }));
+    m_findKeys->bind(Qt::Key_F6, press([this] { AllClick(); }));
+    m_findKeys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
+    m_findKeys->bind(Qt::Key_Escape, press([this] { CancelClick(); }));
+
+    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
+    host.registerOpener(N.opener, [this] {
+        m_host.activateSheet(Page);
+        CustomerBox->setEditText(QString());
+        OperatorBox->setEditText(QString());
+        MonthClick();
+    });
+}
+
+MainState &TProfitSheet::S() const { return m_host.S; }
+
+int &TProfitSheet::presetFlag() const
+{
+    return N.by == ProfitBy::Customer ? m_host.S.AllCustomersQuery : m_host.S.AllStaffQuery;
+}
+
+ProductBoxes TProfitSheet::productBoxes() const { return { ClassBox, NameBox, SpecBox, CodeBox }; }
+
+void TProfitSheet::FindClick()
+{
+    if (!Panel->isHidden())
+        return;
+    FillKeepingText(ClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
+    FillKeepingText(CustomerBox, SharedLists::partnersAndBookNames(Names::CustomerType, QStringLiteral("ypck"),
+                                                                   QStringLiteral("客户")));
+    FillKeepingText(OperatorBox, SharedLists::operators());
+    Panel->show();
+    RunButton->setFocus();
+}
+
+void TProfitSheet::CancelClick()
+{
+    Panel->hide();
+    FindButton->setFocus();
+}
+
+ProfitRequest TProfitSheet::request() const
+{
+    ProfitRequest r;
+    r.by = N.by;
+    r.product = { ClassBox->currentText(), NameBox->currentText(), SpecBox->currentText(), CodeBox->currentText() };
+    r.customer = CustomerBox->currentText();
+    r.operatorName = OperatorBox->currentText();
+    r.period = StockPeriodOf(*Period);
+    r.warehouse = WarehouseBox->currentText();
+    r.allParties = presetFlag() == 1;
+    return r;
+}
+
+void TProfitSheet::RunClick()
+{
+    const ProfitRequest r = request();
+    const ProfitCaptions captions = ProfitCaptionsOf(r);
+    // Both lists go first: a refused statement leaves them empty, and no open read holds the
+    // cost table that is built anew.
+    Lists->closeDetail();
+    Master->clear();
+    m_loaded = false;
+    S().PeriodKind = captions.PeriodKind;
+    S().PeriodCaption = captions.PeriodCaption;
+
+    const bool customer = N.by == ProfitBy::Customer;
+    const QString party = PartyField(N.by);
+    const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
+    QList<GridColumn> master;
+    using F = GridColumn::Footer;
+    if (customer)
+        master = { column(party, 70), column(QStringLiteral("销售数量合计"), 50), column(QStringLiteral("销售金额合计"), 50),
+                   column(Cost, 50), column(profit, 50), column(QStringLiteral("联系电话"), 35), column(QStringLiteral("手机"), 35),
+                   column(QStringLiteral("公司名"), 60), column(QStringLiteral("地址"), 90) };
+    else
+        master = { column(party, 70), column(QStringLiteral("销售数量合计"), 50), column(QStringLiteral("销售金额合计"), 50),
+                   column(Cost, 50), column(profit, 50), column(QStringLiteral("员工名"), 35) };
+    // Titles name the period; widths are the sheet's, wider on a wide screen.
+    for (int i = 1; i <= 4; ++i) {
+        master[i].title = captions.PeriodCaption + master[i].field;
+        master[i].maxDecimals = i >= 3 ? 2 : -1;
+    }
+    for (GridColumn &c : master)
+        c.width = c.width * 2;
+    master.prepend(column(MasterDetailGrid::marker(), 20));
+    Master->setColumns(master);
+
+    BuildCostTable(r);
+    const SqlPiece statement = MasterStatement(r);
+    Lists->setMasterQuery(statement.sql, statement.values);
+    m_last = r;
+    m_loaded = true;
+    // Footers only under rows.
+    if (!Master->isEmpty()) {
+        master[1].footer = F::Text;
+        master[1].footerText = QStringLiteral("合计");
+        for (int i = 2; i <= 5; ++i)
+            master[i].footer = F::Sum;
+        Master->setColumns(master);
+    }
+    Master->markSorted(customer ? profit : party, Qt::DescendingOrder);
+
+    Caption->setText(captions.caption);
+    Panel->hide();
+    if (isEnabled() && isVisible())
+        Master->view()->setFocus();
+}
+
+QPair<QString, QVariantList> TProfitSheet::detailOf(int masterRow)
+{
+    const SqlPiece statement = DetailStatement(m_last, Master->value(masterRow, PartyField(N.by)));
+    return { statement.sql, statement.values };
+}
+
+void TProfitSheet::runPreset(int periodItem, bool setWarehouse, bool wait)
+{
+    std::unique_ptr<WaitNotice> notice;
+    if (wait)
+        notice = std::make_unique<WaitNotice>();
+    if (setWarehouse)
+        WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    int &flag = presetFlag();
+    flag = 1;
+    struct Reset {
+        int &flag;
+        ~Reset() { flag = 0; }
+    } reset{ flag };
+    // The inputs are preset only when the kind changes; a month already chosen stays.
+    if (Period->item() != periodItem)
+        Period->setItem(periodItem);
+    RunClick();
+}
+
+void TProfitSheet::AllClick() { runPreset(TPeriodSelector::AllTime, N.allTimeSetsWarehouse, true); }
+
+void TProfitSheet::MonthClick() { runPreset(TPeriodSelector::ByMonth, true, false); }
+
+void TProfitSheet::PrintClick()
+{
+    if (!m_loaded)
+        return;
+    Tfpreview &host = fpreview();
+    host.PurchaseMode = 0;
+    host.SalesMode = 0;
+    host.DefaultBillNo.clear();
+    // The master as listed, with its sort; the detail rows of every master row.
+    Db::Query master(Master->statement(), Master->values());
+    master.exec();
+    host.RMDBDataSet1.clearFilter();
+    host.RMDBDataSet1.fill(master.raw());
+    host.RMDBDataSet1.first();
+    const SqlPiece detail = DetailStatement(m_last);
+    Db::Query rows(detail.sql, detail.values);
+    rows.exec();
+    host.RMDBDataSet2.clearFilter();
+    host.RMDBDataSet2.fill(rows.raw());
+    host.RMDBDataSet2.first();
+    if (!host.loadTemplate(QString::fromLatin1(N.templateFile)))
+        return;
+    host.fillHeaderMemos(Caption->text(), S().UserDisplayName);
+    host.showPreview(m_host.dialogParent());
+}
+
+void TProfitSheet::ExcelClick()
+{
+    if (!m_loaded)
+        return;
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return;
+    excel.Visible = true;
+    excel.Title = QStringList{ Caption->text() };
+    excel.ExportGrid(*Master);
+}
+
+void BuildProfitSheets(SheetHost &host)
+{
+    new TProfitSheet(CustomerProfitNames, host, host.page(QStringLiteral("TabSheetKHLR")));
+    new TProfitSheet(StaffProfitNames, host, host.page(QStringLiteral("TabSheetYGLR")));
+}

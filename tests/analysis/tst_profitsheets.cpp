@@ -1,0 +1,329 @@
+// Customer profit and staff sales performance: the master and detail statements on a small
+// ledger, and the two sheets with their opener, presets, filter panel, opened rows and prints.
+#include "TestSupport.h"
+
+#include "HostDouble.h"
+#include "analysis/UProfitLists.h"
+#include "analysis/UProfitSheets.h"
+#include "data/U_database.h"
+#include "data/UPeriodSelector.h"
+#include "data/Udataconn.h"
+#include "data/Ukcdd.h"
+#include "data/Usettings.h"
+#include "ini/IniFile.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "grid/MasterDetailGrid.h"
+#include "ledger/Udjdy.h"
+#include "prompt/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+void buy(const char *code, double qty, double total, const char *date, const char *warehouse = "总仓库",
+         const QVariant &spec = QStringLiteral("HB"))
+{
+    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
+               "VALUES ('文具', '铅笔', ?, ?, ?, ?, ?, ?)"),
+             { spec, u(code), qty, total, u(date), u(warehouse) });
+}
+
+void sell(const char *code, double qty, double total, const char *date, const char *customer, const char *seller,
+          const char *warehouse = "总仓库", const QVariant &spec = QStringLiteral("HB"))
+{
+    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, 欠款金额, "
+               "出库日期, 仓库, 客户, 出库人) VALUES ('文具', '铅笔', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+             { spec, u(code), qty, total / qty, total, total, u(date), u(warehouse), u(customer), u(seller) });
+}
+
+// Every row of a statement, the given columns joined by "|".
+QStringList rows(const SqlPiece &p, const QStringList &columns)
+{
+    Db::Query q(p.sql, p.values);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (const QString &c : columns)
+            cells << q.value(c).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// A mouse click on the middle of a row's first data cell.
+void clickRow(DataGrid *grid, int row)
+{
+    QTableView *v = grid->view();
+    const QRect cell = v->visualRect(v->model()->index(row, 1));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+const QStringList MasterColumns{ u("客户"), u("销售数量合计"), u("销售金额合计"), u("销售成本"), u("客户利润") };
+
+ProfitRequest september(ProfitBy by = ProfitBy::Customer)
+{
+    ProfitRequest r;
+    r.by = by;
+    r.period = { TPeriodSelector::ByMonth, MonthRange(2015, 9), {} };
+    r.warehouse = u("所有仓库");
+    return r;
+}
+
+QStringList master(const ProfitRequest &r, const QStringList &columns = MasterColumns)
+{
+    BuildCostTable(r);
+    return rows(MasterStatement(r), columns);
+}
+
+} // namespace
+
+class TestProfitSheets : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    HostDouble *w = nullptr;
+    TProfitSheet *customers = nullptr, *staff = nullptr;
+
+    void open(const QString &login)
+    {
+        w = new HostDouble(login);
+        customers = new TProfitSheet(CustomerProfitNames, *w, w->page(u("TabSheetKHLR")));
+        staff = new TProfitSheet(StaffProfitNames, *w, w->page(u("TabSheetYGLR")));
+        w->show();
+        Prompt::clearRecords();
+    }
+
+    // The filter panel set to September 2015 in all warehouses, then its query.
+    void querySeptember(TProfitSheet *sheet)
+    {
+        sheet->FindButton->click();
+        sheet->Period->setItem(TPeriodSelector::ByMonth);
+        sheet->Period->MonthBox->setEditText(u("9"));
+        sheet->Period->YearBox->setEditText(u("2015"));
+        sheet->WarehouseBox->setEditText(u("所有仓库"));
+        sheet->RunButton->click();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        U_database::PrepareDatabase();
+        // Twenty bought in August at 4, ten in September at 10: the ten cover the seven sold.
+        buy("QB", 20, 80, "2015-08-20");
+        buy("QB", 10, 100, "2015-09-05");
+        sell("QB", 4, 60, "2015-09-10", "甲", "王五");
+        sell("QB", 3, 45, "2015-09-12", "乙", "超级用户");
+    }
+
+    void cleanup()
+    {
+        // The wait notice belongs to the window that was active when it first showed.
+        delete FrmKCDD;
+        FrmKCDD = nullptr;
+        delete w;
+        w = nullptr;
+        Udataconn::close();
+        home.reset();
+    }
+
+    void costPerCustomerAndOperator()
+    {
+        QCOMPARE(master(september()), QStringList({ u("甲|4|60|40|20"), u("乙|3|45|30|15") }));
+        QCOMPARE(master(september(ProfitBy::Staff), { u("员工"), u("销售数量合计"), u("销售金额合计"), u("销售成本"), u("员工利润") }),
+                 QStringList({ u("超级用户|3|45|30|15"), u("王五|4|60|40|20") }));
+        // Detail: each row with its cost and profit, newest first; one party's rows alone.
+        const QStringList detailColumns{ u("客户"), u("出货日期"), u("出货数量"), u("销售成本"), u("利润"), u("出货人") };
+        QCOMPARE(rows(DetailStatement(september()), detailColumns),
+                 QStringList({ u("乙|2015-09-12|3|30|15|超级用户"), u("甲|2015-09-10|4|40|20|王五") }));
+        QCOMPARE(rows(DetailStatement(september(), u("甲")), detailColumns), QStringList{ u("甲|2015-09-10|4|40|20|王五") });
+    }
+
+    void chainFollowsTheChosenParty()
+    {
+        // Five more sold in September: the ten bought then no longer cover the twelve, and the
+        // purchases up to the month's end (30 for 180) price every row at 6.
+        sell("QB", 5, 75, "2015-09-20", "丙", "王五");
+        QCOMPARE(master(september()), QStringList({ u("丙|5|75|30|45"), u("甲|4|60|24|36"), u("乙|3|45|18|27") }));
+        // Only 甲's four count against the period's purchases when the box names 甲.
+        ProfitRequest r = september();
+        r.customer = u("甲");
+        QCOMPARE(master(r), QStringList{ u("甲|4|60|40|20") });
+        // A preset leaves the box out.
+        r.allParties = true;
+        QCOMPARE(master(r).size(), 3);
+    }
+
+    void warehousesAndKeys()
+    {
+        // A product with no specification at all still finds its cost.
+        buy("XP", 2, 6, "2015-09-01", "东仓", QVariant(QMetaType(QMetaType::QString)));
+        sell("XP", 1, 5, "2015-09-02", "甲", "王五", "东仓", QVariant(QMetaType(QMetaType::QString)));
+        ProfitRequest r = september();
+        r.warehouse = u("东仓");
+        QCOMPARE(master(r), QStringList{ u("甲|1|5|3|2") });
+        // The empty box names the empty warehouse: nothing here.
+        r.warehouse = QString();
+        QVERIFY(master(r).isEmpty());
+        // Never bought anywhere: cost 0, the whole amount is profit.
+        sell("ZZ", 2, 9, "2015-09-03", "丁", "王五");
+        QVERIFY(master(september()).contains(u("丁|2|9|0|9")));
+    }
+
+    void contactsAndNames()
+    {
+        Db::exec(u("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
+                   "('甲', '1', '0571-1', '139', '甲公司', '文三路'), ('乙', '2', '0571-2', '138', '乙厂', '城东')"));
+        Db::exec(u("INSERT INTO userinfo (userId, userName) VALUES ('ww', '王五')"));
+        // 乙 is a supplier, not a customer: its columns stay empty.
+        QCOMPARE(master(september(), { u("客户"), u("联系电话"), u("手机"), u("公司名"), u("地址") }),
+                 QStringList({ u("甲|0571-1|139|甲公司|文三路"), u("乙||||") }));
+        QCOMPARE(master(september(ProfitBy::Staff), { u("员工"), u("员工名") }), QStringList({ u("超级用户|"), u("王五|王五") }));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("day") << int(TPeriodSelector::ByDay) << u("日期") << u("客户:甲总仓库9月8日客户利润");
+        QTest::newRow("month") << int(TPeriodSelector::ByMonth) << u("9月") << u("客户:甲总仓库9月客户利润");
+        QTest::newRow("year") << int(TPeriodSelector::ByYear) << u("2015年") << u("客户:甲总仓库2015年客户利润");
+        QTest::newRow("range") << int(TPeriodSelector::ByRange) << u("时间段") << u("客户:甲总仓库2015-09-08至2015-09-30客户利润");
+        QTest::newRow("all") << int(TPeriodSelector::AllTime) << u("所有时间") << u("客户:甲总仓库所有时间客户利润");
+    }
+
+    void captions()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        ProfitRequest r;
+        r.customer = u(" 甲 ");
+        r.warehouse = u("总仓库");
+        const QDate day(2015, 9, 8);
+        r.period.item = item;
+        r.period.range = item == TPeriodSelector::ByDay ? DayRange(day)
+                       : item == TPeriodSelector::ByYear ? YearRange(2015) : MonthRange(2015, 9);
+        r.period.range.from = item == TPeriodSelector::ByRange ? day : r.period.range.from;
+        r.period.lastDay = QDate(2015, 9, 30);
+        const ProfitCaptions c = ProfitCaptionsOf(r);
+        QCOMPARE(c.PeriodKind, kind);
+        QCOMPARE(c.caption, caption);
+        r.by = ProfitBy::Staff;
+        r.operatorName = u("王五");
+        QVERIFY(ProfitCaptionsOf(r).caption.startsWith(u("出货人:王五客户:甲总仓库")));
+        QVERIFY(ProfitCaptionsOf(r).caption.endsWith(u("员工销售业绩(利润)")));
+    }
+
+    void customerSheet()
+    {
+        Db::exec(u("INSERT INTO userinfo (userId, userName, splrright) VALUES ('tj', '统计', 0)"));
+        open(u("tj"));
+        w->open(Opener::MenuKHLR);
+        QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
+        QVERIFY(!w->isCurrent(customers->Page));
+        delete w;
+        w = nullptr;
+
+        open(u("超级用户"));
+        customers->CustomerBox->setEditText(u("甲"));
+        w->S.SalesMode = 1;
+        customers->ToCustomers->click();
+        // The opener empties the boxes and runs this month's preset.
+        QVERIFY(w->isCurrent(customers->Page));
+        QCOMPARE(w->S.SalesMode, 0);
+        QVERIFY(customers->CustomerBox->currentText().isEmpty());
+        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
+        QCOMPARE(w->S.AllCustomersQuery, 0);
+
+        querySeptember(customers);
+        DataGrid *m = customers->Master;
+        QVERIFY(customers->Panel->isHidden());
+        QCOMPARE(customers->Caption->text(), u("所有仓库9月客户利润"));
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->value(0, u("客户")).toString(), u("甲"));
+        QCOMPARE(m->footerText(u("客户")), u("合计"));
+        QCOMPARE(m->footerText(u("销售数量合计")), u("7"));
+        QCOMPARE(m->footerText(u("销售金额合计")), u("105"));
+        QCOMPARE(m->footerText(u("销售成本")), u("70"));
+        QCOMPARE(m->footerText(u("客户利润")), u("35"));
+        QCOMPARE(m->columns().at(2).title, u("9月销售数量合计"));
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (const QString &f : MasterColumns)
+                cells << m->value(row, f).toString();
+            QCOMPARE(cells.join(QLatin1Char('|')), row == 0 ? u("甲|4|60|40|20") : u("乙|3|45|30|15"));
+        }
+
+        // A click on 乙's row opens its rows under the list; a second click closes them.
+        QVERIFY(!customers->Detail->isVisible());
+        QCOMPARE(m->value(1, MasterDetailGrid::marker()).toString(), MasterDetailGrid::marker());
+        clickRow(m, 1);
+        QVERIFY(customers->Detail->isVisible());
+        QCOMPARE(customers->Detail->rowCount(), 1);
+        QCOMPARE(customers->Detail->value(0, u("利润")).toDouble(), 15.0);
+        QCOMPARE(customers->Detail->footerText(u("客户")), u("合计"));
+        QCOMPARE(customers->Detail->footerText(u("利润")), u("15"));
+        clickRow(m, 1);
+        QVERIFY(!customers->Detail->isVisible());
+
+        // The keys of the panel: F5 runs, Esc closes.
+        customers->FindButton->click();
+        QVERIFY(!customers->Panel->isHidden());
+        QTest::keyClick(customers->RunButton, Qt::Key_Escape);
+        QVERIFY(customers->Panel->isHidden());
+
+        // The print carries the master and every detail row, under the shop's name and the caption.
+        IniFile(Usettings::iniPath()).writeString(u("Sys"), u("top1"), u("鑫源"));
+        ModalAnswerer answer;
+        customers->PrintButton->click();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(Prompt::texts().isEmpty());
+        QCOMPARE(fpreview().RMDBDataSet1.sourceCount(), 2);
+        QCOMPARE(fpreview().RMDBDataSet2.sourceCount(), 2);
+        QCOMPARE(fpreview().PurchaseMode + fpreview().SalesMode, 0);
+        QStringList printed;
+        for (int p = 0; p < fpreview().RMReport1.pageCount(); ++p)
+            for (const TextBox &b : fpreview().RMReport1.textBoxes(p))
+                printed << b.text;
+        QVERIFY(printed.contains(u("鑫源所有仓库9月客户利润")));
+        QVERIFY(printed.contains(u("2015-09-12")));
+    }
+
+    void staffSheet()
+    {
+        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1)"));
+        open(u("超级用户"));
+        w->open(Opener::MenuYGLR);
+        QVERIFY(w->isCurrent(staff->Page));
+        QCOMPARE(staff->WarehouseBox->currentText(), u("东仓"));
+        querySeptember(staff);
+        QCOMPARE(staff->Caption->text(), u("所有仓库9月员工销售业绩(利润)"));
+        QCOMPARE(staff->Master->rowCount(), 2);
+        QCOMPARE(staff->Master->value(0, u("员工")).toString(), u("超级用户"));
+        QCOMPARE(staff->Master->value(1, u("员工利润")).toDouble(), 20.0);
+        clickRow(staff->Master, 1);
+        QCOMPARE(staff->Detail->value(0, u("客户")).toString(), u("甲"));
+        // The all-time preset keeps the warehouse the panel chose; the customer sheet's takes the default.
+        QTest::keyClick(staff->Master->view(), Qt::Key_F6);
+        QCOMPARE(staff->WarehouseBox->currentText(), u("所有仓库"));
+        QCOMPARE(w->S.PeriodKind, u("所有时间"));
+        QCOMPARE(staff->Master->rowCount(), 2);
+        QCOMPARE(w->S.AllStaffQuery, 0);
+    }
+};
+
+QTEST_MAIN(TestProfitSheets)
+#include "tst_profitsheets.moc"
