@@ -181,12 +181,14 @@ void TFrmDRBG::BtdelClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question))
         return;
-    {
+    const bool removed = Guard::write([&] {
         Db::Transaction transaction;
         for (const QString &id : ids)
             Db::exec(QStringLiteral("DELETE FROM DRBG WHERE ID = ?"), { id.toLongLong() });
         transaction.commit();
-    }
+    });
+    if (!removed)
+        return;
     Prompt::inform(QStringLiteral("删除记录成功！"));
     DgDRBB->reload();
     DgDRBBCellClick(DgDRBB->currentRow());

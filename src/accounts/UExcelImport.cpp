@@ -60,8 +60,8 @@ QString partnerSelect(const QString &kind)
 // A run stops at the first row it cannot take; the reason names the row and the field.
 struct Abort {
     enum class Why { Empty, NotNumber, NotDate, TooLong, ErrorValue, Refused };
-    Abort(int row, const QString &field, const QString &value, Why why, int size = 0, const QString &driverText = {})
-        : row(row), field(field), value(value), why(why), size(size), driverText(driverText)
+    Abort(int row, const QString &field, const QString &value, Why why, int size = 0, const QString &cause = {})
+        : row(row), field(field), value(value), why(why), size(size), cause(cause)
     {
     }
     int row;
@@ -69,7 +69,7 @@ struct Abort {
     QString value;
     Why why;
     int size;
-    QString driverText;
+    QString cause; // why the books refused the row, in the user's words
 };
 
 // A date as typed or read: yyyy-M-d with an optional time; "/", "\" and "." count as "-".
@@ -321,7 +321,7 @@ QString abortDetail(const Abort &a)
     case Abort::Why::ErrorValue:
         return head + QStringLiteral("是错误值%1,导入取消,请在EXCEL中改好后再导入;").arg(a.value);
     case Abort::Why::Refused:
-        return QStringLiteral("EXCEL第%1行记录无法写入(%2),导入取消;").arg(a.row).arg(a.driverText);
+        return QStringLiteral("EXCEL第%1行记录无法写入(%2),导入取消;").arg(a.row).arg(a.cause);
     }
     return QString();
 }
@@ -542,8 +542,10 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
                     v = 0;
                 insert.raw().bindValue(i, v);
             }
-            if (!insert.raw().exec())
-                throw Abort{ r, QString(), QString(), Abort::Why::Refused, 0, Db::driverText(insert.raw().lastError()) };
+            if (!insert.raw().exec()) {
+                const QSqlError error = insert.raw().lastError();
+                throw Abort{ r, QString(), QString(), Abort::Why::Refused, 0, Db::cause(Db::resultCode(error), Db::driverText(error)) };
+            }
             ++out.written;
             advance(100);
         }

@@ -166,10 +166,8 @@ void TFrmWLDW::spSkinButton7Click()
     // A salesman the user may not change is the user, whatever the box was made to show.
     f.salesman = edPeoywy->isEnabled() ? edPeoywy->currentText() : UserDisplayName;
     f.memo = MemoPeoMemo->toPlainText();
-    if (!Guard::quiet([&] { Partners::Insert(f, PartnerType); })) {
-        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    if (!Guard::write([&] { Partners::Insert(f, PartnerType); }))
         return;
-    }
     accept();
 }
 

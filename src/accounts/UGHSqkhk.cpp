@@ -420,7 +420,7 @@ void TFrmQkhk::DeleteHistory()
         : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question, QStringLiteral("提示"), this))
         return;
-    DeleteRepaymentLog(ids);
+    Guard::write([&] { DeleteRepaymentLog(ids); });
     m_selectedId.clear();
     History->reload();
     History->setCurrentRow(-1);

@@ -454,7 +454,8 @@ void TFrmHK::RepayClick()
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    SettleRepayment(side(), r);
+    if (!Guard::write([&] { SettleRepayment(side(), r); }))
+        return;
     Prompt::inform(QStringLiteral("还款成功"), QStringLiteral("提示"), this);
     accept();
 }

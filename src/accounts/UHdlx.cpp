@@ -96,7 +96,7 @@ void TFrmHdmc::spSkinButton7Click()
         return;
     }
     int written = 0;
-    const bool ok = Guard::quiet([&] {
+    const bool ok = Guard::write([&] {
         if (EditMode == 1)
             written = Income::UpdateActivity(EditedId, name, type, memo_rk->toPlainText());
         else
@@ -105,7 +105,7 @@ void TFrmHdmc::spSkinButton7Click()
     if (ok && written > 0)
         Prompt::inform(EditMode == 1 ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"),
                        QStringLiteral("提示"), this);
-    else
+    else if (ok)
         Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
     if (Saved)
         Guard::run(Saved);
@@ -283,10 +283,12 @@ void TFrmHdlx::BtnDelClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question, QStringLiteral("提示"), this))
         return;
-    const int deleted = Income::RemoveActivities(ids);
+    int deleted = 0;
+    const bool ok = Guard::write([&] { deleted = Income::RemoveActivities(ids); });
     SelectedId.clear();
     DBGridEh7->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    if (ok)
+        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
 }
 
 std::optional<QString> PickActivity()

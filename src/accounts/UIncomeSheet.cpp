@@ -425,10 +425,8 @@ void TIncomeSheet::AddClick()
     if (!checkEntry(amount))
         return;
     S().PartnerType = 3;
-    if (!Guard::quiet([&] { Income::StoreEntry(entryOf(*this, amount)); })) {
-        Prompt::inform(Failed);
+    if (!Guard::write([&] { Income::StoreEntry(entryOf(*this, amount)); }))
         return;
-    }
     Prompt::inform(QStringLiteral("登记成功！"));
     Guard::quiet([this] { SheetShow(); });
     DetailItems[0]->setChecked(true);
@@ -451,7 +449,9 @@ void TIncomeSheet::EditClick()
         return;
     S().PartnerType = 3;
     int written = 0;
-    if (!Guard::quiet([&] { written = Income::StoreEntry(entryOf(*this, amount), m_selectedId); }) || written == 0) {
+    if (!Guard::write([&] { written = Income::StoreEntry(entryOf(*this, amount), m_selectedId); }))
+        return;
+    if (written == 0) {
         Prompt::inform(Failed);
         return;
     }
@@ -480,11 +480,13 @@ void TIncomeSheet::DeleteClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question))
         return;
-    const int deleted = Income::RemoveEntries(ids);
+    int deleted = 0;
+    const bool ok = Guard::write([&] { deleted = Income::RemoveEntries(ids); });
     // The chosen rows are gone: another delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     DBGridEh6->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    if (ok)
+        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
 }
 
 void TIncomeSheet::OpenQueryClick()

@@ -370,10 +370,8 @@ void TPartnerSheet::AddClick()
         Prompt::inform(QStringLiteral("该%1简称已被使用,请重新输入另外一个%1简称").arg(kind), Prompt::applicationTitle());
         return;
     }
-    if (!Guard::quiet([&] { Partners::Insert(f, type); })) {
-        Prompt::inform(Failed);
+    if (!Guard::write([&] { Partners::Insert(f, type); }))
         return;
-    }
     Prompt::inform(kind + QStringLiteral("增加成功"));
     AllClick();
 }
@@ -402,7 +400,9 @@ void TPartnerSheet::EditClick()
         return;
     }
     int changed = 0;
-    if (!Guard::quiet([&] { changed = Partners::Update(m_selectedId, f); }) || changed == 0) {
+    if (!Guard::write([&] { changed = Partners::Update(m_selectedId, f); }))
+        return;
+    if (changed == 0) {
         Prompt::inform(Failed);
         return;
     }
@@ -432,12 +432,14 @@ void TPartnerSheet::DeleteClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question))
         return;
-    const int deleted = Partners::Remove(ids);
+    int deleted = 0;
+    const bool ok = Guard::write([&] { deleted = Partners::Remove(ids); });
     // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     m_selectedName.clear();
     Grid->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    if (ok)
+        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
 }
 
 void TPartnerSheet::QueryClick()

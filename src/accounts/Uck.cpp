@@ -185,16 +185,14 @@ void TFrmCK::cButton_delClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question, QStringLiteral("提示"), this))
         return;
-    const bool ok = Guard::quiet([&] {
+    const bool ok = Guard::write([&] {
         Db::Transaction tx;
         for (const QVariant &id : ids)
             Db::exec(QStringLiteral("DELETE FROM ckxx WHERE ID = ?"), { id.toLongLong() });
         tx.commit();
     });
-    if (!ok) {
-        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    if (!ok)
         return;
-    }
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     LoadList();
 }

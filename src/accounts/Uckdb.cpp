@@ -617,7 +617,8 @@ void TFrmCKDB::cButton_inClick()
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    AppendTransfer(row);
+    if (!Guard::write([&] { AppendTransfer(row); }))
+        return;
     Prompt::inform(QStringLiteral("调拨成功！"), QStringLiteral("提示"), this);
     ResetEntry();
 }
@@ -639,7 +640,8 @@ void TFrmCKDB::BtnEditCKClick()
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    RewriteTransfer(m_selectedId.toLongLong(), row);
+    if (!Guard::write([&] { RewriteTransfer(m_selectedId.toLongLong(), row); }))
+        return;
     Prompt::inform(QStringLiteral("调拨修改成功！"), QStringLiteral("提示"), this);
     ResetEntry();
 }
@@ -662,16 +664,14 @@ void TFrmCKDB::cButton_delClick()
                                             : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question, QStringLiteral("提示"), this))
         return;
-    const bool ok = Guard::quiet([&] {
+    const bool ok = Guard::write([&] {
         Db::Transaction tx;
         for (const QVariant &id : ids)
             Db::exec(QStringLiteral("DELETE FROM ckdb WHERE ID = ?"), { id.toLongLong() });
         tx.commit();
     });
-    if (!ok) {
-        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    if (!ok)
         return;
-    }
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     ResetEntry();
 }

@@ -190,10 +190,8 @@ void TFrmckgl::btnsaveClick()
             RBMrck->setChecked(false);
         return;
     }
-    if (Write && !Guard::quiet([this] { Write(fields()); })) {
-        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    if (Write && !Guard::write([this] { Write(fields()); }))
         return;
-    }
     Prompt::inform(editing ? QStringLiteral("仓库修改成功！") : QStringLiteral("仓库增加成功！"), QStringLiteral("提示"), this);
     accept();
 }

@@ -116,7 +116,8 @@ void TFrmCYDX::cButton_inClick()
         Prompt::inform(EmptyText);
         return;
     }
-    AddCommonText(text);
+    if (!Guard::write([&] { AddCommonText(text); }))
+        return;
     DBGridEh1->reload();
     DBGridEh1->fetchAll();
     DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
@@ -135,7 +136,8 @@ void TFrmCYDX::BtnEditCKClick()
         return;
     }
     // The row clicked is the one changed, wherever the grid's cursor has moved since.
-    Db::exec(QStringLiteral("UPDATE cydx SET \"短信内容\" = ? WHERE ID = ?"), { text, SelectedId });
+    if (!Guard::write([&] { Db::exec(QStringLiteral("UPDATE cydx SET \"短信内容\" = ? WHERE ID = ?"), { text, SelectedId }); }))
+        return;
     DBGridEh1->reload();
     Prompt::inform(QStringLiteral("修改成功！"));
 }
@@ -154,12 +156,14 @@ void TFrmCYDX::cButton_delClick()
         : QStringLiteral("您确定要删除这条记录吗？！");
     if (!Prompt::ask(question))
         return;
-    {
+    const bool removed = Guard::write([&] {
         Db::Transaction transaction;
         for (const QVariant &id : ids)
             Db::exec(QStringLiteral("DELETE FROM cydx WHERE ID = ?"), { id });
         transaction.commit();
-    }
+    });
+    if (!removed)
+        return;
     forgetChoice();
     edDX->clear();
     DBGridEh1->reload();

@@ -469,13 +469,15 @@ void TFrmQFDXPT::SendClick()
     ShowSmsResult(shownCode);
 
     // The signature is kept for the next opening, in the one account row.
-    Db::Transaction transaction;
-    const QVariant id = Db::scalar(QStringLiteral("SELECT ID FROM dxzc ORDER BY ID LIMIT 1"));
-    if (id.isValid())
-        Db::exec(QStringLiteral("UPDATE dxzc SET \"签名\" = ? WHERE ID = ?"), { signature.trimmed(), id });
-    else
-        Db::exec(QStringLiteral("INSERT INTO dxzc (\"签名\") VALUES (?)"), { signature.trimmed() });
-    transaction.commit();
+    Guard::write([&] {
+        Db::Transaction transaction;
+        const QVariant id = Db::scalar(QStringLiteral("SELECT ID FROM dxzc ORDER BY ID LIMIT 1"));
+        if (id.isValid())
+            Db::exec(QStringLiteral("UPDATE dxzc SET \"签名\" = ? WHERE ID = ?"), { signature.trimmed(), id });
+        else
+            Db::exec(QStringLiteral("INSERT INTO dxzc (\"签名\") VALUES (?)"), { signature.trimmed() });
+        transaction.commit();
+    });
 }
 
 void TFrmQFDXPT::sendBatches(const QStringList &batches, int &shownCode)
@@ -556,7 +558,8 @@ void TFrmQFDXPT::cButton_inClick()
         Prompt::inform(QStringLiteral("短信内容不能为空！"));
         return;
     }
-    AddCommonText(text);
+    if (!Guard::write([&] { AddCommonText(text); }))
+        return;
     Prompt::inform(QStringLiteral("增加成功！"));
 }
 
@@ -611,14 +614,16 @@ void TFrmQFDXPT::Btn_RegClick()
     }
 
     // One account row; a new account keeps the signature already in use.
-    {
+    const bool kept = Guard::write([&] {
         Db::Transaction transaction;
         const QVariant signature = Db::scalar(QStringLiteral("SELECT \"签名\" FROM dxzc ORDER BY ID LIMIT 1"));
         Db::exec(QStringLiteral("DELETE FROM dxzc"));
         Db::exec(QStringLiteral("INSERT INTO dxzc (\"序列号\", \"密码\", \"签名\") VALUES (?, ?, ?)"),
                  { account, password, signature.isValid() ? signature : QVariant(QString()) });
         transaction.commit();
-    }
+    });
+    if (!kept)
+        return;
 
     const std::pair<QLineEdit *, const char *> required[] = {
         { Edt_EntName, "请填写企业名称" }, { Edt_LinkName, "请填写联系人" }, { Edt_LinkPhone, "请填写电话" },

@@ -169,8 +169,8 @@ private slots:
         QTest::newRow("empty amount") << "房租(经营支出)" << "" << "" << "金额有误,应为数字！";
         QTest::newRow("amount not a number") << "房租(经营支出)" << "" << "1.2.3" << "金额有误,应为数字！";
         // The partner and the entry stand or fall together.
-        QTest::newRow("partner too long") << "房租(经营支出)" << QString(21, QChar(0x7269)) << "5" << "数据处理失败！";
-        QTest::newRow("note too long") << "房租(经营支出)" << "新单位" << "5" << "数据处理失败！";
+        QTest::newRow("partner too long") << "房租(经营支出)" << QString(21, QChar(0x7269)) << "5" << "数据处理失败！\n简称的长度不能超过20个字符";
+        QTest::newRow("note too long") << "房租(经营支出)" << "新单位" << "5" << "数据处理失败！\n备注的长度不能超过35个字符";
     }
 
     void addRefusals()

@@ -192,7 +192,7 @@ private slots:
         QTest::newRow("taken in the kind, other case") << int(Opener::SBKhgl) << "ACME"
                                                        << "该客户简称已被使用,请重新输入另外一个客户简称" << 2;
         QTest::newRow("taken in another kind only") << int(Opener::Menuwldw) << "Acme" << "往来单位增加成功" << 2;
-        QTest::newRow("longer than the column") << int(Opener::SBKhgl) << QString(21, 'x') << "数据处理失败！" << 2;
+        QTest::newRow("longer than the column") << int(Opener::SBKhgl) << QString(21, 'x') << "数据处理失败！\n简称的长度不能超过20个字符" << 2;
     }
 
     void add()

@@ -138,7 +138,7 @@ private slots:
         });
         QVERIFY(!EditWarehouseByDialog(w->dialogParent(), 999, { "旧仓", "", "", "", "", false }));
         QVERIFY(stayed);
-        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！" });
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n该仓库已不存在" });
         QCOMPARE(count("SELECT count(*) FROM ckxx WHERE 仓库名称 = '无此仓'"), 0);
     }
 

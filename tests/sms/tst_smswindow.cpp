@@ -437,9 +437,8 @@ private slots:
         // A text longer than the column is refused by the database and stored nowhere.
         c.edDX->setPlainText(QString(300, QChar(0x597D)));
         QCOMPARE(c.edDX->toPlainText().size(), 300);
-        QVERIFY(!Guard::run([&] { c.cButton_inClick(); }));
-        QCOMPARE(Prompt::records().last().kind, Prompt::Kind::Error);
-        Prompt::clearRecords();
+        c.cButton_inClick();
+        say({ "数据处理失败！\n短信内容的长度不能超过255个字符" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx").toInt(), 3);
 
         // Deleting forgets the chosen row.
