@@ -23,34 +23,6 @@ using Forms::named;
 
 namespace {
 
-SqlConditions with(SqlConditions c, const SqlConditions &more)
-{
-    c.parts << more.parts;
-    c.values << more.values;
-    return c;
-}
-
-// The days of the period on a date column, and the days before its end.
-SqlConditions inside(const ProfitPeriod &p, const QString &column)
-{
-    SqlConditions c;
-    if (p.range)
-        c.addRange(column, *p.range);
-    return c;
-}
-
-SqlConditions upToEnd(const ProfitPeriod &p, const QString &column)
-{
-    SqlConditions c;
-    if (p.range) {
-        if (p.endBefore.isValid())
-            c.add(column + QStringLiteral(" < ?"), { DateText(p.endBefore) });
-        else
-            c.add(QStringLiteral("1 = 0"));
-    }
-    return c;
-}
-
 SqlPiece where(const SqlConditions &c)
 {
     SqlPiece p;
@@ -67,6 +39,37 @@ ProfitPeriod ProfitPeriodOf(const TPeriodSelector &selector)
     if (p.range)
         p.endBefore = selector.item() == TPeriodSelector::ByRange ? selector.ToEdit->date().addDays(1) : p.range->to;
     return p;
+}
+
+SqlConditions PeriodInside(const ProfitPeriod &p, const QString &column)
+{
+    SqlConditions c;
+    if (p.range)
+        c.addRange(column, *p.range);
+    return c;
+}
+
+SqlConditions PeriodUpToEnd(const ProfitPeriod &p, const QString &column)
+{
+    SqlConditions c;
+    if (p.range) {
+        if (p.endBefore.isValid())
+            c.add(column + QStringLiteral(" < ?"), { DateText(p.endBefore) });
+        else
+            c.add(QStringLiteral("1 = 0"));
+    }
+    return c;
+}
+
+UnitCostSpec ProfitCostSpec(CostUser user, const ProfitPeriod &p, const SqlConditions &inWarehouse)
+{
+    UnitCostSpec cost;
+    cost.user = user;
+    cost.warehouse = inWarehouse;
+    cost.period = PeriodInside(p, QStringLiteral("入库日期")).with(inWarehouse);
+    cost.periodEnd = PeriodUpToEnd(p, QStringLiteral("入库日期")).with(inWarehouse);
+    cost.sold = PeriodInside(p, QStringLiteral("出库日期")).with(inWarehouse);
+    return cost;
 }
 
 SqlConditions WarehouseCondition(const QString &boxText, const QString &column)
@@ -90,16 +93,9 @@ const QStringList &BusinessProfitFields()
 SqlPiece BuildBusinessProfit(const BusinessProfitRequest &r)
 {
     const SqlConditions inW = WarehouseCondition(r.warehouse);
-    const SqlConditions entries = with(inside(r.period, QStringLiteral("日期")), inW);
-    const SqlConditions bought = with(inside(r.period, QStringLiteral("入库日期")), inW);
-    const SqlConditions sold = with(inside(r.period, QStringLiteral("出库日期")), inW);
-
-    UnitCostSpec cost;
-    cost.user = CostUser::BusinessProfit;
-    cost.warehouse = inW;
-    cost.period = bought;
-    cost.periodEnd = with(upToEnd(r.period, QStringLiteral("入库日期")), inW);
-    cost.sold = sold;
+    const SqlConditions entries = PeriodInside(r.period, QStringLiteral("日期")).with(inW);
+    const UnitCostSpec cost = ProfitCostSpec(CostUser::BusinessProfit, r.period, inW);
+    const SqlConditions &bought = cost.period;
     // What was received for sales and given back on returns, read in the same pass as the sold goods.
     SqlPiece received, returned;
     received.add(QStringLiteral("sum(CASE WHEN 合计 >= 0 THEN 已付金额 END)"));

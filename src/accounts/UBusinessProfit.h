@@ -27,6 +27,13 @@ struct ProfitPeriod {
 // Throws AppError when a typed month or year is not one.
 ProfitPeriod ProfitPeriodOf(const TPeriodSelector &selector);
 
+// The days of the period on a date column, and the days before its end (all days for all time).
+SqlConditions PeriodInside(const ProfitPeriod &p, const QString &column);
+SqlConditions PeriodUpToEnd(const ProfitPeriod &p, const QString &column);
+// The cost chain of a profit figure: purchases of the period and up to its end, and the sales of
+// the period, each in the warehouse of `inWarehouse`.
+UnitCostSpec ProfitCostSpec(CostUser user, const ProfitPeriod &p, const SqlConditions &inWarehouse);
+
 // The warehouse condition of a warehouse box: none for 所有仓库, else rows of that name (the empty
 // name for an empty box), on `column`.
 SqlConditions WarehouseCondition(const QString &boxText, const QString &column = QStringLiteral("仓库"));

@@ -34,33 +34,6 @@ namespace Commission {
 
 namespace {
 
-SqlConditions with(SqlConditions c, const SqlConditions &more)
-{
-    c.parts << more.parts;
-    c.values << more.values;
-    return c;
-}
-
-SqlConditions inside(const ProfitPeriod &p, const QString &column)
-{
-    SqlConditions c;
-    if (p.range)
-        c.addRange(column, *p.range);
-    return c;
-}
-
-SqlConditions upToEnd(const ProfitPeriod &p, const QString &column)
-{
-    SqlConditions c;
-    if (p.range) {
-        if (p.endBefore.isValid())
-            c.add(column + QStringLiteral(" < ?"), { DateText(p.endBefore) });
-        else
-            c.add(QStringLiteral("1 = 0"));
-    }
-    return c;
-}
-
 // The value each basis multiplies by the rate.
 const char *const BasisValues[] = { "z.销售金额合计", "z.已付金额合计", "z.员工利润", "z.销售数量合计", "h.还款金额" };
 
@@ -92,15 +65,9 @@ const QStringList &Fields()
 SqlPiece Build(const Request &r)
 {
     const SqlConditions inW = WarehouseCondition(r.warehouse);
-    const SqlConditions sold = with(inside(r.period, QStringLiteral("出库日期")), inW);
-    UnitCostSpec cost;
-    cost.user = CostUser::StaffCommission;
-    cost.warehouse = inW;
-    cost.period = with(inside(r.period, QStringLiteral("入库日期")), inW);
-    cost.periodEnd = with(upToEnd(r.period, QStringLiteral("入库日期")), inW);
-    cost.sold = sold;
+    const UnitCostSpec cost = ProfitCostSpec(CostUser::StaffCommission, r.period, inW);
     // The repayment log has no warehouse: the handler's repayments of the period count whatever the box says.
-    const SqlConditions repaid = inside(r.period, QStringLiteral("HKRQ"));
+    const SqlConditions repaid = PeriodInside(r.period, QStringLiteral("HKRQ"));
 
     const int basis = qBound(0, r.basis, 4);
     SqlPiece s;
@@ -126,7 +93,7 @@ SqlPiece Build(const Request &r)
     s.add(QStringLiteral(") UNION ALL SELECT 商品大类, 商品名称, 商品规格, 商品编码, ifnull(出库人, ''), NULL, sum(出库数量), "
                          "sum(合计), sum(已付金额), sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 出库数量 END), "
                          "sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 合计 END) FROM ypck WHERE (1 = 1)"));
-    s.add(sold.joined(), sold.values);
+    s.add(cost.sold.joined(), cost.sold.values);
     s.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码, 出库人)) WHERE 员工 IS NOT NULL "
                          "GROUP BY 员工 COLLATE NOCASE) AS z ON z.员工 = ckr.员工 COLLATE NOCASE "));
     s.add(QStringLiteral("LEFT JOIN userinfo ON userinfo.userId = ckr.员工 "));

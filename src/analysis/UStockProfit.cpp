@@ -17,13 +17,6 @@ const QString OutWQty = QStringLiteral("outw_q"), OutWAmount = QStringLiteral("o
 const QString TransferInQty = QStringLiteral("tin_q"), TransferInPeriodQty = QStringLiteral("tin1_q");
 const QString TransferOutQty = QStringLiteral("tout_q"), TransferOutPeriodQty = QStringLiteral("tout1_q");
 
-SqlConditions with(SqlConditions c, const SqlConditions &more)
-{
-    c.parts << more.parts;
-    c.values << more.values;
-    return c;
-}
-
 SqlConditions equals(const QString &column, const QString &value)
 {
     SqlConditions c;
@@ -168,9 +161,9 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
     pass(QStringLiteral("ypck"), periodRows) << Sum(SoldQty, form.sold, outQty, sold) << Sum(SoldAmount, SumForm::Plain, total, sold);
     const QString moved = QStringLiteral("调拨数量");
     pass(QStringLiteral("ckdb"), none) << Sum(TransferInQty, SumForm::OrZero, moved, transferIn)
-                                       << Sum(TransferInPeriodQty, SumForm::OrZero, moved, with(transferIn, transferPeriod))
+                                       << Sum(TransferInPeriodQty, SumForm::OrZero, moved, transferIn.with(transferPeriod))
                                        << Sum(TransferOutQty, SumForm::OrZero, moved, transferOut)
-                                       << Sum(TransferOutPeriodQty, SumForm::OrZero, moved, with(transferOut, transferPeriod));
+                                       << Sum(TransferOutPeriodQty, SumForm::OrZero, moved, transferOut.with(transferPeriod));
 
     // The steps over positive purchases come last in every chain and are reached only when a
     // product has no net purchases, so they are looked up for those products alone: t3 over all

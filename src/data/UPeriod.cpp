@@ -30,6 +30,14 @@ void SqlConditions::addRange(const QString &column, const DateRange &range)
     add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column), { DateText(range.from), DateText(range.to) });
 }
 
+SqlConditions SqlConditions::with(const SqlConditions &more) const
+{
+    SqlConditions c = *this;
+    c.parts << more.parts;
+    c.values << more.values;
+    return c;
+}
+
 QString SqlConditions::joined() const
 {
     QString text;

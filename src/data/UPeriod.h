@@ -28,4 +28,6 @@ struct SqlConditions {
     // column >= from AND column < to
     void addRange(const QString &column, const DateRange &range);
     QString joined() const;   // " AND a AND b", or empty
+    // These conditions and then `more`'s, as one set.
+    SqlConditions with(const SqlConditions &more) const;
 };
