@@ -2,6 +2,7 @@
 #include "accounts/UDRBG.h"
 
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -172,22 +173,8 @@ void TFrmDRBG::BtdelClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    QStringList ids;
-    for (const QVariant &id : DgDRBB->selectedValues(QStringLiteral("ID")))
-        ids << id.toString();
-    if (ids.isEmpty())
-        ids << SelectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question))
-        return;
-    const bool removed = Guard::write([&] {
-        Db::Transaction transaction;
-        for (const QString &id : ids)
-            Db::exec(QStringLiteral("DELETE FROM DRBG WHERE ID = ?"), { id.toLongLong() });
-        transaction.commit();
-    });
-    if (!removed)
+    const QVariantList ids = ChosenRows::ids(*DgDRBB, QStringLiteral("ID"), SelectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size()) || !ChosenRows::remove(QStringLiteral("DRBG"), QStringLiteral("ID"), ids))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"));
     DgDRBB->reload();

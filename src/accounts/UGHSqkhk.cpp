@@ -4,6 +4,7 @@
 #include "analysis/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "ledger/URecordList.h"
@@ -92,17 +93,6 @@ KeptQuery RepaymentHistory(const ArrearsSide &side, const SqlConditions &where, 
                 .arg(side.partnerColumn, where.joined(), search ? QStringLiteral(" ORDER BY HKRQ DESC") : QString());
     q.values = QVariantList{ side.logKind } + where.values;
     return q;
-}
-
-int DeleteRepaymentLog(const QVariantList &ids)
-{
-    Db::Transaction transaction;
-    int deleted = 0;
-    Db::Query remove(QStringLiteral("DELETE FROM hkjl WHERE ID = ?"));
-    for (const QVariant &id : ids)
-        deleted += remove.execWith({ id }).rowsAffected();
-    transaction.commit();
-    return deleted;
 }
 
 TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(supplier)
@@ -411,16 +401,11 @@ void TFrmQkhk::DeleteHistory()
         Prompt::inform(QStringLiteral("请指定要删除的记录。"), QStringLiteral("提示"), this);
         return;
     }
-    // The rows chosen with Ctrl or Shift, else the one clicked.
-    QVariantList ids = History->selectedValues(QStringLiteral("id"));
-    if (ids.size() <= 1)
-        ids = QVariantList{ m_selectedId };
-    const QString question = ids.size() > 1
-        ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) + QStringLiteral("条记录吗？！")
-        : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question, QStringLiteral("提示"), this))
+    const QVariantList ids = ChosenRows::ids(*History, QStringLiteral("id"), m_selectedId);
+    if (!ChosenRows::confirmDelete(ids.size(), this))
         return;
-    Guard::write([&] { DeleteRepaymentLog(ids); });
+    // Log rows only: the goods rows keep what the repayment made of them.
+    ChosenRows::remove(QStringLiteral("hkjl"), QStringLiteral("ID"), ids);
     m_selectedId.clear();
     History->reload();
     History->setCurrentRow(-1);

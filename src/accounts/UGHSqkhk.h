@@ -40,8 +40,6 @@ KeptQuery ArrearsMaster(const ArrearsSide &side, const SqlConditions &where);
 KeptQuery ArrearsDetail(const ArrearsSide &side, const SqlConditions &where, const QString *partner = nullptr);
 // The log rows of the kind; a search lists the latest first.
 KeptQuery RepaymentHistory(const ArrearsSide &side, const SqlConditions &where, bool search);
-// Removes log rows only: the goods rows keep what the repayment made of them.
-int DeleteRepaymentLog(const QVariantList &ids);
 
 class TFrmQkhk : public QDialog
 {

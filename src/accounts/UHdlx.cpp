@@ -3,6 +3,7 @@
 #include "accounts/UHdlx.h"
 
 #include "accounts/UIncome.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -274,17 +275,11 @@ void TFrmHdlx::BtnDelClick()
         Prompt::inform(NothingChosen, QStringLiteral("提示"), this);
         return;
     }
-    QStringList ids;
-    for (const QVariant &id : DBGridEh7->selectedValues(QStringLiteral("id")))
-        ids << id.toString();
-    if (ids.isEmpty())
-        ids << SelectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question, QStringLiteral("提示"), this))
+    const QVariantList ids = ChosenRows::ids(*DBGridEh7, QStringLiteral("id"), SelectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size(), this))
         return;
     int deleted = 0;
-    const bool ok = Guard::write([&] { deleted = Income::RemoveActivities(ids); });
+    const bool ok = ChosenRows::remove(QStringLiteral("hdmc"), QStringLiteral("ID"), ids, &deleted);
     SelectedId.clear();
     DBGridEh7->reload();
     if (ok)

@@ -86,16 +86,6 @@ int UpdateActivity(const QString &id, const QString &name, const QString &type, 
                     { type, name.trimmed(), note, id.toLongLong() });
 }
 
-int RemoveActivities(const QStringList &ids)
-{
-    int deleted = 0;
-    Db::Transaction tx;
-    for (const QString &id : ids)
-        deleted += Db::exec(QStringLiteral("DELETE FROM hdmc WHERE ID = ?"), { id.toLongLong() });
-    tx.commit();
-    return deleted;
-}
-
 int StoreEntry(const Entry &e, const QString &id)
 {
     const QString activity = e.activity.trimmed();
@@ -116,16 +106,6 @@ int StoreEntry(const Entry &e, const QString &id)
     }
     tx.commit();
     return written;
-}
-
-int RemoveEntries(const QStringList &ids)
-{
-    int deleted = 0;
-    Db::Transaction tx;
-    for (const QString &id : ids)
-        deleted += Db::exec(QStringLiteral("DELETE FROM zjsz WHERE ID = ?"), { id.toLongLong() });
-    tx.commit();
-    return deleted;
 }
 
 KeptQuery EntryList(const std::optional<QString> &ownHandler, bool ordered)

@@ -33,7 +33,6 @@ bool ActivityTaken(const QString &name, const QString &type, const QString &exce
 // Throw DbError when the database refuses.
 qint64 AddActivity(const QString &name, const QString &type, const QString &note);
 int UpdateActivity(const QString &id, const QString &name, const QString &type, const QString &note);
-int RemoveActivities(const QStringList &ids);
 
 // One income or expense entry as typed.
 struct Entry {
@@ -48,7 +47,6 @@ struct Entry {
 // Stores the entry, adding an unknown partner as an other trading partner, all in one
 // transaction; with an id the entry of that id is rewritten. Returns the rows written; throws DbError.
 int StoreEntry(const Entry &entry, const QString &id = QString());
-int RemoveEntries(const QStringList &ids);
 
 // The full list, newest first; only the rows of `ownHandler` when given.
 KeptQuery EntryList(const std::optional<QString> &ownHandler, bool ordered = true);

@@ -3,12 +3,13 @@
 #include "accounts/UIncomeSheet.h"
 
 #include "accounts/UBusinessProfit.h"
-#include "accounts/UDREXECEL.h"
+#include "accounts/UExcelImport.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UHdlx.h"
 #include "accounts/UIncome.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "ini/IniFile.h"
 #include "keys/KeyPanel.h"
@@ -76,10 +77,8 @@ GridPrintOptions IncomePrintOptions(const QString &top1, const QString &top2, co
     return o;
 }
 
-TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
+TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, page, QStringLiteral("IncomeSheet"), ImportSource::Income)
 {
-    setObjectName(QStringLiteral("IncomeSheet"));
-
     EntryBox = new QGroupBox(QStringLiteral("其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，如员工工资，房租，税费等的管理）"),
                              this);
     auto editCombo = [this](const char *name) {
@@ -136,12 +135,7 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : QWidget(page), Page
     szeditbtn = Forms::button(EntryBox, "szeditbtn", QStringLiteral("修改(F4)"));
     szallbtn = Forms::button(EntryBox, "szallbtn", QStringLiteral("全部记录(F5)"));
     szfindbtn = Forms::button(EntryBox, "szfindbtn", QStringLiteral("查询(F6)"));
-    szexcelbtn = named(new QToolButton(EntryBox), QStringLiteral("szexcelbtn"));
-    szexcelbtn->setText(QStringLiteral("导入/出EXCEL(F7)"));
-    szexcelbtn->setPopupMode(QToolButton::InstantPopup);
-    auto *excelMenu = new QMenu(szexcelbtn);
-    excelMenu->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
-    szexcelbtn->setMenu(excelMenu);
+    szexcelbtn = excelButton(EntryBox, QStringLiteral("szexcelbtn"), QString());
     szprintbtn = Forms::button(EntryBox, "szprintbtn", QStringLiteral("打印(F8)"));
     szeditbtn->setEnabled(false);
     szdelbtn->setEnabled(false);
@@ -263,14 +257,9 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : QWidget(page), Page
     m_entryKeys->chain(QList<QWidget *>{ szjsr, Com_zjck, szmm });
     m_entryKeys->addControls(QList<QWidget *>{ ComHdmc, comwldw, SZje, SZDate, szjsr, Com_zjck, szmm, DBGridEh6->view(),
                                                szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn, szexcelbtn, szprintbtn });
-    m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
-    m_entryKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { DeleteClick(); }); });
-    m_entryKeys->bind(Qt::Key_F4, [this] { Guard::run([this] { EditClick(); }); });
-    m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { AllClick(); }); });
-    m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { OpenQueryClick(); }); });
-    // The import/export button has no action of its own; its key runs the import it offers.
-    m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { ImportClick(); }); });
-    m_entryKeys->bind(Qt::Key_F8, [this] { Guard::run([this] { PrintClick(); }); });
+    bindEntryKeys(m_entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
+                                 [this] { AllClick(); }, [this] { OpenQueryClick(); },
+                                 [this] { PrintClick(); } });
     m_queryKeys = new KeyPanel(this);
     m_queryKeys->addControls(QList<QWidget *>{ spSkinButton8, spSkinButton4, spSkinButton14, Period->DayEdit,
                                                Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
@@ -302,8 +291,6 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : QWidget(page), Page
     host.setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
     host.registerOpener(Opener::SBSZ, [this] { m_host.activateSheet(Page); });
 }
-
-MainState &TIncomeSheet::S() const { return m_host.S; }
 
 int TIncomeSheet::kind() const { return m_kinds->checkedId(); }
 
@@ -434,11 +421,8 @@ void TIncomeSheet::AddClick()
 
 void TIncomeSheet::EditClick()
 {
-    if (S().R.noeditright) {
-        szeditbtn->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!mayChange(szeditbtn))
         return;
-    }
     // Only the entry the user chose is rewritten; right after a load nothing is chosen.
     if (m_selectedId.isEmpty()) {
         Prompt::inform(NothingChosen);
@@ -462,26 +446,17 @@ void TIncomeSheet::EditClick()
 
 void TIncomeSheet::DeleteClick()
 {
-    if (S().R.noeditright) {
-        szdelbtn->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!mayChange(szdelbtn))
         return;
-    }
     if (m_selectedId.isEmpty()) {
         Prompt::inform(NothingChosen);
         return;
     }
-    QStringList ids;
-    for (const QVariant &id : DBGridEh6->selectedValues(QStringLiteral("ID")))
-        ids << id.toString();
-    if (ids.isEmpty())
-        ids << m_selectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question))
+    const QVariantList ids = ChosenRows::ids(*DBGridEh6, QStringLiteral("ID"), m_selectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size()))
         return;
     int deleted = 0;
-    const bool ok = Guard::write([&] { deleted = Income::RemoveEntries(ids); });
+    const bool ok = ChosenRows::remove(QStringLiteral("zjsz"), QStringLiteral("ID"), ids, &deleted);
     // The chosen rows are gone: another delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     DBGridEh6->reload();
@@ -592,14 +567,6 @@ void TIncomeSheet::NewPartnerClick()
 void TIncomeSheet::PrintClick()
 {
     const IniFile ini(Usettings::iniPath());
-    GridPrinter printer(*DBGridEh6);
-    printer.setOptions(IncomePrintOptions(Usettings::read(ini, Usettings::top1), Usettings::read(ini, Usettings::top2),
-                                          Usettings::read(ini, Usettings::top3)));
-    printer.preview(m_host.dialogParent());
-}
-
-void TIncomeSheet::ImportClick()
-{
-    if (ExcelImport(m_host, ImportSource::Income))
-        AllClick();
+    previewList(*DBGridEh6, IncomePrintOptions(Usettings::read(ini, Usettings::top1), Usettings::read(ini, Usettings::top2),
+                                               Usettings::read(ini, Usettings::top3)));
 }

@@ -2,9 +2,8 @@
 // with its list, the query panel by period, partner, operator, warehouse and kind, and the print.
 #pragma once
 
-#include <QWidget>
+#include "accounts/UEntrySheet.h"
 
-class DataGrid;
 class KeyPanel;
 class QButtonGroup;
 class QComboBox;
@@ -16,24 +15,20 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class SheetHost;
 class TBusinessProfitPanel;
 class TPeriodSelector;
 struct GridPrintOptions;
 struct KeptQuery;
-struct MainState;
 
 // What the list print carries: its title, the company name and telephone at the head, and the
 // address and the date after the grid.
 GridPrintOptions IncomePrintOptions(const QString &top1, const QString &top2, const QString &top3);
 
-class TIncomeSheet : public QWidget
+class TIncomeSheet : public TEntrySheet
 {
     Q_OBJECT
 public:
     TIncomeSheet(SheetHost &host, QWidget *page);
-
-    QWidget *Page;
 
     QGroupBox *EntryBox;
     QComboBox *ComHdmc, *comwldw, *szjsr, *Com_zjck;
@@ -64,7 +59,7 @@ public:
     void AddClick();                    // szADDbtnClick
     void EditClick();                   // szeditbtnClick
     void DeleteClick();                 // szdelbtnClick
-    void AllClick();                    // szallbtnClick
+    void AllClick() override;           // szallbtnClick
     void OpenQueryClick();              // szfindbtnClick
     void PrintClick();                  // szprintbtnClick
     void RowClick(int row);             // DBGridEh6CellClick
@@ -74,24 +69,19 @@ public:
     void QueryClick();                  // spSkinButton8Click
     void QueryAllClick();               // spSkinButton14Click
     void CancelQueryClick();            // spSkinButton4Click
-    void ImportClick();                 // 导入EXCEL
 
     int kind() const;
     bool showsGroupedSums() const { return m_grouped; }
-    QString selectedId() const { return m_selectedId; }
 
 private:
-    MainState &S() const;
     bool checkEntry(double &amount);
     void fillActivities();
     void fillPartners(QComboBox *box);
     void showDetail(const KeptQuery &query);
     void listed();
 
-    SheetHost &m_host;
     KeyPanel *m_entryKeys, *m_queryKeys;
     QButtonGroup *m_kinds, *m_details;
     QCompleter *m_partnerCompleter;
     bool m_grouped = false;
-    QString m_selectedId;   // the entry last clicked since the list was loaded
 };

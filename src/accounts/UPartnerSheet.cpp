@@ -2,9 +2,9 @@
 // time, with the entry area, the list, the search panel and the list print.
 #include "accounts/UPartnerSheet.h"
 
-#include "accounts/UDREXECEL.h"
-
+#include "accounts/UExcelImport.h"
 #include "accounts/UPartners.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "ledger/URecordList.h"
@@ -50,10 +50,8 @@ GridPrintOptions PartnerPrintOptions(const QString &kindWord)
     return o;
 }
 
-TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
+TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, page, QStringLiteral("PartnerSheet"), ImportSource::Partners)
 {
-    setObjectName(QStringLiteral("PartnerSheet"));
-
     EntryBox = named(new QGroupBox(this), QStringLiteral("spSkinGroupBox1"));
     auto edit = [this](const char *name) { return named(new QLineEdit(EntryBox), QString::fromLatin1(name)); };
     auto memo = [this](const char *name) {
@@ -126,12 +124,7 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : QWidget(page), Pa
     EditButton = Forms::button(EntryBox, "SBKHGLEdit", QStringLiteral("修改(F4)"));
     AllButton = Forms::button(EntryBox, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
     QueryButton = Forms::button(EntryBox, "SBKHGLQuery", QStringLiteral("查询(F6)"));
-    ExcelButton = named(new QToolButton(EntryBox), QStringLiteral("SBKHGLExcel"));
-    ExcelButton->setText(QStringLiteral("导入/出EXCEL(F7)"));
-    ExcelButton->setPopupMode(QToolButton::InstantPopup);
-    QMenu *excelMenu = named(new QMenu(ExcelButton), QStringLiteral("PopEXCEL"));
-    excelMenu->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
-    ExcelButton->setMenu(excelMenu);
+    ExcelButton = excelButton(EntryBox, QStringLiteral("SBKHGLExcel"), QStringLiteral("PopEXCEL"));
     PrintButton = Forms::button(EntryBox, "SBKHGLPrint", QStringLiteral("打印(F8)"));
     SmsButton = Forms::button(EntryBox, "BTdxqf", QStringLiteral("短信群发"));
     auto *buttons = new QHBoxLayout;
@@ -203,14 +196,9 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : QWidget(page), Pa
                                          edpeojob, EdPeoQQ, EdPeofax, edPeoywy });
     m_entryKeys->addControls(QList<QWidget *>{ edPeoywy, AddButton, DeleteButton, EditButton, AllButton, QueryButton,
                                                PrintButton, ExcelButton, SmsButton, Grid->view() });
-    m_entryKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { AddClick(); }); });
-    m_entryKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { DeleteClick(); }); });
-    m_entryKeys->bind(Qt::Key_F4, [this] { Guard::run([this] { EditClick(); }); });
-    m_entryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { AllClick(); }); });
-    m_entryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { QueryClick(); }); });
-    // The import/export button has no action of its own; its key runs the import it offers.
-    m_entryKeys->bind(Qt::Key_F7, [this] { Guard::run([this] { ImportClick(); }); });
-    m_entryKeys->bind(Qt::Key_F8, [this] { Guard::run([this] { PrintClick(); }); });
+    bindEntryKeys(m_entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
+                                 [this] { AllClick(); }, [this] { QueryClick(); },
+                                 [this] { PrintClick(); } });
     m_findKeys = new KeyPanel(this);
     m_findKeys->addControls(QList<QWidget *>{ EdfindKh, FindButton, FindAllButton, CancelFindButton });
     m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { FindClick(); }); });
@@ -239,8 +227,6 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : QWidget(page), Pa
     host.registerOpener(Opener::MenuItem6, [this] { OpenKind(QStringLiteral("供货商")); });
     host.registerOpener(Opener::Menuwldw, [this] { OpenKind(QStringLiteral("往来单位")); });
 }
-
-MainState &TPartnerSheet::S() const { return m_host.S; }
 
 void TPartnerSheet::OpenKind(const QString &kindWord)
 {
@@ -380,11 +366,8 @@ void TPartnerSheet::EditClick()
 {
     const int type = S().PartnerType;
     const QString kind = Partners::KindWord(type);
-    if (S().R.noeditright) {
-        DeleteButton->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!mayChange(DeleteButton))
         return;
-    }
     // Only the row the user chose is rewritten, never whichever row the list happens to stand on.
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
@@ -414,26 +397,17 @@ void TPartnerSheet::EditClick()
 
 void TPartnerSheet::DeleteClick()
 {
-    if (S().R.noeditright) {
-        DeleteButton->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!mayChange(DeleteButton))
         return;
-    }
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    QStringList ids;
-    for (const QVariant &id : Grid->selectedValues(QStringLiteral("peoid")))
-        ids << id.toString();
-    if (ids.isEmpty())
-        ids << m_selectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question))
+    const QVariantList ids = ChosenRows::ids(*Grid, QStringLiteral("peoid"), m_selectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size()))
         return;
     int deleted = 0;
-    const bool ok = Guard::write([&] { deleted = Partners::Remove(ids); });
+    const bool ok = ChosenRows::remove(QStringLiteral("KhGHS"), QStringLiteral("PeoId"), ids, &deleted);
     // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     m_selectedName.clear();
@@ -455,15 +429,4 @@ void TPartnerSheet::QueryClick()
 
 void TPartnerSheet::CancelFindClick() { FindPanel->hide(); }
 
-void TPartnerSheet::PrintClick()
-{
-    GridPrinter printer(*Grid);
-    printer.setOptions(PartnerPrintOptions(Partners::KindWord(S().PartnerType)));
-    printer.preview(m_host.dialogParent());
-}
-
-void TPartnerSheet::ImportClick()
-{
-    if (ExcelImport(m_host, ImportSource::Partners))
-        AllClick();
-}
+void TPartnerSheet::PrintClick() { previewList(*Grid, PartnerPrintOptions(Partners::KindWord(S().PartnerType))); }

@@ -2,9 +2,8 @@
 // time, with the entry area, the list, the search panel and the list print.
 #pragma once
 
-#include <QWidget>
+#include "accounts/UEntrySheet.h"
 
-class DataGrid;
 class KeyPanel;
 class QComboBox;
 class QGroupBox;
@@ -13,9 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class SheetHost;
 struct GridPrintOptions;
-struct MainState;
 
 namespace Partners {
 struct Fields;
@@ -24,13 +21,11 @@ struct Fields;
 // What the list print of a kind carries: its title and the date and page footer.
 GridPrintOptions PartnerPrintOptions(const QString &kindWord);
 
-class TPartnerSheet : public QWidget
+class TPartnerSheet : public TEntrySheet
 {
     Q_OBJECT
 public:
     TPartnerSheet(SheetHost &host, QWidget *page);
-
-    QWidget *Page;
 
     QGroupBox *EntryBox;                       // spSkinGroupBox1
     QLineEdit *EdPeoName, *EdPeoContPeoname, *EdPeoCompanyname, *EdPeoTel, *EdPeomobil, *EdPeoEmail, *EdPeofax,
@@ -54,7 +49,7 @@ public:
     // Opening a kind: the kind word, the sheet made current, its set-up and the listing.
     void OpenKind(const QString &kindWord);
     void SheetShow();                          // spSkinTabSheet7Show
-    void AllClick();                           // SBKHGLAllClick
+    void AllClick() override;                  // SBKHGLAllClick
     void AddClick();                           // SBKHGLAddClick
     void EditClick();                          // SBKHGLEditClick
     void DeleteClick();                        // SBKHGLDelClick
@@ -63,18 +58,12 @@ public:
     void FindClick();                          // SBFindKHClick
     void CancelFindClick();                    // SBCANCELFINDClick
     void PrintClick();                         // SBKHGLPrintClick
-    void ImportClick();                        // 导入EXCEL
-
-    QString selectedId() const { return m_selectedId; }
 
 private:
-    MainState &S() const;
     Partners::Fields typedFields() const;
     void showList(const struct KeptQuery &query);
     void emptyFields();
 
-    SheetHost &m_host;
     KeyPanel *m_entryKeys, *m_findKeys;
-    QString m_selectedId;    // the partner last clicked since the list was loaded
-    QString m_selectedName;  // its short name as loaded
+    QString m_selectedName;  // the short name of the partner last clicked, as loaded
 };

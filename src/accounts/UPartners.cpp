@@ -145,16 +145,6 @@ int Update(const QString &id, const Fields &fields)
                     v);
 }
 
-int Remove(const QStringList &ids)
-{
-    int deleted = 0;
-    Db::Transaction tx;
-    for (const QString &id : ids)
-        deleted += Db::exec(QStringLiteral("DELETE FROM KhGHS WHERE PeoId = ?"), { id.toLongLong() });
-    tx.commit();
-    return deleted;
-}
-
 KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman, const QString &search)
 {
     QStringList select;

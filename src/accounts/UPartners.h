@@ -53,8 +53,6 @@ qint64 Insert(const Fields &fields, int type);
 bool AddIfMissing(const QString &name, int type);
 // Rewrites the partner of that id; returns the number of rows changed. Throws DbError.
 int Update(const QString &id, const Fields &fields);
-// Deletes the partners of these ids in one transaction; returns the number deleted.
-int Remove(const QStringList &ids);
 
 // The list of a kind: the seventeen aliased columns, newest first, only the partners of
 // `ownSalesman` when it is given, and when `search` is not empty only the partners that

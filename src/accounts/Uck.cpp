@@ -5,6 +5,7 @@
 #include "accounts/Uckgl.h"
 #include "analysis/OLEExpExcel.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
@@ -178,20 +179,8 @@ void TFrmCK::cButton_delClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return;
     }
-    QVariantList ids = DBGridEh2->selectedValues(QStringLiteral("ID"));
-    if (ids.isEmpty())
-        ids << m_selectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question, QStringLiteral("提示"), this))
-        return;
-    const bool ok = Guard::write([&] {
-        Db::Transaction tx;
-        for (const QVariant &id : ids)
-            Db::exec(QStringLiteral("DELETE FROM ckxx WHERE ID = ?"), { id.toLongLong() });
-        tx.commit();
-    });
-    if (!ok)
+    const QVariantList ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("ID"), m_selectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size(), this) || !ChosenRows::remove(QStringLiteral("ckxx"), QStringLiteral("ID"), ids))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     LoadList();

@@ -15,6 +15,7 @@
 #include "data/ULookup.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "ledger/FindCodedb.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
@@ -657,20 +658,8 @@ void TFrmCKDB::cButton_delClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return;
     }
-    QVariantList ids = DBGridEh2->selectedValues(QStringLiteral("id"));
-    if (ids.isEmpty())
-        ids << m_selectedId;
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question, QStringLiteral("提示"), this))
-        return;
-    const bool ok = Guard::write([&] {
-        Db::Transaction tx;
-        for (const QVariant &id : ids)
-            Db::exec(QStringLiteral("DELETE FROM ckdb WHERE ID = ?"), { id.toLongLong() });
-        tx.commit();
-    });
-    if (!ok)
+    const QVariantList ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong());
+    if (!ChosenRows::confirmDelete(ids.size(), this) || !ChosenRows::remove(QStringLiteral("ckdb"), QStringLiteral("ID"), ids))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     ResetEntry();

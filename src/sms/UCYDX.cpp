@@ -3,6 +3,7 @@
 #include "sms/UCYDX.h"
 
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -148,21 +149,8 @@ void TFrmCYDX::cButton_delClick()
         Prompt::inform(NotChosen);
         return;
     }
-    QVariantList ids = DBGridEh1->selectedValues(QStringLiteral("ID"));
-    if (ids.isEmpty())
-        ids = { SelectedId };
-    const QString question = ids.size() > 1
-        ? QStringLiteral("您确定要删除选中的这") + QString::number(ids.size()) + QStringLiteral("条记录吗？！")
-        : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question))
-        return;
-    const bool removed = Guard::write([&] {
-        Db::Transaction transaction;
-        for (const QVariant &id : ids)
-            Db::exec(QStringLiteral("DELETE FROM cydx WHERE ID = ?"), { id });
-        transaction.commit();
-    });
-    if (!removed)
+    const QVariantList ids = ChosenRows::ids(*DBGridEh1, QStringLiteral("ID"), SelectedId);
+    if (!ChosenRows::confirmDelete(ids.size()) || !ChosenRows::remove(QStringLiteral("cydx"), QStringLiteral("ID"), ids))
         return;
     forgetChoice();
     edDX->clear();

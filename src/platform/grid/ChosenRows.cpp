@@ -1,0 +1,46 @@
+// The rows a delete acts on, the question before it and the delete itself.
+#include "grid/ChosenRows.h"
+
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "prompt/Guard.h"
+#include "prompt/Prompt.h"
+
+namespace ChosenRows {
+
+QVariantList ids(const DataGrid &grid, const QString &field, const QVariant &clicked)
+{
+    QVariantList values = grid.selectedValues(field);
+    if (values.isEmpty())
+        values << clicked;
+    return values;
+}
+
+bool confirmDelete(int count, QWidget *parent)
+{
+    const QString question = count > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(count)
+                                       : QStringLiteral("您确定要删除这条记录吗？！");
+    return Prompt::ask(question, QStringLiteral("提示"), parent);
+}
+
+int deleteRows(const QString &table, const QString &idColumn, const QVariantList &ids)
+{
+    int gone = 0;
+    Db::Transaction transaction;
+    Db::Query statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, idColumn));
+    for (const QVariant &id : ids)
+        gone += statement.execWith({ id }).rowsAffected();
+    transaction.commit();
+    return gone;
+}
+
+bool remove(const QString &table, const QString &idColumn, const QVariantList &ids, int *removed)
+{
+    int gone = 0;
+    const bool ok = Guard::write([&] { gone = deleteRows(table, idColumn, ids); });
+    if (removed)
+        *removed = ok ? gone : 0;
+    return ok;
+}
+
+} // namespace ChosenRows
