@@ -368,7 +368,7 @@ void TIncomeSheet::RowClick(int row)
     szjsr->setEditText(DBGridEh6->value(row, QStringLiteral("经手人")).toString());
     SZDate->setDate(QDate::fromString(DBGridEh6->value(row, QStringLiteral("日期")).toString().left(10), Qt::ISODate));
     Com_zjck->setEditText(DBGridEh6->value(row, QStringLiteral("仓库")).toString());
-    SZje->setText(NumberText::format(
+    SZje->setText(NumberText::whole(
         Income::ShownAmount(ComHdmc->currentText(), DBGridEh6->value(row, QStringLiteral("金额")).toDouble())));
     szmm->setText(DBGridEh6->value(row, QStringLiteral("备注")).toString());
     szdelbtn->setEnabled(true);

@@ -674,7 +674,7 @@ void TFrmCKDB::DBGridEh2CellClick(int row)
     Com_drck->setEditText(text("调入仓库"));
     Datedb->setDate(QDate::fromString(text("调拨日期").left(10), QStringLiteral("yyyy-MM-dd")));
     const QVariant qty = DBGridEh2->value(row, QStringLiteral("调拨数量"));
-    DBSL->setText(qty.isNull() ? QString() : NumberText::format(qty.toDouble()));
+    Forms::showWhole(DBSL, qty.isNull() ? QString() : NumberText::whole(qty.toDouble()));
     Edit_productNumber->setText(text("商品编码"));
     Edit_productClass->setText(text("商品大类"));
     Edit_product->setText(text("商品名称"));

@@ -14,5 +14,5 @@ QString ArrearsLabel(const QString &total, const QString &paid, const QString &c
     if (!NumberText::parse(total, &t) || !NumberText::parse(paid, &p))
         return current;
     const double d = std::nearbyint(t * 10000.0) - std::nearbyint(p * 10000.0);
-    return d > 0 ? NumberText::format(d / 10000.0) : QStringLiteral("0");
+    return d > 0 ? NumberText::whole(d / 10000.0) : QStringLiteral("0");
 }

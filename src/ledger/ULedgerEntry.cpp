@@ -463,7 +463,7 @@ void TLedgerSheet::RowClick(int row)
         const QVariant v = value(field);
         if (v.isNull())
             return QString();
-        return NumberText::format(absolute ? std::fabs(v.toDouble()) : v.toDouble());
+        return NumberText::whole(absolute ? std::fabs(v.toDouble()) : v.toDouble());
     };
     const bool p = Purchase;
     // The stored row is shown as it is: no price suggestion and no recomputed amounts meanwhile.

@@ -190,6 +190,19 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
         QCOMPARE(Db::scalar("SELECT 入库单价 || '/' || 入库数量 || '/' || 备注 FROM ypRk WHERE ID = 4").toString(),
                  QStringLiteral("12345678.25/0.3333333333/只改备注"));
+        // Nor are amounts of more than 15 digits rounded on the way through the boxes.
+        Db::exec("UPDATE ypRk SET 入库单价 = 123456789012.3456, 入库数量 = 1, 合计 = 123456789012.3456, "
+                 "已付金额 = 123456789012.3455, 欠款金额 = 0.0001 WHERE ID = 4");
+        p->Grid->reload();
+        click(p, 4);
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("123456789012.3456"));
+        p->MemoEdit->setPlainText("再改备注");
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
+        QCOMPARE(Db::scalar("SELECT printf('%.4f/%.4f/%.4f/%.4f', 入库单价, 合计, 已付金额, 欠款金额) FROM ypRk WHERE ID = 4")
+                     .toString(),
+                 QStringLiteral("123456789012.3456/123456789012.3456/123456789012.3455/0.0001"));
         // Typing is held to the box's limit again once it holds a short value.
         click(p, 1);
         p->PriceEdit->clear();

@@ -213,6 +213,7 @@ private slots:
         QTest::newRow("half to even, down") << "0.03125" << "0" << "0.0312";
         QTest::newRow("half to even, up") << "0.09375" << "0" << "0.0938";
         QTest::newRow("no float noise") << "0.3" << "0.1" << "0.2";
+        QTest::newRow("sixteen digits") << "123456789012.3456" << "0.0001" << "123456789012.3455";
         QTest::newRow("paid empty") << "10" << "" << "keep";
         QTest::newRow("total not a number") << "1.2.3" << "1" << "keep";
     }
@@ -232,6 +233,19 @@ private slots:
         QCOMPARE(NumberText::format(1e15), QStringLiteral("1000000000000000"));
         QCOMPARE(NumberText::format(0.00001), QStringLiteral("0.00001"));
         QCOMPARE(NumberText::format(-2.5), QStringLiteral("-2.5"));
+        // A stored value reads back as itself; arithmetic noise on a short number stays hidden.
+        const struct { double value; const char *text; } whole[] = {
+            { 123456789012.3456, "123456789012.3456" }, { -123456789012.3456, "-123456789012.3456" },
+            { 1234567890123.4568, "1234567890123.4568" },
+            { 0.12345678901234567, "0.12345678901234566" }, { 12345678901234567.0, "12345678901234568" },
+            { 1e20, "100000000000000000000" }, { 0.1 * 3, "0.3" }, { 1234.56 + 1e-12, "1234.56" },
+            { 0.3333333333, "0.3333333333" }, { -0.0, "0" }, { 0.00001, "0.00001" },
+        };
+        for (const auto &c : whole) {
+            QCOMPARE(NumberText::whole(c.value), QString::fromLatin1(c.text));
+            if (c.value != 0.1 * 3 && c.value != 1234.56 + 1e-12)
+                QCOMPARE(NumberText::whole(c.value).toDouble(), c.value);
+        }
         double v = 0;
         QVERIFY(NumberText::parse(" 12.5 ", &v) && v == 12.5);
         QVERIFY(!NumberText::parse("12.5.", &v));

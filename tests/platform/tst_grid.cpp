@@ -345,6 +345,13 @@ void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
     };
     QCOMPARE(shown(3, 0), QStringLiteral("1000000.25"));
     QCOMPARE(shown(0, 0), QStringLiteral("0.1"));
+    // A stored amount of more than 15 digits shows whole; the noise of arithmetic does not show.
+    DataGrid numbers;
+    numbers.setQuery(QStringLiteral("SELECT 123456789012.3456 AS v UNION ALL SELECT 0.1 * 3 UNION ALL SELECT 1e20"));
+    QAbstractItemModel *numberModel = numbers.view()->model();
+    QCOMPARE(numberModel->index(0, 0).data().toString(), QStringLiteral("123456789012.3456"));
+    QCOMPARE(numberModel->index(1, 0).data().toString(), QStringLiteral("0.3"));
+    QCOMPARE(numberModel->index(2, 0).data().toString(), QStringLiteral("100000000000000000000"));
     QVERIFY(model->index(4, 0).data().toString().isEmpty());
     QCOMPARE(model->index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(model->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));

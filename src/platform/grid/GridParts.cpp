@@ -1,6 +1,8 @@
 // The model, view, footer and check box cells of the data grid. Numbers are shown as the
-// shortest text of at most 15 significant digits, right-aligned.
+// shortest text of at most 15 significant digits, a stored value with more whole, right-aligned.
 #include "grid/GridParts.h"
+
+#include "text/NumberText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +36,7 @@ bool isTicked(const QVariant &v)
 QString gridNumberText(double value, int decimals)
 {
     if (decimals < 0)
-        return QString::number(value, 'g', 15);
+        return NumberText::whole(value);
     QString text = QString::number(value, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -81,7 +83,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (c.maxDecimals >= 0 && isNumber(v))
             return gridNumberText(v.toDouble(), c.maxDecimals);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return QString::number(v.toDouble(), 'g', 15);
+            return NumberText::whole(v.toDouble());
         if (isNumber(v))
             return v.toString();
         return v;

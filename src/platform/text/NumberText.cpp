@@ -2,6 +2,8 @@
 // Fifteen significant digits hide binary noise: 0.1 * 3 is shown as 0.3.
 #include "text/NumberText.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace NumberText {
@@ -22,6 +24,26 @@ QString format(double value)
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
     }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString whole(double value)
+{
+    const QString shown = format(value);
+    if (!std::isfinite(value) || shown.toDouble() == value)
+        return shown;
+    // Fewer than 15 digits: a short number carrying arithmetic noise, shown as that number.
+    int digits = 0;
+    bool leading = true;
+    for (const QChar c : shown) {
+        if (!c.isDigit() || (leading && c == QLatin1Char('0')))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    if (digits < 15)
+        return shown;
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 

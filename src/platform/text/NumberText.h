@@ -1,5 +1,6 @@
 // Numbers written back into boxes and grids: the shortest decimal text of at most 15
-// significant digits, never an exponent or a thousands separator.
+// significant digits (a stored value with more is shown whole), never an exponent or a
+// thousands separator.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,10 @@
 namespace NumberText {
 
 QString format(double value);
+// A stored value as text that reads back as the same value: the text of format() when it does,
+// or when its few digits show that the rest is binary noise (0.1 * 3); else the shortest exact
+// text, of up to 17 digits, so that a box showing it writes it back unchanged.
+QString whole(double value);
 // Parses a typed number (blanks around it allowed); false when the text is not one.
 bool parse(const QString &text, double *value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
