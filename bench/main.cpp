@@ -388,6 +388,8 @@ qint64 positive(const QCommandLineParser &parser, const QString &name)
 void benchSalesStatistics(const QString &size, int repeat);
 // The customer profit sheet (ProfitBench.cpp).
 void benchProfit(const QString &size, int repeat);
+// The purchase report of 30,000 to 300,000 rows (BenchReport.cpp).
+void benchLedgerReport(int repeat);
 
 int main(int argc, char **argv)
 {
@@ -411,7 +413,7 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("only"),
                        QStringLiteral("Time only the groups whose name holds this text (list, lookups, stock_profit, "
                                       "sales_stats, customer_profit, partners, income, import, warehouse_stock, profit_summaries, "
-                                      "repayment, arrears)."),
+                                      "repayment, arrears, ledger_report)."),
                        QStringLiteral("TEXT") });
     parser.process(app);
     const QString only = parser.value(QStringLiteral("only"));
@@ -458,6 +460,8 @@ int main(int argc, char **argv)
             benchRepayment(size, repeat);
         if (wanted("arrears"))
             benchArrears(size, repeat);
+        if (wanted("ledger_report"))
+            benchLedgerReport(qMin(repeat, 3));
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);
