@@ -173,8 +173,7 @@ void TFrmDRBG::BtdelClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*DgDRBB, QStringLiteral("ID"), SelectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size()) || !ChosenRows::remove(QStringLiteral("DRBG"), QStringLiteral("ID"), ids))
+    if (!ChosenRows::deleteChosen(*DgDRBB, QStringLiteral("ID"), SelectedId.toLongLong(), QStringLiteral("DRBG"), QStringLiteral("ID")))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"));
     DgDRBB->reload();

@@ -401,11 +401,9 @@ void TFrmQkhk::DeleteHistory()
         Prompt::inform(QStringLiteral("请指定要删除的记录。"), QStringLiteral("提示"), this);
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*History, QStringLiteral("id"), m_selectedId);
-    if (!ChosenRows::confirmDelete(ids.size(), this))
-        return;
     // Log rows only: the goods rows keep what the repayment made of them.
-    ChosenRows::remove(QStringLiteral("hkjl"), QStringLiteral("ID"), ids);
+    if (!ChosenRows::deleteChosen(*History, QStringLiteral("id"), m_selectedId, QStringLiteral("hkjl"), QStringLiteral("ID"), this))
+        return;
     m_selectedId.clear();
     History->reload();
     History->setCurrentRow(-1);

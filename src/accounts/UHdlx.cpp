@@ -275,15 +275,13 @@ void TFrmHdlx::BtnDelClick()
         Prompt::inform(NothingChosen, QStringLiteral("提示"), this);
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*DBGridEh7, QStringLiteral("id"), SelectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size(), this))
-        return;
     int deleted = 0;
-    const bool ok = ChosenRows::remove(QStringLiteral("hdmc"), QStringLiteral("ID"), ids, &deleted);
+    if (!ChosenRows::deleteChosen(*DBGridEh7, QStringLiteral("id"), SelectedId.toLongLong(), QStringLiteral("hdmc"),
+                                  QStringLiteral("ID"), this, &deleted))
+        return;
     SelectedId.clear();
     DBGridEh7->reload();
-    if (ok)
-        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
 }
 
 std::optional<QString> PickActivity()

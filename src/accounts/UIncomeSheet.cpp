@@ -452,16 +452,14 @@ void TIncomeSheet::DeleteClick()
         Prompt::inform(NothingChosen);
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*DBGridEh6, QStringLiteral("ID"), m_selectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size()))
-        return;
     int deleted = 0;
-    const bool ok = ChosenRows::remove(QStringLiteral("zjsz"), QStringLiteral("ID"), ids, &deleted);
+    if (!ChosenRows::deleteChosen(*DBGridEh6, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("zjsz"),
+                                  QStringLiteral("ID"), nullptr, &deleted))
+        return;
     // The chosen rows are gone: another delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     DBGridEh6->reload();
-    if (ok)
-        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
 }
 
 void TIncomeSheet::OpenQueryClick()

@@ -403,17 +403,15 @@ void TPartnerSheet::DeleteClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*Grid, QStringLiteral("peoid"), m_selectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size()))
-        return;
     int deleted = 0;
-    const bool ok = ChosenRows::remove(QStringLiteral("KhGHS"), QStringLiteral("PeoId"), ids, &deleted);
+    if (!ChosenRows::deleteChosen(*Grid, QStringLiteral("peoid"), m_selectedId.toLongLong(), QStringLiteral("KhGHS"),
+                                  QStringLiteral("PeoId"), nullptr, &deleted))
+        return;
     // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     m_selectedName.clear();
     Grid->reload();
-    if (ok)
-        Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
 }
 
 void TPartnerSheet::QueryClick()

@@ -179,8 +179,8 @@ void TFrmCK::cButton_delClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("ID"), m_selectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size(), this) || !ChosenRows::remove(QStringLiteral("ckxx"), QStringLiteral("ID"), ids))
+    if (!ChosenRows::deleteChosen(*DBGridEh2, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("ckxx"),
+                                  QStringLiteral("ID"), this))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     LoadList();

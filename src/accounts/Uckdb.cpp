@@ -610,7 +610,21 @@ TransferRow TFrmCKDB::entry() const
     return r;
 }
 
-void TFrmCKDB::cButton_inClick()
+bool TFrmCKDB::mayChangeChosen()
+{
+    if (noeditright) {
+        cButton_del->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+        return false;
+    }
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
+        return false;
+    }
+    return true;
+}
+
+void TFrmCKDB::storeEntry(const std::function<void(const TransferRow &)> &write, const QString &done)
 {
     const TransferRow row = entry();
     const QString refusal = CheckTransfer(row);
@@ -618,48 +632,31 @@ void TFrmCKDB::cButton_inClick()
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    if (!Guard::write([&] { AppendTransfer(row); }))
+    if (!Guard::write([&] { write(row); }))
         return;
-    Prompt::inform(QStringLiteral("调拨成功！"), QStringLiteral("提示"), this);
+    Prompt::inform(done, QStringLiteral("提示"), this);
     ResetEntry();
+}
+
+void TFrmCKDB::cButton_inClick()
+{
+    storeEntry([](const TransferRow &row) { AppendTransfer(row); }, QStringLiteral("调拨成功！"));
 }
 
 void TFrmCKDB::BtnEditCKClick()
 {
-    if (noeditright) {
-        cButton_del->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+    if (!mayChangeChosen())
         return;
-    }
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
-        return;
-    }
-    const TransferRow row = entry();
-    const QString refusal = CheckTransfer(row);
-    if (!refusal.isEmpty()) {
-        Prompt::inform(refusal, QStringLiteral("提示"), this);
-        return;
-    }
-    if (!Guard::write([&] { RewriteTransfer(m_selectedId.toLongLong(), row); }))
-        return;
-    Prompt::inform(QStringLiteral("调拨修改成功！"), QStringLiteral("提示"), this);
-    ResetEntry();
+    const qlonglong id = m_selectedId.toLongLong();
+    storeEntry([id](const TransferRow &row) { RewriteTransfer(id, row); }, QStringLiteral("调拨修改成功！"));
 }
 
 void TFrmCKDB::cButton_delClick()
 {
-    if (noeditright) {
-        cButton_del->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+    if (!mayChangeChosen())
         return;
-    }
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
-        return;
-    }
-    const QVariantList ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong());
-    if (!ChosenRows::confirmDelete(ids.size(), this) || !ChosenRows::remove(QStringLiteral("ckdb"), QStringLiteral("ID"), ids))
+    if (!ChosenRows::deleteChosen(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong(), QStringLiteral("ckdb"),
+                                  QStringLiteral("ID"), this))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     ResetEntry();

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -152,6 +153,10 @@ protected:
 
 private:
     TransferRow entry() const;
+    // 修改 and 删除 need the right to change rows and a row clicked since the list was loaded.
+    bool mayChangeChosen();
+    // The typed transfer, checked, then written by `write`; the entry starts again after.
+    void storeEntry(const std::function<void(const TransferRow &)> &write, const QString &done);
     void refreshStockLabel();
     void refillWarehouses();
     std::optional<QString> addWarehouse();

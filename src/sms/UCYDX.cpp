@@ -149,8 +149,7 @@ void TFrmCYDX::cButton_delClick()
         Prompt::inform(NotChosen);
         return;
     }
-    const QVariantList ids = ChosenRows::ids(*DBGridEh1, QStringLiteral("ID"), SelectedId);
-    if (!ChosenRows::confirmDelete(ids.size()) || !ChosenRows::remove(QStringLiteral("cydx"), QStringLiteral("ID"), ids))
+    if (!ChosenRows::deleteChosen(*DBGridEh1, QStringLiteral("ID"), SelectedId, QStringLiteral("cydx"), QStringLiteral("ID")))
         return;
     forgetChoice();
     edDX->clear();

@@ -43,4 +43,11 @@ bool remove(const QString &table, const QString &idColumn, const QVariantList &i
     return ok;
 }
 
+bool deleteChosen(const DataGrid &grid, const QString &field, const QVariant &clicked, const QString &table,
+                  const QString &idColumn, QWidget *parent, int *removed)
+{
+    const QVariantList chosen = ids(grid, field, clicked);
+    return confirmDelete(chosen.size(), parent) && remove(table, idColumn, chosen, removed);
+}
+
 } // namespace ChosenRows

@@ -22,4 +22,9 @@ int deleteRows(const QString &table, const QString &idColumn, const QVariantList
 // `removed` gets the rows gone.
 bool remove(const QString &table, const QString &idColumn, const QVariantList &ids, int *removed = nullptr);
 
+// Asks, then deletes from `table` the rows chosen in `grid` (`field` holds the key of `idColumn`).
+// False when the user declined or the books refused, which is said with its cause.
+bool deleteChosen(const DataGrid &grid, const QString &field, const QVariant &clicked, const QString &table,
+                  const QString &idColumn, QWidget *parent = nullptr, int *removed = nullptr);
+
 } // namespace ChosenRows
