@@ -164,12 +164,8 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
 
     DBGridEh7 = named(new DataGrid(this), QStringLiteral("DBGridEh7"));
     QList<GridColumn> columns;
-    for (const QString &f : BusinessProfitFields()) {
-        GridColumn c;
-        c.field = c.title = f;
-        c.width = 105;
-        columns << c;
-    }
+    for (const QString &f : BusinessProfitFields())
+        columns << gridColumn(f, 105);
     DBGridEh7->setColumns(columns);
     DBGridEh7->setSortOnTitleClick(false);
     // A title row and the one row of figures.

@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
@@ -124,15 +125,8 @@ void TFrmDRBG::FormShow()
 {
     Memo1->clear();
     SelectedId.clear();
-    auto column = [](const char *field, int width, bool visible) {
-        GridColumn c;
-        c.field = c.title = QString::fromUtf8(field);
-        c.width = width;
-        c.visible = visible;
-        return c;
-    };
-    DgDRBB->setColumns({ column("ID", -1, false), column("导入日期", 200, true), column("导入报告", 500, true),
-                         column("未知详情", -1, false), column("失败详情", -1, false) });
+    DgDRBB->setColumns({ hiddenColumn("ID"), gridColumn("导入日期", 200), gridColumn("导入报告", 500), hiddenColumn("未知详情"),
+                         hiddenColumn("失败详情") });
     DgDRBB->setQuery(ImportReports::ListSQL());
     DgDRBBCellClick(DgDRBB->currentRow());
 }

@@ -5,6 +5,7 @@
 #include "accounts/UIncome.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
@@ -131,17 +132,7 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
 
     auto *listBox = new QGroupBox(QStringLiteral("活动名称"), this);
     DBGridEh7 = named(new DataGrid(listBox), QStringLiteral("DBGridEh7"));
-    QList<GridColumn> columns;
-    for (const char *field : { "id", "活动名称", "活动类型", "备注" }) {
-        GridColumn c;
-        c.field = c.title = QString::fromUtf8(field);
-        columns << c;
-    }
-    columns[0].visible = false;
-    columns[1].width = 160;
-    columns[2].width = 100;
-    columns[3].width = 200;
-    DBGridEh7->setColumns(columns);
+    DBGridEh7->setColumns({ hiddenColumn("id"), gridColumn("活动名称", 160), gridColumn("活动类型", 100), gridColumn("备注", 200) });
     (new QVBoxLayout(listBox))->addWidget(DBGridEh7);
 
     auto *searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"), this);

@@ -11,6 +11,7 @@
 #include "data/Usettings.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "ini/IniFile.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
@@ -49,20 +50,11 @@ const QString NothingChosen = QStringLiteral("当前表记录为空。");
 
 QList<GridColumn> detailColumns()
 {
-    const char *const fields[] = { "ID", "日期", "活动名称", "往来单位", "金额", "经手人", "仓库", "备注" };
-    const int widths[] = { -1, 150, 200, 200, 120, 120, 150, -1 };
-    QList<GridColumn> columns;
-    for (int i = 0; i < 8; ++i) {
-        GridColumn c;
-        c.field = c.title = QString::fromUtf8(fields[i]);
-        c.width = widths[i];
-        columns << c;
-    }
-    columns[0].visible = false;
-    columns[1].footer = GridColumn::Footer::Text;
+    using F = GridColumn::Footer;
+    QList<GridColumn> columns{ hiddenColumn("ID"),           gridColumn("日期", 150, F::Text), gridColumn("活动名称", 200, F::Text),
+                               gridColumn("往来单位", 200), gridColumn("金额", 120, F::Sum),  gridColumn("经手人", 120),
+                               gridColumn("仓库", 150),     gridColumn("备注", -1) };
     columns[1].footerText = QStringLiteral("合计");
-    columns[2].footer = GridColumn::Footer::Text;
-    columns[4].footer = GridColumn::Footer::Sum;
     return columns;
 }
 

@@ -6,7 +6,7 @@
 #include "analysis/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
-#include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -28,17 +28,10 @@ const QString Select = QStringLiteral("SELECT ID, 仓库名称, 负责人, 联�
 
 QList<GridColumn> listColumns()
 {
-    auto col = [](const char *field, int width, bool visible = true, bool check = false) {
-        GridColumn c;
-        c.field = QString::fromUtf8(field);
-        c.title = c.field;
-        c.width = width;
-        c.visible = visible;
-        c.checkBox = check;
-        return c;
-    };
-    return { col("ID", -1, false), col("仓库名称", 100), col("负责人", 100), col("联系电话", 100),
-             col("仓库地址", 250), col("备注", 150), col("默认仓库", 50, true, true) };
+    return { hiddenColumn(QStringLiteral("ID")),        gridColumn(QStringLiteral("仓库名称"), 100),
+             gridColumn(QStringLiteral("负责人"), 100),  gridColumn(QStringLiteral("联系电话"), 100),
+             gridColumn(QStringLiteral("仓库地址"), 250), gridColumn(QStringLiteral("备注"), 150),
+             checkColumn(QStringLiteral("默认仓库"), 50) };
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
+#include "grid/GridColumns.h"
 #include "ledger/FindCodedb.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
@@ -197,23 +198,13 @@ TransferList BuildTransferList(const TransferListSpec &spec)
 
 QList<GridColumn> TransferListColumns(bool hidePrices, const QString &caption)
 {
-    auto col = [](const char *field, int width) {
-        GridColumn c;
-        c.field = QString::fromUtf8(field);
-        c.title = c.field;
-        c.width = width;
-        return c;
-    };
-    QList<GridColumn> cols{ col("id", -1),        col("调出仓库", 80), col("调入仓库", 80), col("调拨日期", 75),
-                            col("调拨数量", 70),  col("调拨单价", 80), col("调拨合计金额", 80), col("商品大类", 80),
-                            col("商品名称", 150), col("商品规格", 80), col("商品编码", 80),  col("经手人", 120),
-                            col("备注", -1) };
-    cols[0].visible = false;
-    cols[1].footer = GridColumn::Footer::Text;
+    using F = GridColumn::Footer;
+    QList<GridColumn> cols{ hiddenColumn("id"),          gridColumn("调出仓库", 80, F::Text), gridColumn("调入仓库", 80, F::Text),
+                            gridColumn("调拨日期", 75),  gridColumn("调拨数量", 70, F::Sum),  gridColumn("调拨单价", 80),
+                            gridColumn("调拨合计金额", 80, F::Sum), gridColumn("商品大类", 80), gridColumn("商品名称", 150),
+                            gridColumn("商品规格", 80),  gridColumn("商品编码", 80),          gridColumn("经手人", 120),
+                            gridColumn("备注", -1) };
     cols[1].footerText = caption;
-    cols[2].footer = GridColumn::Footer::Text;
-    cols[4].footer = GridColumn::Footer::Sum;
-    cols[6].footer = GridColumn::Footer::Sum;
     cols[5].visible = cols[6].visible = !hidePrices;
     return cols;
 }

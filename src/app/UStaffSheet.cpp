@@ -4,7 +4,7 @@
 
 #include "app/uniLogin.h"
 #include "db/Db.h"
-#include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/Names.h"
@@ -36,34 +36,28 @@ const char *const RightCaptions[] = { "采购进货/退货", "销售出货/退�
 
 QList<GridColumn> staffColumns()
 {
-    auto col = [](const char *field, const char *title, int width, bool check = false) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.checkBox = check;
-        return c;
-    };
+    // Every column but the two names is a right, shown as a check box.
+    auto right = [](const char *field, const char *title, int width) { return titled(checkColumn(field, width), title); };
     return {
-        col("userId", "登录名", 60),
-        col("userName", "员工姓名", 70),
-        col("rkright", "员工享有权限|采购进货/退货", 100, true),
-        col("ckright", "员工享有权限|销售出货/退货", 100, true),
-        col("ckdbright", "员工享有权限|仓库调拨", -1, true),
-        col("kcright", "员工享有权限|库存查看", 75, true),
-        col("splrright", "员工享有权限|商品利润", -1, true),
-        col("SZright", "员工享有权限|其他收支", -1, true),
-        col("yhright", "员工享有权限|用户管理", 75, true),
-        col("khglright", "员工享有权限|客户/供货商/往来单位管理", 90, true),
-        col("statright", "员工享有权限|销售统计", 80, true),
-        col("Sjbfright", "员工享有权限|数据备份", 30, true),
-        col("Sjhyright", "员工享有权限|数据还原", 30, true),
-        col("Zxsjright", "员工享有权限|在线升级", 30, true),
-        col("Noeditright", "不允许删除修改已录入的采购记录和销售记录（只允许增加记录）", 120, true),
-        col("NoHKright", "不允许执行“还供货商款”和“客户还款”操作", 69, true),
-        col("Nockqtyhright", "不允许看到其他用户录入的记录（仅可以查看并操作自己录入的记录）", 100, true),
-        col("ggyhright", "不允许更改进货和出货人", 69, true),
-        col("dbright", "不允许看到调拨单价", -1, true),
+        titled(gridColumn("userId", 60), "登录名"),
+        titled(gridColumn("userName", 70), "员工姓名"),
+        right("rkright", "员工享有权限|采购进货/退货", 100),
+        right("ckright", "员工享有权限|销售出货/退货", 100),
+        right("ckdbright", "员工享有权限|仓库调拨", -1),
+        right("kcright", "员工享有权限|库存查看", 75),
+        right("splrright", "员工享有权限|商品利润", -1),
+        right("SZright", "员工享有权限|其他收支", -1),
+        right("yhright", "员工享有权限|用户管理", 75),
+        right("khglright", "员工享有权限|客户/供货商/往来单位管理", 90),
+        right("statright", "员工享有权限|销售统计", 80),
+        right("Sjbfright", "员工享有权限|数据备份", 30),
+        right("Sjhyright", "员工享有权限|数据还原", 30),
+        right("Zxsjright", "员工享有权限|在线升级", 30),
+        right("Noeditright", "不允许删除修改已录入的采购记录和销售记录（只允许增加记录）", 120),
+        right("NoHKright", "不允许执行“还供货商款”和“客户还款”操作", 69),
+        right("Nockqtyhright", "不允许看到其他用户录入的记录（仅可以查看并操作自己录入的记录）", 100),
+        right("ggyhright", "不允许更改进货和出货人", 69),
+        right("dbright", "不允许看到调拨单价", -1),
     };
 }
 

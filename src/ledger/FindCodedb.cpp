@@ -138,15 +138,7 @@ std::optional<ProductKey> FirstProductWithCode(const QString &code)
 
 QList<GridColumn> ProductGridColumns()
 {
-    QList<GridColumn> columns;
-    for (const auto &[field, width] : { std::pair{ ClassCol, 140 }, { NameCol, 160 }, { SpecCol, 140 }, { CodeCol, 120 } }) {
-        GridColumn c;
-        c.field = field;
-        c.title = field;
-        c.width = width;
-        columns << c;
-    }
-    return columns;
+    return { gridColumn(ClassCol, 140), gridColumn(NameCol, 160), gridColumn(SpecCol, 140), gridColumn(CodeCol, 120) };
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "grid/GridColumns.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/SheetHost.h"
@@ -351,19 +352,9 @@ void TFrmQFDXPT::RBGLHYClick()
 
 void TFrmQFDXPT::loadPartners()
 {
-    auto column = [](const char *field, int width, bool check = false) {
-        GridColumn c;
-        c.field = QString::fromUtf8(field);
-        c.title = c.field;
-        c.width = width;
-        c.checkBox = check;
-        return c;
-    };
-    GridColumn id = column("PeoId", 0);
-    id.visible = false;
     // Wide enough for an eleven-digit number and a short name in this font.
-    DBKH->setColumns({ id, column("选中", 40, true), column("供货商简称", 80), column("主联系人", 70), column("联系电话", 100),
-                       column("手机", 100), column("公司名", 100) });
+    DBKH->setColumns({ hiddenColumn("PeoId"), checkColumn("选中", 40), gridColumn("供货商简称", 80), gridColumn("主联系人", 70),
+                       gridColumn("联系电话", 100), gridColumn("手机", 100), gridColumn("公司名", 100) });
     DBKH->setQuery(m_listSql, { m_listKind });
 }
 
