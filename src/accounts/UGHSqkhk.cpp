@@ -7,7 +7,7 @@
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "ledger/Udjdy.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

@@ -5,7 +5,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/SharedLists.h"

@@ -4,7 +4,7 @@
 
 #include "accounts/UPartners.h"
 #include "db/Db.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 
 namespace Income {
 

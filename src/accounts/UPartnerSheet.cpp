@@ -7,7 +7,7 @@
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"

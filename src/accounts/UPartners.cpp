@@ -3,7 +3,7 @@
 #include "accounts/UPartners.h"
 
 #include "db/Db.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 
 namespace Partners {
 

@@ -7,7 +7,7 @@
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"

@@ -18,6 +18,7 @@
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
 #include "ledger/FindCodedb.h"
+#include "data/ULists.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

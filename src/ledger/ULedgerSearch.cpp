@@ -7,7 +7,7 @@
 #include "data/UProductBoxes.h"
 #include "keys/KeyPanel.h"
 #include "ledger/ULedgerSide.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "prompt/Guard.h"
 #include "shell/MainState.h"
 #include "shell/Names.h"

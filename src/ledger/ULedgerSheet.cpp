@@ -18,6 +18,7 @@
 #include "ledger/UJMCSSZ.h"
 #include "ledger/ULedgerSearch.h"
 #include "ledger/ULedgerSide.h"
+#include "data/ULists.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

@@ -2,14 +2,7 @@
 // Every value goes into the statement bound; dates are half-open ranges.
 #include "ledger/URecordList.h"
 
-#include "Errors.h"
-#include "grid/GridLayout.h"
-#include "prompt/Prompt.h"
 #include "data/UPeriod.h"
-#include "system/System.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -105,15 +98,6 @@ RecordList BuildRecordList(const RecordListSpec &spec)
     return list;
 }
 
-QString ContainsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)
 {
     const QString y = QString::number(today.year());
@@ -134,41 +118,6 @@ QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)
     default:
         return { QStringLiteral("0"), QStringLiteral("0") };
     }
-}
-
-QString LayoutFolder()
-{
-    const QString folder = System::programFile(QStringLiteral("cknewcolumn"));
-    if (!QDir().mkpath(folder))
-        throw FileError(QStringLiteral("无法创建文件夹：") + folder);
-    return folder;
-}
-
-QList<GridColumn> GridLayoutFile(QList<GridColumn> columns, const QString &fileName, const QList<int> &defaultWidths)
-{
-    const QString path = LayoutFolder() + QLatin1Char('/') + fileName;
-    if (!columns.isEmpty())
-        columns[0].visible = false;
-    if (QFile::exists(path)) {
-        // A file that cannot be read is named, and the list shows the default layout; the file is left for the user.
-        QString problem;
-        try {
-            const QList<GridColumn> kept = GridLayout::load(path);
-            if (!kept.isEmpty())
-                return kept;
-            problem = QStringLiteral("文件格式不正确：") + path;
-        } catch (const FileError &e) {
-            problem = e.text();
-        }
-        Prompt::error(problem);
-        for (int i = 1; i < columns.size() && i - 1 < defaultWidths.size(); ++i)
-            columns[i].width = defaultWidths[i - 1];
-        return columns;
-    }
-    for (int i = 1; i < columns.size() && i - 1 < defaultWidths.size(); ++i)
-        columns[i].width = defaultWidths[i - 1];
-    GridLayout::save(path, columns);
-    return columns;
 }
 
 const QList<int> &RecordListWidths()

@@ -1,5 +1,5 @@
 // The record lists of the purchase and sales sheets: their statement, caption and footer for a
-// range of dates, the record-range menu, and the grid layout files in cknewcolumn.
+// range of dates, and the record-range menu.
 #pragma once
 
 #include "shell/MainState.h"
@@ -23,9 +23,6 @@ struct RecordListSpec {
     SqlConditions conditions;
 };
 
-// A condition value that matches texts containing `text` literally (LIKE … ESCAPE '\').
-QString ContainsPattern(const QString &text);
-
 struct RecordList {
     KeptQuery query;
     QString word;              // 采购进货记录, 采购退货记录, …
@@ -40,12 +37,6 @@ RecordList BuildRecordList(const RecordListSpec &spec);
 // The record range of a menu item: 0 all, 1 today, 2 this month, 3 this year, 4 last month,
 // 5 last year, as the year and month-or-day texts of the list load. Other indexes mean all.
 QPair<QString, QString> RecordRangeArgs(int index, const QDate &today);
-
-// The folder of the layout files, created when missing.
-QString LayoutFolder();
-// Applies a list's layout file: the first column is hidden; an existing file gives the columns,
-// a missing one gets the default widths (columns 1, 2, …) and is written.
-QList<GridColumn> GridLayoutFile(QList<GridColumn> columns, const QString &fileName, const QList<int> &defaultWidths);
 
 // Widths of columns 1 to 15 of the record lists.
 const QList<int> &RecordListWidths();

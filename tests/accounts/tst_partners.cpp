@@ -11,7 +11,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/GridLayout.h"
-#include "ledger/URecordList.h"
+#include "data/ULists.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"
 

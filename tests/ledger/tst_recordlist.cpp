@@ -6,6 +6,7 @@
 #include "db/Db.h"
 #include "grid/GridLayout.h"
 #include "data/UAmounts.h"
+#include "data/ULists.h"
 #include "ledger/URecordList.h"
 #include "prompt/Prompt.h"
 #include "text/NumberText.h"
