@@ -2,6 +2,7 @@
 // the partner added with the row, the return set-off, and the delete of chosen rows.
 #include "ledger/ULedgerStore.h"
 
+#include "accounts/UPartners.h"
 #include "data/UAmounts.h"
 #include "data/ULookup.h"
 #include "data/UPeriod.h"
@@ -120,9 +121,7 @@ bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
             paid = split.paid;
             arrears = split.arrears;
         }
-        if (!partner.isEmpty()
-            && !Db::exists(QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?"), { partner, side.partnerType }))
-            Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { partner, side.partnerType });
+        Partners::AddIfMissing(partner, side.partnerType.toInt());
         const QStringList columns{ QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
                                    QStringLiteral("商品编码"), side.text(side.priceColumn), side.text(side.qtyColumn),
                                    QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
