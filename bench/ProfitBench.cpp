@@ -1,5 +1,6 @@
-// Times the customer profit sheet on the benchmark's books: every customer of all time (the unit
-// cost table and the master list), then the rows of single customers as their master rows open.
+// Times the customer profit and staff performance sheets on the benchmark's books: every customer
+// (and every operator) of all time, the unit cost table and the master list, then the rows of
+// single customers as their master rows open.
 #include "Errors.h"
 #include "analysis/UProfitLists.h"
 #include "data/UPeriodSelector.h"
@@ -9,69 +10,97 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
-qint64 readAll(const SqlPiece &p, QVariantList *firsts = nullptr)
+// Reads every row; `parties` collects the master rows' customers or operators.
+qint64 readAll(const SqlPiece &p, const QString &partyField = QString(), QVariantList *parties = nullptr)
 {
     Db::Query q(p.sql, p.values);
     q.exec();
     qint64 rows = 0;
     while (q.next()) {
-        const QVariant v = q.value(0);
-        if (firsts)
-            *firsts << v;
+        if (parties)
+            *parties << q.value(partyField);
         ++rows;
     }
     return rows;
 }
 
-void printMedian(const QString &operation, std::vector<double> times)
+double median(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median);
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+void printMedian(const QString &operation, const std::vector<double> &times, const std::vector<double> &cpu)
+{
+    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median(times));
+    std::fprintf(stderr, "  %s processor median_ms=%.1f\n", operation.toUtf8().constData(), median(cpu));
     std::fflush(stdout);
+}
+
+double cpuMs(std::clock_t since) { return double(std::clock() - since) * 1000 / CLOCKS_PER_SEC; }
+
+// The all-time preset of one sheet; returns the master rows' parties.
+QVariantList timeAllTime(ProfitBy by, const QString &operation, int repeat)
+{
+    ProfitRequest r;
+    r.by = by;
+    r.allParties = true;
+    r.period.item = TPeriodSelector::AllTime;
+    r.warehouse = QStringLiteral("所有仓库");
+    std::vector<double> times, cpu;
+    QVariantList parties;
+    for (int i = 0; i < repeat; ++i) {
+        parties.clear();
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t started = std::clock();
+        BuildCostTable(r);
+        const double built = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 rows = readAll(MasterStatement(r), PartyField(by), &parties);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs(started));
+        if (rows == 0)
+            throw AppError(operation + QStringLiteral(" listed nobody"));
+        std::fprintf(stderr, "  %s #%d: %lld rows, %.1f ms (cost table %.1f ms), processor %.1f ms\n",
+                     operation.toUtf8().constData(), i + 1, rows, times.back(), built, cpu.back());
+    }
+    printMedian(operation, times, cpu);
+    return parties;
 }
 
 } // namespace
 
 void benchProfit(const QString &size, int repeat)
 {
+    timeAllTime(ProfitBy::Staff, QStringLiteral("staff_profit_all_") + size, repeat);
+    const QVariantList customers = timeAllTime(ProfitBy::Customer, QStringLiteral("customer_profit_all_") + size, repeat);
+
+    // Customers spread over the list, each opened as its master row would be, on the cost table
+    // of the query above.
     ProfitRequest r;
     r.by = ProfitBy::Customer;
     r.allParties = true;
     r.period.item = TPeriodSelector::AllTime;
     r.warehouse = QStringLiteral("所有仓库");
-    std::vector<double> times;
-    QVariantList customers;
-    for (int i = 0; i < repeat; ++i) {
-        customers.clear();
-        QElapsedTimer timer;
-        timer.start();
-        BuildCostTable(r);
-        const qint64 rows = readAll(MasterStatement(r), &customers);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (rows == 0)
-            throw AppError(QStringLiteral("customer profit listed no customer"));
-        std::fprintf(stderr, "  customer_profit_all #%d: %lld customers, %.1f ms\n", i + 1, rows, times.back());
-    }
-    printMedian(QStringLiteral("customer_profit_all_") + size, times);
-
-    times.clear();
-    // Customers spread over the list, each opened as its master row would be.
+    std::vector<double> times, cpu;
     const int step = std::max(1, int(customers.size()) / 25);
     qint64 detailRows = 0;
     for (int i = 0; i < customers.size(); i += step) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t started = std::clock();
         detailRows += readAll(DetailStatement(r, customers.at(i)));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs(started));
     }
     if (detailRows == 0)
         throw AppError(QStringLiteral("no customer's rows were found"));
     std::fprintf(stderr, "  customer_detail: %zu customers, %lld rows\n", times.size(), detailRows);
-    printMedian(QStringLiteral("customer_detail_") + size, times);
+    printMedian(QStringLiteral("customer_detail_") + size, times, cpu);
 }

@@ -5,11 +5,25 @@
 
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
+#include "ledger/URecordList.h"
 #include "shell/Names.h"
 
 namespace {
 
-QString likeValue(const QString &typed) { return QLatin1Char('%') + typed.trimmed() + QLatin1Char('%'); }
+// The column holds the typed text, matched as typed (a "%" in it is no wildcard).
+void addContains(SqlConditions &c, const QString &column, const QString &typed)
+{
+    c.add(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(typed.trimmed()) });
+}
+
+// A product box takes part even when empty: then any text qualifies, and a row without one does not.
+void addProductBox(SqlConditions &c, const QString &column, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        c.add(column + QStringLiteral(" IS NOT NULL"));
+    else
+        addContains(c, column, typed);
+}
 
 SqlConditions with(SqlConditions c, const SqlConditions &more)
 {
@@ -33,17 +47,17 @@ Conditions conditionsOf(const ProfitRequest &r, const QString &q)
 {
     Conditions c;
     // The class, name and code tests stand even for empty boxes, so rows lacking one never qualify.
-    c.product.add(q + QStringLiteral("商品大类 LIKE ?"), { likeValue(r.product.cls) });
-    c.product.add(q + QStringLiteral("商品名称 LIKE ?"), { likeValue(r.product.name) });
-    if (!r.product.spec.isEmpty())
-        c.product.add(q + QStringLiteral("商品规格 LIKE ?"), { likeValue(r.product.spec) });
-    c.product.add(q + QStringLiteral("商品编码 LIKE ?"), { likeValue(r.product.code) });
+    addProductBox(c.product, q + QStringLiteral("商品大类"), r.product.cls);
+    addProductBox(c.product, q + QStringLiteral("商品名称"), r.product.name);
+    if (!r.product.spec.trimmed().isEmpty())
+        addContains(c.product, q + QStringLiteral("商品规格"), r.product.spec);
+    addProductBox(c.product, q + QStringLiteral("商品编码"), r.product.code);
 
     if (!r.allParties) {
-        if (!r.customer.isEmpty())
-            c.party.add(q + QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
-        if (!r.operatorName.isEmpty())
-            c.party.add(q + QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
+        if (!r.customer.trimmed().isEmpty())
+            addContains(c.party, q + QStringLiteral("客户"), r.customer);
+        if (!r.operatorName.trimmed().isEmpty())
+            addContains(c.party, q + QStringLiteral("出库人"), r.operatorName);
     }
 
     const StockPeriod &p = r.period;

@@ -109,6 +109,12 @@ const Index kIndexes[] = {
     { "ix_ypck_warehouse_sums", "ypck",
       "\"仓库\", @key, \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
     { "ix_ypck_partner_debt", "ypck", "\"客户\", \"出库日期\", \"欠款金额\"" },
+    // Customer profit and staff performance read every goods-out row of a customer or operator in
+    // turn, with the columns their filters and sums need, and never visit the table.
+    { "ix_ypck_customer_profit", "ypck",
+      "\"客户\", \"商品编码\", \"商品规格\", \"商品名称\", \"商品大类\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"出库人\"" },
+    { "ix_ypck_operator_profit", "ypck",
+      "\"出库人\", \"商品编码\", \"商品规格\", \"商品名称\", \"商品大类\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"客户\"" },
     { "ix_ypck_date", "ypck", "\"出库日期\"" },
     { "ix_ypck_warehouse", "ypck", "\"仓库\"" },
     { "ix_ypck_operator", "ypck", "\"出库人\"" },

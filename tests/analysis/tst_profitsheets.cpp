@@ -179,6 +179,18 @@ private slots:
         // Never bought anywhere: cost 0, the whole amount is profit.
         sell("ZZ", 2, 9, "2015-09-03", "丁", "王五");
         QVERIFY(master(september()).contains(u("丁|2|9|0|9")));
+        // A row without a class never qualifies, even with the class box empty.
+        Db::exec(u("UPDATE ypck SET 商品大类 = NULL WHERE 客户 = '丁'"));
+        QVERIFY(!master(september()).join(QLatin1Char(' ')).contains(u("丁")));
+        // Typed text is matched as typed: a "%" is no wildcard.
+        r = september();
+        r.customer = u("%");
+        QVERIFY(master(r).isEmpty());
+        r.customer = QString();
+        r.product.code = u("q_");
+        QVERIFY(master(r).isEmpty());
+        r.product.code = u("q");
+        QCOMPARE(master(r), QStringList({ u("甲|4|60|40|20"), u("乙|3|45|30|15") }));
     }
 
     void contactsAndNames()
