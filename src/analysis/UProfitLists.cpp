@@ -3,9 +3,9 @@
 // the detail of one master row reads that party's rows through its index.
 #include "analysis/UProfitLists.h"
 
+#include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
-#include "ledger/URecordList.h"
 #include "shell/Names.h"
 
 namespace {
