@@ -101,7 +101,9 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
         DataGrid grid;
         grid.clear();
         const WarehouseStock stock = ComputeWarehouseStock(request);
+        const double computed = double(timer.nsecsElapsed()) / 1e6;
         const WarehouseStockTable table = StoreWarehouseStock(stock, false);
+        const double stored = double(timer.nsecsElapsed()) / 1e6;
         QList<GridColumn> columns;
         for (int c = 0; c < stock.warehouses.size(); ++c) {
             GridColumn col;
@@ -118,10 +120,13 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
                                .arg(stock.warehouses.size())
                                .arg(stock.rows.size()));
         // The processor time beside it tells a busy machine from a slow query.
-        say(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms, %4 ms of processor time")
+        say(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms (sums %4, table %5, grid %6), %7 ms of processor time")
                 .arg(i + 1)
                 .arg(stock.rows.size())
                 .arg(times.back(), 0, 'f', 1)
+                .arg(computed, 0, 'f', 1)
+                .arg(stored - computed, 0, 'f', 1)
+                .arg(times.back() - stored, 0, 'f', 1)
                 .arg(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC, 0, 'f', 1));
         grid.clear();
     }

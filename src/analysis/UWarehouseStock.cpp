@@ -1,18 +1,23 @@
-// Stock per warehouse, set-based: each ledger table is read in one pass grouped by product and
-// warehouse, and the sums are laid out side by side here, one column per warehouse.
+// Stock per warehouse, set-based: each ledger table is read in one pass grouped by product, whose
+// aggregate lays the product's warehouses side by side; here they become one column per warehouse.
 #include "analysis/UWarehouseStock.h"
 
 #include "data/UPeriod.h"
+#include "data/UUnitCost.h"
 #include "db/Db.h"
+#include "db/DbStream.h"
 #include "shell/SharedLists.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -42,6 +47,37 @@ QString cleanedName(const QString &name)
     for (const char *mark : { "?", "-", " ", "/", "\\", "%", ".", "(", ")", "*" })
         label.remove(QLatin1String(mark));
     return label;
+}
+
+// A product's texts with ASCII letters folded, as the columns compare them; each part carries its
+// length, so no text can run into the next.
+void appendFolded(std::string &out, QByteArrayView part)
+{
+    const auto size = quint32(part.size());
+    out.append(reinterpret_cast<const char *>(&size), sizeof size);
+    for (char c : part)
+        out.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+}
+
+// Key order as the columns compare: part by part, letters without regard to case.
+bool foldedBefore(const std::string &a, const std::string &b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        quint32 la, lb;
+        std::memcpy(&la, a.data() + i, sizeof la);
+        std::memcpy(&lb, b.data() + j, sizeof lb);
+        i += sizeof la;
+        j += sizeof lb;
+        const int c = std::memcmp(a.data() + i, b.data() + j, std::min(la, lb));
+        if (c != 0)
+            return c < 0;
+        if (la != lb)
+            return la < lb;
+        i += la;
+        j += lb;
+    }
+    return a.size() - i < b.size() - j;
 }
 
 } // namespace
@@ -124,10 +160,7 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
 {
     WarehouseStock result;
     result.warehouses = WarehousesShown(r.warehouses);
-    QHash<QByteArray, int> column;   // folded warehouse name -> shown column
-    for (int i = 0; i < result.warehouses.size(); ++i)
-        column.insert(folded(result.warehouses[i]).toUtf8(), i);
-
+    const int n = int(result.warehouses.size());
     SqlConditions filter;
     if (!r.allProducts) {
         // The class, name and code tests stand even for empty boxes, as in the stock query.
@@ -139,105 +172,78 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     }
     const QString where = filter.parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.parts.join(QStringLiteral(" AND "));
     const QString keys = KeyFields.join(QStringLiteral(", "));
-    // The texts leave the engine as bytes, which the driver copies without converting them.
-    QStringList keyBytes;
-    for (const QString &k : KeyFields)
-        keyBytes << QStringLiteral("CAST(%1 AS BLOB)").arg(k);
 
-    struct Sums {
-        QList<double> moved[4];   // goods in, goods out, transfers in, transfers out, per shown warehouse
-        double allIn = 0, allOut = 0;
+    // Per product, in the order first met: its key as read, its folded key, and per shown warehouse
+    // the four movements (goods in, goods out, transfers in, transfers out), n to a product.
+    std::vector<QByteArray> keyTexts[4];
+    std::vector<std::string> foldedKeys;
+    std::unordered_map<std::string, int> productOf;
+    std::vector<double> moved[4];
+    std::vector<double> allIn, allOut;
+    auto productAt = [&](const Db::Stream &q) {
+        std::string fold;
+        for (int k = 0; k < 4; ++k)
+            appendFolded(fold, q.bytes(k));
+        const auto [it, added] = productOf.try_emplace(fold, int(foldedKeys.size()));
+        if (added) {
+            for (int k = 0; k < 4; ++k)
+                keyTexts[k].push_back(q.bytes(k).toByteArray());
+            foldedKeys.push_back(std::move(fold));
+            for (std::vector<double> &m : moved)
+                m.resize(m.size() + size_t(n), 0.0);
+            allIn.push_back(0);
+            allOut.push_back(0);
+        }
+        return size_t(it->second);
     };
-    const int n = int(result.warehouses.size());
-    QHash<QByteArray, int> rowOf;
-    QList<Sums> sums;
-    // A warehouse as stored -> its shown column, or -1; filled as the names come.
-    QHash<QByteArray, int> stored;
-    auto columnOf = [&](const QByteArray &name) {
-        auto it = stored.constFind(name);
-        if (it == stored.constEnd())
-            it = stored.insert(name, column.value(name.toLower(), -1));   // ASCII letters only, as the columns compare
-        return *it;
-    };
-    // Each pass walks the product index in key order, so a product's rows arrive together.
+
+    // One pass over each table grouped by product, the product index giving the order; the
+    // warehouses of a product are laid side by side as its rows go by.
+    const Db::LabelSums bySide(QStringLiteral("warehouse_stock_sums"), result.warehouses);
     const struct {
-        const char *table, *warehouse, *qty;
-    } passes[] = { { "ypRk", "仓库", "入库数量" }, { "ypck", "仓库", "出库数量" },
-                   { "ckdb", "调入仓库", "调拨数量" }, { "ckdb", "调出仓库", "调拨数量" } };
-    for (int kind = 0; kind < 4; ++kind) {
-        const auto &p = passes[kind];
-        const QString warehouse = QString::fromUtf8(p.warehouse);
-        Db::Query q(QStringLiteral("SELECT %1, CAST(%2 AS BLOB), sum(%3) FROM %4%5 GROUP BY %6, %2")
-                        .arg(keyBytes.join(QStringLiteral(", ")), warehouse, QString::fromUtf8(p.qty),
-                             QString::fromUtf8(p.table), where, keys),
-                    filter.values);
-        q.raw().setForwardOnly(true);
-        q.exec();
-        QByteArray last[4];
-        int current = -1;
+        const char *table;
+        const char *sums;
+        int movement[2];   // what the pass's sums fill, per shown warehouse
+        std::vector<double> *total;   // the first sum's total over all warehouses
+    } passes[] = { { "ypRk", "warehouse_stock_sums(仓库, 入库数量)", { 0, -1 }, &allIn },
+                   { "ypck", "warehouse_stock_sums(仓库, 出库数量)", { 1, -1 }, &allOut },
+                   { "ckdb", "warehouse_stock_sums(调入仓库, 调拨数量), warehouse_stock_sums(调出仓库, 调拨数量)", { 2, 3 }, nullptr } };
+    std::vector<double> sums(static_cast<size_t>(n) + 1);
+    for (const auto &p : passes) {
+        // Grouped on the key text, which the ledger's key-sum indexes lead with and hold every
+        // column read here beside: one text compared per row, and no sort.
+        Db::Stream q(QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %5")
+                         .arg(keys, QString::fromUtf8(p.sums), QString::fromUtf8(p.table), where, ProductKeyText()),
+                     filter.values);
         while (q.next()) {
-            QByteArray key[4];
-            bool same = current >= 0;
-            for (int k = 0; k < 4; ++k) {
-                // A missing text and an empty one are the same empty part.
-                key[k] = q.value(k).toByteArray();
-                same = same && key[k] == last[k];
+            const size_t at = productAt(q);
+            for (int side = 0; side < 2 && p.movement[side] >= 0; ++side) {
+                Db::LabelSums::read(q.blob(4 + side), sums.data(), n);
+                double *cells = moved[p.movement[side]].data() + at * size_t(n);
+                for (int c = 0; c < n; ++c)
+                    cells[c] += sums[size_t(c)];
+                if (side == 0 && p.total)
+                    (*p.total)[at] += sums[size_t(n)];
             }
-            if (!same) {
-                QByteArray fold;
-                for (const QByteArray &k : key)
-                    fold += k.toLower() + '\x1f';   // ASCII letters only, as the columns compare
-                auto it = rowOf.find(fold);
-                if (it == rowOf.end()) {
-                    it = rowOf.insert(fold, int(result.rows.size()));
-                    WarehouseStockRow row;
-                    for (const QByteArray &k : key)
-                        row.key << QString::fromUtf8(k);
-                    result.rows << row;
-                    Sums s;
-                    for (QList<double> &m : s.moved)
-                        m = QList<double>(n, 0.0);
-                    sums << s;
-                }
-                current = *it;
-                for (int k = 0; k < 4; ++k)
-                    last[k] = key[k];
-            }
-            const double qty = q.value(5).toDouble();
-            Sums &s = sums[current];
-            if (kind == 0)
-                s.allIn += qty;
-            else if (kind == 1)
-                s.allOut += qty;
-            const int at = columnOf(q.value(4).toByteArray());
-            if (at >= 0)
-                s.moved[kind][at] += qty;
         }
     }
 
-    for (int i = 0; i < result.rows.size(); ++i) {
-        const Sums &s = sums[i];
-        WarehouseStockRow &row = result.rows[i];
+    std::vector<int> order(foldedKeys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return foldedBefore(foldedKeys[size_t(a)], foldedKeys[size_t(b)]); });
+    result.rows.reserve(qsizetype(order.size()));
+    for (const int i : order) {
+        WarehouseStockRow row;
+        for (const std::vector<QByteArray> &k : keyTexts)
+            row.key << QString::fromUtf8(k[size_t(i)]);
         row.stock.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.stock << round4(round4(s.moved[0][c]) + s.moved[2][c] - round4(s.moved[1][c]) - s.moved[3][c]);
-        row.total = round4(round4(s.allIn) - round4(s.allOut));
+        const size_t at = size_t(i) * size_t(n);
+        for (size_t c = at; c < at + size_t(n); ++c)
+            row.stock << round4(round4(moved[0][c]) + moved[2][c] - round4(moved[1][c]) - moved[3][c]);
+        row.total = round4(round4(allIn[size_t(i)]) - round4(allOut[size_t(i)]));
+        result.rows << std::move(row);
     }
-    // Key order as the columns compare: letters without regard to case.
-    QList<QPair<QStringList, int>> order;
-    order.reserve(result.rows.size());
-    for (int i = 0; i < result.rows.size(); ++i) {
-        QStringList fold;
-        for (const QString &k : result.rows[i].key)
-            fold << folded(k);
-        order << qMakePair(fold, i);
-    }
-    std::sort(order.begin(), order.end());
-    QList<WarehouseStockRow> sorted;
-    sorted.reserve(result.rows.size());
-    for (const auto &o : order)
-        sorted << std::move(result.rows[o.second]);
-    result.rows = std::move(sorted);
     return result;
 }
 
@@ -264,24 +270,22 @@ WarehouseStockTable StoreWarehouseStock(const WarehouseStock &stock, bool chosen
     Db::exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(TableName, columns.join(QStringLiteral(", "))), {}, db);
     {
         Db::Transaction tx(db);
-        QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                .arg(TableName, QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))))
-            throw DbError(Db::driverText(insert.lastError()));
+        Db::Stream insert(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                              .arg(TableName, QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                          {}, db);
         for (const WarehouseStockRow &row : stock.rows) {
             int at = 0;
             for (const QString &k : row.key)
-                insert.bindValue(at++, k);
+                insert.bind(at++, k);
             double chosen = 0;
             for (double v : row.stock) {
-                insert.bindValue(at++, v);
+                insert.bind(at++, v);
                 chosen += v;
             }
             if (chosenSum)
-                insert.bindValue(at++, chosen);
-            insert.bindValue(at++, row.total);
-            if (!insert.exec())
-                throw DbError(Db::driverText(insert.lastError()));
+                insert.bind(at++, chosen);
+            insert.bind(at++, row.total);
+            insert.run();
         }
         tx.commit();
     }

@@ -41,7 +41,7 @@ struct WarehouseStock {
     QList<WarehouseStockRow> rows;  // every product of the books under the filter, in key order
 };
 
-// One grouped pass over each ledger table, by product and warehouse, pivoted here.
+// One pass over each ledger table grouped by product, with a sum per warehouse beside each product.
 WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &request);
 
 // The field of a shown warehouse's stock column; the label is only its title.

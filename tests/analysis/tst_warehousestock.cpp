@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <random>
+
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
@@ -194,6 +196,91 @@ private slots:
         QCOMPARE(some.rows.size(), 1);
         QCOMPARE(some.rows[0].key[3], u("QB"));
         QCOMPARE(some.rows[0].stock, QList<double>{ 0.0 });
+    }
+
+    void matchesReference()
+    {
+        // Generated books: null and empty texts and case variants of one product, warehouses that
+        // differ in case or are missing, returns, rows without a quantity, and transfers.
+        std::mt19937 random(20240917);
+        auto pick = [&](const QVariantList &from) { return from[int(random() % from.size())]; };
+        const QVariant none{ QMetaType::fromType<QString>() };
+        const QVariantList classes{ u("文具"), u("WJ"), u("wj"), none };
+        const QVariantList specs{ u(""), none, u("红"), u("A4") };
+        const QVariantList codes{ u("p1"), u("P1"), u("p2"), u("p3"), u("p'4"), none };
+        const QVariantList warehouses{ u("东仓"), u("A-1"), u("a-1"), u("A1"), u(""), none, u("x'y") };
+        auto quantity = [&]() -> QVariant {
+            const int r = int(random() % 40);
+            return r == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant((r - 8) * 1.25 + (random() % 100) / 100.0);
+        };
+        for (int i = 0; i < 400; ++i) {
+            const QVariantList key{ pick(classes), u("笔"), pick(specs), pick(codes) };
+            switch (random() % 3) {
+            case 0:
+                Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 仓库, 入库数量) VALUES (?, ?, ?, ?, ?, ?)"),
+                         key + QVariantList{ pick(warehouses), quantity() });
+                break;
+            case 1:
+                Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 仓库, 出库数量) VALUES (?, ?, ?, ?, ?, ?)"),
+                         key + QVariantList{ pick(warehouses), quantity() });
+                break;
+            default:
+                Db::exec(u("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 调入仓库, 调拨数量) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         key + QVariantList{ pick(warehouses), pick(warehouses), quantity() });
+            }
+        }
+
+        // The reference: each warehouse's stock of each product summed on its own, the texts
+        // compared as the columns compare them and a missing text read as the empty one.
+        const QString same = u("lower(ifnull(t.商品大类, '')) = p.a AND lower(ifnull(t.商品名称, '')) = p.b "
+                               "AND lower(ifnull(t.商品规格, '')) = p.c AND lower(ifnull(t.商品编码, '')) = p.d");
+        auto sum = [&](const QString &table, const QString &qty, const QString &warehouse, bool rounded) {
+            const QString where = warehouse.isEmpty() ? same : same + u(" AND lower(ifnull(t.%1, '')) = lower(?)").arg(warehouse);
+            return u(rounded ? "ifnull((SELECT round(sum(t.%2), 4) FROM %1 t WHERE %3), 0)" : "ifnull((SELECT sum(t.%2) FROM %1 t WHERE %3), 0)")
+                .arg(table, qty, where);
+        };
+        const QString products = u("(SELECT DISTINCT lower(ifnull(商品大类, '')) a, lower(ifnull(商品名称, '')) b, "
+                                   "lower(ifnull(商品规格, '')) c, lower(ifnull(商品编码, '')) d FROM "
+                                   "(SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypRk UNION ALL "
+                                   "SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypck UNION ALL "
+                                   "SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ckdb)) p");
+        auto reference = [&](const QString &warehouse) {
+            QHash<QString, double> out;
+            const QString stock = warehouse.isNull()
+                                      ? u("round(%1 - %2, 4)").arg(sum(u("ypRk"), u("入库数量"), QString(), true),
+                                                                  sum(u("ypck"), u("出库数量"), QString(), true))
+                                      : u("round(%1 + %2 - %3 - %4, 4)")
+                                            .arg(sum(u("ypRk"), u("入库数量"), u("仓库"), true), sum(u("ckdb"), u("调拨数量"), u("调入仓库"), false),
+                                                 sum(u("ypck"), u("出库数量"), u("仓库"), true), sum(u("ckdb"), u("调拨数量"), u("调出仓库"), false));
+            const QVariantList bound = warehouse.isNull() ? QVariantList{} : QVariantList{ warehouse, warehouse, warehouse, warehouse };
+            Db::Query q(u("SELECT p.a || '|' || p.b || '|' || p.c || '|' || p.d, %1 FROM %2").arg(stock, products), bound);
+            q.exec();
+            while (q.next())
+                out.insert(q.value(0).toString(), q.value(1).toDouble());
+            return out;
+        };
+
+        WarehouseStockRequest r;
+        r.allProducts = true;
+        r.warehouses = WarehousesOnBooks();
+        QCOMPARE(r.warehouses.size(), 7);   // A-1 and a-1 are one, a missing name is the empty one
+        for (const QStringList &ticked : { r.warehouses, QStringList{ u("a-1"), u("") } }) {
+            r.warehouses = ticked;
+            const WarehouseStock stock = ComputeWarehouseStock(r);
+            QList<QHash<QString, double>> expected;
+            for (const QString &w : stock.warehouses)
+                expected << reference(w);
+            const QHash<QString, double> total = reference(QString());
+            QCOMPARE(stock.rows.size(), total.size());
+            for (const WarehouseStockRow &row : stock.rows) {
+                const QString key = row.key.join(u("|")).toLower();
+                QVERIFY2(total.contains(key), qPrintable(key));
+                QVERIFY2(qAbs(row.total - total[key]) < 1e-9, qPrintable(key));
+                for (int c = 0; c < stock.warehouses.size(); ++c)
+                    QVERIFY2(qAbs(row.stock[c] - expected[c][key]) < 1e-9, qPrintable(key + u(" in ") + stock.warehouses[c]));
+            }
+        }
     }
 
     void entering()

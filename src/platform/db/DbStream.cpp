@@ -1,0 +1,220 @@
+// A statement run straight on SQLite under a Qt connection: values are read where the engine
+// keeps them and bound without a QVariant each.
+#include "db/DbStream.h"
+
+#include <QHash>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace Db {
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db, const QString &what)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    // The driver names its handle's type; anything but SQLite's own cannot be used this way.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(handle.constData()))
+        throw DbError(QStringLiteral("数据库操作失败：") + what);
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// ASCII letters folded, as SQLite's NOCASE folds them.
+QByteArray folded(QByteArrayView text)
+{
+    QByteArray f = text.toByteArray();
+    for (char &c : f)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return f;
+}
+
+struct LabelMap {
+    QHash<QByteArray, int> slotOfFolded;
+    // Labels as the rows spell them, looked up without folding again; the last one apart, as
+    // a group's rows come ordered by label more often than not. The texts are reused buffers,
+    // so a row costs no allocation.
+    std::unordered_map<std::string, int> slotOfStored;
+    std::string last, key;
+    int lastSlot = -2;
+    int count = 0;
+
+    int slot(QByteArrayView label)
+    {
+        if (lastSlot != -2 && size_t(label.size()) == last.size() && std::memcmp(label.data(), last.data(), last.size()) == 0)
+            return lastSlot;
+        last.assign(label.data(), size_t(label.size()));
+        auto it = slotOfStored.find(last);
+        if (it == slotOfStored.end())
+            it = slotOfStored.emplace(last, slotOfFolded.value(folded(label), -1)).first;
+        lastSlot = it->second;
+        return lastSlot;
+    }
+};
+
+void labelSumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *map = static_cast<LabelMap *>(sqlite3_user_data(context));
+    auto *sums = static_cast<double *>(sqlite3_aggregate_context(context, int(sizeof(double)) * (map->count + 1)));
+    if (!sums) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const double value = sqlite3_value_double(argv[1]);
+    sums[map->count] += value;
+    if (map->count == 0)
+        return;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int at = map->slot(text ? QByteArrayView(text, sqlite3_value_bytes(argv[0])) : QByteArrayView());
+    if (at >= 0)
+        sums[at] += value;
+}
+
+void labelSumFinal(sqlite3_context *context)
+{
+    auto *map = static_cast<LabelMap *>(sqlite3_user_data(context));
+    auto *sums = static_cast<double *>(sqlite3_aggregate_context(context, 0));
+    if (!sums)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_blob(context, sums, int(sizeof(double)) * (map->count + 1), SQLITE_TRANSIENT);
+}
+
+void labelMapGone(void *map) { delete static_cast<LabelMap *>(map); }
+
+} // namespace
+
+LabelSums::LabelSums(const QString &name, const QStringList &labels, const QSqlDatabase &db)
+    : m_db(db), m_handle(handleOf(db, name)), m_name(name.toUtf8())
+{
+    auto *map = new LabelMap;
+    map->count = int(labels.size());
+    for (int i = 0; i < labels.size(); ++i)
+        map->slotOfFolded.insert(folded(labels[i].toUtf8()), i);
+    // SQLite owns the map from here on and deletes it when the function goes, even on failure.
+    if (sqlite3_create_function_v2(m_handle, m_name.constData(), 2, SQLITE_UTF8, map, nullptr, labelSumStep,
+                                   labelSumFinal, labelMapGone)
+        != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), sqlite3_errcode(m_handle) & 0xff);
+}
+
+LabelSums::~LabelSums()
+{
+    // No statement that uses the function is left by now; a failure here leaves it until the
+    // connection closes, which harms nothing.
+    sqlite3_create_function_v2(m_handle, m_name.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void LabelSums::read(QByteArrayView blob, double *sums, int count)
+{
+    if (blob.size() >= qsizetype(sizeof(double)) * (count + 1))
+        std::memcpy(sums, blob.data(), sizeof(double) * size_t(count + 1));
+    else
+        std::fill(sums, sums + count + 1, 0.0);
+}
+
+Stream::Stream(const QString &sql, const QVariantList &values, const QSqlDatabase &db) : m_db(db), m_handle(handleOf(db, sql))
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK || !m_stmt)
+        fail();
+    for (int i = 0; i < values.size(); ++i)
+        bind(i, values[i]);
+}
+
+Stream::~Stream() { sqlite3_finalize(m_stmt); }
+
+void Stream::fail() const
+{
+    const int code = sqlite3_errcode(m_handle);
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), code & 0xff);
+}
+
+bool Stream::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+QByteArrayView Stream::bytes(int column) const
+{
+    // Text first, then its length, as SQLite asks, so the length is that of the UTF-8 form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+bool Stream::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+double Stream::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+QByteArrayView Stream::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+void Stream::bind(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index + 1, value) != SQLITE_OK)
+        fail();
+}
+
+void Stream::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(m_stmt, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
+void Stream::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index + 1);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index + 1, value.toDouble());
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, index + 1, value.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray blob = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index + 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            bind(index, value.toString());
+            return;
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void Stream::run()
+{
+    while (next()) {
+    }
+    sqlite3_reset(m_stmt);
+}
+
+} // namespace Db

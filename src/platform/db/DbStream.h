@@ -1,0 +1,75 @@
+// A statement run straight on SQLite under a Qt connection, for passes over many rows or many
+// inserts, where a QVariant for every value would cost more than the statement itself.
+#pragma once
+
+#include "db/Db.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Db {
+
+class Stream
+{
+public:
+    // Prepares the statement and binds the values in order; throws DbError as Query does.
+    explicit Stream(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = database());
+    ~Stream();
+
+    // The next row; false after the last. A failure throws DbError.
+    bool next();
+    // A text as its UTF-8 bytes, empty for null; valid until the next row.
+    QByteArrayView bytes(int column) const;
+    bool isNull(int column) const;
+    // A number, 0 for null.
+    double real(int column) const;
+    // A blob's bytes, empty for null; valid until the next row.
+    QByteArrayView blob(int column) const;
+
+    // Writing: bind values by place (from 0), run, and bind the next row's values.
+    void bind(int index, double value);
+    void bind(int index, const QString &text);
+    void bind(int index, const QVariant &value);
+    void run();
+
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+private:
+    [[noreturn]] void fail() const;
+
+    QSqlDatabase m_db;   // keeps the connection open while the statement lives
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// While it lives, the connection knows the aggregate `name(label, value)`: per group, the sum of
+// the values under each of the given labels and then the sum of all of them, as a blob of
+// labels + 1 doubles (null when the group had no row). Labels compare as the NOCASE columns do,
+// ASCII letters without regard to case, and a null label reads as the empty one; values under any
+// other label count only in the last sum. It lays a group's rows out side by side in one pass.
+class LabelSums
+{
+public:
+    LabelSums(const QString &name, const QStringList &labels, const QSqlDatabase &db = database());
+    ~LabelSums();
+    // The sums of one group's blob, labels + 1 of them; zeros for a null blob.
+    static void read(QByteArrayView blob, double *sums, int count);
+
+    LabelSums(const LabelSums &) = delete;
+    LabelSums &operator=(const LabelSums &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    sqlite3 *m_handle = nullptr;
+    QByteArray m_name;
+};
+
+} // namespace Db
