@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "accounts/UDRBG.h"
+#include "accounts/UPartners.h"
 #include "db/Db.h"
 #include "excel/Workbook.h"
 #include "shell/MainState.h"
@@ -34,19 +35,6 @@ const QString ProductModel = QStringLiteral("商品规格");
 const QString ProductCode = QStringLiteral("商品编码");
 
 bool isId(const QString &name) { return name == QLatin1String("ID") || name == QLatin1String("id"); }
-
-QString kindWord(int type)
-{
-    switch (type) {
-    case 1:
-        return QStringLiteral("客户");
-    case 2:
-        return QStringLiteral("供货商");
-    case 3:
-        return QStringLiteral("往来单位");
-    }
-    return QString();
-}
 
 QString partnerSelect(const QString &kind)
 {
@@ -142,8 +130,8 @@ ImportTarget TargetFor(ImportSource source, const MainState &state)
     case ImportSource::Partners: {
         const int type = state.PartnerType >= 1 && state.PartnerType <= 3 ? state.PartnerType : 1;
         t.PartnerType = type;
-        t.TargetTitle = kindWord(type) + QStringLiteral("清单");
-        t.TargetSQL = partnerSelect(kindWord(type));
+        t.TargetTitle = Partners::KindWord(type) + QStringLiteral("清单");
+        t.TargetSQL = partnerSelect(Partners::KindWord(type));
         break;
     }
     case ImportSource::Transfers:
@@ -273,7 +261,7 @@ QString MissingColumnMessage(const ImportTarget &target, const QStringList &fiel
     }
     const bool hasShortName = std::any_of(fields.begin(), fields.end(), [](const QString &f) { return f.contains(ShortName); });
     if (hasShortName && !mapped([](const QString &f) { return f.contains(ShortName); }))
-        return QStringLiteral("EXCEL中缺少列名") + kindWord(target.PartnerType) + ShortName + tail;
+        return QStringLiteral("EXCEL中缺少列名") + Partners::KindWord(target.PartnerType) + ShortName + tail;
     if (target.LedgerImport) {
         for (const QString &f : fields)
             if (f.contains(Quantity)) {
@@ -397,7 +385,7 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
     const int totalField = table.indexOf(Total), paidField = table.indexOf(Paid), owedField = table.indexOf(Owed);
     const int warehouseField = table.indexOf(Warehouse);
     const int typeField = table.indexOf(QStringLiteral("peotype"));
-    const QString shortNameField = kindWord(target.PartnerType) + ShortName;
+    const QString shortNameField = Partners::KindWord(target.PartnerType) + ShortName;
     const int nameField = target.PartnerType ? table.indexOf(shortNameField) : -1;
     // Mapped fields in the order their columns were found.
     QList<int> mapped;
@@ -492,7 +480,7 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
                     duplicate.raw().bindValue(1, QString::number(target.PartnerType));
                     duplicate.exec();
                     if (duplicate.next()) {
-                        const QString text = kindWord(target.PartnerType) + QStringLiteral("简称:\"") + name
+                        const QString text = Partners::KindWord(target.PartnerType) + QStringLiteral("简称:\"") + name
                                              + QStringLiteral("\" 主联系人:\"") + duplicate.value(0).toString()
                                              + QStringLiteral("\",此联系人已存在,不导入");
                         skipDetails << QStringLiteral("EXCEL第%1行记录,").arg(r) + text;
