@@ -524,25 +524,30 @@ void TFrmCKDB::refreshStockLabel()
     Labkc->setStyleSheet(label.red ? QStringLiteral("color: red;") : QString());
 }
 
+namespace {
+
+// The other box offers every warehouse but the one chosen, the main one first unless it was chosen.
+void offerOtherWarehouses(QComboBox *box, const QString &chosen)
+{
+    QStringList others;
+    for (const QString &name : SharedLists::warehouses())
+        if (name.compare(chosen, Qt::CaseInsensitive) != 0)
+            others << name;
+    FillKeepingText(box, others, chosen == Names::MainWarehouse ? QString() : Names::MainWarehouse);
+}
+
+} // namespace
+
 void TFrmCKDB::Com_dcckClick()
 {
     const QString source = Com_dcck->currentText().trimmed();
-    QStringList others;
-    for (const QString &name : SharedLists::warehouses())
-        if (name.compare(source, Qt::CaseInsensitive) != 0)
-            others << name;
-    FillKeepingText(Com_drck, others, source == Names::MainWarehouse ? QString() : Names::MainWarehouse);
+    offerOtherWarehouses(Com_drck, source);
     Edit_productmoney->setText(TransferPriceOfCode(source, Edit_productNumber->text().trimmed()));
 }
 
 void TFrmCKDB::Com_drckClick()
 {
-    const QString destination = Com_drck->currentText().trimmed();
-    QStringList others;
-    for (const QString &name : SharedLists::warehouses())
-        if (name.compare(destination, Qt::CaseInsensitive) != 0)
-            others << name;
-    FillKeepingText(Com_dcck, others, destination == Names::MainWarehouse ? QString() : Names::MainWarehouse);
+    offerOtherWarehouses(Com_dcck, Com_drck->currentText().trimmed());
 }
 
 void TFrmCKDB::But_FCodeClick()
