@@ -2,6 +2,7 @@
 // entry sheets without leaving them.
 #include "accounts/UFrmWLDW.h"
 
+#include "accounts/UPartnerCard.h"
 #include "accounts/UPartners.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
@@ -139,8 +140,7 @@ void TFrmWLDW::FormShow()
 
 void TFrmWLDW::spSkinButton7Click()
 {
-    Partners::Fields f;
-    f.name = EdPeoName->text();
+    Partners::Fields f = TypedPartnerFields(*this);
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(PartnerKind + QStringLiteral("名称不能为空！"), QStringLiteral("提示"), this);
         EdPeoName->setFocus();
@@ -151,21 +151,9 @@ void TFrmWLDW::spSkinButton7Click()
                        Prompt::applicationTitle(), this);
         return;
     }
-    f.contact = EdPeoContPeoname->text();
-    f.company = EdPeoCompanyname->text();
-    f.tel = EdPeoTel->text();
-    f.mobile = EdPeomobil->text();
-    f.email = EdPeoEmail->text();
-    f.fax = EdPeofax->text();
-    f.address = MemoPeoAddr->toPlainText();
-    f.postcode = EdPeopostcode->text();
-    f.sex = edpeosex->currentText();
-    f.job = edpeojob->currentText();
-    f.qq = EdPeoQQ->text();
-    f.www = EdPeowww->text();
     // A salesman the user may not change is the user, whatever the box was made to show.
-    f.salesman = edPeoywy->isEnabled() ? edPeoywy->currentText() : UserDisplayName;
-    f.memo = MemoPeoMemo->toPlainText();
+    if (!edPeoywy->isEnabled())
+        f.salesman = UserDisplayName;
     if (!Guard::write([&] { Partners::Insert(f, PartnerType); }))
         return;
     accept();

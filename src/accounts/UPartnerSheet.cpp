@@ -3,6 +3,7 @@
 #include "accounts/UPartnerSheet.h"
 
 #include "accounts/UExcelImport.h"
+#include "accounts/UPartnerCard.h"
 #include "accounts/UPartners.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
@@ -293,27 +294,6 @@ void TPartnerSheet::FindClick()
                                  EdfindKh->text()));
 }
 
-Partners::Fields TPartnerSheet::typedFields() const
-{
-    Partners::Fields f;
-    f.name = EdPeoName->text();
-    f.contact = EdPeoContPeoname->text();
-    f.company = EdPeoCompanyname->text();
-    f.tel = EdPeoTel->text();
-    f.mobile = EdPeomobil->text();
-    f.email = EdPeoEmail->text();
-    f.fax = EdPeofax->text();
-    f.address = MemoPeoAddr->toPlainText();
-    f.postcode = EdPeopostcode->text();
-    f.sex = edpeosex->currentText();
-    f.job = edpeojob->currentText();
-    f.qq = EdPeoQQ->text();
-    f.www = EdPeowww->text();
-    f.salesman = edPeoywy->currentText();
-    f.memo = MemoPeoMemo->toPlainText();
-    return f;
-}
-
 void TPartnerSheet::RowClick(int row)
 {
     if (row < 0)
@@ -347,7 +327,7 @@ void TPartnerSheet::AddClick()
 {
     const int type = S().PartnerType;
     const QString kind = Partners::KindWord(type);
-    const Partners::Fields f = typedFields();
+    const Partners::Fields f = TypedPartnerFields(*this);
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(kind + QStringLiteral("名称不能为空！"));
         return;
@@ -373,7 +353,7 @@ void TPartnerSheet::EditClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    const Partners::Fields f = typedFields();
+    const Partners::Fields f = TypedPartnerFields(*this);
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(kind + QStringLiteral("简称不能为空！"));
         return;

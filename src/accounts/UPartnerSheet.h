@@ -14,10 +14,6 @@ class QPushButton;
 class QToolButton;
 struct GridPrintOptions;
 
-namespace Partners {
-struct Fields;
-}
-
 // What the list print of a kind carries: its title and the date and page footer.
 GridPrintOptions PartnerPrintOptions(const QString &kindWord);
 
@@ -60,7 +56,6 @@ public:
     void PrintClick();                         // SBKHGLPrintClick
 
 private:
-    Partners::Fields typedFields() const;
     void showList(const struct KeptQuery &query);
     void emptyFields();
 
