@@ -228,32 +228,14 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     layout->addWidget(takeNote);
     resize(680, 520);
 
-    // Enter is "确定" everywhere, never a second press of whichever button has the focus.
-    for (QPushButton *b : { But_sure, sbcancel, spSkinButton1 })
-        b->setAutoDefault(false);
     connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_productClassClick(); }));
     connect(Com_product, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_productClick(); }));
     connect(Com_model, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_modelClick(); }));
     connect(Com_number, &QComboBox::editTextChanged, this, Guard::guarded([this] { Com_numberChange(); }));
-    connect(Edbh, &QLineEdit::textChanged, this, Guard::guarded([this] { EdbhChange(); }));
-    connect(DBGridEhCX, &DataGrid::cellClicked, this, Guard::guarded([this] { DBGridEhCXCellClick(); }));
-    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, Guard::guarded([this] { DBGridEhCXDblClick(); }));
-    // Every refill puts the grid on its first row, which counts as moving onto it.
-    connect(DBGridEhCX, &DataGrid::loaded, this, Guard::guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
-    connect(But_sure, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
-
-    const QList<QWidget *> controls{ Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel,
-                                     spSkinButton1, DBGridEhCX->view(), Edbh };
-    endKeysOn(controls);
-    m_keys = new KeyPanel(this);
-    m_keys->addControls(controls);
-    m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
-    m_keys->bind(Qt::Key_Return, Guard::guarded([this] { But_sureClick(); }));
-    m_keys->bind(Qt::Key_F2, [this] { FocusClass(); });
-    m_keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
-    m_keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
+    m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
+                        { Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel, spSkinButton1,
+                          DBGridEhCX->view(), Edbh },
+                        [this] { FocusClass(); });
 }
 
 TFrm_findcode::~TFrm_findcode()
@@ -420,6 +402,32 @@ QPushButton *TProductLookup::buildSearch(QGroupBox *group)
     search->addLayout(row);
     search->addWidget(DBGridEhCX, 1);
     return take;
+}
+
+KeyPanel *TProductLookup::wireCommon(QPushButton *sure, QPushButton *take, QPushButton *cancel,
+                                     const QList<QWidget *> &controls, const std::function<void()> &focusFirst)
+{
+    // Enter is "确定" everywhere, never a second press of whichever button has the focus.
+    for (QPushButton *b : { sure, cancel, take })
+        b->setAutoDefault(false);
+    connect(Edbh, &QLineEdit::textChanged, this, Guard::guarded([this] { EdbhChange(); }));
+    connect(DBGridEhCX, &DataGrid::cellClicked, this, Guard::guarded([this] { DBGridEhCXCellClick(); }));
+    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, Guard::guarded([this] { DBGridEhCXDblClick(); }));
+    // Every refill puts the grid on its first row, which counts as moving onto it.
+    connect(DBGridEhCX, &DataGrid::loaded, this, Guard::guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
+    connect(sure, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
+    connect(take, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
+    connect(cancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+
+    endKeysOn(controls);
+    auto *keys = new KeyPanel(this);
+    keys->addControls(controls);
+    keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
+    keys->bind(Qt::Key_Return, Guard::guarded([this] { But_sureClick(); }));
+    keys->bind(Qt::Key_F2, focusFirst);
+    keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
+    keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
+    return keys;
 }
 
 void TProductLookup::endKeysOn(const QList<QWidget *> &controls)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class DataGrid;
@@ -61,6 +62,8 @@ public:
 
     virtual void FormShow() = 0;
     virtual void But_sureClick() = 0;
+    virtual void EdbhChange() = 0;
+    virtual void sbcancelClick() = 0;
     void DBGridEhCXCellClick();
     void DBGridEhCXDblClick();
     // F5, F6.
@@ -78,6 +81,11 @@ protected:
     QPushButton *buildSearch(QGroupBox *group);
     // Enter and Esc end with the window's key table on these controls.
     void endKeysOn(const QList<QWidget *> &controls);
+    // What both windows wire alike: the search box, the grid's click, double click and refill,
+    // 确定 and the take button, 取消, and the keys on `controls` (Esc, Enter, F5, F6; F2 runs
+    // `focusFirst`). The key table is returned.
+    KeyPanel *wireCommon(QPushButton *sure, QPushButton *take, QPushButton *cancel, const QList<QWidget *> &controls,
+                         const std::function<void()> &focusFirst);
     void showProducts(const ProductSetQuery &query);
     virtual void takeRow(int row) = 0;
 };
@@ -100,9 +108,9 @@ public:
     void Com_productClick();
     void Com_modelClick();
     void Com_numberChange();
-    void EdbhChange();
+    void EdbhChange() override;
     void But_sureClick() override;
-    void sbcancelClick();
+    void sbcancelClick() override;
     // F2.
     void FocusClass();
 

@@ -97,28 +97,10 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     layout->addWidget(takeNote);
     resize(680, 560);
 
-    // Enter is "确定" everywhere, never a second press of whichever button has the focus.
-    for (QPushButton *b : { But_sure, sbcancel, spSkinButton1 })
-        b->setAutoDefault(false);
     connect(Com_number, &QLineEdit::textChanged, this, Guard::guarded([this] { Com_numberChange(); }));
-    connect(Edbh, &QLineEdit::textChanged, this, Guard::guarded([this] { EdbhChange(); }));
-    connect(DBGridEhCX, &DataGrid::cellClicked, this, Guard::guarded([this] { DBGridEhCXCellClick(); }));
-    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, Guard::guarded([this] { DBGridEhCXDblClick(); }));
-    // Every refill puts the grid on its first row, which counts as moving onto it.
-    connect(DBGridEhCX, &DataGrid::loaded, this, Guard::guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
-    connect(But_sure, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
-
-    const QList<QWidget *> controls{ Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh };
-    endKeysOn(controls);
-    m_keys = new KeyPanel(this);
-    m_keys->addControls(controls);
-    m_keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
-    m_keys->bind(Qt::Key_Return, Guard::guarded([this] { But_sureClick(); }));
-    m_keys->bind(Qt::Key_F2, [this] { FocusCode(); });
-    m_keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
-    m_keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
+    m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
+                        { Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh },
+                        [this] { FocusCode(); });
 }
 
 TJH_findcode::~TJH_findcode()

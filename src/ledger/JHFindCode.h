@@ -29,11 +29,11 @@ public:
     QGroupBox *ProductGroup, *SearchGroup;
     void FormShow() override;
     void Com_numberChange();
-    void EdbhChange();
+    void EdbhChange() override;
     // "确定" hands over a known code: class and name as the labels show them, the chosen
     // specification and the code.
     void But_sureClick() override;
-    void sbcancelClick();
+    void sbcancelClick() override;
     // F2.
     void FocusCode();
 
