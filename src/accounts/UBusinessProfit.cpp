@@ -148,10 +148,7 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
     Period->FromEdit->setObjectName(QStringLiteral("DateEditFromLR"));
     Period->ToEdit->setObjectName(QStringLiteral("DateEditToLR"));
 
-    CBZZSYCK = named(new QComboBox(this), QStringLiteral("CBZZSYCK"));
-    CBZZSYCK->setEditable(true);
-    CBZZSYCK->setInsertPolicy(QComboBox::NoInsert);
-    CBZZSYCK->setMinimumWidth(110);
+    CBZZSYCK = Forms::editCombo(this, QStringLiteral("CBZZSYCK"), 110);
     auto *warehouseLabel = new QLabel(QStringLiteral("仓库"), this);
     warehouseLabel->setBuddy(CBZZSYCK);
     btncxsz = Forms::button(this, "btncxsz", QStringLiteral("查询"));

@@ -47,17 +47,12 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent)
     EdPeoEmail = edit(other, "EdPeoEmail");
     EdPeofax = edit(other, "EdPeofax");
     EdPeopostcode = edit(other, "EdPeopostcode");
-    edPeoywy = named(new QComboBox(other), QStringLiteral("edPeoywy"));
-    edPeoywy->setEditable(true);
-    edPeoywy->setInsertPolicy(QComboBox::NoInsert);
+    edPeoywy = Forms::editCombo(other, QStringLiteral("edPeoywy"));
     EdPeowww = edit(other, "EdPeowww");
     edpeosex = named(new QComboBox(other), QStringLiteral("edpeosex"));
     edpeosex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") });
     EdPeoQQ = edit(other, "EdPeoQQ");
-    edpeojob = named(new QComboBox(other), QStringLiteral("edpeojob"));
-    edpeojob->setEditable(true);
-    edpeojob->setInsertPolicy(QComboBox::NoInsert);
-    edpeojob->addItems({ QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"), QStringLiteral("书记"),
+    edpeojob = Forms::editCombo(other, QStringLiteral("edpeojob"), 0, { QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"), QStringLiteral("书记"),
                          QStringLiteral("局长"), QStringLiteral("处长"), QStringLiteral("主任"), QStringLiteral("项目经理"),
                          QStringLiteral("文员"), QStringLiteral("参谋"), QStringLiteral("其他") });
     MemoPeoMemo = memo(other, "MemoPeoMemo");

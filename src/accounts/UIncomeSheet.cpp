@@ -73,12 +73,7 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
 {
     EntryBox = new QGroupBox(QStringLiteral("其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，如员工工资，房租，税费等的管理）"),
                              this);
-    auto editCombo = [this](const char *name) {
-        auto *box = named(new QComboBox(EntryBox), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        return box;
-    };
+    auto editCombo = [this](const char *name) { return Forms::editCombo(EntryBox, QString::fromLatin1(name)); };
     ComHdmc = editCombo("ComHdmc");
     ComHdmc->setMinimumWidth(200);
     comwldw = editCombo("comwldw");
@@ -182,13 +177,7 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
         DetailItems << b;
     }
     DetailItems[0]->setChecked(true);
-    auto panelCombo = [this](const char *name) {
-        auto *box = named(new QComboBox(Panelsz), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(140);
-        return box;
-    };
+    auto panelCombo = [this](const char *name) { return Forms::editCombo(Panelsz, QString::fromLatin1(name), 140); };
     Comcxhdmc = panelCombo("Comcxhdmc");
     Comhdlb = panelCombo("Comhdlb");
     Comwldw1 = panelCombo("Comwldw1");

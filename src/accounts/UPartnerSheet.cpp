@@ -62,11 +62,7 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
         return m;
     };
     auto combo = [this](const char *name, const QStringList &items) {
-        auto *box = named(new QComboBox(EntryBox), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(items);
-        return box;
+        return Forms::editCombo(EntryBox, QString::fromLatin1(name), 0, items);
     };
     EdPeoName = edit("EdPeoName");
     EdPeoContPeoname = edit("EdPeoContPeoname");

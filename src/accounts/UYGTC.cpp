@@ -172,10 +172,7 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     Period->FromEdit->setObjectName(QStringLiteral("DateEditFromYGLR"));
     Period->ToEdit->setObjectName(QStringLiteral("DateEditToYGLR"));
 
-    comckYG = named(new QComboBox(this), QStringLiteral("comckYG"));
-    comckYG->setEditable(true);
-    comckYG->setInsertPolicy(QComboBox::NoInsert);
-    comckYG->setMinimumWidth(120);
+    comckYG = Forms::editCombo(this, QStringLiteral("comckYG"), 120);
     auto *warehouseLabel = new QLabel(QStringLiteral("仓    库"), this);
     warehouseLabel->setBuddy(comckYG);
 

@@ -218,11 +218,8 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
 
     auto *entryBox = new QGroupBox(QStringLiteral("调拨信息"), this);
     auto combo = [entryBox](const char *name, bool editable) {
-        auto *box = named(new QComboBox(entryBox), QString::fromLatin1(name));
+        QComboBox *box = Forms::editCombo(entryBox, QString::fromLatin1(name), 120);
         box->setEditable(editable);
-        if (editable)
-            box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(120);
         return box;
     };
     auto edit = [entryBox](const char *name, int length) {
@@ -338,13 +335,7 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
 
     // Search panel.
     PanelFind = named(new QGroupBox(QStringLiteral("调拨记录查询"), gpxs), QStringLiteral("PanelFind"));
-    auto findCombo = [this](const char *name) {
-        auto *box = named(new QComboBox(PanelFind), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(100);
-        return box;
-    };
+    auto findCombo = [this](const char *name) { return Forms::editCombo(PanelFind, QString::fromLatin1(name), 100); };
     Com_productClass = findCombo("Com_productClass");
     Com_product = findCombo("Com_product");
     Com_model = findCombo("Com_model");

@@ -89,11 +89,7 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
 
-    Com_user = new QComboBox(this);
-    Com_user->setObjectName(QStringLiteral("Com_user"));
-    Com_user->setEditable(true);
-    Com_user->setInsertPolicy(QComboBox::NoInsert);
-    Com_user->setMinimumWidth(200);
+    Com_user = Forms::editCombo(this, QStringLiteral("Com_user"), 200);
     Edit_Password = new QLineEdit(this);
     Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
     Edit_Password->setEchoMode(QLineEdit::Password);

@@ -38,15 +38,9 @@ TPeriodSelector::TPeriodSelector(const QString &name, const QList<YearSource> &m
     DayEdit = new QDateEdit(QDate::currentDate(), this);
     DayEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DayEdit->setCalendarPopup(true);
-    MonthBox = new QComboBox(this);
-    MonthBox->setEditable(true);
-    MonthBox->setInsertPolicy(QComboBox::NoInsert);
-    MonthBox->setMinimumWidth(70);
+    MonthBox = Forms::editCombo(this, QString(), 70);
     YearPanel = new QWidget(this);
-    YearBox = new QComboBox(YearPanel);
-    YearBox->setEditable(true);
-    YearBox->setInsertPolicy(QComboBox::NoInsert);
-    YearBox->setMinimumWidth(80);
+    YearBox = Forms::editCombo(YearPanel, QString(), 80);
     auto *yearLayout = new QHBoxLayout(YearPanel);
     yearLayout->setContentsMargins(0, 0, 0, 0);
     yearLayout->addWidget(new QLabel(QStringLiteral("月"), YearPanel));

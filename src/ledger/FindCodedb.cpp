@@ -174,10 +174,7 @@ void refill(QComboBox *box, const QStringList &items)
 
 QComboBox *listBox(QWidget *parent, const char *name, const QString &hint = QString())
 {
-    auto *box = Forms::named(new QComboBox(parent), QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(140);
+    auto *box = Forms::editCombo(parent, QString::fromLatin1(name), 140);
     box->setToolTip(hint);
     return box;
 }

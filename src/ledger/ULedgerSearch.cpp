@@ -43,13 +43,7 @@ TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), 
     choiceLayout->addWidget(GoodsAndReturns);
     ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), this), n(o.arrearsOnly));
     OperatorCaption = named(new QLabel(this), n(o.findOperatorCaption));
-    auto combo = [this](const char *name) {
-        auto *box = named(new QComboBox(this), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(110);
-        return box;
-    };
+    auto combo = [this](const char *name) { return Forms::editCombo(this, QString::fromLatin1(name), 110); };
     ClassBox = combo(o.findClass);
     ProductBox = combo(o.findName);
     ModelBox = combo(o.findSpec);

@@ -67,12 +67,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
 
     // Entry panel.
     EntryBox = named(new QGroupBox(side.text(side.goodsTitle), this), latin(o.entryBox));
-    auto editCombo = [this](const char *name) {
-        auto *box = named(new QComboBox(EntryBox), latin(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        return box;
-    };
+    auto editCombo = [this](const char *name) { return Forms::editCombo(EntryBox, latin(name)); };
     auto edit = [this](const char *name, int maxLength) {
         auto *e = named(new QLineEdit(EntryBox), latin(name));
         if (maxLength > 0)

@@ -2,10 +2,12 @@
 // and the row of buttons at the foot of a dialog.
 #pragma once
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 namespace Forms {
@@ -20,6 +22,18 @@ template <class W> W *named(W *w, const QString &name)
 inline QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     return named(new QPushButton(caption, parent), QString::fromLatin1(name));
+}
+
+// A box that takes typing but never adds what was typed to its list; 0 leaves its width to the layout.
+inline QComboBox *editCombo(QWidget *parent, const QString &name, int minimumWidth = 0, const QStringList &items = {})
+{
+    auto *box = named(new QComboBox(parent), name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    if (minimumWidth > 0)
+        box->setMinimumWidth(minimumWidth);
+    box->addItems(items);
+    return box;
 }
 
 // Buttons side by side at the right.
