@@ -147,15 +147,17 @@ void BuildCostTable(const ProfitRequest &r)
     spec.sold = with(c.sold, c.party);
     const SqlPiece table = UnitCostTable(spec);
     const QString name = CostTableName(r.by);
-    Db::Transaction tx;
-    Db::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+    // The table stays for the connection and is emptied for each query: SQLite refuses to drop a
+    // table while any list anywhere still has rows to fetch.
     // The key columns compare without case, as the ledger's own columns do.
-    Db::exec(QStringLiteral("CREATE TABLE %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
+    Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
                             "商品规格 TEXT COLLATE NOCASE, 商品编码 TEXT COLLATE NOCASE, 单件成本 REAL, "
                             "出库数量1 REAL, 出库金额1 REAL)")
-                 .arg(name));
+                 .arg(name.mid(5)));
+    Db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_key ON %2 (商品编码, 商品规格, 商品名称, 商品大类)").arg(name, name.mid(5)));
+    Db::Transaction tx;
+    Db::exec(QStringLiteral("DELETE FROM %1").arg(name));
     Db::exec(QStringLiteral("INSERT INTO %1 ").arg(name) + table.sql, table.values);
-    Db::exec(QStringLiteral("CREATE INDEX %1_key ON %2 (商品编码, 商品规格, 商品名称, 商品大类)").arg(name, name.mid(5)));
     tx.commit();
 }
 

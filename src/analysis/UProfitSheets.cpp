@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -184,13 +185,16 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     using F = GridColumn::Footer;
     const bool customer = N.by == ProfitBy::Customer;
     Detail->setColumns({
-        column(PartyField(N.by), 70, F::Text), column(QStringLiteral("商品大类"), 90), column(QStringLiteral("商品名称"), 120),
-        column(QStringLiteral("商品规格"), 90), column(QStringLiteral("商品编码"), 73), column(QStringLiteral("出货日期"), 80),
-        column(QStringLiteral("出货数量"), 60, F::Sum), column(QStringLiteral("出货单价"), 60),
-        column(QStringLiteral("出货合计"), 60, F::Sum), column(Cost, 60, F::Sum, 2), column(QStringLiteral("利润"), 60, F::Sum, 2),
-        column(QStringLiteral("已付金额"), 60, F::Sum), column(QStringLiteral("欠款金额"), 60, F::Sum),
-        customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 100),
+        column(PartyField(N.by), 90, F::Text), column(QStringLiteral("商品大类"), 70), column(QStringLiteral("商品名称"), 110),
+        column(QStringLiteral("商品规格"), 70), column(QStringLiteral("商品编码"), 105), column(QStringLiteral("出货日期"), 80),
+        column(QStringLiteral("出货数量"), 55, F::Sum), column(QStringLiteral("出货单价"), 65),
+        column(QStringLiteral("出货合计"), 100, F::Sum), column(Cost, 100, F::Sum, 2), column(QStringLiteral("利润"), 100, F::Sum, 2),
+        column(QStringLiteral("已付金额"), 100, F::Sum), column(QStringLiteral("欠款金额"), 100, F::Sum),
+        customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 60),
     });
+    // The last column takes the rest of the width.
+    Master->view()->horizontalHeader()->setStretchLastSection(true);
+    Detail->view()->horizontalHeader()->setStretchLastSection(true);
     connect(Lists, &MasterDetailGrid::detailOpened, this,
             [this] { Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder); });
 
@@ -336,19 +340,22 @@ void TProfitSheet::RunClick()
     QList<GridColumn> master;
     using F = GridColumn::Footer;
     if (customer)
-        master = { column(party, 70), column(QStringLiteral("销售数量合计"), 50), column(QStringLiteral("销售金额合计"), 50),
-                   column(Cost, 50), column(profit, 50), column(QStringLiteral("联系电话"), 35), column(QStringLiteral("手机"), 35),
-                   column(QStringLiteral("公司名"), 60), column(QStringLiteral("地址"), 90) };
+        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
+                   column(Cost, 120), column(profit, 120), column(QStringLiteral("联系电话"), 110), column(QStringLiteral("手机"), 110),
+                   column(QStringLiteral("公司名"), 160), column(QStringLiteral("地址"), 180) };
     else
-        master = { column(party, 70), column(QStringLiteral("销售数量合计"), 50), column(QStringLiteral("销售金额合计"), 50),
-                   column(Cost, 50), column(profit, 50), column(QStringLiteral("员工名"), 35) };
-    // Titles name the period; widths are the sheet's, wider on a wide screen.
+        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
+                   column(Cost, 120), column(profit, 120), column(QStringLiteral("员工名"), 140) };
+    // Titles name the period. A date range is too long to stand before each name: it heads the
+    // four columns as one.
+    const bool range = captions.PeriodKind == QStringLiteral("时间段");
+    const QFontMetrics metrics = Master->view()->horizontalHeader()->fontMetrics();
     for (int i = 1; i <= 4; ++i) {
-        master[i].title = captions.PeriodCaption + master[i].field;
+        master[i].title = captions.PeriodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
+        if (!range)
+            master[i].width = std::max(master[i].width, metrics.horizontalAdvance(master[i].title) + 16);
         master[i].maxDecimals = i >= 3 ? 2 : -1;
     }
-    for (GridColumn &c : master)
-        c.width = c.width * 2;
     master.prepend(column(MasterDetailGrid::marker(), 20));
     Master->setColumns(master);
 

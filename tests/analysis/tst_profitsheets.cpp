@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QtTest>
@@ -148,6 +149,11 @@ private slots:
         QCOMPARE(rows(DetailStatement(september()), detailColumns),
                  QStringList({ u("乙|2015-09-12|3|30|15|超级用户"), u("甲|2015-09-10|4|40|20|王五") }));
         QCOMPARE(rows(DetailStatement(september(), u("甲")), detailColumns), QStringList{ u("甲|2015-09-10|4|40|20|王五") });
+        // Rows without a customer form a master row of their own, which opens onto them alone.
+        Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
+                   "VALUES ('文具', '铅笔', 'HB', 'QB', 1, 15, '2015-09-13', '总仓库', NULL, '王五')"));
+        QCOMPARE(master(september()).last(), u("|1|15|10|5"));
+        QCOMPARE(rows(DetailStatement(september(), QVariant()), detailColumns), QStringList{ u("|2015-09-13|1|10|5|王五") });
     }
 
     void chainFollowsTheChosenParty()
@@ -260,7 +266,11 @@ private slots:
         QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
         QCOMPARE(w->S.AllCustomersQuery, 0);
 
+        // A list elsewhere with rows still to fetch does not keep a query from rebuilding its costs.
+        QSqlQuery pending(Db::database());
+        QVERIFY(pending.exec(u("SELECT * FROM ypck")) && pending.next());
         querySeptember(customers);
+        QVERIFY(Prompt::texts().isEmpty());
         DataGrid *m = customers->Master;
         QVERIFY(customers->Panel->isHidden());
         QCOMPARE(customers->Caption->text(), u("所有仓库9月客户利润"));
