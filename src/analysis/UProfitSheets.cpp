@@ -186,10 +186,10 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     const bool customer = N.by == ProfitBy::Customer;
     Detail->setColumns({
         column(PartyField(N.by), 90, F::Text), column(QStringLiteral("商品大类"), 70), column(QStringLiteral("商品名称"), 110),
-        column(QStringLiteral("商品规格"), 70), column(QStringLiteral("商品编码"), 105), column(QStringLiteral("出货日期"), 80),
+        column(QStringLiteral("商品规格"), 70), column(QStringLiteral("商品编码"), 118), column(QStringLiteral("出货日期"), 80),
         column(QStringLiteral("出货数量"), 55, F::Sum), column(QStringLiteral("出货单价"), 65),
-        column(QStringLiteral("出货合计"), 100, F::Sum), column(Cost, 100, F::Sum, 2), column(QStringLiteral("利润"), 100, F::Sum, 2),
-        column(QStringLiteral("已付金额"), 100, F::Sum), column(QStringLiteral("欠款金额"), 100, F::Sum),
+        column(QStringLiteral("出货合计"), 95, F::Sum), column(Cost, 95, F::Sum, 2), column(QStringLiteral("利润"), 95, F::Sum, 2),
+        column(QStringLiteral("已付金额"), 95, F::Sum), column(QStringLiteral("欠款金额"), 95, F::Sum),
         customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 60),
     });
     // The last column takes the rest of the width.
