@@ -121,18 +121,41 @@ void TSalesStatSheet::exportGrid()
     excel.ExportGrid(*Grid);
 }
 
-void TSalesStatSheet::load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums)
+QStringList TSalesStatSheet::load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums,
+                                  const QString &labelField)
 {
     Grid->setColumns(columns);
     Grid->setQuery(statement.sql, statement.values);
-    if (Grid->isEmpty())
-        return;
-    columns[0].footer = GridColumn::Footer::Text;
-    columns[0].footerText = QStringLiteral("合计");
-    for (GridColumn &c : columns)
-        if (sums.contains(c.field))
-            c.footer = GridColumn::Footer::Sum;
-    Grid->setColumns(columns);
+    if (!Grid->isEmpty()) {
+        columns[0].footer = GridColumn::Footer::Text;
+        columns[0].footerText = QStringLiteral("合计");
+        for (GridColumn &c : columns)
+            if (sums.contains(c.field))
+                c.footer = GridColumn::Footer::Sum;
+        Grid->setColumns(columns);
+    }
+    Grid->fetchAll();
+    QStringList labels;
+    for (int r = 0; r < Grid->rowCount(); ++r)
+        labels << Grid->value(r, labelField).toString();
+    return labels;
+}
+
+void TSalesStatSheet::whileFilling(const std::function<void()> &fill)
+{
+    m_filling = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{ m_filling };
+    fill();
+}
+
+void TSalesStatSheet::SheetShow()
+{
+    m_host.clearcolumns();
+    whileFilling([this] { presetFilters(); });
+    Statistics();
 }
 
 void TSalesStatSheet::fillYears(QComboBox *box, const QString &after)
@@ -262,33 +285,24 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
 }
 
-void TPeriodStatSheet::SheetShow()
+void TPeriodStatSheet::presetFilters()
 {
-    m_host.clearcolumns();
     const QDate today = QDate::currentDate();
-    {
-        m_filling = true;
-        struct Done {
-            bool &flag;
-            ~Done() { flag = false; }
-        } done{ m_filling };
-        fillYears(YearBox);
-        YearBox->setEditText(QString::number(today.year()));
-        if (MonthBox)
-            MonthBox->setEditText(QString::number(today.month()));
-        fillWarehouses(WarehouseBox);
+    fillYears(YearBox);
+    YearBox->setEditText(QString::number(today.year()));
+    if (MonthBox)
+        MonthBox->setEditText(QString::number(today.month()));
+    fillWarehouses(WarehouseBox);
 
-        const IniFile &ini = m_host.settings();
-        ModeItems.value(Usettings::read(ini, N.modeKey) == 1 ? 1 : 0)->setChecked(true);
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            ContentItems[i]->setChecked(Usettings::read(ini, N.tickKeys[i]));
-            any = any || ContentItems[i]->isChecked();
-        }
-        if (!any)
-            ContentItems[0]->setChecked(true);
+    const IniFile &ini = m_host.settings();
+    ModeItems.value(Usettings::read(ini, N.modeKey) == 1 ? 1 : 0)->setChecked(true);
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        ContentItems[i]->setChecked(Usettings::read(ini, N.tickKeys[i]));
+        any = any || ContentItems[i]->isChecked();
     }
-    Statistics();
+    if (!any)
+        ContentItems[0]->setChecked(true);
 }
 
 void TPeriodStatSheet::SheetExit()
@@ -319,15 +333,13 @@ void TPeriodStatSheet::Statistics()
     const QString label = N.daily ? QStringLiteral("日") : QStringLiteral("月份");
     // The daily amounts have three places; the grid shows at most two.
     const int shown = N.daily ? 2 : -1;
-    load(statement, { column(label, 40), column(Actual, 80, shown), column(Out, 80, shown), column(Back, 80, shown) },
-         { Actual, Out, Back });
-
-    Chart->setTitle(title);
-    Grid->fetchAll();
-    QStringList labels;
+    QStringList labels = load(statement,
+                              { column(label, 40), column(Actual, 80, shown), column(Out, 80, shown), column(Back, 80, shown) },
+                              { Actual, Out, Back }, label);
     const QString unit = N.daily ? QStringLiteral("日") : QStringLiteral("月");
-    for (int r = 0; r < Grid->rowCount(); ++r)
-        labels << Grid->value(r, label).toString() + unit;
+    for (QString &l : labels)
+        l += unit;
+    Chart->setTitle(title);
     Chart->setPoints(labels, { amounts(Grid, Actual), amounts(Grid, Out), amounts(Grid, Back) });
     ModeClick();
 }
@@ -410,7 +422,7 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
 }
 
-void TShareStatSheet::FillFilters()
+void TShareStatSheet::presetFilters()
 {
     const QDate today = QDate::currentDate();
     fillYears(YearBox, AllYearsText);
@@ -423,31 +435,13 @@ void TShareStatSheet::FillFilters()
     fillWarehouses(WarehouseBox);
 }
 
-void TShareStatSheet::SheetShow()
-{
-    m_host.clearcolumns();
-    {
-        m_filling = true;
-        struct Done {
-            bool &flag;
-            ~Done() { flag = false; }
-        } done{ m_filling };
-        FillFilters();
-    }
-    Statistics();
-}
-
 QString TShareStatSheet::chartTitle() const { return Chart->title(); }
 
 void TShareStatSheet::Statistics()
 {
     if (YearBox->currentText() == AllYearsText) {
-        if (MonthBox->currentText() != AllMonthsText) {
-            // Its own change would run the statistics a second time.
-            m_filling = true;
-            MonthBox->setEditText(AllMonthsText);
-            m_filling = false;
-        }
+        if (MonthBox->currentText() != AllMonthsText)
+            whileFilling([this] { MonthBox->setEditText(AllMonthsText); });
         MonthBox->setEnabled(false);
     } else {
         MonthBox->setEnabled(true);
@@ -456,15 +450,13 @@ void TShareStatSheet::Statistics()
     const SqlPiece statement = ShareSalesStatement(N.by, year, month, warehouse);
     const QString person = N.by == ShareBy::Staff ? QStringLiteral("员工") : QStringLiteral("客户");
     const QString money = QStringLiteral("销售金额");
-    load(statement, { column(person, 80), column(money, 80), column(QStringLiteral("所占百分比"), 100) }, { money });
-
+    QStringList labels =
+        load(statement, { column(person, 80), column(money, 80), column(QStringLiteral("所占百分比"), 100) }, { money }, person);
+    if (N.by == ShareBy::Customer)
+        for (QString &name : labels)
+            if (name.isEmpty())
+                name = QStringLiteral("未知客户");
     Chart->setTitle(ShareChartTitle(N.by, year, month, warehouse));
-    Grid->fetchAll();
-    QStringList labels;
-    for (int r = 0; r < Grid->rowCount(); ++r) {
-        const QString name = Grid->value(r, person).toString();
-        labels << (N.by == ShareBy::Customer && name.isEmpty() ? QStringLiteral("未知客户") : name);
-    }
     Chart->setSlices(labels, amounts(Grid, money));
     ModeClick();
 }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class QButtonGroup;
 class QCheckBox;
@@ -41,6 +43,14 @@ public:
     void exportGrid();
     virtual QString chartTitle() const = 0;
 
+    // The show hook (spSkinTabSheet5Show, 6, 9, 10): the column sets emptied, the boxes preset
+    // with their change handlers held back, then the statistic once.
+    void SheetShow();
+    // The statistic of the boxes: the grid, then the chart of its rows.
+    virtual void Statistics() = 0;
+    // The chart's display mode as the sheet's choices say.
+    virtual void ModeClick() = 0;
+
 protected:
     // The two names are those of the strip's buttons to the monthly and the staff sheets.
     TSalesStatSheet(SheetHost &host, QWidget *page, const QString &name, const char *toMonthly, const char *toStaff);
@@ -49,8 +59,13 @@ protected:
     void makeGrid(const char *grid, const char *print, const char *excel);
     // Shows the statement's rows; footers ("合计" under the first column, sums under `sums`) only
     // when there are rows. The statement is built before anything changes, so a refused input
-    // leaves the sheet as it was.
-    void load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums);
+    // leaves the sheet as it was. Returns every row's text of `labelField`, for the chart.
+    QStringList load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums,
+                     const QString &labelField);
+    // The boxes as the sheet shows them first.
+    virtual void presetFilters() = 0;
+    // Runs `fill` while the boxes' change handlers wait: each change would run the statistic.
+    void whileFilling(const std::function<void()> &fill);
     void fillYears(QComboBox *box, const QString &after = QString());
     static void fillWarehouses(QComboBox *box);
 
@@ -88,11 +103,13 @@ public:
     QList<QCheckBox *> ContentItems;
     TPeriodChart *Chart;       // Chart1 / Chart4
 
-    void SheetShow();          // spSkinTabSheet6Show / spSkinTabSheet10Show
     void SheetExit();          // stores the chart settings
-    void Statistics();         // Com_yearChange / comdayyearClick
-    void ModeClick();          // RBXSFSClick / RBDAYXSFSClick
+    void Statistics() override;   // Com_yearChange / comdayyearClick
+    void ModeClick() override;    // RBXSFSClick / RBDAYXSFSClick
     QString chartTitle() const override;
+
+protected:
+    void presetFilters() override;   // the year, month and warehouse, and the chart's settings
 };
 
 // Names of the staff and the customer sheet.
@@ -121,9 +138,10 @@ public:
     QList<QRadioButton *> ModeItems;
     TShareChart *Chart;        // Chart2 / Chart3
 
-    void SheetShow();          // spSkinTabSheet5Show / spSkinTabSheet9Show
-    void FillFilters();        // FillStaffStatFilters / FillCustomerStatFilters
-    void Statistics();         // Com_peryearChange / comkhtjyearChange
-    void ModeClick();          // SBKhxstjxsfsClick
+    void Statistics() override;   // Com_peryearChange / comkhtjyearChange
+    void ModeClick() override;    // SBKhxstjxsfsClick
     QString chartTitle() const override;
+
+protected:
+    void presetFilters() override;   // FillStaffStatFilters / FillCustomerStatFilters
 };
