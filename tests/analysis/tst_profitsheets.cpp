@@ -322,6 +322,12 @@ private slots:
                 printed << b.text;
         QVERIFY(printed.contains(u("鑫源所有仓库9月客户利润")));
         QVERIFY(printed.contains(u("2015-09-12")));
+
+        // The month preset keeps a month already chosen, and names the default warehouse.
+        QTest::keyClick(m->view(), Qt::Key_F7);
+        QCOMPARE(w->S.PeriodKind, u("9月"));
+        QCOMPARE(customers->Caption->text(), u("总仓库9月客户利润"));
+        QCOMPARE(m->rowCount(), 2);
     }
 
     void staffSheet()
