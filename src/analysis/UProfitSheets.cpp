@@ -17,6 +17,7 @@
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,7 +68,14 @@ QComboBox *combo(QWidget *parent, const char *name)
     auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(110);
+    box->setMinimumWidth(130);
+    // The list opens as wide as its longest item, however narrow the box.
+    const auto fit = [box] {
+        QAbstractItemView *list = box->view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8);
+    };
+    QObject::connect(box->model(), &QAbstractItemModel::rowsInserted, box, fit);
+    QObject::connect(box->model(), &QAbstractItemModel::modelReset, box, fit);
     return box;
 }
 
