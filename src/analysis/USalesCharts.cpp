@@ -33,11 +33,12 @@ void fitAxis(QValueAxis *axis, double low, double high)
 
 } // namespace
 
-TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(parent)
+TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
     setRenderHint(QPainter::Antialiasing);
-    auto *chart = new QChart;
+    // The view owns the chart it was made with; one set later would leave the first behind.
+    QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_bars = new QBarSeries(chart);
     m_bars->setLabelsVisible(true);
@@ -68,7 +69,6 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(pa
         line->attachAxis(m_axisX);
         line->attachAxis(m_axisY);
     }
-    setChart(chart);
     applyMode(false, { true, false, false });
 }
 
@@ -154,11 +154,12 @@ QColor TPeriodChart::seriesColor(int series) const
 
 // ---- Shares ----
 
-TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : QChartView(parent)
+TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
     setRenderHint(QPainter::Antialiasing);
-    auto *chart = new QChart;
+    // The view owns the chart it was made with; one set later would leave the first behind.
+    QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_pie = new QPieSeries(chart);
     m_pie->setPieSize(0.6);
@@ -177,7 +178,6 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
         m_bars->attachAxis(m_axisX);
         m_bars->attachAxis(m_axisY);
     }
-    setChart(chart);
 }
 
 void TShareChart::setTitle(const QString &title) { chart()->setTitle(title); }

@@ -1,5 +1,6 @@
 // Tests of the panel keys: function keys and Esc run their handlers, Enter walks the field chain,
 // and amount fields keep only digits and the point, from keys and from input methods.
+#include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
 
 #include <QComboBox>
@@ -56,6 +57,7 @@ private slots:
     void enterInDialogDoesNotPressDefaultButton();
     void enterInEditableComboAddsNoItem();
     void survivesDestroyedWidgets();
+    void focusExitSkipsAControlBeingDestroyed();
     void amountKeepsDigitsAndPoint_data();
     void amountKeepsDigitsAndPoint();
     void amountLetsEditingKeysThrough();
@@ -230,6 +232,50 @@ void TestKeys::survivesDestroyedWidgets()
     ownedPanel->bind(Qt::Key_Escape, [owner] { delete owner; });
     sendKey(b, Qt::Key_Escape);
     sendKey(b, Qt::Key_Escape);
+}
+
+namespace {
+// A sheet whose focus handlers write its own state, as the entry sheets' do.
+class HookedWindow : public QWidget
+{
+public:
+    explicit HookedWindow(QList<QString> *log)
+    {
+        edit = new QLineEdit(this);
+        combo = new QComboBox(this);
+        combo->setEditable(true);
+        other = new QLineEdit(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{ edit, combo })
+            FocusHooks::onExit(w, [this, log, w] { *log << (closing ? QStringLiteral("after close ") : QString()) + w->metaObject()->className(); });
+    }
+    ~HookedWindow() override { closing = true; }
+    QLineEdit *edit, *other;
+    QComboBox *combo;
+    bool closing = false;
+};
+} // namespace
+
+void TestKeys::focusExitSkipsAControlBeingDestroyed()
+{
+    for (const bool onCombo : { false, true }) {
+        // The hooked sheet sits in a window that stays, as the sheets sit in the main window.
+        QWidget frame;
+        QList<QString> log;
+        auto *window = new HookedWindow(&log);
+        window->setParent(&frame);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        QWidget *hooked = onCombo ? static_cast<QWidget *>(window->combo) : window->edit;
+        window->other->setFocus();
+        log.clear();
+        hooked->setFocus();
+        window->other->setFocus();
+        hooked->setFocus();
+        QCOMPARE(log, QList<QString>{ QString::fromLatin1(hooked->metaObject()->className()) });
+        // The control still has the focus as its sheet goes: its handler stays silent.
+        delete window;
+        QCOMPARE(log.size(), 1);
+    }
 }
 
 void TestKeys::amountKeepsDigitsAndPoint_data()
