@@ -49,7 +49,9 @@ struct LabelMap {
 
     int slot(QByteArrayView label)
     {
-        if (lastSlot != -2 && size_t(label.size()) == last.size() && std::memcmp(label.data(), last.data(), last.size()) == 0)
+        // An empty label may come without a buffer at all.
+        if (lastSlot != -2 && size_t(label.size()) == last.size()
+            && (last.empty() || std::memcmp(label.data(), last.data(), last.size()) == 0))
             return lastSlot;
         last.assign(label.data(), size_t(label.size()));
         auto it = slotOfStored.find(last);
