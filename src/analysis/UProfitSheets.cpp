@@ -335,8 +335,7 @@ void TProfitSheet::RunClick()
 {
     const ProfitRequest r = request();
     const ProfitCaptions captions = ProfitCaptionsOf(r);
-    // Both lists go first: a refused statement leaves them empty, and no open read holds the
-    // cost table that is built anew.
+    // Both lists go first: a refused statement leaves them empty.
     Lists->closeDetail();
     Master->clear();
     m_loaded = false;
