@@ -138,11 +138,7 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     auto *searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"), this);
     Edbh = named(new QLineEdit(searchBox), QStringLiteral("Edbh"));
     Edbh->setMaxLength(10);
-    auto *searchLabel = new QLabel(QStringLiteral("输入活动名称快速查询："), searchBox);
-    searchLabel->setBuddy(Edbh);
-    auto *searchRow = new QHBoxLayout(searchBox);
-    searchRow->addWidget(searchLabel);
-    searchRow->addWidget(Edbh, 1);
+    searchBox->setLayout(Forms::captionedRow(searchBox, QStringLiteral("输入活动名称快速查询："), Edbh));
 
     btnadd = Forms::button(this, "btnadd", QStringLiteral("增加"));
     btnedit = Forms::button(this, "btnedit", QStringLiteral("修改"));

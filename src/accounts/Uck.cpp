@@ -73,14 +73,7 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     SBFindKH = Forms::button(PalKhgl, "SBFindKH", QStringLiteral("查询"));
     SBFINDKhglALL = Forms::button(PalKhgl, "SBFINDKhglALL", QStringLiteral("全部记录"));
     SBCANCELFIND = Forms::button(PalKhgl, "SBCANCELFIND", QStringLiteral("取消"));
-    auto *findRow = new QHBoxLayout;
-    auto *findCaption = new QLabel(QStringLiteral("查询内容"), PalKhgl);
-    findCaption->setBuddy(EdfindKh);
-    findRow->addWidget(findCaption);
-    findRow->addWidget(EdfindKh, 1);
-    findRow->addWidget(SBFindKH);
-    findRow->addWidget(SBFINDKhglALL);
-    findRow->addWidget(SBCANCELFIND);
+    auto *findRow = Forms::captionedRow(PalKhgl, QStringLiteral("查询内容"), EdfindKh, { SBFindKH, SBFINDKhglALL, SBCANCELFIND });
     auto *findLayout = new QVBoxLayout(PalKhgl);
     findLayout->addWidget(FindHint);
     findLayout->addLayout(findRow);

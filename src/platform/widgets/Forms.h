@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -34,6 +35,20 @@ inline QComboBox *editCombo(QWidget *parent, const QString &name, int minimumWid
         box->setMinimumWidth(minimumWidth);
     box->addItems(items);
     return box;
+}
+
+// A caption and its box, which takes the spare width, then the buttons that act on it, in one row.
+inline QHBoxLayout *captionedRow(QWidget *parent, const QString &caption, QWidget *box,
+                                 std::initializer_list<QWidget *> after = {})
+{
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    for (QWidget *w : after)
+        row->addWidget(w);
+    return row;
 }
 
 // Buttons side by side at the right.
