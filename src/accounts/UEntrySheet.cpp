@@ -2,6 +2,8 @@
 #include "accounts/UEntrySheet.h"
 
 #include "accounts/UDREXECEL.h"
+#include "grid/ChosenRows.h"
+#include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -44,13 +46,31 @@ QToolButton *TEntrySheet::excelButton(QWidget *parent, const QString &objectName
     return button;
 }
 
-bool TEntrySheet::mayChange(QPushButton *button)
+bool TEntrySheet::mayChangeChosen(QPushButton *button)
 {
-    if (!S().R.noeditright)
-        return true;
-    button->setEnabled(false);
-    Prompt::inform(QStringLiteral("您无此权限。"));
-    return false;
+    if (S().R.noeditright) {
+        button->setEnabled(false);
+        Prompt::inform(QStringLiteral("您无此权限。"));
+        return false;
+    }
+    // Only the row the user chose is changed, never whichever row the list happens to stand on.
+    if (m_selectedId.isEmpty()) {
+        Prompt::inform(QStringLiteral("当前表记录为空。"));
+        return false;
+    }
+    return true;
+}
+
+bool TEntrySheet::deleteChosenRows(DataGrid &grid, const QString &field, const QString &table, const QString &idColumn)
+{
+    int deleted = 0;
+    if (!ChosenRows::deleteChosen(grid, field, m_selectedId.toLongLong(), table, idColumn, nullptr, &deleted))
+        return false;
+    // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
+    m_selectedId.clear();
+    grid.reload();
+    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"));
+    return deleted > 0;
 }
 
 void TEntrySheet::ImportClick()

@@ -40,8 +40,12 @@ protected:
     void bindEntryKeys(KeyPanel *keys, const EntryActions &actions);
     // The 导入/出EXCEL(F7) button: it has no action of its own; its menu offers the import.
     QToolButton *excelButton(QWidget *parent, const QString &objectName, const QString &menuName);
-    // A user without the right to change rows is told so and finds `button` disabled from then on.
-    bool mayChange(QPushButton *button);
+    // 修改 and 删除 need the right to change rows and a row clicked since the list was loaded. A
+    // user without the right is told so and finds `button` disabled from then on.
+    bool mayChangeChosen(QPushButton *button);
+    // 删除: asks, deletes the chosen rows of `grid` (`field` holds the key of `idColumn` in `table`),
+    // forgets the choice, reloads the list and says how it went. False when nothing was deleted.
+    bool deleteChosenRows(DataGrid &grid, const QString &field, const QString &table, const QString &idColumn);
     void previewList(DataGrid &grid, const GridPrintOptions &options);
 
     SheetHost &m_host;

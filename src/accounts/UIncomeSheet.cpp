@@ -9,7 +9,6 @@
 #include "accounts/UIncome.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
-#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumns.h"
 #include "ini/IniFile.h"
@@ -46,7 +45,6 @@ namespace {
 
 const QString ActivityPrompt = QStringLiteral("新增或选择活动名点右边放大镜");
 const QString Failed = QStringLiteral("数据处理失败！");
-const QString NothingChosen = QStringLiteral("当前表记录为空。");
 
 QList<GridColumn> detailColumns()
 {
@@ -402,13 +400,8 @@ void TIncomeSheet::AddClick()
 
 void TIncomeSheet::EditClick()
 {
-    if (!mayChange(szeditbtn))
+    if (!mayChangeChosen(szeditbtn))
         return;
-    // Only the entry the user chose is rewritten; right after a load nothing is chosen.
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(NothingChosen);
-        return;
-    }
     double amount = 0;
     if (!checkEntry(amount))
         return;
@@ -427,20 +420,8 @@ void TIncomeSheet::EditClick()
 
 void TIncomeSheet::DeleteClick()
 {
-    if (!mayChange(szdelbtn))
-        return;
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(NothingChosen);
-        return;
-    }
-    int deleted = 0;
-    if (!ChosenRows::deleteChosen(*DBGridEh6, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("zjsz"),
-                                  QStringLiteral("ID"), nullptr, &deleted))
-        return;
-    // The chosen rows are gone: another delete must not take whichever row the list now stands on.
-    m_selectedId.clear();
-    DBGridEh6->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    if (mayChangeChosen(szdelbtn))
+        deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID"));
 }
 
 void TIncomeSheet::OpenQueryClick()

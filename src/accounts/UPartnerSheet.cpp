@@ -5,7 +5,6 @@
 #include "accounts/UExcelImport.h"
 #include "accounts/UPartnerCard.h"
 #include "accounts/UPartners.h"
-#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "data/ULists.h"
@@ -145,14 +144,8 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
     FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
     FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
     CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
-    auto *findRow = new QHBoxLayout;
-    auto *findCaption = new QLabel(QStringLiteral("查询内容"), FindBox);
-    findCaption->setBuddy(EdfindKh);
-    findRow->addWidget(findCaption);
-    findRow->addWidget(EdfindKh, 1);
-    findRow->addWidget(FindButton);
-    findRow->addWidget(FindAllButton);
-    findRow->addWidget(CancelFindButton);
+    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), EdfindKh,
+                                        { FindButton, FindAllButton, CancelFindButton });
     auto *findLayout = new QVBoxLayout(FindBox);
     findLayout->addWidget(FindHint);
     findLayout->addLayout(findRow);
@@ -342,13 +335,8 @@ void TPartnerSheet::EditClick()
 {
     const int type = S().PartnerType;
     const QString kind = Partners::KindWord(type);
-    if (!mayChange(DeleteButton))
+    if (!mayChangeChosen(DeleteButton))
         return;
-    // Only the row the user chose is rewritten, never whichever row the list happens to stand on.
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(QStringLiteral("当前表记录为空。"));
-        return;
-    }
     const Partners::Fields f = TypedPartnerFields(*this);
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(kind + QStringLiteral("简称不能为空！"));
@@ -373,21 +361,9 @@ void TPartnerSheet::EditClick()
 
 void TPartnerSheet::DeleteClick()
 {
-    if (!mayChange(DeleteButton))
-        return;
-    if (m_selectedId.isEmpty()) {
-        Prompt::inform(QStringLiteral("当前表记录为空。"));
-        return;
-    }
-    int deleted = 0;
-    if (!ChosenRows::deleteChosen(*Grid, QStringLiteral("peoid"), m_selectedId.toLongLong(), QStringLiteral("KhGHS"),
-                                  QStringLiteral("PeoId"), nullptr, &deleted))
-        return;
-    // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
-    m_selectedId.clear();
-    m_selectedName.clear();
-    Grid->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : Failed);
+    if (mayChangeChosen(DeleteButton)
+        && deleteChosenRows(*Grid, QStringLiteral("peoid"), QStringLiteral("KhGHS"), QStringLiteral("PeoId")))
+        m_selectedName.clear();
 }
 
 void TPartnerSheet::QueryClick()
