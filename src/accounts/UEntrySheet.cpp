@@ -63,14 +63,13 @@ bool TEntrySheet::mayChangeChosen(QPushButton *button)
 
 bool TEntrySheet::deleteChosenRows(DataGrid &grid, const QString &field, const QString &table, const QString &idColumn)
 {
-    int deleted = 0;
-    if (!ChosenRows::deleteChosen(grid, field, m_selectedId.toLongLong(), table, idColumn, nullptr, &deleted))
+    if (!ChosenRows::deleteChosen(grid, field, m_selectedId.toLongLong(), table, idColumn))
         return false;
     // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     grid.reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"));
-    return deleted > 0;
+    Prompt::inform(QStringLiteral("删除记录成功！"));
+    return true;
 }
 
 void TEntrySheet::ImportClick()

@@ -97,18 +97,15 @@ void TFrmHdmc::spSkinButton7Click()
         Com_product->clear();
         return;
     }
-    int written = 0;
     const bool ok = Guard::write([&] {
         if (EditMode == 1)
-            written = Income::UpdateActivity(EditedId, name, type, memo_rk->toPlainText());
+            Income::UpdateActivity(EditedId, name, type, memo_rk->toPlainText());
         else
-            written = Income::AddActivity(name, type, memo_rk->toPlainText()) > 0 ? 1 : 0;
+            Income::AddActivity(name, type, memo_rk->toPlainText());
     });
-    if (ok && written > 0)
+    if (ok)
         Prompt::inform(EditMode == 1 ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"),
                        QStringLiteral("提示"), this);
-    else if (ok)
-        Prompt::inform(QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
     if (Saved)
         Guard::run(Saved);
     accept();
@@ -262,13 +259,12 @@ void TFrmHdlx::BtnDelClick()
         Prompt::inform(NothingChosen, QStringLiteral("提示"), this);
         return;
     }
-    int deleted = 0;
     if (!ChosenRows::deleteChosen(*DBGridEh7, QStringLiteral("id"), SelectedId.toLongLong(), QStringLiteral("hdmc"),
-                                  QStringLiteral("ID"), this, &deleted))
+                                  QStringLiteral("ID"), this))
         return;
     SelectedId.clear();
     DBGridEh7->reload();
-    Prompt::inform(deleted > 0 ? QStringLiteral("删除记录成功！") : QStringLiteral("数据处理失败！"), QStringLiteral("提示"), this);
+    Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
 }
 
 std::optional<QString> PickActivity()

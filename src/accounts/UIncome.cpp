@@ -80,13 +80,15 @@ qint64 AddActivity(const QString &name, const QString &type, const QString &note
     return q.lastInsertId().toLongLong();
 }
 
-int UpdateActivity(const QString &id, const QString &name, const QString &type, const QString &note)
+void UpdateActivity(const QString &id, const QString &name, const QString &type, const QString &note)
 {
-    return Db::exec(QStringLiteral("UPDATE hdmc SET 活动类型 = ?, 活动名称 = ?, 备注 = ? WHERE ID = ?"),
-                    { type, name.trimmed(), note, id.toLongLong() });
+    if (Db::exec(QStringLiteral("UPDATE hdmc SET 活动类型 = ?, 活动名称 = ?, 备注 = ? WHERE ID = ?"),
+                 { type, name.trimmed(), note, id.toLongLong() })
+        == 0)
+        throw DbError(QStringLiteral("这条记录已经不存在"));
 }
 
-int StoreEntry(const Entry &e, const QString &id)
+void StoreEntry(const Entry &e, const QString &id)
 {
     const QString activity = e.activity.trimmed();
     // The partner and the entry stand or fall together.
@@ -94,18 +96,17 @@ int StoreEntry(const Entry &e, const QString &id)
     Partners::AddIfMissing(e.partner, 3);
     const QVariantList values{ DateText(e.date), activity, e.partner.trimmed(), StoredAmount(activity, e.amount),
                                e.handler.trimmed(), e.warehouse.trimmed(), e.note.trimmed() };
-    int written = 0;
     if (id.isEmpty()) {
-        written = Db::exec(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           values);
-    } else {
-        written = Db::exec(QStringLiteral("UPDATE zjsz SET 日期 = ?, 活动名称 = ?, 往来单位 = ?, 金额 = ?, 经手人 = ?, "
-                                          "仓库 = ?, 备注 = ? WHERE ID = ?"),
-                           values + QVariantList{ id.toLongLong() });
+        Db::exec(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 values);
+    } else if (Db::exec(QStringLiteral("UPDATE zjsz SET 日期 = ?, 活动名称 = ?, 往来单位 = ?, 金额 = ?, 经手人 = ?, "
+                                       "仓库 = ?, 备注 = ? WHERE ID = ?"),
+                        values + QVariantList{ id.toLongLong() })
+               == 0) {
+        // An entry gone since it was chosen takes its new partner with it.
+        throw DbError(QStringLiteral("这条记录已经不存在"));
     }
     tx.commit();
-    return written;
 }
 
 KeptQuery EntryList(const std::optional<QString> &ownHandler, bool ordered)

@@ -30,9 +30,9 @@ QStringList ActivityTexts();
 QStringList ActivityTypesInUse();
 // True when another activity (not `exceptId`) has this name under this type.
 bool ActivityTaken(const QString &name, const QString &type, const QString &exceptId = QString());
-// Throw DbError when the database refuses.
+// Throw DbError when the database refuses or the activity to rewrite is gone.
 qint64 AddActivity(const QString &name, const QString &type, const QString &note);
-int UpdateActivity(const QString &id, const QString &name, const QString &type, const QString &note);
+void UpdateActivity(const QString &id, const QString &name, const QString &type, const QString &note);
 
 // One income or expense entry as typed.
 struct Entry {
@@ -45,8 +45,9 @@ struct Entry {
     QString note;
 };
 // Stores the entry, adding an unknown partner as an other trading partner, all in one
-// transaction; with an id the entry of that id is rewritten. Returns the rows written; throws DbError.
-int StoreEntry(const Entry &entry, const QString &id = QString());
+// transaction; with an id the entry of that id is rewritten. Throws DbError when the books refuse
+// or the entry is gone, and then nothing is stored.
+void StoreEntry(const Entry &entry, const QString &id = QString());
 
 // The full list, newest first; only the rows of `ownHandler` when given.
 KeptQuery EntryList(const std::optional<QString> &ownHandler, bool ordered = true);

@@ -44,7 +44,6 @@ using Forms::named;
 namespace {
 
 const QString ActivityPrompt = QStringLiteral("新增或选择活动名点右边放大镜");
-const QString Failed = QStringLiteral("数据处理失败！");
 
 QList<GridColumn> detailColumns()
 {
@@ -406,13 +405,8 @@ void TIncomeSheet::EditClick()
     if (!checkEntry(amount))
         return;
     S().PartnerType = 3;
-    int written = 0;
-    if (!Guard::write([&] { written = Income::StoreEntry(entryOf(*this, amount), m_selectedId); }))
+    if (!Guard::write([&] { Income::StoreEntry(entryOf(*this, amount), m_selectedId); }))
         return;
-    if (written == 0) {
-        Prompt::inform(Failed);
-        return;
-    }
     Prompt::inform(QStringLiteral("修改成功！"));
     fillPartners(comwldw);
     DBGridEh6->reload();

@@ -32,7 +32,6 @@ using Forms::named;
 
 namespace {
 
-const QString Failed = QStringLiteral("数据处理失败！");
 
 QString cell(const DataGrid *grid, int row, const QString &field)
 {
@@ -346,13 +345,8 @@ void TPartnerSheet::EditClick()
         Prompt::inform(QStringLiteral("该%1简称已被使用,请重新输入另外一个%1简称").arg(kind), Prompt::applicationTitle());
         return;
     }
-    int changed = 0;
-    if (!Guard::write([&] { changed = Partners::Update(m_selectedId, f); }))
+    if (!Guard::write([&] { Partners::Update(m_selectedId, f); }))
         return;
-    if (changed == 0) {
-        Prompt::inform(Failed);
-        return;
-    }
     m_selectedName = f.name.trimmed();
     Prompt::inform(kind + QStringLiteral("修改成功！"));
     // The list shows the row as it now stands, the cursor where it was.

@@ -136,13 +136,12 @@ bool AddIfMissing(const QString &name, int type)
     return true;
 }
 
-int Update(const QString &id, const Fields &fields)
+void Update(const QString &id, const Fields &fields)
 {
     QVariantList v = values(fields);
     v << id.toLongLong();
-    return Db::exec(QStringLiteral("UPDATE KhGHS SET %1 = ? WHERE PeoId = ?")
-                        .arg(FieldColumns().join(QStringLiteral(" = ?, "))),
-                    v);
+    if (Db::exec(QStringLiteral("UPDATE KhGHS SET %1 = ? WHERE PeoId = ?").arg(FieldColumns().join(QStringLiteral(" = ?, "))), v) == 0)
+        throw DbError(QStringLiteral("这条记录已经不存在"));
 }
 
 KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman, const QString &search)

@@ -51,8 +51,8 @@ bool NameTaken(const QString &name, int type, const QString &exceptId = QString(
 qint64 Insert(const Fields &fields, int type);
 // Adds a partner known only by its short name when the kind has none of that name; true when added.
 bool AddIfMissing(const QString &name, int type);
-// Rewrites the partner of that id; returns the number of rows changed. Throws DbError.
-int Update(const QString &id, const Fields &fields);
+// Rewrites the partner of that id. Throws DbError when the books refuse or the partner is gone.
+void Update(const QString &id, const Fields &fields);
 
 // The list of a kind: the seventeen aliased columns, newest first, only the partners of
 // `ownSalesman` when it is given, and when `search` is not empty only the partners that

@@ -207,6 +207,14 @@ private slots:
         QCOMPARE(count("zjsz", "日期 = '2024-06-01' AND 金额 = 200"), 1);
         QCOMPARE(count("KhGHS", "Peocode = '新单位' AND Peotype = '3'"), 1);
 
+        // An entry deleted elsewhere since it was chosen is not rewritten, and its new partner is not added.
+        click(rowOf("金额", 200.0));
+        Db::exec("DELETE FROM zjsz WHERE 金额 = 200");
+        sheet->comwldw->setEditText("又一单位");
+        sheet->EditClick();
+        say({ "数据处理失败！\n这条记录已经不存在" });
+        QCOMPARE(count("KhGHS", "Peocode = '又一单位'"), 0);
+
         openAs("ro");
         click(0);
         sheet->EditClick();

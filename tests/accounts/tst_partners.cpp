@@ -275,6 +275,13 @@ private slots:
         auto *selection = sheet->Grid->view()->selectionModel();
         selection->select(sheet->Grid->view()->model()->index(rowOf("乙"), 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // A row the books refuse keeps the other chosen row too, and the failure says why.
+        Db::exec("CREATE TRIGGER keep BEFORE DELETE ON KhGHS WHEN old.Peocode = '乙' BEGIN SELECT RAISE(ABORT, 'kept'); END");
+        Prompt::answerNext(true);
+        sheet->DeleteClick();
+        say({ "您确定要删除选中的这2条记录吗？！", "数据处理失败！\n数据不符合数据库的要求" });
+        QCOMPARE(rows("Peotype = '1'"), 4);
+        Db::exec("DROP TRIGGER keep");
         Prompt::answerNext(true);
         sheet->DeleteClick();
         say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });

@@ -1,6 +1,7 @@
 // The rows a delete acts on, the question before it and the delete itself.
 #include "grid/ChosenRows.h"
 
+#include "Errors.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
@@ -30,24 +31,22 @@ int deleteRows(const QString &table, const QString &idColumn, const QVariantList
     Db::Query statement(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, idColumn));
     for (const QVariant &id : ids)
         gone += statement.execWith({ id }).rowsAffected();
+    if (gone == 0)
+        throw DbError(QStringLiteral("要删除的记录已经不存在"));
     transaction.commit();
     return gone;
 }
 
-bool remove(const QString &table, const QString &idColumn, const QVariantList &ids, int *removed)
+bool remove(const QString &table, const QString &idColumn, const QVariantList &ids)
 {
-    int gone = 0;
-    const bool ok = Guard::write([&] { gone = deleteRows(table, idColumn, ids); });
-    if (removed)
-        *removed = ok ? gone : 0;
-    return ok;
+    return Guard::write([&] { deleteRows(table, idColumn, ids); });
 }
 
 bool deleteChosen(const DataGrid &grid, const QString &field, const QVariant &clicked, const QString &table,
-                  const QString &idColumn, QWidget *parent, int *removed)
+                  const QString &idColumn, QWidget *parent)
 {
     const QVariantList chosen = ids(grid, field, clicked);
-    return confirmDelete(chosen.size(), parent) && remove(table, idColumn, chosen, removed);
+    return confirmDelete(chosen.size(), parent) && remove(table, idColumn, chosen);
 }
 
 } // namespace ChosenRows

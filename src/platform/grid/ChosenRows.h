@@ -16,15 +16,14 @@ QVariantList ids(const DataGrid &grid, const QString &field, const QVariant &cli
 // "您确定要删除这条记录吗？！", or for several rows "您确定要删除选中的这N条记录吗？！".
 bool confirmDelete(int count, QWidget *parent = nullptr);
 // Deletes the rows of `table` whose `idColumn` holds one of `ids`, all or none; the rows gone.
-// Throws when the books refuse.
+// Throws when the books refuse, or when none of the rows is there any more.
 int deleteRows(const QString &table, const QString &idColumn, const QVariantList &ids);
 // The same, a refusal reported under "数据处理失败！" with its cause and false returned.
-// `removed` gets the rows gone.
-bool remove(const QString &table, const QString &idColumn, const QVariantList &ids, int *removed = nullptr);
+bool remove(const QString &table, const QString &idColumn, const QVariantList &ids);
 
 // Asks, then deletes from `table` the rows chosen in `grid` (`field` holds the key of `idColumn`).
 // False when the user declined or the books refused, which is said with its cause.
 bool deleteChosen(const DataGrid &grid, const QString &field, const QVariant &clicked, const QString &table,
-                  const QString &idColumn, QWidget *parent = nullptr, int *removed = nullptr);
+                  const QString &idColumn, QWidget *parent = nullptr);
 
 } // namespace ChosenRows
