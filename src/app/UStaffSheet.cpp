@@ -4,6 +4,7 @@
 
 #include "app/uniLogin.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -243,13 +244,13 @@ void TStaffSheet::DeleteClick()
         return;
     }
     // The rows deleted are exactly those the question names.
-    QStringList ids;
+    QVariantList ids;
     QString question;
     const QList<int> selected = Grid->selectedRows();
     if (selected.size() < 2) {
         const int row = Grid->currentRow();
         ids << Grid->value(row, QStringLiteral("userId")).toString();
-        question = QStringLiteral("您确定要删除用户") + ids.first() + QStringLiteral(" ( ")
+        question = QStringLiteral("您确定要删除用户") + ids.first().toString() + QStringLiteral(" ( ")
                    + Grid->value(row, QStringLiteral("userName")).toString() + QStringLiteral(")吗！");
     } else {
         for (int row : selected)
@@ -259,16 +260,10 @@ void TStaffSheet::DeleteClick()
     if (!Prompt::ask(question))
         return;
 
-    int deleted = 0;
-    const bool ok = Guard::write([&] {
-        Db::Transaction tx;
-        for (const QString &id : ids)
-            deleted += Db::exec(QStringLiteral("DELETE FROM userinfo WHERE userId = ?"), { id });
-        tx.commit();
-    });
+    const bool ok = ChosenRows::remove(QStringLiteral("userinfo"), QStringLiteral("userId"), ids);
     reloadGrid();
     if (ok)
-        Prompt::inform(deleted > 0 ? QStringLiteral("删除成功！") : Failed);
+        Prompt::inform(QStringLiteral("删除成功！"));
 }
 
 QVariantList TStaffSheet::editorValues(const QString &name) const

@@ -12,6 +12,7 @@
 #include "accounts/UHK.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
@@ -808,9 +809,7 @@ void TLedgerSheet::DeleteClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                            : QStringLiteral("您确定要删除这条记录吗？！");
-    if (!Prompt::ask(question) || !DeleteLedgerRows(Purchase, ids))
+    if (!ChosenRows::confirmDelete(ids.size()) || !DeleteLedgerRows(Purchase, ids))
         return;
     // The rows are gone from the list too; nothing of them is chosen any more.
     Guard::run([this] { Grid->reload(); });

@@ -7,6 +7,7 @@
 #include "data/ULookup.h"
 #include "data/UPeriod.h"
 #include "db/Db.h"
+#include "grid/ChosenRows.h"
 #include "ledger/ULedgerSide.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -152,14 +153,5 @@ bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
 bool DeleteLedgerRows(bool purchase, const QVariantList &ids)
 {
     const LedgerSide &side = Side(purchase);
-    int deleted = 0;
-    const bool ok = Guard::write([&] {
-        Db::Transaction tx;
-        for (const QVariant &id : ids)
-            deleted += Db::exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(side.text(side.table)), { id.toLongLong() });
-        if (deleted == 0)
-            throw DbError(QStringLiteral("要删除的记录已经不存在"));
-        tx.commit();
-    });
-    return ok;
+    return ChosenRows::remove(side.text(side.table), QStringLiteral("ID"), ids);
 }
