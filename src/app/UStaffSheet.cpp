@@ -27,7 +27,6 @@ namespace {
 
 const QString ListSql = QStringLiteral("SELECT * FROM userinfo");
 const QString &SuperUser = Names::SuperUser;
-const QString Failed = QStringLiteral("数据处理失败！");
 
 // The twelve rights in the order of the editor's check group.
 const char *const RightColumns[] = { "rkright", "ckright", "ckdbright", "kcright", "splrright", "SZright",
@@ -310,23 +309,21 @@ void TStaffSheet::ConfirmClick()
             if (nameTaken())
                 return;
         }
-        int changed = 0;
         const bool ok = Guard::write([&] {
             QStringList sets;
             for (const QString &c : columns.split(QStringLiteral(", ")))
                 sets << c + QStringLiteral(" = ?");
             QVariantList values = editorValues(name);
             values << selected;
-            changed = Db::exec(QStringLiteral("UPDATE userinfo SET %1 WHERE userId = ?").arg(sets.join(QStringLiteral(", "))),
-                               values);
+            if (Db::exec(QStringLiteral("UPDATE userinfo SET %1 WHERE userId = ?").arg(sets.join(QStringLiteral(", "))), values)
+                == 0)
+                throw DbError(QStringLiteral("这条记录已经不存在"));
         });
-        if (ok && changed > 0) {
+        if (ok) {
             Prompt::inform(QStringLiteral("修改成功"));
             LoginEdit->clear();
             PasswordEdit->clear();
             NameEdit->clear();
-        } else if (ok) {
-            Prompt::inform(Failed);
         }
         SheetShow();
         return;

@@ -186,7 +186,7 @@ private slots:
         sheet->EditClick();
         Db::exec("DELETE FROM userinfo WHERE userId = 'li'");
         sheet->ConfirmClick();
-        say({ "数据处理失败！" });
+        say({ "数据处理失败！\n这条记录已经不存在" });
         QCOMPARE(rows(), 1);
     }
 
