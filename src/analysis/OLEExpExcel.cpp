@@ -7,6 +7,7 @@
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "prompt/Prompt.h"
+#include "text/NumberText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -186,21 +187,6 @@ private:
     bool m_closed = false;
 };
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString textOf(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double)
@@ -340,7 +326,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
                 sheet.text(c, v.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"));
             else if (f.text)
                 sheet.text(c, textOf(v), sheet.textFormat());
-            else if (isNumber(v))
+            else if (NumberText::isNumber(v))
                 sheet.number(c, v.toDouble());
             else
                 sheet.text(c, v.toString());
@@ -402,7 +388,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
                 sheet.text(c, textOf(v), sheet.textFormat());
             } else if (col.checkBox) {
                 sheet.boolean(c, v.toInt() != 0);
-            } else if (isNumber(v)) {
+            } else if (NumberText::isNumber(v)) {
                 sheet.number(c, v.toDouble());
             } else {
                 // A stored day arrives as a date, as the grid shows it.

@@ -12,21 +12,6 @@
 #include <QStyle>
 
 namespace {
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isTicked(const QVariant &v)
 {
     return !v.isNull() && v.toDouble() != 0;
@@ -80,11 +65,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (v.isNull())
             return QVariant();
         // The view's own number text would follow the locale (group separators) and show 6 digits only.
-        if (c.maxDecimals >= 0 && isNumber(v))
+        if (c.maxDecimals >= 0 && NumberText::isNumber(v))
             return gridNumberText(v.toDouble(), c.maxDecimals);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return NumberText::whole(v.toDouble());
-        if (isNumber(v))
+        if (NumberText::isNumber(v))
             return v.toString();
         return v;
     }
@@ -104,7 +89,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         if (c.checkBox)
             return int(Qt::AlignCenter);
-        return int((isNumber(fieldValue(index.row(), c.source)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((NumberText::isNumber(fieldValue(index.row(), c.source)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:
         return QVariant();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace NumberText {
 
@@ -14,6 +15,8 @@ QString format(double value);
 QString whole(double value);
 // Parses a typed number (blanks around it allowed); false when the text is not one.
 bool parse(const QString &text, double *value);
+// True for a value the books hold as a number (integer or floating), not as text.
+bool isNumber(const QVariant &value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
 double roundUnits(double value);
 
