@@ -209,12 +209,7 @@ void TBusinessProfitPanel::QueryClick()
 
 void TBusinessProfitPanel::ExportClick()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ CBZZSYCK->currentText() + QStringLiteral("最终收益") };
-    excel.ExportDataSet(DBGridEh7->statement(), DBGridEh7->values());
+    ShowRowsInExcel(CBZZSYCK->currentText() + QStringLiteral("最终收益"), DBGridEh7->statement(), DBGridEh7->values());
 }
 
 void TBusinessProfitPanel::PrintClick()

@@ -209,12 +209,7 @@ void TFrmDREXECEL::BtDRExcClick()
 
 void TFrmDREXECEL::EXCELDEMOClick()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ TargetTitle };
-    excel.ExportDataSet(TargetSQL);
+    ShowRowsInExcel(TargetTitle, TargetSQL);
 }
 
 void TFrmDREXECEL::BTDRBGClick() { ReportWindow->ShowList(); }

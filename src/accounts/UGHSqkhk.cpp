@@ -320,12 +320,7 @@ void TFrmQkhk::PrintArrears()
 
 void TFrmQkhk::ExportArrears()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ side().reportTitle };
-    excel.ExportGrid(*Arrears->master());
+    ShowGridInExcel(side().reportTitle, *Arrears->master());
 }
 
 void TFrmQkhk::showHistory(const KeptQuery &query)
@@ -382,12 +377,7 @@ void TFrmQkhk::PrintHistory()
 
 void TFrmQkhk::ExportHistory()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ QStringLiteral("还款记录") };
-    excel.ExportGrid(*History);
+    ShowGridInExcel(QStringLiteral("还款记录"), *History);
 }
 
 void TFrmQkhk::DeleteHistory()

@@ -298,12 +298,7 @@ void TFrmYGTC::BTCSTCClick()
 
 void TFrmYGTC::EXCYGlrClick()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ GBTCB->title() };
-    excel.ExportGrid(*DBYGTC);
+    ShowGridInExcel(GBTCB->title(), *DBYGTC);
 }
 
 void TFrmYGTC::BTPrintYGLRClick()

@@ -190,12 +190,7 @@ void TFrmCK::SBCANCELFINDClick() { PalKhgl->hide(); }
 
 void TFrmCK::SBKHGLExcelClick()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ QStringLiteral("仓库清单") };
-    excel.ExportDataSet(DBGridEh2->statement(), DBGridEh2->values());
+    ShowRowsInExcel(QStringLiteral("仓库清单"), DBGridEh2->statement(), DBGridEh2->values());
 }
 
 void TFrmCK::SBKHGLPrintClick()

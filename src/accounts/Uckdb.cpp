@@ -845,20 +845,16 @@ void TFrmCKDB::sbxschsjbbClick()
 
 void TFrmCKDB::MenuItem12Click()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ windowTitle() };
     if (!dbright) {
-        excel.ExportDataSet(DBGridEh2->statement(), DBGridEh2->values());
+        ShowRowsInExcel(windowTitle(), DBGridEh2->statement(), DBGridEh2->values());
         return;
     }
     // The same rows without the price and the amount.
-    excel.ExportDataSet(QStringLiteral("SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, "
-                                       "经手人, 备注 FROM ckdb")
-                            + m_where,
-                        m_whereValues);
+    ShowRowsInExcel(windowTitle(),
+                    QStringLiteral("SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, "
+                                   "经手人, 备注 FROM ckdb")
+                        + m_where,
+                    m_whereValues);
 }
 
 void TFrmCKDB::MenuDREXECELClick()

@@ -22,6 +22,7 @@
 #include <xlsxwriter.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -404,4 +405,31 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
     }
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
+}
+
+namespace {
+
+// A connected export that opens its workbook; none when no file could be chosen.
+std::optional<TOLEExcel> shownExport(const QString &title)
+{
+    TOLEExcel excel;
+    if (!excel.Connect())
+        return std::nullopt;
+    excel.Visible = true;
+    excel.Title = QStringList{ title };
+    return excel;
+}
+
+} // namespace
+
+void ShowRowsInExcel(const QString &title, const QString &sql, const QVariantList &values)
+{
+    if (auto excel = shownExport(title))
+        excel->ExportDataSet(sql, values);
+}
+
+void ShowGridInExcel(const QString &title, const DataGrid &grid)
+{
+    if (auto excel = shownExport(title))
+        excel->ExportGrid(grid);
 }

@@ -59,3 +59,8 @@ private:
     bool m_connected = false;
     QString m_file;
 };
+
+// The exports of the list windows: a workbook titled `title`, opened as soon as it is written.
+// The rows of a statement, or of a grid as it shows them.
+void ShowRowsInExcel(const QString &title, const QString &sql, const QVariantList &values = {});
+void ShowGridInExcel(const QString &title, const DataGrid &grid);
