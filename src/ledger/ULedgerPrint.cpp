@@ -100,6 +100,20 @@ void fillHost(Tfpreview &host, const LedgerPrintSource &source)
     host.RMDBDataSet2.clearFilter();
 }
 
+// Runs `use` on the preview host once it holds the rows of the sheet's list and the bill of its
+// side and mode; however it ends, the host shows every row again and the sheet refreshes.
+void withBill(const LedgerPrintSource &source, const BillKind &kind, const std::function<void(Tfpreview &)> &use)
+{
+    Tfpreview &host = fpreview();
+    const AfterPrint refresh([&host, &source] {
+        host.RMDBDataSet1.clearFilter();
+        source.refresh();
+    });
+    fillHost(host, source);
+    if (host.loadTemplate(kind.file))
+        use(host);
+}
+
 } // namespace
 
 void PrintLedgerBill(const LedgerPrintSource &source)
@@ -107,31 +121,24 @@ void PrintLedgerBill(const LedgerPrintSource &source)
     const auto kind = billKind(source.purchase, source.mode);
     if (!kind || source.grid->sql().isEmpty())
         return;
-    Tfpreview &host = fpreview();
-    const MainState &state = *source.state;
-    const AfterPrint refresh([&host, &source] {
-        host.RMDBDataSet1.clearFilter();
-        source.refresh();
-    });
     // The chosen rows make the bill, one clicked row too; nothing chosen since the load prints the whole list.
-    fillHost(host, source);
-    if (!host.loadTemplate(kind->file))
-        return;
-    Report &report = host.RMReport1;
+    withBill(source, *kind, [&](Tfpreview &host) {
+        const MainState &state = *source.state;
+        Report &report = host.RMReport1;
+        // The partner's arrears before this bill (without every printed row) and in total.
+        const LedgerSide &side = Side(source.purchase);
+        FillArrearsMemos(report, side.text(side.table), side.text(side.partnerColumn), source.partner,
+                         source.chosenIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : source.chosenIds);
+        host.fillHeaderMemos(kind->title, state.UserDisplayName);
+        if (report.hasMemo(QStringLiteral("kdr")))
+            report.setMemoText(QStringLiteral("kdr"), state.UserDisplayName);
+        if (kind->file == QLatin1String("XSDJ.chm"))
+            rewriteSalesBill(report);
+        const bool numbered = report.hasMemo(QStringLiteral("MMDJH")) || report.hasMemo(QStringLiteral("MDJH"));
+        host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
 
-    // The partner's arrears before this bill (without every printed row) and in total.
-    const LedgerSide &side = Side(source.purchase);
-    FillArrearsMemos(report, side.text(side.table), side.text(side.partnerColumn), source.partner,
-                     source.chosenIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : source.chosenIds);
-    host.fillHeaderMemos(kind->title, state.UserDisplayName);
-    if (report.hasMemo(QStringLiteral("kdr")))
-        report.setMemoText(QStringLiteral("kdr"), state.UserDisplayName);
-    if (kind->file == QLatin1String("XSDJ.chm"))
-        rewriteSalesBill(report);
-    const bool numbered = report.hasMemo(QStringLiteral("MMDJH")) || report.hasMemo(QStringLiteral("MDJH"));
-    host.DefaultBillNo = numbered ? NextBillNo(kind->sales, QDate::currentDate()) : QString();
-
-    host.showPreview(source.parent, ReportDesigner::designHandler(report, {}, source.parent));
+        host.showPreview(source.parent, ReportDesigner::designHandler(report, {}, source.parent));
+    });
 }
 
 void DesignLedgerBill(const LedgerPrintSource &source)
@@ -139,19 +146,12 @@ void DesignLedgerBill(const LedgerPrintSource &source)
     const auto kind = billKind(source.purchase, source.mode);
     if (!kind)
         return;
-    Tfpreview &host = fpreview();
-    const MainState &state = *source.state;
-    const AfterPrint refresh([&host, &source] {
-        host.RMDBDataSet1.clearFilter();
-        source.refresh();
-    });
     // The designer shows what the bill print would; its preview prints no bill, so no number may reach the rows.
-    fillHost(host, source);
-    host.DefaultBillNo.clear();
-    if (!host.loadTemplate(kind->file))
-        return;
-    host.fillHeaderMemos(kind->title, state.UserDisplayName);
-    ReportDesigner::designHandler(host.RMReport1, {}, source.parent)();
+    fpreview().DefaultBillNo.clear();
+    withBill(source, *kind, [&](Tfpreview &host) {
+        host.fillHeaderMemos(kind->title, source.state->UserDisplayName);
+        ReportDesigner::designHandler(host.RMReport1, {}, source.parent)();
+    });
 }
 
 void PrintLedgerReport(const LedgerPrintSource &source)
