@@ -138,15 +138,9 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
     const QList<YearSource> ledgerYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                          { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeLR"), ledgerYears, ledgerYears, TPeriodSelector::ByMonth, this);
-    Period->Prompt->setObjectName(QStringLiteral("spSkinLabel76"));
+    Period->nameParts({ "spSkinLabel76", "com_SeldayLR", "com_seltimeLR", "lrcomyear", "szpansely", "PnlAsjdLR", "DateEditFromLR",
+                        "DateEditToLR" });
     Period->Prompt->setText(QStringLiteral("请选择(必填)"));
-    Period->DayEdit->setObjectName(QStringLiteral("com_SeldayLR"));
-    Period->MonthBox->setObjectName(QStringLiteral("com_seltimeLR"));
-    Period->YearBox->setObjectName(QStringLiteral("lrcomyear"));
-    Period->YearPanel->setObjectName(QStringLiteral("szpansely"));
-    Period->RangePanel->setObjectName(QStringLiteral("PnlAsjdLR"));
-    Period->FromEdit->setObjectName(QStringLiteral("DateEditFromLR"));
-    Period->ToEdit->setObjectName(QStringLiteral("DateEditToLR"));
 
     CBZZSYCK = Forms::editCombo(this, QStringLiteral("CBZZSYCK"), 110);
     auto *warehouseLabel = new QLabel(QStringLiteral("仓库"), this);

@@ -143,15 +143,9 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
                                          { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypesz"), ledgerYears,
                                  { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByMonth, Panelsz);
-    Period->Prompt->setObjectName(QStringLiteral("spSkinLabel75"));
+    Period->nameParts({ "spSkinLabel75", "com_Seldaysz", "com_seltimesz", "jycomyear", "jypansely", "PnlAsjdCxSZ",
+                        "DateEditFromsz", "DateEditTosz" });
     Period->Prompt->setText(QStringLiteral("请选择(必填)"));
-    Period->DayEdit->setObjectName(QStringLiteral("com_Seldaysz"));
-    Period->MonthBox->setObjectName(QStringLiteral("com_seltimesz"));
-    Period->YearBox->setObjectName(QStringLiteral("jycomyear"));
-    Period->YearPanel->setObjectName(QStringLiteral("jypansely"));
-    Period->RangePanel->setObjectName(QStringLiteral("PnlAsjdCxSZ"));
-    Period->FromEdit->setObjectName(QStringLiteral("DateEditFromsz"));
-    Period->ToEdit->setObjectName(QStringLiteral("DateEditTosz"));
 
     auto *kindBox = named(new QGroupBox(Panelsz), QStringLiteral("RBSZZL"));
     auto *kindLayout = new QVBoxLayout(kindBox);

@@ -166,11 +166,8 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     for (int i = 0; i < 5; ++i)
         Period->Items[i]->setText(QString::fromUtf8(periodCaptions[i]));
     Period->Prompt->setText(QStringLiteral("    请选择"));
-    Period->DayEdit->setObjectName(QStringLiteral("com_seldayYGLR"));
-    Period->MonthBox->setObjectName(QStringLiteral("com_seltimeYGLR"));
-    Period->YearBox->setObjectName(QStringLiteral("cbbcomyearYGLR"));
-    Period->FromEdit->setObjectName(QStringLiteral("DateEditFromYGLR"));
-    Period->ToEdit->setObjectName(QStringLiteral("DateEditToYGLR"));
+    Period->nameParts({ nullptr, "com_seldayYGLR", "com_seltimeYGLR", "cbbcomyearYGLR", nullptr, nullptr, "DateEditFromYGLR",
+                        "DateEditToYGLR" });
 
     comckYG = Forms::editCombo(this, QStringLiteral("comckYG"), 120);
     auto *warehouseLabel = new QLabel(QStringLiteral("仓    库"), this);

@@ -348,14 +348,8 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
                                           { { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                             { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
                                           { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByDay, PanelFind);
-    RB_SeltimeType1->DayEdit->setObjectName(QStringLiteral("com_selday1"));
-    RB_SeltimeType1->MonthBox->setObjectName(QStringLiteral("com_seltime1"));
-    RB_SeltimeType1->YearBox->setObjectName(QStringLiteral("cgcbbcomyear"));
-    RB_SeltimeType1->YearPanel->setObjectName(QStringLiteral("cgpansely"));
-    RB_SeltimeType1->RangePanel->setObjectName(QStringLiteral("PnlAsjdCxJH"));
-    RB_SeltimeType1->FromEdit->setObjectName(QStringLiteral("DateEditFromJH"));
-    RB_SeltimeType1->ToEdit->setObjectName(QStringLiteral("DateEditToJH"));
-    RB_SeltimeType1->Prompt->setObjectName(QStringLiteral("spSkinLabel29"));
+    RB_SeltimeType1->nameParts({ "spSkinLabel29", "com_selday1", "com_seltime1", "cgcbbcomyear", "cgpansely", "PnlAsjdCxJH",
+                                 "DateEditFromJH", "DateEditToJH" });
     RB_SeltimeType1->Prompt->setText(QStringLiteral("请选择(必填)"));
     ButXstjFind = Forms::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
     spSkinButton11 = Forms::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));

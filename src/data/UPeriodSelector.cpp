@@ -77,6 +77,17 @@ TPeriodSelector::TPeriodSelector(const QString &name, const QList<YearSource> &m
     showFor(qBound(0, startItem, 4));
 }
 
+void TPeriodSelector::nameParts(const PartNames &n)
+{
+    const std::pair<QWidget *, const char *> parts[] = { { Prompt, n.prompt },       { DayEdit, n.day },
+                                                         { MonthBox, n.month },     { YearBox, n.year },
+                                                         { YearPanel, n.yearPanel }, { RangePanel, n.range },
+                                                         { FromEdit, n.from },      { ToEdit, n.to } };
+    for (const auto &[part, name] : parts)
+        if (name)
+            part->setObjectName(QString::fromLatin1(name));
+}
+
 int TPeriodSelector::item() const { return qMax(0, m_group->checkedId()); }
 
 void TPeriodSelector::showFor(int item)

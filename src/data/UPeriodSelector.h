@@ -41,6 +41,13 @@ public:
     QWidget *RangePanel;
     QDateEdit *FromEdit, *ToEdit;
 
+    // The object names of the parts, which the windows' tests and key tables know them by, in the
+    // order of the members above; a null name leaves its part unnamed.
+    struct PartNames {
+        const char *prompt, *day, *month, *year, *yearPanel, *range, *from, *to;
+    };
+    void nameParts(const PartNames &names);
+
     int item() const;
     // Picks an item and sets its inputs up, as the user's click does.
     void setItem(int item);

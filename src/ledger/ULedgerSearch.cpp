@@ -56,11 +56,7 @@ TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), 
     const YearSource purchases{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
     const YearSource sales{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
     Period = new TPeriodSelector(n(o.period), { sales, purchases }, { purchase ? purchases : sales }, TPeriodSelector::ByDay, this);
-    Period->DayEdit->setObjectName(n(o.periodDay));
-    Period->MonthBox->setObjectName(n(o.periodMonth));
-    Period->YearBox->setObjectName(n(o.periodYear));
-    Period->FromEdit->setObjectName(n(o.periodFrom));
-    Period->ToEdit->setObjectName(n(o.periodTo));
+    Period->nameParts({ nullptr, o.periodDay, o.periodMonth, o.periodYear, nullptr, nullptr, o.periodFrom, o.periodTo });
     SearchButton = Forms::button(this, o.search, QStringLiteral("查询(F5)"));
     CancelButton = Forms::button(this, o.cancelFind, QStringLiteral("取消(ESC)"));
     AllButton = Forms::button(this, o.findAll, QStringLiteral("全部记录(F6)"));
