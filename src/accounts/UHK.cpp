@@ -407,7 +407,10 @@ void TFrmHK::RowClick(int row)
     const qlonglong id = Grid->value(row, QStringLiteral("id")).toLongLong();
     const bool ticked = Grid->value(row, QStringLiteral("是否还款")).toInt() == 0;
     const double arrears = Grid->value(row, QStringLiteral("欠款金额")).toDouble();
-    Db::exec(QStringLiteral("UPDATE %1 SET 是否还款 = ? WHERE ID = ?").arg(side().table), { ticked ? 1 : 0, id });
+    if (!Guard::write([&] {
+            Db::exec(QStringLiteral("UPDATE %1 SET 是否还款 = ? WHERE ID = ?").arg(side().table), { ticked ? 1 : 0, id });
+        }))
+        return;
     Grid->reload();
     AmountEdit->setText(NumberText::format(NumberText::roundUnits(ticked ? base + arrears : base - arrears)));
 }
@@ -425,6 +428,11 @@ void TFrmHK::AllClick()
         return;
     }
     const bool settle = AllButton->text() == AllSettle;
+    if (!Guard::write([&] {
+            Db::exec(QStringLiteral("UPDATE %1 SET 是否还款 = ? WHERE %2 = ? AND 欠款金额 <> 0").arg(s.table, s.partnerColumn),
+                     { settle ? 1 : 0, PartnerBox->currentText() });
+        }))
+        return;
     if (settle) {
         double sum = 0;
         for (const RepaymentRow &row : gridRows())
@@ -433,8 +441,6 @@ void TFrmHK::AllClick()
     } else {
         AmountEdit->setText(QStringLiteral("0"));
     }
-    Db::exec(QStringLiteral("UPDATE %1 SET 是否还款 = ? WHERE %2 = ? AND 欠款金额 <> 0").arg(s.table, s.partnerColumn),
-             { settle ? 1 : 0, PartnerBox->currentText() });
     AllButton->setText(settle ? AllUnsettle : AllSettle);
     const QString label = ArrearsLabel->text();
     loadGrid(false);

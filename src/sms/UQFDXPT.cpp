@@ -339,7 +339,8 @@ void TFrmQFDXPT::setSendIndex(int index)
 
 void TFrmQFDXPT::RBGLHYClick()
 {
-    Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0"));
+    // The ticks of the last kind are cleared; a refusal is said, and the new kind is listed all the same.
+    Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0")); });
     btnqbhq->setText(SelectAllCaption);
     Edt_Sms_Phone->clear();
     EDCF->clear();
@@ -377,13 +378,15 @@ void TFrmQFDXPT::btnqbhqClick()
         for (int row = 0; row < DBKH->rowCount(); ++row)
             rows.append({ DBKH->value(row, QStringLiteral("手机")).toString(),
                           DBKH->value(row, QStringLiteral("选中")).toInt() != 0 });
-        Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 1"));
+        if (!Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 1")); }))
+            return;
         btnqbhq->setText(UnselectAllCaption);
         const SmsText::Collected collected = SmsText::CollectAllPhones(rows, EDCF->text());
         EDCF->setText(collected.duplicates);
         Edt_Sms_Phone->setPlainText(collected.list);
     } else {
-        Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0"));
+        if (!Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0")); }))
+            return;
         btnqbhq->setText(SelectAllCaption);
         Edt_Sms_Phone->clear();
         EDCF->clear();
@@ -395,11 +398,14 @@ void TFrmQFDXPT::DBKHCellClick(int row)
 {
     if (row < 0 || row >= DBKH->rowCount())
         return;
-    btnqbhq->setText(UnselectAllCaption);
     const bool ticked = DBKH->value(row, QStringLiteral("选中")).toInt() != 0;
     const QString mobile = DBKH->value(row, QStringLiteral("手机")).toString().trimmed();
-    Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ? WHERE PeoId = ?"),
-             { ticked ? 0 : 1, DBKH->value(row, QStringLiteral("PeoId")) });
+    if (!Guard::write([&] {
+            Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ? WHERE PeoId = ?"),
+                     { ticked ? 0 : 1, DBKH->value(row, QStringLiteral("PeoId")) });
+        }))
+        return;
+    btnqbhq->setText(UnselectAllCaption);
     if (SmsText::IsMobile(mobile)) {
         const QString phones = Edt_Sms_Phone->toPlainText();
         if (ticked) {
