@@ -376,6 +376,17 @@ private slots:
         QCOMPARE(Db::scalar("SELECT count(*) FROM KhGHS").toInt(), 0);
     }
 
+    // A row the books themselves refuse stops the run, named by its row and the cause in the user's words.
+    void refusedRowSaysWhy()
+    {
+        Db::exec("CREATE TRIGGER refuse BEFORE INSERT ON zjsz WHEN new.活动名称 = '拒' BEGIN SELECT RAISE(ABORT, 'no'); END");
+        const ImportOutcome out = RunImport(sheetOf({ { "日期", "活动名称", "金额" }, { "2015/9/8", "房租", "5" }, { "2015/9/9", "拒", "6" } }),
+                                            target(ImportSource::Income), "/i.xlsx");
+        QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Aborted));
+        QCOMPARE(out.message, QStringLiteral("检测到EXCEL第3行记录无法写入(数据不符合数据库的要求),导入取消;"));
+        QCOMPARE(Db::scalar("SELECT count(*) FROM zjsz").toInt(), 0);
+    }
+
     // The report window: an empty table, the details of a run, the order within one second, the
     // delete and the print, whose lines stand apart by the font's height.
     void reportWindow()
