@@ -105,17 +105,13 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     YearPresetButton = button("SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
     MonthPresetButton = button("sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
     WarehouseOkButton = button("BFindCKCX", QStringLiteral("确定(Enter)"));
-    AlarmCheck = named(new QCheckBox(QStringLiteral("是否设置库存报警数量"), ToolBox), QStringLiteral("Rbkcbj"));
-    AlarmPanel = named(new QWidget(ToolBox), QStringLiteral("plkcbj"));
-    AlarmCountEdit = named(new QLineEdit(QStringLiteral("1"), AlarmPanel), QStringLiteral("EDKCSL"));
-    AlarmCountEdit->setMaximumWidth(60);
-    auto *alarmLayout = new QHBoxLayout(AlarmPanel);
-    alarmLayout->setContentsMargins(0, 0, 0, 0);
-    auto *alarmCaption = new QLabel(QStringLiteral("当库存数量小于"), AlarmPanel);
-    alarmCaption->setBuddy(AlarmCountEdit);
-    alarmLayout->addWidget(alarmCaption);
-    alarmLayout->addWidget(AlarmCountEdit);
-    alarmLayout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), AlarmPanel));
+    // The grid first: the alarm paints it. Products whose warehouse stock is below the threshold.
+    Grid = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
+    Alarm = new StockAlarm(host, ToolBox, Grid,
+                           { "Rbkcbj", "plkcbj", "EDKCSL", Usettings::kcbj, Usettings::kcsl, StockField, AlarmFields });
+    AlarmCheck = Alarm->check;
+    AlarmPanel = Alarm->panel;
+    AlarmCountEdit = Alarm->count;
     SalesCostCheck = named(new QCheckBox(QStringLiteral("显示销售成本统计"), ToolBox), QStringLiteral("RBXSCB"));
     WarehouseBox = named(new QComboBox(ToolBox), QStringLiteral("ckkc"));
     WarehouseBox->setEditable(true);
@@ -234,7 +230,6 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     FindPanel->hide();
 
     // The grid, with the widths the sheet starts with; the sales-cost columns start hidden.
-    Grid = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
     // Per product the rows are few and the statement dear: the footer adds the fetched rows.
     Grid->setSumsFromRows(true);
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
@@ -258,13 +253,7 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
         }
         Grid->setColumns(columns);
     }
-    Grid->setCellColor([this](int row, const QString &field) {
-        return alarmed(row, field) ? QColor(Qt::red) : QColor();
-    });
-    connect(Grid, &DataGrid::loaded, this, [this] {
-        m_hasStock = Grid->fields().contains(StockField);
-        formatMoneyColumns();
-    });
+    connect(Grid, &DataGrid::loaded, this, [this] { formatMoneyColumns(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBox);
@@ -285,10 +274,7 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     connect(YearPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { YearPresetClick(); }));
     connect(MonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { MonthPresetClick(); }));
     connect(WarehouseOkButton, &QPushButton::clicked, this, Guard::guarded([this] { WarehouseOkClick(); }));
-    connect(AlarmCheck, &QCheckBox::clicked, this, Guard::guarded([this] { AlarmClick(); }));
     connect(SalesCostCheck, &QCheckBox::clicked, this, Guard::guarded([this] { SalesCostClick(); }));
-    connect(AlarmCountEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { AlarmCountChange(); }));
-    FocusHooks::onExit(AlarmCountEdit, Guard::guarded([this] { AlarmCountExit(); }));
     connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
     connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
     connect(FindMonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { FindMonthPresetClick(); }));
@@ -574,49 +560,9 @@ void TStockSheet::settingsIntoControls()
         bool &flag;
         ~Done() { flag = false; }
     } done{ m_settingControls };
-    AlarmCheck->setChecked(Usettings::read(ini, Usettings::kcbj));
-    AlarmClick();
-    AlarmCountEdit->setText(Usettings::read(ini, Usettings::kcsl));
+    Alarm->fromSettings();
     SalesCostCheck->setChecked(Usettings::read(ini, Usettings::XSCB));
     SalesCostClick();
-}
-
-void TStockSheet::AlarmClick()
-{
-    AlarmPanel->setEnabled(AlarmCheck->isChecked());
-    // The control's own state goes back, also into a file that does not exist yet.
-    Usettings::writeBack(m_host.settings(), Usettings::kcbj, AlarmCheck->isChecked());
-    Grid->view()->viewport()->update();
-}
-
-void TStockSheet::takeThreshold(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v))
-        m_threshold = v;
-}
-
-void TStockSheet::AlarmCountChange()
-{
-    const QString text = AlarmCountEdit->text().trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!text.isEmpty() && (!ok || !std::isfinite(v))) {
-        Prompt::inform(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"), this);
-        return;
-    }
-    Usettings::writeBack(m_host.settings(), Usettings::kcsl, text);
-    // Parsed once here: an empty box keeps the last number for the painting.
-    takeThreshold(text);
-    if (AlarmCheck->isChecked())
-        Grid->view()->viewport()->update();
-}
-
-void TStockSheet::AlarmCountExit()
-{
-    if (AlarmCountEdit->text().isEmpty())
-        AlarmCountEdit->setText(QStringLiteral("1"));
 }
 
 void TStockSheet::SalesCostClick()
@@ -629,13 +575,6 @@ void TStockSheet::SalesCostClick()
     QList<GridColumn> columns = Grid->columns();
     salesCostWidths(columns);
     applyColumns(columns);
-}
-
-bool TStockSheet::alarmed(int row, const QString &field) const
-{
-    if (!m_hasStock || !AlarmCheck->isChecked() || !AlarmFields.contains(field))
-        return false;
-    return m_threshold > Grid->value(row, StockField).toDouble();
 }
 
 void TStockSheet::PrintClick()

@@ -2,6 +2,8 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #pragma once
 
+#include "analysis/UStockAlarm.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -89,15 +91,12 @@ public:
     void CodeChange();
     struct ProductBoxes productBoxes() const;
 
-    void AlarmClick();                    // RbkcbjClick
-    void AlarmCountChange();              // EDKCSLChange
-    void AlarmCountExit();                // EDKCSLExit
     void SalesCostClick();                // RBXSCBClick
 
-    // The alarm threshold in force: the last number the box held, 1 before any.
-    double alarmThreshold() const { return m_threshold; }
+    // The stock alarm: RbkcbjClick, EDKCSLChange, EDKCSLExit and the painting of the grid.
+    StockAlarm *Alarm;
     // Whether a cell is painted red by the stock alarm.
-    bool alarmed(int row, const QString &field) const;
+    bool alarmed(int row, const QString &field) const { return Alarm->alarmed(row, field); }
 
 private:
     MainState &S() const;
@@ -111,13 +110,10 @@ private:
     void formatMoneyColumns();
     void settingsIntoControls();
     void storeSettings();
-    void takeThreshold(const QString &text);
 
     SheetHost &m_host;
     class QAbstractItemDelegate *m_money = nullptr;
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;
-    double m_threshold = 1;
-    bool m_hasStock = false;
     bool m_settingControls = false;
 };

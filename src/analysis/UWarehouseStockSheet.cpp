@@ -5,9 +5,7 @@
 #include "analysis/UWarehouseStock.h"
 #include "data/UProductBoxes.h"
 #include "data/Ukcdd.h"
-#include "data/Usettings.h"
 #include "grid/DataGrid.h"
-#include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -29,7 +27,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 using Forms::named;
 
@@ -56,17 +53,14 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
     AllWarehousesButton = Forms::button(ToolBox, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
     AllProductsButton = Forms::button(ToolBox, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
     PrintButton = Forms::button(ToolBox, "BtprintGCKKC", QStringLiteral("打印(F9)"));
-    AlarmCheck = named(new QCheckBox(QStringLiteral("是否设置库存报警数量"), ToolBox), QStringLiteral("RbCKkcbj"));
-    AlarmPanel = named(new QWidget(ToolBox), QStringLiteral("plGCKkcbj"));
-    AlarmCountEdit = named(new QLineEdit(QStringLiteral("1"), AlarmPanel), QStringLiteral("EDGCKKCSL"));
-    AlarmCountEdit->setMaximumWidth(60);
-    auto *alarmLayout = new QHBoxLayout(AlarmPanel);
-    alarmLayout->setContentsMargins(0, 0, 0, 0);
-    auto *alarmCaption = new QLabel(QStringLiteral("当库存数量小于"), AlarmPanel);
-    alarmCaption->setBuddy(AlarmCountEdit);
-    alarmLayout->addWidget(alarmCaption);
-    alarmLayout->addWidget(AlarmCountEdit);
-    alarmLayout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), AlarmPanel));
+    // The grid first: the alarm paints it. Products whose stock over all warehouses is below the threshold.
+    Grid = named(new DataGrid(this), QStringLiteral("DGCK"));
+    Alarm = new StockAlarm(host, ToolBox, Grid,
+                           { "RbCKkcbj", "plGCKkcbj", "EDGCKKCSL", Usettings::GCKkcbj, Usettings::gckkcsl, TotalField,
+                             KeyFields + QStringList{ TotalField } });
+    AlarmCheck = Alarm->check;
+    AlarmPanel = Alarm->panel;
+    AlarmCountEdit = Alarm->count;
     auto *tools = new QHBoxLayout(ToolBox);
     for (QWidget *w : std::initializer_list<QWidget *>{ ProductStockButton, PerWarehouseButton, OpenFindButton,
                                                         AllWarehousesButton, AllProductsButton, PrintButton })
@@ -132,12 +126,9 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
     findLayout->addLayout(findButtons);
     FindPanel->hide();
 
-    Grid = named(new DataGrid(this), QStringLiteral("DGCK"));
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     // The product key stays in sight while many warehouse columns scroll.
     Grid->setFrozenColumns(4);
-    Grid->setCellColor([this](int row, const QString &field) { return alarmed(row, field) ? QColor(Qt::red) : QColor(); });
-    connect(Grid, &DataGrid::loaded, this, [this] { m_hasTotal = Grid->fields().contains(TotalField); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ToolBox);
@@ -154,9 +145,6 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
     connect(AllWarehousesButton, &QPushButton::clicked, this, Guard::guarded([this] { AllWarehousesClick(); }));
     connect(AllProductsButton, &QPushButton::clicked, this, Guard::guarded([this] { AllProductsClick(); }));
     connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
-    connect(AlarmCheck, &QCheckBox::clicked, this, Guard::guarded([this] { AlarmClick(); }));
-    connect(AlarmCountEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { AlarmCountChange(); }));
-    FocusHooks::onExit(AlarmCountEdit, Guard::guarded([this] { AlarmCountExit(); }));
     connect(TickAllButton, &QPushButton::clicked, this, Guard::guarded([this] { TickAllClick(); }));
     connect(UntickAllButton, &QPushButton::clicked, this, Guard::guarded([this] { UntickAllClick(); }));
     connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
@@ -364,63 +352,9 @@ void TWarehouseStockSheet::SearchClick()
     Grid->setColumns(columns);
     Grid->setQuery(table.sql, {}, table.db);
 
-    settingsIntoControls();
+    Alarm->fromSettings();
     if (isEnabled() && isVisible())
         Grid->view()->setFocus();
-}
-
-// ---- The stock alarm ----
-
-void TWarehouseStockSheet::settingsIntoControls()
-{
-    const IniFile &ini = m_host.settings();
-    AlarmCheck->setChecked(Usettings::read(ini, Usettings::GCKkcbj));
-    AlarmClick();
-    AlarmCountEdit->setText(Usettings::read(ini, Usettings::gckkcsl));
-}
-
-void TWarehouseStockSheet::AlarmClick()
-{
-    AlarmPanel->setEnabled(AlarmCheck->isChecked());
-    Usettings::writeBack(m_host.settings(), Usettings::GCKkcbj, AlarmCheck->isChecked());
-    Grid->view()->viewport()->update();
-}
-
-void TWarehouseStockSheet::takeThreshold(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v))
-        m_threshold = v;
-}
-
-void TWarehouseStockSheet::AlarmCountChange()
-{
-    const QString text = AlarmCountEdit->text().trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!text.isEmpty() && (!ok || !std::isfinite(v))) {
-        Prompt::inform(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"), this);
-        return;
-    }
-    Usettings::writeBack(m_host.settings(), Usettings::gckkcsl, text);
-    // An empty box keeps the last number for the painting.
-    takeThreshold(text);
-    if (AlarmCheck->isChecked())
-        Grid->view()->viewport()->update();
-}
-
-void TWarehouseStockSheet::AlarmCountExit()
-{
-    if (AlarmCountEdit->text().isEmpty())
-        AlarmCountEdit->setText(QStringLiteral("1"));
-}
-
-bool TWarehouseStockSheet::alarmed(int row, const QString &field) const
-{
-    if (!m_hasTotal || !AlarmCheck->isChecked() || (field != TotalField && !KeyFields.contains(field)))
-        return false;
-    return m_threshold > Grid->value(row, TotalField).toDouble();
 }
 
 // ---- Print ----

@@ -2,6 +2,8 @@
 // warehouse, their sum and the stock over all warehouses; its filter panel, presets, alarm and print.
 #pragma once
 
+#include "analysis/UStockAlarm.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -69,17 +71,14 @@ public:
     void ModelClick();
     void CodeChange();
 
-    void AlarmClick();                    // RbCKkcbjClick
-    void AlarmCountChange();              // EDGCKKCSLChange
-    void AlarmCountExit();
+    // The stock alarm: RbCKkcbjClick, EDGCKKCSLChange and DGCKDrawColumnCell, by the total.
+    StockAlarm *Alarm;
+    // Whether a cell is painted red by the stock alarm.
+    bool alarmed(int row, const QString &field) const { return Alarm->alarmed(row, field); }
 
     // The warehouses the check group lists, in its order, and those ticked.
     QStringList warehouses() const;
     QStringList tickedWarehouses() const;
-    // The alarm threshold in force: the last number the box held, 1 before any.
-    double alarmThreshold() const { return m_threshold; }
-    // Whether a cell is painted red by the stock alarm.
-    bool alarmed(int row, const QString &field) const;
     // The page texts of the grid print.
     static GridPrintOptions printOptions();
 
@@ -88,12 +87,8 @@ private:
     void enter();
     void fillWarehouseChecks(const QStringList &names);
     void layoutFindPanel();
-    void settingsIntoControls();
-    void takeThreshold(const QString &text);
 
     SheetHost &m_host;
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;
-    double m_threshold = 1;
-    bool m_hasTotal = false;
 };

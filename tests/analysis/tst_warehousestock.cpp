@@ -410,7 +410,7 @@ private slots:
         QVERIFY(!s->alarmed(xp, u("商品编码")));
         s->AlarmCountEdit->setText(u("x"));
         QCOMPARE(Prompt::texts(), QStringList{ u("库存报警数量输入有误,应为数字！") });
-        QCOMPARE(s->alarmThreshold(), 0.4);
+        QCOMPARE(s->Alarm->threshold(), 0.4);
         s->AlarmCountEdit->setText(u("13"));
         QVERIFY(s->alarmed(qb, u("商品编码")));
         s->AlarmCheck->click();
