@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+
+#include <algorithm>
 
 using Forms::named;
 
@@ -351,6 +354,23 @@ void TWarehouseStockSheet::SearchClick()
     }
     Grid->setColumns(columns);
     Grid->setQuery(table.sql, {}, table.db);
+    // A warehouse column starts as narrow as the sheet always had it; one whose name or sum
+    // would be cut short is widened to show it whole.
+    const QFontMetrics header = Grid->view()->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = Grid->view()->fontMetrics();
+    bool widened = false;
+    for (GridColumn &c : columns) {
+        if (c.footer != GridColumn::Footer::Sum)
+            continue;
+        const int need = std::max(header.horizontalAdvance(c.title.section(QLatin1Char('|'), -1)),
+                                  cells.horizontalAdvance(Grid->footerText(c.field))) + 12;
+        if (need > c.width) {
+            c.width = need;
+            widened = true;
+        }
+    }
+    if (widened)
+        Grid->setColumns(columns);
 
     Alarm->fromSettings();
     if (isEnabled() && isVisible())

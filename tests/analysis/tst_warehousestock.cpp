@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -378,6 +379,23 @@ private slots:
         s->SearchClick();
         QCOMPARE(FrmKCDD->labdd->text(), u("正在计算中，请等待......."));
         QVERIFY(FrmKCDD->isHidden());
+    }
+
+    void sumsShowWhole()
+    {
+        // A sum of many digits and a long name widen their column; a short one keeps its width.
+        buy(u("QB"), u("东仓"), 987654321.25);
+        buy(u("QB"), u("一个名字很长的仓库名称"), 1);
+        open();
+        w->open(Opener::BGGCKKC);
+        QHeaderView *header = grid()->view()->horizontalHeader();
+        const QFontMetrics cells = grid()->view()->fontMetrics();
+        const int east = int(grid()->fields().indexOf(u("w1")));
+        QCOMPARE(columnTitles(grid())[east], u("各仓库库存数|东仓"));
+        QVERIFY(header->sectionSize(east) > cells.horizontalAdvance(grid()->footerText(u("w1"))));
+        const int longName = int(grid()->fields().indexOf(u("w0")));
+        QVERIFY(header->sectionSize(longName) > header->fontMetrics().horizontalAdvance(u("一个名字很长的仓库名称")));
+        QCOMPARE(header->sectionSize(int(grid()->fields().indexOf(u("w3")))), 50);
     }
 
     void failureClosesTheNotice()
