@@ -205,9 +205,9 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
         const char *sums;
         int movement[2];   // what the pass's sums fill, per shown warehouse
         std::vector<double> *total;   // the first sum's total over all warehouses
-    } passes[] = { { "ypRk", "warehouse_stock_sums(仓库, 入库数量)", { 0, -1 }, &allIn },
-                   { "ypck", "warehouse_stock_sums(仓库, 出库数量)", { 1, -1 }, &allOut },
-                   { "ckdb", "warehouse_stock_sums(调入仓库, 调拨数量), warehouse_stock_sums(调出仓库, 调拨数量)", { 2, 3 }, nullptr } };
+    } passes[] = { { "ypRk", "warehouse_stock_sums(仓库, 入库数量, :labels)", { 0, -1 }, &allIn },
+                   { "ypck", "warehouse_stock_sums(仓库, 出库数量, :labels)", { 1, -1 }, &allOut },
+                   { "ckdb", "warehouse_stock_sums(调入仓库, 调拨数量, :labels), warehouse_stock_sums(调出仓库, 调拨数量, :labels)", { 2, 3 }, nullptr } };
     std::vector<double> sums(static_cast<size_t>(n) + 1);
     for (const auto &p : passes) {
         // Grouped on the key text, which the ledger's key-sum indexes lead with and hold every
@@ -215,6 +215,7 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
         Db::Stream q(QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %5")
                          .arg(keys, QString::fromUtf8(p.sums), QString::fromUtf8(p.table), where, ProductKeyText()),
                      filter.values);
+        q.bind(":labels", bySide);
         while (q.next()) {
             const size_t at = productAt(q);
             for (int side = 0; side < 2 && p.movement[side] >= 0; ++side) {

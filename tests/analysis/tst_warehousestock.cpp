@@ -398,6 +398,22 @@ private slots:
         QCOMPARE(header->sectionSize(int(grid()->fields().indexOf(u("w3")))), 50);
     }
 
+    void againWhileAListFetches()
+    {
+        // Another list of the books still has rows to fetch: the query runs again and again.
+        buy(u("ZZ"), u("东仓"), 1);
+        open();
+        Db::Query pending(u("SELECT ID FROM ypRk"));
+        pending.exec();
+        QVERIFY(pending.next());
+        for (int i = 0; i < 3; ++i) {
+            Guard::run([this] { s->AllProductsClick(); });
+            QCOMPARE(Prompt::texts(), QStringList());
+            QCOMPARE(grid()->rowCount(), 4);
+        }
+        QVERIFY(pending.next());
+    }
+
     void failureClosesTheNotice()
     {
         open();

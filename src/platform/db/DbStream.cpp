@@ -37,13 +37,15 @@ QByteArray folded(QByteArrayView text)
     return f;
 }
 
+} // namespace
+
 struct LabelMap {
     QHash<QByteArray, int> slotOfFolded;
     // Labels as the rows spell them, looked up without folding again; the last one apart, as
     // a group's rows come ordered by label more often than not. The texts are reused buffers,
     // so a row costs no allocation.
     std::unordered_map<std::string, int> slotOfStored;
-    std::string last, key;
+    std::string last;
     int lastSlot = -2;
     int count = 0;
 
@@ -53,7 +55,10 @@ struct LabelMap {
         if (lastSlot != -2 && size_t(label.size()) == last.size()
             && (last.empty() || std::memcmp(label.data(), last.data(), last.size()) == 0))
             return lastSlot;
-        last.assign(label.data(), size_t(label.size()));
+        if (label.isEmpty())
+            last.clear();
+        else
+            last.assign(label.data(), size_t(label.size()));
         auto it = slotOfStored.find(last);
         if (it == slotOfStored.end())
             it = slotOfStored.emplace(last, slotOfFolded.value(folded(label), -1)).first;
@@ -62,58 +67,63 @@ struct LabelMap {
     }
 };
 
+namespace {
+
+// The map travels as a pointer bound to the function's third argument, so the function is
+// registered once per connection and never changed: SQLite refuses to change a function while
+// any statement of the connection runs, as a list that has not fetched all its rows does.
+const char *const LabelMapType = "LabelSums";
+
 void labelSumStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    auto *map = static_cast<LabelMap *>(sqlite3_user_data(context));
-    auto *sums = static_cast<double *>(sqlite3_aggregate_context(context, int(sizeof(double)) * (map->count + 1)));
+    auto *map = static_cast<LabelMap *>(sqlite3_value_pointer(argv[2], LabelMapType));
+    if (!map) {
+        sqlite3_result_error(context, "label sums without their labels", -1);
+        return;
+    }
+    // The group's count of labels first, then a sum per label and the sum of all.
+    auto *sums = static_cast<double *>(sqlite3_aggregate_context(context, int(sizeof(double)) * (map->count + 2)));
     if (!sums) {
         sqlite3_result_error_nomem(context);
         return;
     }
+    sums[0] = map->count;
     const double value = sqlite3_value_double(argv[1]);
-    sums[map->count] += value;
+    sums[map->count + 1] += value;
     if (map->count == 0)
         return;
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     const int at = map->slot(text ? QByteArrayView(text, sqlite3_value_bytes(argv[0])) : QByteArrayView());
     if (at >= 0)
-        sums[at] += value;
+        sums[at + 1] += value;
 }
 
 void labelSumFinal(sqlite3_context *context)
 {
-    auto *map = static_cast<LabelMap *>(sqlite3_user_data(context));
     auto *sums = static_cast<double *>(sqlite3_aggregate_context(context, 0));
     if (!sums)
         sqlite3_result_null(context);
     else
-        sqlite3_result_blob(context, sums, int(sizeof(double)) * (map->count + 1), SQLITE_TRANSIENT);
+        sqlite3_result_blob(context, sums + 1, int(sizeof(double)) * (int(sums[0]) + 1), SQLITE_TRANSIENT);
 }
-
-void labelMapGone(void *map) { delete static_cast<LabelMap *>(map); }
 
 } // namespace
 
-LabelSums::LabelSums(const QString &name, const QStringList &labels, const QSqlDatabase &db)
-    : m_db(db), m_handle(handleOf(db, name)), m_name(name.toUtf8())
+LabelSums::LabelSums(const QString &name, const QStringList &labels, const QSqlDatabase &db) : m_map(new LabelMap)
 {
-    auto *map = new LabelMap;
-    map->count = int(labels.size());
+    sqlite3 *handle = handleOf(db, name);
+    m_map->count = int(labels.size());
     for (int i = 0; i < labels.size(); ++i)
-        map->slotOfFolded.insert(folded(labels[i].toUtf8()), i);
-    // SQLite owns the map from here on and deletes it when the function goes, even on failure.
-    if (sqlite3_create_function_v2(m_handle, m_name.constData(), 2, SQLITE_UTF8, map, nullptr, labelSumStep,
-                                   labelSumFinal, labelMapGone)
-        != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_handle)), sqlite3_errcode(m_handle) & 0xff);
+        m_map->slotOfFolded.insert(folded(labels[i].toUtf8()), i);
+    // Busy means the function is there already and a statement runs: it stays as it is.
+    const QByteArray function = name.toUtf8();
+    const int rc = sqlite3_create_function_v2(handle, function.constData(), 3, SQLITE_UTF8, nullptr, nullptr,
+                                              labelSumStep, labelSumFinal, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
 }
 
-LabelSums::~LabelSums()
-{
-    // No statement that uses the function is left by now; a failure here leaves it until the
-    // connection closes, which harms nothing.
-    sqlite3_create_function_v2(m_handle, m_name.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
+LabelSums::~LabelSums() { delete m_map; }
 
 void LabelSums::read(QByteArrayView blob, double *sums, int count)
 {
@@ -128,8 +138,18 @@ Stream::Stream(const QString &sql, const QVariantList &values, const QSqlDatabas
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK || !m_stmt)
         fail();
-    for (int i = 0; i < values.size(); ++i)
-        bind(i, values[i]);
+    // The values go to the ? marks in order; named marks are bound apart.
+    int next = 0;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(m_stmt) && next < values.size(); ++i)
+        if (!sqlite3_bind_parameter_name(m_stmt, i))
+            bind(i - 1, values[next++]);
+}
+
+void Stream::bind(const char *name, const LabelSums &sums)
+{
+    const int index = sqlite3_bind_parameter_index(m_stmt, name);
+    if (index == 0 || sqlite3_bind_pointer(m_stmt, index, sums.m_map, LabelMapType, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("数据库操作失败：") + QString::fromUtf8(name));
 }
 
 Stream::~Stream() { sqlite3_finalize(m_stmt); }

@@ -16,6 +16,9 @@ struct sqlite3_stmt;
 
 namespace Db {
 
+class LabelSums;
+struct LabelMap;
+
 class Stream
 {
 public:
@@ -32,6 +35,9 @@ public:
     double real(int column) const;
     // A blob's bytes, empty for null; valid until the next row.
     QByteArrayView blob(int column) const;
+
+    // The labels of a LabelSums aggregate, to the named mark (":labels") of its third argument.
+    void bind(const char *name, const LabelSums &sums);
 
     // Writing: bind values by place (from 0), run, and bind the next row's values.
     void bind(int index, double value);
@@ -50,11 +56,12 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// While it lives, the connection knows the aggregate `name(label, value)`: per group, the sum of
-// the values under each of the given labels and then the sum of all of them, as a blob of
-// labels + 1 doubles (null when the group had no row). Labels compare as the NOCASE columns do,
-// ASCII letters without regard to case, and a null label reads as the empty one; values under any
-// other label count only in the last sum. It lays a group's rows out side by side in one pass.
+// The aggregate `name(label, value, :labels)`: per group, the sum of the values under each of
+// the given labels and then the sum of all of them, as a blob of labels + 1 doubles (null when
+// the group had no row); the labels are this object, bound to the statement with Stream::bind.
+// Labels compare as the NOCASE columns do, ASCII letters without regard to case, and a null label
+// reads as the empty one; values under any other label count only in the last sum. It lays a
+// group's rows out side by side in one pass.
 class LabelSums
 {
 public:
@@ -67,9 +74,8 @@ public:
     LabelSums &operator=(const LabelSums &) = delete;
 
 private:
-    QSqlDatabase m_db;
-    sqlite3 *m_handle = nullptr;
-    QByteArray m_name;
+    friend class Stream;
+    LabelMap *m_map;
 };
 
 } // namespace Db
