@@ -320,7 +320,9 @@ bool PrepareDatabase()
     RestoreJetHeader(path);
     QString error;
     if (!Udataconn::open(&error)) {
-        Prompt::informWithDetail(QStringLiteral("数据库打开出错!"), error);
+        // The cause in the user's words under the message; the driver's text stays in the details.
+        const QString cause = Udataconn::openFailureCause();
+        Prompt::informWithDetail(QStringLiteral("数据库打开出错!") + (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause), error);
         return true;
     }
     const QString readOnly = Udataconn::readOnlyCause();

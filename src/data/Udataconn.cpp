@@ -13,6 +13,7 @@ namespace Udataconn {
 
 namespace {
 QString g_readOnlyCause;
+QString g_openFailureCause;
 
 // The columns whose names are not the words of the screens that fill them.
 const QHash<QString, QString> &columnCaptions()
@@ -34,6 +35,7 @@ const QHash<QString, QString> &columnCaptions()
 
 bool fail(QSqlDatabase &db, QSqlQuery &q, QString *error)
 {
+    g_openFailureCause = Db::cause(Db::resultCode(q.lastError()), Db::driverText(q.lastError()));
     if (error)
         *error = Db::driverText(q.lastError());
     q.finish();
@@ -45,6 +47,8 @@ bool fail(QSqlDatabase &db, QSqlQuery &q, QString *error)
 QString databasePath() { return System::programFile(DatabaseFileName); }
 
 QString readOnlyCause() { return g_readOnlyCause; }
+
+QString openFailureCause() { return g_openFailureCause; }
 
 QSqlDatabase adoConn()
 {
@@ -62,7 +66,9 @@ bool open(QString *error)
     db.setDatabaseName(databasePath());
     // A locked file must fail at once instead of waiting for a lock that is never released.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    g_openFailureCause.clear();
     if (!db.open()) {
+        g_openFailureCause = Db::cause(Db::resultCode(db.lastError()), Db::driverText(db.lastError()));
         if (error)
             *error = Db::driverText(db.lastError());
         return false;
@@ -81,10 +87,19 @@ bool open(QString *error)
             return fail(db, q, error);
         const int version = q.value(0).toInt();
         q.finish();
-        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
-            g_readOnlyCause = Db::cause(Db::resultCode(q.lastError()), Db::driverText(q.lastError()));
-        if (!q.exec(g_readOnlyCause.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
+        if (q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version))) {
+            if (!q.exec(QStringLiteral("COMMIT")))
+                return fail(db, q, error);
+            return true;
+        }
+        g_readOnlyCause = Db::cause(Db::resultCode(q.lastError()), Db::driverText(q.lastError()));
+        // A full disk or a failed journal may have undone the transaction already, and then the
+        // rollback finds none; the books only need to read on.
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             return fail(db, q, error);
+        q.finish();
         return true;
     }
     const int code = Db::resultCode(q.lastError());

@@ -16,6 +16,8 @@ QSqlDatabase adoConn();
 // Opens the file exclusively: no other process can read or write it while the program runs.
 // On failure the connection stays closed and the driver's text is returned in *error.
 bool open(QString *error = nullptr);
+// Why the last open failed, in the user's words ("数据库文件已损坏", ...).
+QString openFailureCause();
 void close();
 // Why the open file takes no writes (read-only file, folder, full disk), or empty when it does.
 QString readOnlyCause();

@@ -60,7 +60,9 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
         return;
     if (!NumberText::parse(PriceEdit->text(), &price) || !NumberText::parse(CountEdit->text(), &count))
         return;
-    const QString product = NumberText::format(price * count);
+    // A product beyond any number is no amount: the boxes stay empty rather than read 0.
+    const double value = price * count;
+    const QString product = std::isfinite(value) ? NumberText::format(value) : QString();
     if (toSum)
         Forms::showWhole(SumEdit, product);
     if (toPaid)

@@ -147,7 +147,7 @@ private slots:
         f.close();
 
         U_database::PrepareDatabase();
-        QVERIFY(Prompt::texts().contains(QStringLiteral("数据库打开出错!")));
+        QVERIFY2(Prompt::texts().contains(QStringLiteral("数据库打开出错!\n数据库文件已损坏")), qPrintable(Prompt::texts().join('|')));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), junk);
     }

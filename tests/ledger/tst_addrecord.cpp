@@ -198,6 +198,12 @@ private slots:
             QVERIFY2(Prompt::texts() == QStringList{ QString::fromUtf8(c.message) }, qPrintable(Prompt::texts().join('|')));
         }
         QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+        // While typing, such a product puts no 0 into the amount boxes.
+        p->CountEdit->setText("10");
+        p->PriceEdit->setText("2");
+        QCOMPARE(p->SumEdit->text(), QStringLiteral("20"));
+        p->PriceEdit->setText("1e308");
+        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("|"));
     }
 
     void codeOwnedByAnotherProduct()
