@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -128,7 +129,7 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
 {
     setObjectName(QStringLiteral("FrmQFDXPT"));
     setWindowTitle(QStringLiteral("群发短信"));
-    resize(1000, 700);
+    resize(1000, 660);
 
     // Partner filter and list.
     auto *filter = new QGroupBox(QStringLiteral("请过滤选择会员"), this);
@@ -245,7 +246,12 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     auto *accountLayout = new QHBoxLayout(accountPage);
     accountLayout->addLayout(accountLeft, 1);
     accountLayout->addWidget(plxx, 1);
-    pages->addTab(accountPage, QStringLiteral("卡号注册"));
+    // The account page scrolls when the window is low, so the window fits a small screen.
+    auto *accountScroll = new QScrollArea(pages);
+    accountScroll->setFrameShape(QFrame::NoFrame);
+    accountScroll->setWidgetResizable(true);
+    accountScroll->setWidget(accountPage);
+    pages->addTab(accountScroll, QStringLiteral("卡号注册"));
 
     auto *hints = note(QStringLiteral("温馨提示：\n"
                                       "1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,最大长度为500字,短信平台会根据实际通道自动拆分,计费以实际拆分条数为准。\n"

@@ -174,6 +174,21 @@ private slots:
         cols[2].width = 321;
         GridLayout::save(path, cols);
         QCOMPARE(GridLayoutFile(list.columns, list.layoutFile, RecordListWidths())[2].width, 321);
+        // The defaults written are the tables' widths, which the grid fits to its font; a file
+        // written without that mark holds the pixels its user saw and keeps them.
+        QVERIFY(!GridLayoutFile(list.columns, list.layoutFile, RecordListWidths())[2].pixelWidth);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray text = f.readAll();
+            f.close();
+            text.replace("\"tableWidth\": true,", "");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        const QList<GridColumn> older = GridLayoutFile(list.columns, list.layoutFile, RecordListWidths());
+        QVERIFY(older[2].pixelWidth);
+        QCOMPARE(older[2].width, 321);
         QFile::remove(path);
         QCOMPARE(GridLayoutFile(list.columns, list.layoutFile, RecordListWidths())[2].width, 120);
         QVERIFY(QFile::exists(path));

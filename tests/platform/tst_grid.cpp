@@ -91,6 +91,7 @@ private slots:
     void clearReleasesTheQuery();
     void failingQueryThrowsAndKeepsGrid();
     void frozenColumnsStayAtTheLeft();
+    void tableWidthsShowValuesWhole();
 };
 
 void TstGrid::initTestCase()
@@ -324,7 +325,9 @@ void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
     QAbstractItemModel *model = grid.view()->model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
-    QCOMPARE(grid.view()->columnWidth(0), 64);
+    // Widths are the column tables' units, at the grid's font.
+    const auto px = [&](int units) { return qRound(units * DataGrid::widthScale(grid.view()->fontMetrics())); };
+    QCOMPARE(grid.view()->columnWidth(0), px(64));
 
     GridColumn hidden = col("id", "编号");
     hidden.visible = false;
@@ -334,9 +337,9 @@ void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
     grid.setQuery(QStringLiteral("SELECT id, name, amount, vip FROM people ORDER BY id"));
 
     QCOMPARE(model->columnCount(), 4);
-    QCOMPARE(grid.view()->columnWidth(0), 90);
+    QCOMPARE(grid.view()->columnWidth(0), px(90));
     QVERIFY(grid.view()->isColumnHidden(1));
-    QCOMPARE(grid.view()->columnWidth(2), 40);
+    QCOMPARE(grid.view()->columnWidth(2), px(40));
     // Numbers as the shortest text, never in the locale's grouping nor cut to 6 digits; null as nothing.
     const auto shown = [&](int row, int column) {
         const QModelIndex index = model->index(row, column);
@@ -365,6 +368,7 @@ void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
     grid.reload();
     QCOMPARE(grid.view()->columnWidth(0), 120);
     QCOMPARE(grid.columns().first().width, 120);
+    QVERIFY(grid.columns().first().pixelWidth);
 
     grid.clearColumns();
     QCOMPARE(model->columnCount(), 4);
@@ -509,7 +513,8 @@ void TstGrid::frozenColumnsStayAtTheLeft()
     QCOMPARE(frozen->model(), view->model());
     QCOMPARE(frozen->selectionModel(), view->selectionModel());
     QVERIFY(!frozen->isColumnHidden(1) && frozen->isColumnHidden(2) && frozen->isColumnHidden(4));
-    QCOMPARE(frozen->width(), 150);
+    const double k = DataGrid::widthScale(grid.view()->fontMetrics());
+    QCOMPARE(frozen->width(), qRound(60 * k) + qRound(90 * k));
     // Both title rows, over the same rows as the grid's, whatever the scroll.
     QCOMPARE(frozen->horizontalHeader()->height(), view->horizontalHeader()->height());
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
@@ -525,7 +530,7 @@ void TstGrid::frozenColumnsStayAtTheLeft()
     QCOMPARE(grid.currentRow(), 2);
     frozen->horizontalHeader()->resizeSection(1, 120);
     QCOMPARE(view->columnWidth(1), 120);
-    QCOMPARE(frozen->width(), 180);
+    QCOMPARE(frozen->width(), qRound(60 * k) + 120);
 
     // A title click on a frozen column sorts the grid.
     const QPoint at(frozen->horizontalHeader()->sectionViewportPosition(1) + 20, frozen->horizontalHeader()->height() - 4);
@@ -535,6 +540,58 @@ void TstGrid::frozenColumnsStayAtTheLeft()
 
     grid.setFrozenColumns(0);
     QVERIFY(!frozen->isVisible());
+}
+
+
+// The column tables' widths were measured in a smaller font: at the program's font (and a larger
+// one) a date, a six-figure amount, an operator's name, a rate, a footer total and two-level
+// titles still show whole; widths from a layout file or a drag are kept as they are.
+void TstGrid::tableWidthsShowValuesWhole()
+{
+    Db::exec(QStringLiteral("CREATE TABLE ledger (day TEXT, stamp TEXT, total REAL, who TEXT, rate TEXT, qty REAL)"));
+    Db::exec(QStringLiteral("INSERT INTO ledger VALUES ('2026-12-12', '2026-12-12 23:59:59', -123456.78, '超级用户', '-100.5%', 3), "
+                            "('2026-01-01', '2026-01-01 08:00:00', 987654.32, '李强', ' 12.3%', 4)"));
+    const auto tableColumn = [](const char *field, const char *title, int width, GridColumn::Footer footer = GridColumn::Footer::None) {
+        GridColumn c = col(QString::fromLatin1(field), QString::fromUtf8(title), width);
+        c.footer = footer;
+        return c;
+    };
+    for (const int points : { 0, 14 }) {
+        DataGrid grid;
+        if (points > 0) {
+            QFont f = grid.font();
+            f.setPointSize(points);
+            grid.setFont(f);
+        }
+        GridColumn kept = tableColumn("qty", "数量", 45);
+        kept.pixelWidth = true;
+        grid.setColumns({ tableColumn("day", "出货日期", 62), tableColumn("stamp", "发送时间", 100),
+                          tableColumn("total", "合计", 50, GridColumn::Footer::Sum), tableColumn("who", "出货人", 50),
+                          tableColumn("rate", "利润统计|利润率", 50),
+                          tableColumn("total", "销售统计|总仓库12月出货金额", 50, GridColumn::Footer::Sum), kept });
+        showGrid(grid);
+        grid.setQuery(QStringLiteral("SELECT * FROM ledger"));
+        QTableView *view = grid.view();
+        const QFontMetrics fm = view->fontMetrics();
+        QVERIFY(DataGrid::widthScale(fm) >= 1.0);
+        const auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegate());
+        for (int column = 0; column < 6; ++column) {
+            int widest = fm.horizontalAdvance(grid.footerText(grid.columns()[column].field));
+            for (int row = 0; row < 2; ++row)
+                widest = qMax(widest, fm.horizontalAdvance(delegate->displayText(view->model()->index(row, column).data(), QLocale())));
+            const QString title = view->model()->headerData(column, Qt::Horizontal).toString().section('|', -1);
+            widest = qMax(widest, title.contains(QStringLiteral("总仓库")) ? view->horizontalHeader()->fontMetrics().horizontalAdvance(title) : 0);
+            QVERIFY2(view->columnWidth(column) >= widest + 6,
+                     qPrintable(QStringLiteral("%1pt column %2: %3 < %4").arg(points).arg(column).arg(view->columnWidth(column)).arg(widest)));
+        }
+        QCOMPARE(view->columnWidth(6), 45);
+        // A dragged width holds through a reload; the others keep their fit.
+        view->horizontalHeader()->resizeSection(0, 40);
+        grid.reload();
+        QCOMPARE(view->columnWidth(0), 40);
+        QVERIFY(grid.columns()[0].pixelWidth);
+    }
+    Db::exec(QStringLiteral("DROP TABLE ledger"));
 }
 
 QTEST_MAIN(TstGrid)

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -179,7 +180,12 @@ void TstGridPrinter::takesWhatTheGridShows()
 
     // The hidden column is left out, so the two "数量" columns become neighbours.
     QCOMPARE(d.titles, (QStringList{ "品名", "数量|进货", "数量|出货", "金额", "审核" }));
-    QCOMPARE(d.widths, (QList<double>{ 120, 80, 80, 80, 40 }));
+    // The widths as the grid shows them, at its font.
+    const double k = DataGrid::widthScale(grid->view()->fontMetrics());
+    QList<double> shown;
+    for (int w : { 120, 80, 80, 80, 40 })
+        shown << qRound(w * k);
+    QCOMPARE(d.widths, shown);
     QCOMPARE(d.rows.size(), ListRows);
     const QList<GridPrintCell> &last = d.rows.last();
     QCOMPARE(last[0].text, QStringLiteral("货品300"));

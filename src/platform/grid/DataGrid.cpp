@@ -2,15 +2,18 @@
 // sorts by re-running it ordered, and sums footer columns with one aggregate statement.
 #include "grid/DataGrid.h"
 
+#include "grid/GridHeader.h"
 #include "grid/GridParts.h"
 #include "prompt/Guard.h"
 #include "text/NumberText.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QSet>
 #include <QScrollBar>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,7 +107,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view->setSortingEnabled(false);
     m_view->setWordWrap(false);
     m_view->setTabKeyNavigation(false);
-    m_view->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
+    m_view->horizontalHeader()->setDefaultSectionSize(pixelWidth(GridColumn()));
     m_view->verticalHeader()->hide();
     const int rowHeight = fontMetrics().height() + 6;
     m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -230,6 +233,21 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     emit loaded();
 }
 
+double DataGrid::widthScale(const QFontMetrics &metrics)
+{
+    const double digits = metrics.horizontalAdvance(QStringLiteral("0123456789")) / 60.0;
+    const double chinese = metrics.horizontalAdvance(QStringLiteral("中文字符")) / 48.0;
+    return qMax(1.0, qMax(digits, chinese));
+}
+
+int DataGrid::pixelWidth(const GridColumn &column) const
+{
+    const int width = column.width > 0 ? column.width : DefaultColumnWidth;
+    if (column.pixelWidth && column.width > 0)
+        return width;
+    return qRound(width * widthScale(m_view->fontMetrics()));
+}
+
 QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
 {
     if (!m_columns.isEmpty())
@@ -240,6 +258,7 @@ QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
         c.field = f;
         c.title = f;
         c.width = m_autoWidths.value(f.toLower(), -1);
+        c.pixelWidth = c.width > 0;
         shown.append(c);
     }
     return shown;
@@ -305,7 +324,7 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
     QHeaderView *header = m_view->horizontalHeader();
     for (int i = 0; i < m_shown.size(); ++i) {
         const GridColumn &c = m_shown[i];
-        header->resizeSection(i, c.width > 0 ? c.width : DefaultColumnWidth);
+        header->resizeSection(i, pixelWidth(c));
         m_view->setColumnHidden(i, !c.visible);
         m_view->setItemDelegateForColumn(i, c.checkBox ? m_checkBoxes : nullptr);
     }
@@ -359,6 +378,82 @@ void DataGrid::updateFooter()
     }
     m_view->footer()->setCells(texts, alignments);
     m_view->setFooterShown(any && !isEmpty());
+    fitColumns(texts);
+}
+
+QString DataGrid::widestValue(const QString &title)
+{
+    const QString own = title.section(QLatin1Char('|'), -1);
+    if (own.endsWith(QStringLiteral("时间")))
+        return QStringLiteral("2026-12-12 23:59:59");
+    if (own.endsWith(QStringLiteral("日期")))
+        return QStringLiteral("2026-12-12");
+    if (own.contains(QStringLiteral("率")))
+        return QStringLiteral("-1000.00%");
+    static const char *const amounts[] = { "金额", "合计", "价", "利润", "成本", "收入", "支出", "收益", "欠款", "还款" };
+    for (const char *a : amounts)
+        if (own.contains(QString::fromUtf8(a)))
+            return QStringLiteral("-123456.78");
+    // Operators and staff: the longest name the program gives one itself.
+    if (own.endsWith(QStringLiteral("人")) || own.endsWith(QStringLiteral("员")) || own.startsWith(QStringLiteral("员工")))
+        return QStringLiteral("超级用户");
+    return {};
+}
+
+void DataGrid::fitColumns(const QStringList &footerTexts)
+{
+    // Only widths from the column tables: a layout file or a dragged column keeps what it holds.
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const QFontMetrics titleMetrics = m_view->horizontalHeader()->fontMetrics();
+    const int cellPad = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    const int titlePad = 2 * m_view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_view) + 8;
+    QHeaderView *header = m_view->horizontalHeader();
+    QList<int> widths;
+    QList<int> shown;
+    QStringList titles;
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const GridColumn &c = m_shown[i];
+        int w = pixelWidth(c);
+        if (!c.pixelWidth && c.visible) {
+            const QString title = c.title.isEmpty() ? c.field : c.title;
+            if (!c.checkBox) {
+                const QString value = widestValue(title);
+                if (!value.isEmpty())
+                    w = qMax(w, metrics.horizontalAdvance(value) + cellPad);
+            }
+            // Footers hold totals, wider than any row.
+            if (c.footer == GridColumn::Footer::Sum)
+                w = qMax(w, metrics.horizontalAdvance(footerTexts.value(i)) + cellPad + 4);
+            // The titles of a column under a group title are short; they show whole.
+            if (title.contains(QLatin1Char('|')))
+                w = qMax(w, titleMetrics.horizontalAdvance(title.section(QLatin1Char('|'), -1)) + titlePad);
+        }
+        widths.append(w);
+        if (c.visible) {
+            shown.append(i);
+            titles.append(c.title.isEmpty() ? c.field : c.title);
+        }
+    }
+    // A group title wider than its columns widens its last column, when all its columns are the tables'.
+    for (const TitleCell &cell : titleCells(titles)) {
+        if (cell.own)
+            continue;
+        int total = 0;
+        bool ours = true;
+        for (int k = cell.first; k <= cell.last; ++k) {
+            total += widths[shown[k]];
+            ours = ours && !m_shown[shown[k]].pixelWidth;
+        }
+        const int need = titleMetrics.horizontalAdvance(cell.text) + titlePad;
+        if (ours && total < need)
+            widths[shown[cell.last]] += need - total;
+    }
+    const bool applying = m_applying;
+    m_applying = true;
+    for (int i = 0; i < widths.size() && i < header->count(); ++i)
+        if (m_shown[i].visible && header->sectionSize(i) != widths[i])
+            header->resizeSection(i, widths[i]);
+    m_applying = applying;
 }
 
 bool DataGrid::isFooterShown() const
@@ -472,8 +567,11 @@ void DataGrid::onSectionResized(int column, int newSize)
     if (m_applying || newSize <= 0 || column < 0 || column >= m_shown.size())
         return;
     m_shown[column].width = newSize;
-    if (!m_columns.isEmpty())
+    m_shown[column].pixelWidth = true;
+    if (!m_columns.isEmpty()) {
         m_columns[column].width = newSize;
+        m_columns[column].pixelWidth = true;
+    }
     else
         m_autoWidths.insert(m_shown[column].field.toLower(), newSize);
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QSqlQuery;
 class QTableView;
 class GridModel;
@@ -24,7 +25,11 @@ struct GridColumn
 {
     QString field;          // column name (alias) of the query
     QString title;          // "Top|Sub" gives a two-level title; adjacent columns with the same Top share one top cell
-    int width = -1;         // pixels; -1 = the grid's default width (64)
+    // In the units of the column tables, pixels of a font smaller than ours that the grid scales
+    // to its own font; -1 = the grid's default width (64 such units).
+    int width = -1;
+    // The width is in this screen's pixels as they stand (a layout file, a column the user dragged).
+    bool pixelWidth = false;
     bool checkBox = false;  // show the value as a read-only check box (non-zero = checked)
     enum class Footer { None, Text, Sum };
     Footer footer = Footer::None;
@@ -52,6 +57,15 @@ class DataGrid : public QWidget
 
 public:
     static constexpr int DefaultColumnWidth = 64;
+
+    // How many of the font's pixels one unit of the column tables is: the tables were measured
+    // in a font whose digits were 6 pixels and whose Chinese characters were 12; never below 1.
+    static double widthScale(const QFontMetrics &metrics);
+    // The pixels a column takes at this grid's font, before it is fitted to what it shows.
+    int pixelWidth(const GridColumn &column) const;
+    // The widest value a column of this title shows in full (a date, an amount, an operator's name);
+    // empty when the title says nothing of its values.
+    static QString widestValue(const QString &title);
 
     explicit DataGrid(QWidget *parent = nullptr);
 
@@ -136,6 +150,9 @@ private:
               Qt::SortOrder order, Place place, bool runSums);
     void applyColumns(const QStringList &sums, QSqlQuery *query, Place place);
     void updateFooter();
+    // Widens the columns of the tables' widths to their kind of value, their footer total and
+    // the titles of a two-level title.
+    void fitColumns(const QStringList &footerTexts);
     QStringList rowSums(const QList<GridColumn> &shown) const;
     void onTitleClicked(int column);
     void setSortMark(int column, Qt::SortOrder order);

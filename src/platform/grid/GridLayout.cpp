@@ -54,6 +54,8 @@ QList<GridColumn> load(const QString &path)
         c.field = o.value(QStringLiteral("field")).toString();
         c.title = o.value(QStringLiteral("title")).toString(c.field);
         c.width = o.value(QStringLiteral("width")).toInt(-1);
+        // Files without the mark hold the pixels their user saw, and keep them.
+        c.pixelWidth = !o.value(QStringLiteral("tableWidth")).toBool(false);
         c.visible = o.value(QStringLiteral("visible")).toBool(true);
         c.checkBox = o.value(QStringLiteral("checkBox")).toBool(false);
         c.footer = footerKind(o.value(QStringLiteral("footer")).toString());
@@ -72,6 +74,8 @@ void save(const QString &path, const QList<GridColumn> &columns)
         o.insert(QStringLiteral("field"), c.field);
         o.insert(QStringLiteral("title"), c.title);
         o.insert(QStringLiteral("width"), c.width);
+        if (!c.pixelWidth)
+            o.insert(QStringLiteral("tableWidth"), true);
         o.insert(QStringLiteral("visible"), c.visible);
         if (c.checkBox)
             o.insert(QStringLiteral("checkBox"), true);

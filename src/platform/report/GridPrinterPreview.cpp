@@ -98,7 +98,7 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, QWidget *pare
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     rebuild();
-    resize(900, 700);
+    resize(900, 660);
 }
 
 void GridPrinterPreview::rebuild()

@@ -568,7 +568,7 @@ ReportDesigner::ReportDesigner(Report &report, const QList<Link> &links, QWidget
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("报表设计器"));
-    resize(1200, 800);
+    resize(1200, 660);
 
     m_original = m_report.reportTemplate();
     if (m_report.reportTemplate().pages.isEmpty())
@@ -649,18 +649,18 @@ void ReportDesigner::buildWindow()
     auto *saveButton = Forms::button(this, "Button_save", QStringLiteral("保存"));
     auto *closeButton = Forms::button(this, "Button_close", QStringLiteral("关闭"));
 
+    // Two rows, so the window stays narrower than a small screen and 关闭 stays in sight.
     auto *tools = new QHBoxLayout;
     for (QWidget *x : std::initializer_list<QWidget *>{ addPageButton, deletePageButton, w->pageBox, addBandButton, deleteBandButton })
         tools->addWidget(x);
-    tools->addSpacing(12);
-    tools->addLayout(toolRow);
-    tools->addWidget(deleteObjectButton);
     tools->addSpacing(12);
     tools->addWidget(new QLabel(QStringLiteral("缩放"), this));
     tools->addWidget(w->zoomBox);
     tools->addStretch();
     for (QWidget *x : std::initializer_list<QWidget *>{ previewButton, saveButton, closeButton })
         tools->addWidget(x);
+    toolRow->addWidget(deleteObjectButton);
+    toolRow->addStretch();
 
     // Field list.
     w->fields = Forms::named(new FieldTree, QStringLiteral("Tree_fields"));
@@ -815,6 +815,7 @@ void ReportDesigner::buildWindow()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
+    layout->addLayout(toolRow);
     layout->addWidget(splitter, 1);
     // Return in a property field must not press the first button of the dialog.
     for (QPushButton *b : findChildren<QPushButton *>())

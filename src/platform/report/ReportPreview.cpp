@@ -51,7 +51,7 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
-    resize(900, 700);
+    resize(900, 660);
 
     auto *printButton = Forms::button(this, "Button_print", QStringLiteral("打印"));
     auto *setupButton = Forms::button(this, "Button_pageSetup", QStringLiteral("页面设置"));
