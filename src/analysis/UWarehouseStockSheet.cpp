@@ -366,6 +366,7 @@ void TWarehouseStockSheet::SearchClick()
                                   cells.horizontalAdvance(Grid->footerText(c.field))) + 12;
         if (need > c.width) {
             c.width = need;
+            c.pixelWidth = true;
             widened = true;
         }
     }

@@ -395,7 +395,7 @@ private slots:
         QVERIFY(header->sectionSize(east) > cells.horizontalAdvance(grid()->footerText(u("w1"))));
         const int longName = int(grid()->fields().indexOf(u("w0")));
         QVERIFY(header->sectionSize(longName) > header->fontMetrics().horizontalAdvance(u("一个名字很长的仓库名称")));
-        QCOMPARE(header->sectionSize(int(grid()->fields().indexOf(u("w3")))), 50);
+        QCOMPARE(header->sectionSize(int(grid()->fields().indexOf(u("w3")))), qRound(50 * DataGrid::widthScale(cells)));
     }
 
     void againWhileAListFetches()
