@@ -334,6 +334,47 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
     }
 
+    // A value the books refuse after the panel's own limits (books kept by an older program, with a
+    // narrower column) is named in the message, on both sheets, for an add and for an edit.
+    void refusedValueNamesItsField_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("purchase add") << true << false;
+        QTest::newRow("purchase edit") << true << true;
+        QTest::newRow("sales add") << false << false;
+        QTest::newRow("sales edit") << false << true;
+    }
+
+    void refusedValueNamesItsField()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(bool, edit);
+        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
+                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        const QString table = purchase ? "ypRk" : "ypck";
+        for (const char *when : { "INSERT", "UPDATE" })
+            Db::exec(QStringLiteral("CREATE TRIGGER narrow%1 BEFORE %1 ON %2 WHEN length(new.备注) > 5 BEGIN "
+                                    "SELECT RAISE(ABORT, 'CHECK constraint failed: length(\"备注\") <= 5'); END")
+                         .arg(QString::fromLatin1(when), table));
+        TLedgerSheet *sheet = purchase ? w->PurchaseSheet : w->SalesSheet;
+        w->open(purchase ? Opener::SBCgjh : Opener::SBXsch);
+        const QString before = Db::scalar(QStringLiteral("SELECT group_concat(ID || 备注) FROM (SELECT ID, ifnull(备注, '') AS 备注 FROM %1 ORDER BY ID)").arg(table)).toString();
+        const int rowsBefore = Db::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        click(sheet, 1);
+        sheet->MemoEdit->setPlainText(QStringLiteral("这段备注超过五个字"));
+        Prompt::clearRecords();
+        if (edit)
+            sheet->EditClick();
+        else
+            sheet->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n备注的长度不能超过5个字符" });
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), rowsBefore);
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT group_concat(ID || 备注) FROM (SELECT ID, ifnull(备注, '') AS 备注 FROM %1 ORDER BY ID)").arg(table)).toString(), before);
+        // The typed entry stays for the clerk to shorten.
+        QCOMPARE(sheet->MemoEdit->toPlainText(), QStringLiteral("这段备注超过五个字"));
+    }
+
     void salesRowClickAndEdit()
     {
         Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
