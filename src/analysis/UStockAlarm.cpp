@@ -26,6 +26,8 @@ StockAlarm::StockAlarm(SheetHost &host, QWidget *toolBar, DataGrid *grid, const 
     panel = named(new QWidget(toolBar), QString::fromLatin1(setup.panelName));
     count = named(new QLineEdit(QStringLiteral("1"), panel), QString::fromLatin1(setup.countName));
     count->setMaximumWidth(60);
+    // The panel keeps its own width, so its caption stays beside the box however wide the tool bar.
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *caption = new QLabel(QStringLiteral("当库存数量小于"), panel);
