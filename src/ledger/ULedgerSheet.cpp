@@ -535,15 +535,23 @@ void TLedgerSheet::SheetInit()
     StockLabel->setText(Purchase ? QString() : QStringLiteral("输入商品编码自动显示库存数"));
 }
 
-void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
+// The list of this side in its mode, as the search panel's goods-only box and the user's rights
+// restrict it; the caller adds the period or the search.
+RecordListSpec TLedgerSheet::listSpec() const
 {
-    m_selectedId.clear();
     RecordListSpec spec;
     spec.purchase = Purchase;
     spec.mode = mode();
     spec.goodsOnly = FindPanel->GoodsOnly->isChecked();
     if (S().R.Nockqtyhright)
         spec.ownOperator = S().UserDisplayName;
+    return spec;
+}
+
+void TLedgerSheet::LoadRecords(const QString &year, const QString &monthOrDay)
+{
+    m_selectedId.clear();
+    RecordListSpec spec = listSpec();
     spec.year = year;
     spec.monthOrDay = monthOrDay;
     const RecordList list = BuildRecordList(spec);
@@ -831,12 +839,7 @@ void TLedgerSheet::CancelFindClick()
 
 void TLedgerSheet::SearchClick()
 {
-    RecordListSpec spec;
-    spec.purchase = Purchase;
-    spec.mode = mode();
-    spec.goodsOnly = FindPanel->GoodsOnly->isChecked();
-    if (S().R.Nockqtyhright)
-        spec.ownOperator = S().UserDisplayName;
+    RecordListSpec spec = listSpec();
     spec.search = true;
     spec.conditions = FindPanel->conditions(spec.mode == 2);
     const RecordList list = BuildRecordList(spec);

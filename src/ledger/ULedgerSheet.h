@@ -18,6 +18,7 @@ class QMenu;
 class QAction;
 class QCompleter;
 struct GridColumn;
+struct RecordListSpec;
 struct KeptQuery;
 class QPlainTextEdit;
 class QPushButton;
@@ -149,6 +150,7 @@ private:
     std::optional<LedgerRow> checkedRow(const QString &editedId);
     LedgerPrintSource printSource();
     bool m_copyingRow = false;
+    RecordListSpec listSpec() const;
     void showList(const KeptQuery &query, const QString &caption, const QString &footer, const QString &layoutFile,
                   const QList<GridColumn> &columns);
     QComboBox *levelBox(Level level) const;
