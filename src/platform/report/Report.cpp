@@ -54,7 +54,14 @@ double textHeight(const ReportObject &o)
         img.setDotsPerMeterY(10000);
         return img;
     }();
-    const QFontMetricsF fm(memoFont(o), &reference);
+    // A report measures the same few fonts on every row: each font's metrics are made once.
+    static QHash<QString, QFontMetricsF> metrics;
+    const QString key = o.fontFamily + QLatin1Char('|') + QString::number(o.fontSize) + QLatin1Char('|')
+                        + QLatin1Char(o.bold ? 'b' : '-') + QLatin1Char(o.italic ? 'i' : '-') + QLatin1Char(o.underline ? 'u' : '-');
+    auto found = metrics.constFind(key);
+    if (found == metrics.cend())
+        found = metrics.insert(key, QFontMetricsF(memoFont(o), &reference));
+    const QFontMetricsF &fm = found.value();
     const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10);
     const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), textFlags(o), o.text);
     return r.height() / 10 + 2 * InsetY;
