@@ -38,6 +38,12 @@ TFrmDREXECEL *TFrmDREXECEL::instance(SheetHost &host)
     return g_window;
 }
 
+TFrmDREXECEL::~TFrmDREXECEL()
+{
+    // Its parent may have taken it already; otherwise each window made would leave one behind.
+    delete ReportWindow;
+}
+
 bool ExcelImport(SheetHost &host, ImportSource source)
 {
     TFrmDREXECEL *window = TFrmDREXECEL::instance(host);

@@ -5,6 +5,7 @@
 #include "accounts/UExcelImport.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 class QLabel;
@@ -24,6 +25,7 @@ class TFrmDREXECEL : public QDialog
     Q_OBJECT
 public:
     explicit TFrmDREXECEL(QWidget *parent);
+    ~TFrmDREXECEL() override;
 
     // The one window, made on first use under the host's window, with its report window.
     static TFrmDREXECEL *instance(SheetHost &host);
@@ -42,7 +44,8 @@ public:
     QProgressBar *PBar;
     QLabel *lbarts;
     QPlainTextEdit *DRMEMO;
-    TFrmDRBG *ReportWindow;
+    // A window of its own beside this one, under the same parent; it goes with this window.
+    QPointer<TFrmDRBG> ReportWindow;
 
     void FormShow();
     void spSkinButton1Click();   // 选择
