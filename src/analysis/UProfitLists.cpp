@@ -104,27 +104,9 @@ QString CostTableName(ProfitBy by)
 ProfitCaptions ProfitCaptionsOf(const ProfitRequest &r)
 {
     ProfitCaptions c;
-    const StockPeriod &p = r.period;
-    switch (p.item) {
-    case TPeriodSelector::ByDay:
-        c.PeriodKind = QStringLiteral("日期");
-        c.PeriodCaption = QStringLiteral("%1月%2日").arg(p.range.from.month()).arg(p.range.from.day());
-        break;
-    case TPeriodSelector::ByMonth:
-        c.PeriodKind = QString::number(p.range.from.month()) + QStringLiteral("月");
-        break;
-    case TPeriodSelector::ByYear:
-        c.PeriodKind = QString::number(p.range.from.year()) + QStringLiteral("年");
-        break;
-    case TPeriodSelector::ByRange:
-        c.PeriodKind = QStringLiteral("时间段");
-        c.PeriodCaption = DateText(p.range.from) + QStringLiteral("至") + DateText(p.lastDay);
-        break;
-    default:
-        c.PeriodKind = QStringLiteral("所有时间");
-    }
-    if (c.PeriodCaption.isEmpty())
-        c.PeriodCaption = c.PeriodKind;
+    const PeriodWords words = PeriodWordsOf(r.period);
+    c.PeriodKind = words.kind;
+    c.PeriodCaption = words.caption;
     c.caption = r.warehouse + c.PeriodCaption
         + (r.by == ProfitBy::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
     // The caption names the boxes also when a preset left them out.

@@ -48,29 +48,9 @@ bool anyText(const ProductKey &k)
 StockProfitCaptions captionsOf(const StockProfitRequest &r)
 {
     StockProfitCaptions c;
-    const StockPeriod &p = r.period;
-    QString period;
-    switch (p.item) {
-    case TPeriodSelector::ByDay:
-        c.PeriodKind = QStringLiteral("日期");
-        period = QStringLiteral("%1月%2日").arg(p.range.from.month()).arg(p.range.from.day());
-        break;
-    case TPeriodSelector::ByMonth:
-        c.PeriodKind = QString::number(p.range.from.month()) + QStringLiteral("月");
-        break;
-    case TPeriodSelector::ByYear:
-        c.PeriodKind = QString::number(p.range.from.year()) + QStringLiteral("年");
-        break;
-    case TPeriodSelector::ByRange:
-        c.PeriodKind = QStringLiteral("时间段");
-        period = DateText(p.range.from) + QStringLiteral("至") + DateText(p.lastDay);
-        break;
-    default:
-        c.PeriodKind = QStringLiteral("所有时间");
-    }
-    if (period.isEmpty())
-        period = c.PeriodKind;
-    c.PeriodCaption = r.warehouse + period;
+    const PeriodWords words = PeriodWordsOf(r.period);
+    c.PeriodKind = words.kind;
+    c.PeriodCaption = r.warehouse + words.caption;
     c.SalesPeriodCaption = c.PeriodCaption;
     if (!r.allProducts)
         c.FilterCaption = r.customer.trimmed() + r.operatorName.trimmed();
@@ -308,4 +288,30 @@ QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
         if (field == QString::fromUtf16(t.field))
             return t.title;
     return field;
+}
+
+PeriodWords PeriodWordsOf(const StockPeriod &p)
+{
+    PeriodWords w;
+    switch (p.item) {
+    case TPeriodSelector::ByDay:
+        w.kind = QStringLiteral("日期");
+        w.caption = QStringLiteral("%1月%2日").arg(p.range.from.month()).arg(p.range.from.day());
+        break;
+    case TPeriodSelector::ByMonth:
+        w.kind = QString::number(p.range.from.month()) + QStringLiteral("月");
+        break;
+    case TPeriodSelector::ByYear:
+        w.kind = QString::number(p.range.from.year()) + QStringLiteral("年");
+        break;
+    case TPeriodSelector::ByRange:
+        w.kind = QStringLiteral("时间段");
+        w.caption = DateText(p.range.from) + QStringLiteral("至") + DateText(p.lastDay);
+        break;
+    default:
+        w.kind = QStringLiteral("所有时间");
+    }
+    if (w.caption.isEmpty())
+        w.caption = w.kind;
+    return w;
 }

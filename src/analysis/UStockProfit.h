@@ -29,6 +29,14 @@ struct StockProfitRequest {
     bool allProducts = false;   // AllProductsQuery
 };
 
+// A period's word for the column titles ("9月", "所有时间", ...) and its caption ("9月8日",
+// "2015-01-01至2015-01-31", else the word).
+struct PeriodWords {
+    QString kind;
+    QString caption;
+};
+PeriodWords PeriodWordsOf(const StockPeriod &period);
+
 // The texts of one run that the titles and the reports print.
 struct StockProfitCaptions {
     QString PeriodKind;
