@@ -1,5 +1,6 @@
 // The repayment window and the arrears statistics on the large books.
 #include "BenchAccounts.h"
+#include "BenchData.h"
 
 #include "Errors.h"
 #include "accounts/UGHSqkhk.h"
@@ -17,20 +18,8 @@
 
 namespace {
 
-void note(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-void printMedian(const QString &operation, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median);
-    std::fflush(stdout);
-}
+using BenchData::note;
+using BenchData::printMedian;
 
 } // namespace
 

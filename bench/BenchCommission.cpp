@@ -1,6 +1,7 @@
 // The business-profit summary and the staff commission of a month over all warehouses, each read
 // to its last row as its grid would, with the processor time beside the wait.
 #include "BenchCommission.h"
+#include "BenchData.h"
 
 #include "Errors.h"
 #include "accounts/UBusinessProfit.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-void say(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+using BenchData::note;
 
 void timeStatement(const QString &operation, const SqlPiece &s, int repeat, qint64 wantRows)
 {
@@ -42,18 +39,14 @@ void timeStatement(const QString &operation, const SqlPiece &s, int repeat, qint
         // A result without figures would time nothing worth knowing.
         if (rows < wantRows || !any)
             throw AppError(QStringLiteral("%1 gave %2 rows without figures").arg(operation).arg(rows));
-        say(QStringLiteral("  %1 #%2: %3 rows, %4 ms, %5 ms of processor time")
+        note(QStringLiteral("  %1 #%2: %3 rows, %4 ms, %5 ms of processor time")
                 .arg(operation)
                 .arg(i + 1)
                 .arg(rows)
                 .arg(times.back(), 0, 'f', 1)
                 .arg(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC, 0, 'f', 1));
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median);
-    std::fflush(stdout);
+    BenchData::printMedian(operation, times);
 }
 
 } // namespace

@@ -17,19 +17,34 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace BenchData {
-
-namespace {
 
 void note(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+void printMedian(const QString &operation, const std::vector<double> &times)
+{
+    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median(times));
+    std::fflush(stdout);
+}
+
+namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 

@@ -25,11 +25,7 @@ namespace {
 
 const QString VersionFile = QStringLiteral("bench-data-version");
 
-void say(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+using BenchData::note;
 
 QByteArray versionOf(const QString &folder)
 {
@@ -58,7 +54,7 @@ QString twentyWarehouseCopy(qint64 rows)
     if (!version.isEmpty() && versionOf(folder) == version
         && QFile::exists(folder + QLatin1Char('/') + Udataconn::DatabaseFileName))
         return folder;
-    say(QStringLiteral("spreading the books over twenty warehouses in %1").arg(folder));
+    note(QStringLiteral("spreading the books over twenty warehouses in %1").arg(folder));
     Udataconn::close();
     const QString scratch = folder + QStringLiteral(".part");
     QDir(scratch).removeRecursively();
@@ -120,7 +116,7 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
                                .arg(stock.warehouses.size())
                                .arg(stock.rows.size()));
         // The processor time beside it tells a busy machine from a slow query.
-        say(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms (sums %4, table %5, grid %6), %7 ms of processor time")
+        note(QStringLiteral("  stock_per_warehouse #%1: %2 products, %3 ms (sums %4, table %5, grid %6), %7 ms of processor time")
                 .arg(i + 1)
                 .arg(stock.rows.size())
                 .arg(times.back(), 0, 'f', 1)
@@ -130,9 +126,5 @@ void benchWarehouseStock(qint64 rows, const QString &size, int repeat)
                 .arg(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC, 0, 'f', 1));
         grid.clear();
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    std::printf("bench stock_per_warehouse_20w_%s median_ms=%.1f\n", size.toUtf8().constData(), median);
-    std::fflush(stdout);
+    BenchData::printMedian(QStringLiteral("stock_per_warehouse_20w_") + size, times);
 }

@@ -1,6 +1,7 @@
 // Times the customer profit and staff performance sheets on the benchmark's books: every customer
 // (and every operator) of all time, the unit cost table and the master list, then the rows of
 // single customers as their master rows open.
+#include "BenchData.h"
 #include "Errors.h"
 #include "analysis/UProfitLists.h"
 #include "data/UPeriodSelector.h"
@@ -29,18 +30,10 @@ qint64 readAll(const SqlPiece &p, const QString &partyField = QString(), QVarian
     return rows;
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-}
-
 void printMedian(const QString &operation, const std::vector<double> &times, const std::vector<double> &cpu)
 {
-    std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median(times));
-    std::fprintf(stderr, "  %s processor median_ms=%.1f\n", operation.toUtf8().constData(), median(cpu));
-    std::fflush(stdout);
+    BenchData::printMedian(operation, times);
+    std::fprintf(stderr, "  %s processor median_ms=%.1f\n", operation.toUtf8().constData(), BenchData::median(cpu));
 }
 
 double cpuMs(std::clock_t since) { return double(std::clock() - since) * 1000 / CLOCKS_PER_SEC; }

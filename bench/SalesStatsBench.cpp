@@ -1,5 +1,6 @@
 // Times the four sales statistics sheets on the benchmark's books: a year's months, a month's
 // days, and a year split among the staff and among the customers, all warehouses.
+#include "BenchData.h"
 #include "Errors.h"
 #include "analysis/USalesStats.h"
 #include "db/Db.h"
@@ -41,10 +42,6 @@ void benchSalesStatistics(const QString &size, int repeat)
                 throw AppError(operation + QStringLiteral(" found no row"));
             std::fprintf(stderr, "  %s #%d: %lld rows, %.1f ms\n", operation.toUtf8().constData(), i + 1, rows, times.back());
         }
-        std::sort(times.begin(), times.end());
-        const size_t n = times.size();
-        const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-        std::printf("bench %s median_ms=%.1f\n", operation.toUtf8().constData(), median);
-        std::fflush(stdout);
+        BenchData::printMedian(operation, times);
     }
 }

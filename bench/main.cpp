@@ -37,11 +37,7 @@
 
 namespace {
 
-void note(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+using BenchData::note;
 
 // The list's columns as the sheet shows them: the caption under the first column, sums under
 // the total and the quantity.
@@ -77,12 +73,7 @@ double openOnce(const RecordList &list, const QList<GridColumn> &columns)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchData::median;
 
 void benchListOpen(const QString &operation, bool purchase, int repeat)
 {

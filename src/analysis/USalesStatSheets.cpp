@@ -100,6 +100,23 @@ TSalesStatSheet::TSalesStatSheet(SheetHost &host, QWidget *page, const QString &
     pageLayout->addWidget(this);
 }
 
+void TSalesStatSheet::layOut(QHBoxLayout *top, QWidget *chart, int gridWidth)
+{
+    auto *strip = new QHBoxLayout;
+    for (QPushButton *b : Strip)
+        strip->addWidget(b);
+    strip->addStretch();
+    auto *split = new QSplitter(this);
+    split->addWidget(Grid);
+    split->addWidget(chart);
+    split->setStretchFactor(1, 1);
+    split->setSizes({ gridWidth, 900 });
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(strip);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+}
+
 void TSalesStatSheet::makeGrid(const char *grid, const char *print, const char *excel)
 {
     Grid = named(new DataGrid(this), QString::fromLatin1(grid));
@@ -252,19 +269,7 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     top->addWidget(PrintButton);
     top->addWidget(ExcelButton);
     top->addStretch();
-    auto *strip = new QHBoxLayout;
-    for (QPushButton *b : Strip)
-        strip->addWidget(b);
-    strip->addStretch();
-    auto *split = new QSplitter(this);
-    split->addWidget(Grid);
-    split->addWidget(Chart);
-    split->setStretchFactor(1, 1);
-    split->setSizes({ 340, 900 });
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(strip);
-    layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layOut(top, Chart, 340);
 
     if (N.daily) {
         for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
@@ -396,19 +401,7 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
     top->addStretch();
     Chart = new TShareChart(QString::fromLatin1(N.chart), N.mode != nullptr, this);
 
-    auto *strip = new QHBoxLayout;
-    for (QPushButton *b : Strip)
-        strip->addWidget(b);
-    strip->addStretch();
-    auto *split = new QSplitter(this);
-    split->addWidget(Grid);
-    split->addWidget(Chart);
-    split->setStretchFactor(1, 1);
-    split->setSizes({ 320, 900 });
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(strip);
-    layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layOut(top, Chart, 320);
 
     for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
         connect(box, &QComboBox::editTextChanged, this, Guard::guarded([this] {

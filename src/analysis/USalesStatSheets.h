@@ -16,6 +16,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QPushButton;
 class QRadioButton;
 class SheetHost;
@@ -55,6 +56,8 @@ protected:
     // The two names are those of the strip's buttons to the monthly and the staff sheets.
     TSalesStatSheet(SheetHost &host, QWidget *page, const QString &name, const char *toMonthly, const char *toStaff);
 
+    // The strip of sheet buttons, the row of filters and buttons, then the grid beside its chart.
+    void layOut(QHBoxLayout *top, QWidget *chart, int gridWidth);
     // The grid, print and export buttons under the given names.
     void makeGrid(const char *grid, const char *print, const char *excel);
     // Shows the statement's rows; footers ("合计" under the first column, sums under `sums`) only
