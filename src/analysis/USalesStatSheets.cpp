@@ -269,7 +269,7 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     top->addWidget(PrintButton);
     top->addWidget(ExcelButton);
     top->addStretch();
-    layOut(top, Chart, 340);
+    layOut(top, Chart, 420);
 
     if (N.daily) {
         for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
@@ -401,7 +401,7 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
     top->addStretch();
     Chart = new TShareChart(QString::fromLatin1(N.chart), N.mode != nullptr, this);
 
-    layOut(top, Chart, 320);
+    layOut(top, Chart, 380);
 
     for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
         connect(box, &QComboBox::editTextChanged, this, Guard::guarded([this] {
