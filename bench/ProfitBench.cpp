@@ -53,7 +53,7 @@ QVariantList timeAllTime(ProfitBy by, const QString &operation, int repeat)
         QElapsedTimer timer;
         timer.start();
         const std::clock_t started = std::clock();
-        BuildCostTable(r);
+        BuildProfitTables(r);
         const double built = double(timer.nsecsElapsed()) / 1e6;
         const qint64 rows = readAll(MasterStatement(r), PartyField(by), &parties);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);

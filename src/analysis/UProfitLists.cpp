@@ -1,11 +1,18 @@
 // Customer profit and staff sales performance. The unit cost of every product is computed once
-// per query into a TEMP table; the master groups the selected goods-out rows joined to it, and
-// the detail of one master row reads that party's rows through its index.
+// per query into a TEMP table; one pass over the selected goods-out rows sums them per party
+// into a second one, which the master lists, and the detail of one master row reads that
+// party's rows joined to the costs.
 #include "analysis/UProfitLists.h"
 
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
+#include "db/DbStream.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include "shell/Names.h"
 
 namespace {
@@ -92,6 +99,108 @@ QString costedRows(ProfitBy by)
         .arg(CostTableName(by));
 }
 
+// The TEMP table of the master's sums, one row per customer or operator.
+QString sumsTableName(ProfitBy by) { return by == ProfitBy::Customer ? QStringLiteral("temp.khzb") : QStringLiteral("temp.ckrzb"); }
+
+// A sum as the engine's sum() forms it: nulls left out, null when every value was.
+struct EngineSum {
+    double value = 0;
+    bool any = false;
+    void add(double v)
+    {
+        value += v;
+        any = true;
+    }
+    QVariant result() const { return any ? QVariant(value) : QVariant(); }
+};
+
+struct PartySums {
+    bool null = true;
+    QString party;        // as its first row spells it
+    EngineSum qty, total, cost, profit;
+};
+
+std::string bytesOf(QByteArrayView text) { return text.isEmpty() ? std::string() : std::string(text.data(), size_t(text.size())); }
+
+// Sums every selected goods-out row under its party, as grouping on the party column does:
+// parties equal but for letter case form one group, null apart from empty. The rows come in
+// product order, so a product's unit cost is looked up once for its run of rows, where joining
+// the cost table seeks its index for each of a million rows.
+QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
+{
+    std::unordered_map<std::string, std::optional<double>> costs;
+    {
+        Db::Stream cost(QStringLiteral("SELECT %1, 单件成本 FROM %2").arg(ProductKeyText(), CostTableName(r.by)));
+        while (cost.next())
+            costs[bytesOf(cost.bytes(0))] = cost.isNull(1) ? std::nullopt : std::optional<double>(cost.real(1));
+    }
+
+    // Unqualified, so that the key matches the expression of the ledger's key index.
+    SqlPiece pass;
+    pass.add(QStringLiteral("SELECT %1, %2, 出库数量, 合计 FROM ypck WHERE (1 = 1)").arg(ProductKeyText(), partyColumn(r.by)));
+    const SqlConditions rows = with(with(c.product, c.party), c.sold);
+    pass.add(rows.joined(), rows.values);
+    pass.add(QStringLiteral(" ORDER BY ") + ProductKeyText());
+
+    QList<PartySums> groups;
+    int nullGroup = -1;
+    // A party's group by its spelling, and by its spelling folded as the column compares it.
+    std::unordered_map<std::string, int> groupOfText, groupOfFolded;
+    std::string party;
+    const auto groupOf = [&](const Db::Stream &row) -> PartySums & {
+        if (row.isNull(1)) {
+            if (nullGroup < 0) {
+                nullGroup = int(groups.size());
+                groups.append(PartySums());
+            }
+            return groups[nullGroup];
+        }
+        const QByteArrayView text = row.bytes(1);
+        party = bytesOf(text);
+        auto spelled = groupOfText.find(party);
+        if (spelled == groupOfText.end()) {
+            std::string folded = party;
+            for (char &ch : folded)
+                if (ch >= 'A' && ch <= 'Z')
+                    ch = char(ch + 32);
+            auto same = groupOfFolded.find(folded);
+            if (same == groupOfFolded.end()) {
+                same = groupOfFolded.emplace(std::move(folded), int(groups.size())).first;
+                groups.append(PartySums());
+                groups.last().null = false;
+                groups.last().party = QString::fromUtf8(text);
+            }
+            spelled = groupOfText.emplace(party, same->second).first;
+        }
+        return groups[spelled->second];
+    };
+
+    std::string key;
+    std::optional<double> unit;
+    Db::Stream row(pass.sql, pass.values);
+    while (row.next()) {
+        const QByteArrayView rowKey = row.bytes(0);
+        if (key.size() != size_t(rowKey.size()) || (!key.empty() && std::memcmp(key.data(), rowKey.data(), key.size()) != 0)) {
+            key = bytesOf(rowKey);
+            const auto found = costs.find(key);
+            unit = found == costs.end() ? std::nullopt : found->second;
+        }
+        PartySums &g = groupOf(row);
+        const bool hasQty = !row.isNull(2), hasTotal = !row.isNull(3);
+        const double qty = row.real(2), total = row.real(3);
+        if (hasQty)
+            g.qty.add(qty);
+        if (hasTotal)
+            g.total.add(total);
+        if (hasQty && unit) {
+            g.cost.add(qty * *unit);
+            if (hasTotal)
+                g.profit.add(total - qty * *unit);
+        }
+    }
+    return groups;
+}
+
 } // namespace
 
 QString PartyField(ProfitBy by) { return by == ProfitBy::Customer ? QStringLiteral("客户") : QStringLiteral("员工"); }
@@ -117,7 +226,7 @@ ProfitCaptions ProfitCaptionsOf(const ProfitRequest &r)
     return c;
 }
 
-void BuildCostTable(const ProfitRequest &r)
+void BuildProfitTables(const ProfitRequest &r)
 {
     const Conditions c = conditionsOf(r, QString());
     UnitCostSpec spec;
@@ -128,8 +237,8 @@ void BuildCostTable(const ProfitRequest &r)
     // The sold quantity that the first two steps compare with counts only the chosen party's sales.
     spec.sold = with(c.sold, c.party);
     const SqlPiece table = UnitCostTable(spec);
-    const QString name = CostTableName(r.by);
-    // The table stays for the connection and is emptied for each query: SQLite refuses to drop a
+    const QString name = CostTableName(r.by), sums = sumsTableName(r.by);
+    // The tables stay for the connection and are emptied for each query: SQLite refuses to drop a
     // table while any list anywhere still has rows to fetch.
     // The key columns compare without case, as the ledger's own columns do.
     Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (商品大类 TEXT COLLATE NOCASE, 商品名称 TEXT COLLATE NOCASE, "
@@ -137,16 +246,30 @@ void BuildCostTable(const ProfitRequest &r)
                             "出库数量1 REAL, 出库金额1 REAL)")
                  .arg(name.mid(5)));
     Db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_key ON %2 (商品编码, 商品规格, 商品名称, 商品大类)").arg(name, name.mid(5)));
+    Db::exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (party TEXT COLLATE NOCASE, 销售数量合计 REAL, "
+                            "销售金额合计 REAL, 销售成本 REAL, 利润 REAL)")
+                 .arg(sums.mid(5)));
     Db::Transaction tx;
     Db::exec(QStringLiteral("DELETE FROM %1").arg(name));
     Db::exec(QStringLiteral("INSERT INTO %1 ").arg(name) + table.sql, table.values);
+    Db::exec(QStringLiteral("DELETE FROM %1").arg(sums));
+    Db::Stream insert(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(sums));
+    for (const PartySums &g : sumParties(r, c)) {
+        if (g.null)
+            insert.bind(0, QVariant());
+        else
+            insert.bind(0, g.party);
+        insert.bind(1, g.qty.result());
+        insert.bind(2, g.total.result());
+        insert.bind(3, g.cost.result());
+        insert.bind(4, g.profit.result());
+        insert.run();
+    }
     tx.commit();
 }
 
 SqlPiece MasterStatement(const ProfitRequest &r)
 {
-    const Conditions c = conditionsOf(r, QStringLiteral("k."));
-    const QString party = partyColumn(r.by);
     const bool customer = r.by == ProfitBy::Customer;
     const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
     SqlPiece p;
@@ -158,13 +281,9 @@ SqlPiece MasterStatement(const ProfitRequest &r)
     else
         // One row per operator: the account whose display name the rows carry, when there is one.
         p.add(QStringLiteral(", (SELECT u.userName FROM userinfo u WHERE u.userName = z.party LIMIT 1) AS 员工名"));
-    p.add(QStringLiteral(" FROM (SELECT k.%1 AS party, round(sum(k.出库数量), 3) AS 销售数量合计, "
-                         "round(sum(k.合计), 3) AS 销售金额合计, sum(k.出库数量 * c.单件成本) AS 销售成本, "
-                         "sum(k.合计 - k.出库数量 * c.单件成本) AS %2 FROM %3 WHERE (1 = 1)")
-              .arg(party, profit, costedRows(r.by)));
-    const SqlConditions rows = with(with(c.product, c.party), c.sold);
-    p.add(rows.joined(), rows.values);
-    p.add(QStringLiteral(" GROUP BY k.%1) AS z").arg(party));
+    p.add(QStringLiteral(" FROM (SELECT party, round(销售数量合计, 3) AS 销售数量合计, round(销售金额合计, 3) AS 销售金额合计, "
+                         "销售成本, 利润 AS %1 FROM %2) AS z")
+              .arg(profit, sumsTableName(r.by)));
     if (customer)
         p.add(QStringLiteral(" LEFT JOIN (SELECT Peocode, PeoTel, Peomobil, PeoCompanyname, PeoAddr FROM KhGHS "
                              "WHERE Peotype = '1' GROUP BY Peocode) AS h ON h.Peocode = z.party ORDER BY z.客户利润 DESC"));

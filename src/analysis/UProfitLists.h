@@ -32,10 +32,11 @@ ProfitCaptions ProfitCaptionsOf(const ProfitRequest &request);
 
 // The TEMP table of one sheet's unit costs; its rows stay until that sheet's next query.
 QString CostTableName(ProfitBy by);
-// Builds the sheet's unit cost table for the request, one row per product key (单件成本).
-void BuildCostTable(const ProfitRequest &request);
+// Builds the sheet's unit cost table for the request, one row per product key (单件成本), and the
+// master's sums per customer or operator from it.
+void BuildProfitTables(const ProfitRequest &request);
 
-// The master rows, highest profit first (customers) or by operator descending (staff).
+// The master rows of the tables built last, highest profit first (customers) or by operator descending (staff).
 SqlPiece MasterStatement(const ProfitRequest &request);
 // The goods-out rows of the request with cost and profit, newest first; with `party` only the
 // rows of that customer or operator (a null value: the rows without one).

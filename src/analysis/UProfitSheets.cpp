@@ -367,7 +367,7 @@ void TProfitSheet::RunClick()
     master.prepend(column(MasterDetailGrid::marker(), 20));
     Master->setColumns(master);
 
-    BuildCostTable(r);
+    BuildProfitTables(r);
     const SqlPiece statement = MasterStatement(r);
     Lists->setMasterQuery(statement.sql, statement.values);
     m_last = r;

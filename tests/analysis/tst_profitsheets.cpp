@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -82,7 +83,7 @@ ProfitRequest september(ProfitBy by = ProfitBy::Customer)
 
 QStringList master(const ProfitRequest &r, const QStringList &columns = MasterColumns)
 {
-    BuildCostTable(r);
+    BuildProfitTables(r);
     return rows(MasterStatement(r), columns);
 }
 
@@ -197,6 +198,66 @@ private slots:
         QVERIFY(master(r).isEmpty());
         r.product.code = u("q");
         QCOMPARE(master(r), QStringList({ u("甲|4|60|40|20"), u("乙|3|45|30|15") }));
+    }
+
+    // The master's sums against one statement that joins each goods-out row to its cost and
+    // groups, on books whose parties and product keys differ in letter case, lack a text or hold
+    // an empty one, with rows lacking a quantity or an amount and products never bought.
+    void sumsMatchGroupedJoin()
+    {
+        QRandomGenerator random(20150908);
+        const QVariant none(QMetaType(QMetaType::QString));
+        const QVariantList codes{ u("QB"), u("qb"), u("Qb"), u("ZX"), u(""), none, u("x'y") };
+        const QVariantList specs{ u("HB"), u("hb"), u(""), none };
+        const QVariantList classes{ u("文具"), u("Pen"), u("PEN") };
+        const QVariantList parties{ u("甲"), u("Amy"), u("AMY"), u("amy"), u(""), none, u("王五"), u("x'y") };
+        const auto pick = [&random](const QVariantList &from) { return from[random.bounded(int(from.size()))]; };
+        const auto number = [&random, &none](int in) { return random.bounded(10) == 0 ? none : QVariant(1 + random.bounded(in)); };
+        for (int i = 0; i < 400; ++i) {
+            const QString date = QDate(2015, 8, 1).addDays(random.bounded(60)).toString(Qt::ISODate);
+            if (i % 3 == 0)
+                Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
+                           "VALUES (?, '铅笔', ?, ?, ?, ?, ?, '总仓库')"),
+                         { pick(classes), pick(specs), pick(codes), number(30), number(300), date });
+            Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
+                       "VALUES (?, '铅笔', ?, ?, ?, ?, ?, '总仓库', ?, ?)"),
+                     { pick(classes), pick(specs), pick(codes), number(9),
+                       number(200), date, pick(parties), pick(parties) });
+        }
+        for (const ProfitBy by : { ProfitBy::Customer, ProfitBy::Staff }) {
+            for (const int item : { int(TPeriodSelector::AllTime), int(TPeriodSelector::ByMonth) }) {
+                ProfitRequest r = september(by);
+                r.period.item = item;
+                const QString field = PartyField(by), party = by == ProfitBy::Customer ? u("客户") : u("出库人");
+                const QString profit = by == ProfitBy::Customer ? u("客户利润") : u("员工利润");
+                // Keyed by the party as the column compares it; null apart from empty.
+                QMap<QString, QList<QVariant>> got, expected;
+                const auto keyOf = [](const QVariant &v) { return v.isNull() ? u("<null>") : v.toString().toLower(); };
+                BuildProfitTables(r);
+                Db::Query m(MasterStatement(r).sql, MasterStatement(r).values);
+                m.exec();
+                while (m.next())
+                    got.insert(keyOf(m.value(field)), { m.value(u("销售数量合计")), m.value(u("销售金额合计")),
+                                                        m.value(u("销售成本")), m.value(profit) });
+                Db::Query ref(u("SELECT k.%1, round(sum(k.出库数量), 3), round(sum(k.合计), 3), sum(k.出库数量 * c.单件成本), "
+                                "sum(k.合计 - k.出库数量 * c.单件成本) FROM ypck k LEFT JOIN %2 c ON c.商品编码 IS k.商品编码 "
+                                "AND c.商品规格 IS k.商品规格 AND c.商品名称 IS k.商品名称 AND c.商品大类 IS k.商品大类 "
+                                "WHERE k.商品大类 IS NOT NULL AND k.商品名称 IS NOT NULL AND k.商品编码 IS NOT NULL %3 GROUP BY k.%1")
+                                  .arg(party, CostTableName(by),
+                                       item == TPeriodSelector::AllTime ? QString() : u("AND k.出库日期 LIKE '2015-09%'")));
+                ref.exec();
+                while (ref.next())
+                    expected.insert(keyOf(ref.value(0)), { ref.value(1), ref.value(2), ref.value(3), ref.value(4) });
+                QCOMPARE(got.keys(), expected.keys());
+                for (auto e = expected.cbegin(); e != expected.cend(); ++e)
+                    for (int i = 0; i < 4; ++i) {
+                        const QVariant a = got[e.key()][i], b = e.value()[i];
+                        QVERIFY2(a.isNull() == b.isNull() && qAbs(a.toDouble() - b.toDouble()) < 1e-6,
+                                 qPrintable(e.key() + u(" column ") + QString::number(i) + u(": ") + a.toString()
+                                            + u(" against ") + b.toString()));
+                    }
+            }
+        }
     }
 
     void contactsAndNames()
