@@ -1,6 +1,6 @@
 // Times the customer profit and staff performance sheets on the benchmark's books: every customer
-// (and every operator) of all time, the unit cost table and the master list, then the rows of
-// single customers as their master rows open.
+// (and every operator) of all time, the unit cost and party sums tables and the master list,
+// then the rows of single customers as their master rows open.
 #include "BenchData.h"
 #include "Errors.h"
 #include "analysis/UProfitLists.h"
@@ -60,7 +60,7 @@ QVariantList timeAllTime(ProfitBy by, const QString &operation, int repeat)
         cpu.push_back(cpuMs(started));
         if (rows == 0)
             throw AppError(operation + QStringLiteral(" listed nobody"));
-        std::fprintf(stderr, "  %s #%d: %lld rows, %.1f ms (cost table %.1f ms), processor %.1f ms\n",
+        std::fprintf(stderr, "  %s #%d: %lld rows, %.1f ms (tables %.1f ms), processor %.1f ms\n",
                      operation.toUtf8().constData(), i + 1, rows, times.back(), built, cpu.back());
     }
     printMedian(operation, times, cpu);

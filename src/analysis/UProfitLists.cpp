@@ -32,13 +32,6 @@ void addProductBox(SqlConditions &c, const QString &column, const QString &typed
         addContains(c, column, typed);
 }
 
-SqlConditions with(SqlConditions c, const SqlConditions &more)
-{
-    c.parts << more.parts;
-    c.values << more.values;
-    return c;
-}
-
 // Every condition that selects goods-out rows and prices their products, with `q` before each
 // goods-out column ("k." in the master and detail, none in the unit cost passes).
 struct Conditions {
@@ -138,7 +131,7 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
     // Unqualified, so that the key matches the expression of the ledger's key index.
     SqlPiece pass;
     pass.add(QStringLiteral("SELECT %1, %2, 出库数量, 合计 FROM ypck WHERE (1 = 1)").arg(ProductKeyText(), partyColumn(r.by)));
-    const SqlConditions rows = with(with(c.product, c.party), c.sold);
+    const SqlConditions rows = c.product.with(c.party).with(c.sold);
     pass.add(rows.joined(), rows.values);
     pass.add(QStringLiteral(" ORDER BY ") + ProductKeyText());
 
@@ -235,7 +228,7 @@ void BuildProfitTables(const ProfitRequest &r)
     spec.period = c.inPeriod;
     spec.periodEnd = c.inUntilEnd;
     // The sold quantity that the first two steps compare with counts only the chosen party's sales.
-    spec.sold = with(c.sold, c.party);
+    spec.sold = c.sold.with(c.party);
     const SqlPiece table = UnitCostTable(spec);
     const QString name = CostTableName(r.by), sums = sumsTableName(r.by);
     // The tables stay for the connection and are emptied for each query: SQLite refuses to drop a
@@ -303,7 +296,7 @@ static SqlPiece detail(const ProfitRequest &r, const QVariant *party)
                          "k.已付金额, k.欠款金额, %3, k.备注 FROM %4 WHERE (1 = 1)")
               .arg(partyColumn(r.by), PartyField(r.by),
                    customer ? QStringLiteral("k.出库人 AS 出货人") : QStringLiteral("k.客户 AS 客户"), costedRows(r.by)));
-    const SqlConditions rows = with(with(c.party, c.sold), c.product);
+    const SqlConditions rows = c.party.with(c.sold).with(c.product);
     p.add(rows.joined(), rows.values);
     if (party)
         p.add(QStringLiteral(" AND k.%1 IS ?").arg(partyColumn(r.by)), { *party });

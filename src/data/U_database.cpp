@@ -109,12 +109,6 @@ const Index kIndexes[] = {
     { "ix_ypck_warehouse_sums", "ypck",
       "\"仓库\", @key, \"出库日期\", \"出库数量\", \"合计\", \"客户\", \"出库人\", \"商品大类\", \"商品名称\", \"商品规格\", \"商品编码\"" },
     { "ix_ypck_partner_debt", "ypck", "\"客户\", \"出库日期\", \"欠款金额\"" },
-    // Customer profit and staff performance read every goods-out row of a customer or operator in
-    // turn, with the columns their filters and sums need, and never visit the table.
-    { "ix_ypck_customer_profit", "ypck",
-      "\"客户\", \"商品编码\", \"商品规格\", \"商品名称\", \"商品大类\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"出库人\"" },
-    { "ix_ypck_operator_profit", "ypck",
-      "\"出库人\", \"商品编码\", \"商品规格\", \"商品名称\", \"商品大类\", \"仓库\", \"出库日期\", \"出库数量\", \"合计\", \"客户\"" },
     { "ix_ypck_date", "ypck", "\"出库日期\"" },
     { "ix_ypck_warehouse", "ypck", "\"仓库\"" },
     { "ix_ypck_operator", "ypck", "\"出库人\"" },
@@ -353,8 +347,14 @@ void SeedRows()
     }
 }
 
+// Indexes an earlier build made for sums that are now formed otherwise: each only slowed every
+// sale and took room in the file.
+const char *const kRetiredIndexes[] = { "ix_ypck_customer_profit", "ix_ypck_operator_profit" };
+
 void CreateIndexes()
 {
+    for (const char *name : kRetiredIndexes)
+        Db::exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(name));
     // The key text must read exactly as the statements write it, or they cannot use the index.
     const QString key = QLatin1Char('(') + ProductKeyText() + QLatin1Char(')');
     for (const Index &ix : kIndexes)

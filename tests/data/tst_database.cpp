@@ -320,8 +320,9 @@ private slots:
         // Columns added by the upgrade hold what they held in the earlier editions.
         QVERIFY_THROWS_EXCEPTION(DbError, Db::exec("INSERT INTO KhGHS (Peomobil) VALUES (?)", { QString(21, '1') }));
 
-        // A second start finds nothing to do.
+        // A second start finds nothing to do but drop an index that an earlier build made.
         const QString before = Db::scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString();
+        Db::exec("CREATE INDEX ix_ypck_customer_profit ON ypck (商品编码)");
         Udataconn::close();
         U_database::PrepareDatabase();
         QCOMPARE(Db::scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString(), before);
