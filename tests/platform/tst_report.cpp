@@ -293,13 +293,17 @@ void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()
 void TstReport::masterDetailSumsPerMasterAndReport()
 {
     ReportDataSet customers({ QStringLiteral("客户") });
-    for (const char *c : { "甲", "乙", "丙" })
+    for (const char *c : { "甲", "乙", "丙", "Amy" })
         customers.appendRow({ QString::fromUtf8(c) });
     ReportDataSet sales({ QStringLiteral("客户"), QStringLiteral("合计") });
     sales.appendRow({ QStringLiteral("乙"), 5 });
     sales.appendRow({ QStringLiteral("甲"), 1 });
     sales.appendRow({ QStringLiteral("甲"), 2.5 });
     sales.appendRow({ QStringLiteral("丁"), 100 }); // no master row: never printed
+    // Names link as the books compare them: ASCII letters without regard to case, others exactly.
+    sales.appendRow({ QStringLiteral("AMY"), 7 });
+    sales.appendRow({ QStringLiteral("amy"), 1 });
+    sales.appendRow({ QStringLiteral("ÄMY"), 50 });
 
     ReportBand detail = band(QStringLiteral("DetailData1"), ReportBand::DetailData, 6,
                              { memo(QStringLiteral("mx"), QStringLiteral("  [RMDBDataSet2.\"合计\"]")) }, Link2);
@@ -317,7 +321,8 @@ void TstReport::masterDetailSumsPerMasterAndReport()
     r.setDataSet(Link1, &customers);
     r.setDataSet(Link2, &sales);
     r.prepare();
-    const QStringList expected{ "甲", "  1", "  2.5", "小计3.5", "乙", "  5", "小计5", "丙", "小计0", "总计8.5 客户数3" };
+    const QStringList expected{ "甲", "  1", "  2.5", "小计3.5", "乙", "  5", "小计5", "丙", "小计0",
+                                "Amy", "  7", "  1", "小计8", "总计16.5 客户数4" };
     QCOMPARE(texts(r, 0), expected);
 
     // The same through the dataset's own master link instead of the band's keys.

@@ -333,10 +333,10 @@ private:
                 continue;
             QList<int> rows = ds->visibleRows();
             if (masterSet && !detail->masterField.isEmpty() && !detail->detailField.isEmpty()) {
-                const QString key = masterSet->value(detail->masterField).toString();
+                const QVariant key = masterSet->value(detail->masterField);
                 QList<int> linked;
                 for (int r : rows)
-                    if (ds->valueAt(r, detail->detailField).toString() == key)
+                    if (ReportDataSet::sameLink(key, ds->valueAt(r, detail->detailField)))
                         linked << r;
                 rows = linked;
             }

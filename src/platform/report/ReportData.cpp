@@ -79,7 +79,7 @@ QList<int> ReportDataSet::visibleRows() const
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_master) {
             // Text comparison, so an integer key matches the same key read back as text.
-            if (key.isNull() || valueAt(i, m_detailField).toString() != key.toString())
+            if (key.isNull() || !sameLink(key, valueAt(i, m_detailField)))
                 continue;
         }
         if (m_filter && !m_filter(Row{ this, i }))
@@ -87,6 +87,19 @@ QList<int> ReportDataSet::visibleRows() const
         rows << i;
     }
     return rows;
+}
+
+bool ReportDataSet::sameLink(const QVariant &master, const QVariant &detail)
+{
+    const QString a = master.toString(), b = detail.toString();
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y && !(x < 128 && y < 128 && QChar::toLower(x) == QChar::toLower(y)))
+            return false;
+    }
+    return true;
 }
 
 void ReportDataSet::setMaster(const ReportDataSet *master, const QString &masterField, const QString &detailField)

@@ -45,6 +45,10 @@ public:
     // equals detailField of this row. A null master removes the link.
     void setMaster(const ReportDataSet *master, const QString &masterField, const QString &detailField);
     const ReportDataSet *master() const { return m_master; }
+    // Whether a detail row's link value belongs to a master's: as text, and as the books compare
+    // their texts, ASCII letters without regard to case (the rows a master groups may spell its
+    // name in either case).
+    static bool sameLink(const QVariant &master, const QVariant &detail);
 
     // The current row is a source index (-1 when none); field values read from it.
     int current() const { return m_current; }
