@@ -544,13 +544,13 @@ void TstGrid::frozenColumnsStayAtTheLeft()
 
 
 // The column tables' widths were measured in a smaller font: at the program's font (and a larger
-// one) a date, a six-figure amount, an operator's name, a rate, a footer total and two-level
+// one) a date, a six-figure amount, an operator's name, a shop's name, a rate, a footer total and two-level
 // titles still show whole; widths from a layout file or a drag are kept as they are.
 void TstGrid::tableWidthsShowValuesWhole()
 {
-    Db::exec(QStringLiteral("CREATE TABLE ledger (day TEXT, stamp TEXT, total REAL, who TEXT, rate TEXT, qty REAL)"));
-    Db::exec(QStringLiteral("INSERT INTO ledger VALUES ('2026-12-12', '2026-12-12 23:59:59', -123456.78, '超级用户', '-100.5%', 3), "
-                            "('2026-01-01', '2026-01-01 08:00:00', 987654.32, '李强', ' 12.3%', 4)"));
+    Db::exec(QStringLiteral("CREATE TABLE ledger (day TEXT, stamp TEXT, total REAL, who TEXT, rate TEXT, qty REAL, partner TEXT)"));
+    Db::exec(QStringLiteral("INSERT INTO ledger VALUES ('2026-12-12', '2026-12-12 23:59:59', -123456.78, '超级用户', '-100.5%', 3, '城东农贸批发市场'), "
+                            "('2026-01-01', '2026-01-01 08:00:00', 987654.32, '李强', ' 12.3%', 4, 'Amy')"));
     const auto tableColumn = [](const char *field, const char *title, int width, GridColumn::Footer footer = GridColumn::Footer::None) {
         GridColumn c = col(QString::fromLatin1(field), QString::fromUtf8(title), width);
         c.footer = footer;
@@ -568,14 +568,15 @@ void TstGrid::tableWidthsShowValuesWhole()
         grid.setColumns({ tableColumn("day", "出货日期", 62), tableColumn("stamp", "发送时间", 100),
                           tableColumn("total", "合计", 50, GridColumn::Footer::Sum), tableColumn("who", "出货人", 50),
                           tableColumn("rate", "利润统计|利润率", 50),
-                          tableColumn("total", "销售统计|总仓库12月出货金额", 50, GridColumn::Footer::Sum), kept });
+                          tableColumn("total", "销售统计|总仓库12月出货金额", 50, GridColumn::Footer::Sum),
+                          tableColumn("partner", "客户", 60), kept });
         showGrid(grid);
         grid.setQuery(QStringLiteral("SELECT * FROM ledger"));
         QTableView *view = grid.view();
         const QFontMetrics fm = view->fontMetrics();
         QVERIFY(DataGrid::widthScale(fm) >= 1.0);
         const auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegate());
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column < 7; ++column) {
             int widest = fm.horizontalAdvance(grid.footerText(grid.columns()[column].field));
             for (int row = 0; row < 2; ++row)
                 widest = qMax(widest, fm.horizontalAdvance(delegate->displayText(view->model()->index(row, column).data(), QLocale())));
@@ -584,7 +585,7 @@ void TstGrid::tableWidthsShowValuesWhole()
             QVERIFY2(view->columnWidth(column) >= widest + 6,
                      qPrintable(QStringLiteral("%1pt column %2: %3 < %4").arg(points).arg(column).arg(view->columnWidth(column)).arg(widest)));
         }
-        QCOMPARE(view->columnWidth(6), 45);
+        QCOMPARE(view->columnWidth(7), 45);
         // A dragged width holds through a reload; the others keep their fit.
         view->horizontalHeader()->resizeSection(0, 40);
         grid.reload();

@@ -394,6 +394,13 @@ QString DataGrid::widestValue(const QString &title)
     for (const char *a : amounts)
         if (own.contains(QString::fromUtf8(a)))
             return QStringLiteral("-123456.78");
+    // Partners: a shop's name of eight characters, as most are no longer.
+    static const char *const partners[] = { "客户", "供货商", "往来单位", "供应商" };
+    for (const char *p : partners)
+        if (own == QString::fromUtf8(p))
+            return QStringLiteral("城东农贸批发市场");
+    if (own.endsWith(QStringLiteral("简称")))
+        return QStringLiteral("城东农贸批发市场");
     // Operators and staff: the longest name the program gives one itself.
     if (own.endsWith(QStringLiteral("人")) || own.endsWith(QStringLiteral("员")) || own.startsWith(QStringLiteral("员工")))
         return QStringLiteral("超级用户");
