@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -103,6 +104,13 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
 
     if (m_report.pages().isEmpty())
         m_report.prepare();
+    // Wide enough for a page at its own size where the screen allows, so a landscape report
+    // opens whole instead of cut at its right edge.
+    if (!m_report.pages().isEmpty() && screen()) {
+        const int page = int(m_report.pages().first().size.width() / 25.4 * 96);
+        const int room = screen()->availableGeometry().width() - 40;
+        resize(qMin(qMax(width(), page + 80), room), height());
+    }
     refresh();
 }
 
