@@ -279,7 +279,7 @@ SqlPiece MasterStatement(const ProfitRequest &r)
               .arg(profit, sumsTableName(r.by)));
     if (customer)
         p.add(QStringLiteral(" LEFT JOIN (SELECT Peocode, PeoTel, Peomobil, PeoCompanyname, PeoAddr FROM KhGHS "
-                             "WHERE Peotype = '1' GROUP BY Peocode) AS h ON h.Peocode = z.party ORDER BY z.客户利润 DESC"));
+                             "WHERE Peotype = '1' GROUP BY Peocode) AS h ON h.Peocode = z.party ORDER BY z.客户利润 DESC, z.party"));
     else
         p.add(QStringLiteral(" ORDER BY z.party DESC"));
     return p;

@@ -202,7 +202,8 @@ private slots:
 
     // The master's sums against one statement that joins each goods-out row to its cost and
     // groups, on books whose parties and product keys differ in letter case, lack a text or hold
-    // an empty one, with rows lacking a quantity or an amount and products never bought.
+    // an empty one, with rows lacking a quantity or an amount and products never bought; over all
+    // time, a month, and one warehouse with the customer and specification boxes.
     void sumsMatchGroupedJoin()
     {
         QRandomGenerator random(20150908);
@@ -210,44 +211,61 @@ private slots:
         const QVariantList codes{ u("QB"), u("qb"), u("Qb"), u("ZX"), u(""), none, u("x'y") };
         const QVariantList specs{ u("HB"), u("hb"), u(""), none };
         const QVariantList classes{ u("文具"), u("Pen"), u("PEN") };
+        const QVariantList warehouses{ u("总仓库"), u("总仓库"), u("分仓") };
         const QVariantList parties{ u("甲"), u("Amy"), u("AMY"), u("amy"), u(""), none, u("王五"), u("x'y") };
         const auto pick = [&random](const QVariantList &from) { return from[random.bounded(int(from.size()))]; };
-        const auto number = [&random, &none](int in) { return random.bounded(10) == 0 ? none : QVariant(1 + random.bounded(in)); };
+        const auto number = [&random, &none](int in) {
+            return random.bounded(10) == 0 ? none : QVariant((1 + random.bounded(in)) / 4.0);
+        };
         for (int i = 0; i < 400; ++i) {
             const QString date = QDate(2015, 8, 1).addDays(random.bounded(60)).toString(Qt::ISODate);
             if (i % 3 == 0)
                 Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-                           "VALUES (?, '铅笔', ?, ?, ?, ?, ?, '总仓库')"),
-                         { pick(classes), pick(specs), pick(codes), number(30), number(300), date });
+                           "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?)"),
+                         { pick(classes), pick(specs), pick(codes), number(30), number(300), date, pick(warehouses) });
             Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-                       "VALUES (?, '铅笔', ?, ?, ?, ?, ?, '总仓库', ?, ?)"),
-                     { pick(classes), pick(specs), pick(codes), number(9),
-                       number(200), date, pick(parties), pick(parties) });
+                       "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     { pick(classes), pick(specs), pick(codes), number(9), number(200), date, pick(warehouses),
+                       pick(parties), pick(parties) });
         }
+        struct Case {
+            int item;
+            const char *warehouse, *customer, *spec, *where;
+        };
+        const Case cases[] = {
+            { TPeriodSelector::AllTime, "所有仓库", "", "", "" },
+            { TPeriodSelector::ByMonth, "所有仓库", "", "", "AND k.出库日期 >= '2015-09-01' AND k.出库日期 < '2015-10-01'" },
+            { TPeriodSelector::AllTime, "分仓", "y", "h", "AND k.仓库 = '分仓' AND k.客户 LIKE '%y%' AND k.商品规格 LIKE '%h%'" },
+        };
         for (const ProfitBy by : { ProfitBy::Customer, ProfitBy::Staff }) {
-            for (const int item : { int(TPeriodSelector::AllTime), int(TPeriodSelector::ByMonth) }) {
+            for (const Case &test : cases) {
                 ProfitRequest r = september(by);
-                r.period.item = item;
+                r.period.item = test.item;
+                r.warehouse = u(test.warehouse);
+                r.customer = u(test.customer);
+                r.product.spec = u(test.spec);
                 const QString field = PartyField(by), party = by == ProfitBy::Customer ? u("客户") : u("出库人");
                 const QString profit = by == ProfitBy::Customer ? u("客户利润") : u("员工利润");
                 // Keyed by the party as the column compares it; null apart from empty.
                 QMap<QString, QList<QVariant>> got, expected;
+                int gotRows = 0, expectedRows = 0;
                 const auto keyOf = [](const QVariant &v) { return v.isNull() ? u("<null>") : v.toString().toLower(); };
                 BuildProfitTables(r);
                 Db::Query m(MasterStatement(r).sql, MasterStatement(r).values);
                 m.exec();
-                while (m.next())
+                for (; m.next(); ++gotRows)
                     got.insert(keyOf(m.value(field)), { m.value(u("销售数量合计")), m.value(u("销售金额合计")),
                                                         m.value(u("销售成本")), m.value(profit) });
                 Db::Query ref(u("SELECT k.%1, round(sum(k.出库数量), 3), round(sum(k.合计), 3), sum(k.出库数量 * c.单件成本), "
                                 "sum(k.合计 - k.出库数量 * c.单件成本) FROM ypck k LEFT JOIN %2 c ON c.商品编码 IS k.商品编码 "
                                 "AND c.商品规格 IS k.商品规格 AND c.商品名称 IS k.商品名称 AND c.商品大类 IS k.商品大类 "
                                 "WHERE k.商品大类 IS NOT NULL AND k.商品名称 IS NOT NULL AND k.商品编码 IS NOT NULL %3 GROUP BY k.%1")
-                                  .arg(party, CostTableName(by),
-                                       item == TPeriodSelector::AllTime ? QString() : u("AND k.出库日期 LIKE '2015-09%'")));
+                                  .arg(party, CostTableName(by), u(test.where)));
                 ref.exec();
-                while (ref.next())
+                for (; ref.next(); ++expectedRows)
                     expected.insert(keyOf(ref.value(0)), { ref.value(1), ref.value(2), ref.value(3), ref.value(4) });
+                QVERIFY(expectedRows > 1);
+                QCOMPARE(gotRows, expectedRows);
                 QCOMPARE(got.keys(), expected.keys());
                 for (auto e = expected.cbegin(); e != expected.cend(); ++e)
                     for (int i = 0; i < 4; ++i) {

@@ -295,6 +295,9 @@ void TstReport::masterDetailSumsPerMasterAndReport()
     ReportDataSet customers({ QStringLiteral("客户") });
     for (const char *c : { "甲", "乙", "丙", "Amy" })
         customers.appendRow({ QString::fromUtf8(c) });
+    // A missing name and an empty one are two masters, each with its own rows.
+    customers.appendRow({ QVariant() });
+    customers.appendRow({ QStringLiteral("") });
     ReportDataSet sales({ QStringLiteral("客户"), QStringLiteral("合计") });
     sales.appendRow({ QStringLiteral("乙"), 5 });
     sales.appendRow({ QStringLiteral("甲"), 1 });
@@ -304,6 +307,8 @@ void TstReport::masterDetailSumsPerMasterAndReport()
     sales.appendRow({ QStringLiteral("AMY"), 7 });
     sales.appendRow({ QStringLiteral("amy"), 1 });
     sales.appendRow({ QStringLiteral("ÄMY"), 50 });
+    sales.appendRow({ QStringLiteral(""), 2 });
+    sales.appendRow({ QVariant(), 1 });
 
     ReportBand detail = band(QStringLiteral("DetailData1"), ReportBand::DetailData, 6,
                              { memo(QStringLiteral("mx"), QStringLiteral("  [RMDBDataSet2.\"合计\"]")) }, Link2);
@@ -322,7 +327,7 @@ void TstReport::masterDetailSumsPerMasterAndReport()
     r.setDataSet(Link2, &sales);
     r.prepare();
     const QStringList expected{ "甲", "  1", "  2.5", "小计3.5", "乙", "  5", "小计5", "丙", "小计0",
-                                "Amy", "  7", "  1", "小计8", "总计16.5 客户数4" };
+                                "Amy", "  7", "  1", "小计8", "", "  1", "小计1", "", "  2", "小计2", "总计19.5 客户数6" };
     QCOMPARE(texts(r, 0), expected);
 
     // The same through the dataset's own master link instead of the band's keys.

@@ -76,10 +76,13 @@ QList<int> ReportDataSet::visibleRows() const
     QVariant key;
     if (m_master)
         key = m_master->value(m_masterField);
+    // No current master row, or no such field: no row belongs to it.
+    const bool none = m_master && (m_master->fieldIndex(m_masterField) < 0 || m_master->current() < 0
+                                   || m_master->current() >= m_master->sourceCount());
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_master) {
             // Text comparison, so an integer key matches the same key read back as text.
-            if (key.isNull() || !sameLink(key, valueAt(i, m_detailField)))
+            if (none || !sameLink(key, valueAt(i, m_detailField)))
                 continue;
         }
         if (m_filter && !m_filter(Row{ this, i }))
@@ -91,6 +94,9 @@ QList<int> ReportDataSet::visibleRows() const
 
 bool ReportDataSet::sameLink(const QVariant &master, const QVariant &detail)
 {
+    // A missing name links only to a missing name, as the books keep it apart from an empty one.
+    if (master.isNull() || detail.isNull())
+        return master.isNull() && detail.isNull();
     const QString a = master.toString(), b = detail.toString();
     if (a.size() != b.size())
         return false;

@@ -48,6 +48,7 @@ public:
     // Whether a detail row's link value belongs to a master's: as text, and as the books compare
     // their texts, ASCII letters without regard to case (the rows a master groups may spell its
     // name in either case).
+    // A missing value links only to a missing value.
     static bool sameLink(const QVariant &master, const QVariant &detail);
 
     // The current row is a source index (-1 when none); field values read from it.
