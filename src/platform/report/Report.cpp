@@ -123,6 +123,9 @@ public:
         return m_pages;
     }
 
+    // The template's objects that the pages place, as they stood when first placed.
+    const QList<ReportObject> &objects() const { return m_objects; }
+
     QVariant field(const QString &link, const QString &name) override
     {
         ReportDataSet *ds = set(link);
@@ -184,6 +187,8 @@ private:
     const std::function<void(int)> &m_pageBegin;
     const Report::Progress &m_progress;
     QList<PreparedPage> m_pages;
+    QList<ReportObject> m_objects;
+    QHash<const ReportObject *, int> m_objectIndex;
     int m_totalPages = 0;
     ReportPage *m_page = nullptr;
     const ReportBand *m_band = nullptr;
@@ -449,9 +454,14 @@ private:
             m_pageLog[band.name] << ds->current();
         const double left = m_page->margins.left();
         PreparedPage &page = m_pages.last();
-        for (ReportObject &o : objects) {
-            o.rect.translate(left, m_y);
-            page.objects << o;
+        for (int i = 0; i < objects.size(); ++i) {
+            const ReportObject *source = &band.objects.at(i);
+            auto known = m_objectIndex.constFind(source);
+            if (known == m_objectIndex.cend()) {
+                known = m_objectIndex.insert(source, int(m_objects.size()));
+                m_objects << *source;
+            }
+            page.placed << PreparedPage::Placed{ *known, objects.at(i).rect.translated(left, m_y), objects.at(i).text };
         }
         m_y += height;
         if (!m_inPageStart)
@@ -591,6 +601,22 @@ void Report::prepare()
     m_pages = engine.run(0);
     if (showsTotalPages(m_template))
         m_pages = engine.run(int(m_pages.size()));
+    m_objects = engine.objects();
+}
+
+QList<ReportObject> Report::pageObjects(int page) const
+{
+    QList<ReportObject> out;
+    if (page < 0 || page >= m_pages.size())
+        return out;
+    out.reserve(m_pages.at(page).placed.size());
+    for (const PreparedPage::Placed &p : m_pages.at(page).placed) {
+        ReportObject o = m_objects.at(p.object);
+        o.rect = p.rect;
+        o.text = p.text;
+        out << o;
+    }
+    return out;
 }
 
 QList<TextBox> Report::textBoxes(int page) const
@@ -598,7 +624,7 @@ QList<TextBox> Report::textBoxes(int page) const
     QList<TextBox> out;
     if (page < 0 || page >= m_pages.size())
         return out;
-    for (const ReportObject &o : m_pages.at(page).objects)
+    for (const ReportObject &o : pageObjects(page))
         if (o.kind == ReportObject::Memo)
             out << TextBox{ o.name, o.text, o.rect };
     return out;
@@ -613,7 +639,8 @@ void Report::renderPage(QPainter &p, int page) const
     auto px = [k, ky](const QRectF &r) { return QRectF(r.x() * k, r.y() * ky, r.width() * k, r.height() * ky); };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (const ReportObject &o : m_pages.at(page).objects) {
+    const QList<ReportObject> objects = pageObjects(page);
+    for (const ReportObject &o : objects) {
         const QRectF r = px(o.rect);
         QPen pen(o.color);
         pen.setWidthF(qMax(1.0, o.frameWidth * k));
@@ -759,7 +786,7 @@ void Report::exportXlsx(const QString &path) const
         QList<int> lefts;
         QHash<int, double> rights;
         for (int i = first; i < last; ++i)
-            for (const ReportObject &o : m_pages.at(i).objects)
+            for (const ReportObject &o : pageObjects(i))
                 if (o.kind == ReportObject::Memo) {
                     const int x = int(std::lround(o.rect.left()));
                     if (!lefts.contains(x))
@@ -776,7 +803,8 @@ void Report::exportXlsx(const QString &path) const
         for (int i = first; i < last; ++i) {
             QList<int> tops;
             QHash<int, double> heights;
-            for (const ReportObject &o : m_pages.at(i).objects)
+            const QList<ReportObject> objects = pageObjects(i);
+            for (const ReportObject &o : objects)
                 if (o.kind == ReportObject::Memo) {
                     const int y = int(std::lround(o.rect.top()));
                     if (!tops.contains(y))
@@ -791,7 +819,7 @@ void Report::exportXlsx(const QString &path) const
             }
             QHash<QPair<int, int>, QString> cells;
             QHash<QPair<int, int>, const ReportObject *> owners;
-            for (const ReportObject &o : m_pages.at(i).objects) {
+            for (const ReportObject &o : objects) {
                 if (o.kind != ReportObject::Memo)
                     continue;
                 const QPair<int, int> cell(rowBase + int(tops.indexOf(int(std::lround(o.rect.top())))),

@@ -18,10 +18,17 @@ class QPainter;
 class QPrinter;
 
 // A prepared page: the template's objects placed in page millimetres with their texts evaluated.
+// A placed object keeps only what differs from its template object, as a report of many thousand
+// rows holds millions of them.
 struct PreparedPage
 {
+    struct Placed {
+        int object;       // in the report's prepared objects
+        QRectF rect;
+        QString text;
+    };
     QSizeF size;
-    QList<ReportObject> objects;
+    QList<Placed> placed;
 };
 
 // A memo as it came out on a page, for comparing pages as text.
@@ -87,6 +94,8 @@ public:
     int pageCount() const { return int(m_pages.size()); }
     // The memos of a prepared page in drawing order.
     QList<TextBox> textBoxes(int page) const;
+    // The objects of a prepared page as they came out, in drawing order.
+    QList<ReportObject> pageObjects(int page) const;
 
     // Draws a prepared page with its top-left corner at the painter's origin, sized by the device's resolution.
     void renderPage(QPainter &painter, int page) const;
@@ -105,4 +114,5 @@ private:
     std::function<void()> m_printed;
     Progress m_progress;
     QList<PreparedPage> m_pages;
+    QList<ReportObject> m_objects; // the template's objects as the pages were prepared
 };
