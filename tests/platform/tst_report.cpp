@@ -237,6 +237,18 @@ void TstReport::preparationReportsProgressAndStops()
     QVERIFY_THROWS_EXCEPTION(ReportCancelled, r.prepare());
     QCOMPARE(seen.last(), 1000);
     QCOMPARE(r.pageCount(), pages);
+
+    // A template that prints the page count is laid out twice; the progress runs once over both.
+    ReportTemplate counted = r.reportTemplate();
+    counted.pages[0].bands[0].objects << memo(QStringLiteral("p"), QStringLiteral("共[TotalPages#]页"));
+    r.setTemplate(counted);
+    seen.clear();
+    r.setProgressHandler([&seen](qint64 done, qint64 total) {
+        seen << done;
+        return total == 6000;
+    });
+    r.prepare();
+    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500 }));
 }
 
 void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()

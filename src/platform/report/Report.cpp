@@ -597,10 +597,20 @@ void Report::setPageLayout(const QPageLayout &layout)
 
 void Report::prepare()
 {
-    Engine engine(m_template, m_sets, m_pageBegin, m_progress);
+    // A template that shows the total pages is laid out twice; the progress runs once over both.
+    const bool twice = showsTotalPages(m_template);
+    int pass = 0;
+    Progress progress;
+    if (m_progress)
+        progress = [this, &pass, twice](qint64 done, qint64 total) {
+            return twice ? m_progress(pass * total + done, 2 * total) : m_progress(done, total);
+        };
+    Engine engine(m_template, m_sets, m_pageBegin, progress);
     m_pages = engine.run(0);
-    if (showsTotalPages(m_template))
+    if (twice) {
+        pass = 1;
         m_pages = engine.run(int(m_pages.size()));
+    }
     m_objects = engine.objects();
 }
 
