@@ -171,6 +171,8 @@ void TStaffSheet::reloadGrid()
     // What was chosen in the old list means nothing in the new one.
     m_selectedUserId.clear();
     Grid->setQuery(ListSql);
+    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
+    Grid->setCurrentRow(-1);
 }
 
 void TStaffSheet::SheetShow()
@@ -281,6 +283,12 @@ void TStaffSheet::ConfirmClick()
     // The built-in super user has no row; a row of that name, however typed, would shadow it.
     if (ReadsAsSuperUser(name)) {
         Prompt::inform(QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入用户名"));
+        return;
+    }
+    // Records carry the display name: a clerk named so would pass for the super user in every list.
+    if (ReadsAsSuperUser(TrimTyped(NameEdit->text()))) {
+        Prompt::inform(QStringLiteral("\"超级用户\"系统已经默认存在,请重新输入员工姓名"));
+        NameEdit->setFocus();
         return;
     }
     const QString columns = QStringLiteral("userId, userPass, userName, rkright, ckright, ckdbright, kcright, splrright, "

@@ -118,6 +118,8 @@ private slots:
         QTest::newRow("taken, other case") << "ZHANG" << "x" << "该用户名已经存在,请重新输入用户名";
         QTest::newRow("empty name") << "  " << "x" << "用户名不能为空！";
         QTest::newRow("empty display name") << "zhao" << " " << "用户名称不能为空！";
+        // Records carry the display name, so it may not pass for the super user either.
+        QTest::newRow("display name of the super user") << "fake" << " 超级用户" << "\"超级用户\"系统已经默认存在,请重新输入员工姓名";
         QTest::newRow("too long") << QString(21, 'a') << "x" << "数据处理失败！\n用户名的长度不能超过20个字符";
         QTest::newRow("quote") << "o'neil' --" << QString(21, QChar(0x540D)) << "数据处理失败！\n姓名的长度不能超过20个字符";
     }
@@ -136,6 +138,8 @@ private slots:
 
     void changeAccount()
     {
+        // Nothing shows chosen before a click, as the answer says.
+        QCOMPARE(sheet->Grid->currentRow(), -1);
         sheet->EditClick();
         say({ "请指定您要修改的记录！" });
 
