@@ -105,6 +105,7 @@ TFrmDRBG::TFrmDRBG(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("导入报告"));
     resize(760, 520);
     DgDRBB = named(new DataGrid(this), QStringLiteral("DgDRBB"));
+    DgDRBB->setKeyField(QStringLiteral("ID"));
     Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     btxfprint = Forms::button(this, "btxfprint", QStringLiteral("打印"));

@@ -68,6 +68,7 @@ bool TEntrySheet::deleteChosenRows(DataGrid &grid, const QString &field, const Q
     // The rows chosen are gone: a second delete must not take whichever row the list now stands on.
     m_selectedId.clear();
     grid.reload();
+    grid.setCurrentRow(-1);
     Prompt::inform(QStringLiteral("删除记录成功！"));
     return true;
 }

@@ -179,6 +179,7 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     historyFind->setColumnStretch(6, 1);
     HistoryFindPanel->hide();
     History = named(new DataGrid(historyPage), QStringLiteral("DBGridEh2"));
+    History->setKeyField(QStringLiteral("id"));
     auto *historyButtons = new QHBoxLayout;
     for (QPushButton *b : { AllHistoryButton, FindHistoryButton, HistoryPrintButton, HistoryExcelButton, DeleteButton, closeHistory })
         historyButtons->addWidget(b);

@@ -129,6 +129,7 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
 
     auto *listBox = new QGroupBox(QStringLiteral("活动名称"), this);
     DBGridEh7 = named(new DataGrid(listBox), QStringLiteral("DBGridEh7"));
+    DBGridEh7->setKeyField(QStringLiteral("id"));
     DBGridEh7->setColumns({ hiddenColumn("id"), gridColumn("活动名称", 160), gridColumn("活动类型", 100), gridColumn("备注", 200) });
     (new QVBoxLayout(listBox))->addWidget(DBGridEh7);
 

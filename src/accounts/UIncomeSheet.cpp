@@ -210,6 +210,7 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
 
     ListBox = new QGroupBox(this);
     DBGridEh6 = named(new DataGrid(ListBox), QStringLiteral("DBGridEh6"));
+    DBGridEh6->setKeyField(QStringLiteral("ID"));
     DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     (new QVBoxLayout(ListBox))->addWidget(DBGridEh6);
 

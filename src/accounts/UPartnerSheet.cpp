@@ -155,6 +155,7 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
 
     ListBox = new QGroupBox(this);
     Grid = named(new DataGrid(ListBox), QStringLiteral("DBGridEh5"));
+    Grid->setKeyField(QStringLiteral("peoid"));
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     (new QVBoxLayout(ListBox))->addWidget(Grid);
 

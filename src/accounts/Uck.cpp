@@ -80,6 +80,7 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     PalKhgl->hide();
 
     DBGridEh2 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh2"));
+    DBGridEh2->setKeyField(QStringLiteral("ID"));
     DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
 
     auto *buttons = new QHBoxLayout;

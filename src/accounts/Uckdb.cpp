@@ -293,6 +293,7 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
 
     gpxs = named(new QGroupBox(this), QStringLiteral("gpxs"));
     DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
+    DBGridEh2->setKeyField(QStringLiteral("id"));
     DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
 

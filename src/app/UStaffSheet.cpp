@@ -68,6 +68,7 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     setObjectName(QStringLiteral("StaffSheet"));
 
     Grid = new DataGrid(this);
+    Grid->setKeyField(QStringLiteral("userId"));
     Grid->setObjectName(QStringLiteral("DBGridEh4"));
     Grid->setColumns(staffColumns());
 

@@ -35,6 +35,7 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("常用短信"));
     resize(560, 520);
     DBGridEh1 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh1"));
+    DBGridEh1->setKeyField(QStringLiteral("ID"));
     DBGridEh1->view()->horizontalHeader()->setStretchLastSection(true);
     DBGridEh1->view()->verticalHeader()->setVisible(true);
     edDX = Forms::named(new QPlainTextEdit(this), QStringLiteral("edDX"));

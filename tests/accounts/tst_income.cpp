@@ -228,12 +228,18 @@ private slots:
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
         click(rowOf("金额", 800.0));
+        // A title sort keeps the chosen row chosen: the delete takes it, not the row the sort put first.
+        for (const Qt::SortOrder order : { Qt::DescendingOrder, Qt::AscendingOrder })
+            sheet->DBGridEh6->sortBy(QStringLiteral("金额"), order);
+        QCOMPARE(sheet->DBGridEh6->selectedValues(QStringLiteral("金额")), QVariantList{ 800.0 });
         sheet->DBGridEh6->view()->selectionModel()->select(sheet->DBGridEh6->view()->model()->index(rowOf("金额", 200.0), 0),
                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Prompt::answerNext(true);
         QTest::keyClick(sheet->DBGridEh6->view(), Qt::Key_F3);
         say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });
         QCOMPARE(count("zjsz", "1"), 2);
+        QCOMPARE(count("zjsz", "金额 IN (800, 200)"), 0);
+        QCOMPARE(sheet->DBGridEh6->currentRow(), -1);  // nothing shows chosen, as the next answer says
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
         QCOMPARE(count("zjsz", "1"), 2);

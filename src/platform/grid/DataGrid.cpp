@@ -190,7 +190,14 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
 {
     if (m_sql.isEmpty())
         return;
+    // A sort shows the same rows in another order: what the user chose is still chosen, so a
+    // delete or an edit after it acts on those rows and not on whichever row the sort put first.
+    const bool keep = !m_keyField.isEmpty() && fields().contains(m_keyField, Qt::CaseInsensitive);
+    const QVariantList chosen = keep ? selectedValues(m_keyField) : QVariantList();
+    const QVariant current = keep ? currentValue(m_keyField) : QVariant();
     load(m_sql, m_values, m_db, field, order, Place::KeepColumn, false);
+    if (keep)
+        selectByValues(m_keyField, chosen, current);
 }
 
 static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order)

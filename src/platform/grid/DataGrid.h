@@ -105,7 +105,10 @@ public:
 
     // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC and marks the column's title.
     // An empty field drops the sort. A field the query lacks, or a failing statement, throws DbError.
+    // With a key field, the rows chosen and the current row stay so through the sort.
     void sortBy(const QString &field, Qt::SortOrder order);
+    // The field that tells the rows apart (an id), for keeping the choice through a sort.
+    void setKeyField(const QString &field) { m_keyField = field; }
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
@@ -171,6 +174,7 @@ private:
     QVariantList m_values;
     QSqlDatabase m_db;
     QString m_sortField;
+    QString m_keyField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortOnClick = true;
     bool m_applying = false;
