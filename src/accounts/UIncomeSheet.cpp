@@ -405,12 +405,19 @@ void TIncomeSheet::EditClick()
     Prompt::inform(QStringLiteral("修改成功！"));
     fillPartners(comwldw);
     DBGridEh6->reload();
+    refreshSummary();
 }
 
 void TIncomeSheet::DeleteClick()
 {
-    if (mayChangeChosen(szdelbtn))
-        deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID"));
+    if (mayChangeChosen(szdelbtn) && deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID")))
+        refreshSummary();
+}
+
+void TIncomeSheet::refreshSummary()
+{
+    // The summary beside the list counts these entries: it shows the changed books for its own period.
+    Guard::quiet([this] { Summary->DBGridEh7->reload(); });
 }
 
 void TIncomeSheet::OpenQueryClick()

@@ -79,6 +79,7 @@ private:
     void fillPartners(QComboBox *box);
     void showDetail(const KeptQuery &query);
     void listed();
+    void refreshSummary();
 
     KeyPanel *m_entryKeys, *m_queryKeys;
     QButtonGroup *m_kinds, *m_details;

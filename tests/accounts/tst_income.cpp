@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "HostDouble.h"
+#include "accounts/UBusinessProfit.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UHdlx.h"
 #include "accounts/UIncome.h"
@@ -196,6 +197,11 @@ private slots:
         say({ "当前表记录为空。" });
         QCOMPARE(count("zjsz", "活动名称 = '房租(经营支出)'"), 0);
 
+        // The summary beside the list follows an edit and a delete, for its own period.
+        sheet->Summary->Period->setItem(TPeriodSelector::AllTime);
+        sheet->Summary->QueryClick();
+        const auto spent = [this] { return sheet->Summary->DBGridEh7->value(0, QStringLiteral("经营支出")).toDouble(); };
+        const double before = spent();
         click(rowOf("金额", -3000.0));
         QCOMPARE(sheet->SZje->text(), QStringLiteral("3000"));
         sheet->DBGridEh6->setCurrentRow(0);  // the cursor moves without a click
@@ -204,6 +210,7 @@ private slots:
         sheet->EditClick();
         say({ "修改成功！" });
         QCOMPARE(count("zjsz", "日期 = '2024-05-02' AND 金额 = -3100 AND 往来单位 = '新单位'"), 1);
+        QCOMPARE(spent(), before + 100);
         QCOMPARE(count("zjsz", "日期 = '2024-06-01' AND 金额 = 200"), 1);
         QCOMPARE(count("KhGHS", "Peocode = '新单位' AND Peotype = '3'"), 1);
 
