@@ -141,7 +141,8 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
 {
     setObjectName(QStringLiteral("FrmYGTC"));
     setWindowTitle(QStringLiteral("员工提成"));
-    resize(1100, 620);
+    // Wide enough for all eight columns at the program's font, the commission last among them.
+    resize(1300, 620);
 
     auto *basisBox = named(new QGroupBox(QStringLiteral("提成方式"), this), QStringLiteral("RBYGTC"));
     auto *basisLayout = new QHBoxLayout(basisBox);
@@ -278,6 +279,8 @@ void TFrmYGTC::BTCSTCClick()
         c.width = widths[i];
         if (i >= 2 && i <= 6)
             c.footer = GridColumn::Footer::Sum;
+        if (i >= 2 && i <= 5)
+            c.maxDecimals = 2;
         columns << c;
     }
     columns[0].footer = GridColumn::Footer::Text;

@@ -178,6 +178,9 @@ private slots:
             QCOMPARE(w->DBYGTC->columns()[7].title, QString("6月按销售额提成金额"));
             QCOMPARE(w->DBYGTC->value(2, "提成金额").toDouble(), 1.6);
             QCOMPARE(w->DBYGTC->footerText("销售金额合计"), QString("32"));
+            // Amounts and profit show at most two decimals, footers too.
+            for (int c = 2; c <= 5; ++c)
+                QCOMPARE(w->DBYGTC->columns()[c].maxDecimals, 2);
             const IniFile ini(Usettings::iniPath());
             QCOMPARE(Usettings::read(ini, Usettings::RBYGTC), 0);
             QCOMPARE(Usettings::read(ini, Usettings::EdYGTCBL), QString("0.05"));
