@@ -2,10 +2,13 @@
 // series while unticked, since a bar set cannot be hidden on its own.
 #include "analysis/USalesCharts.h"
 
+#include "text/NumberText.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -31,6 +34,38 @@ void fitAxis(QValueAxis *axis, double low, double high)
     axis->applyNiceNumbers();
 }
 
+// Bar labels in full: the default six digits turn 1234567.89 into 1.23457e+06.
+void showWholeLabels(QBarSeries *bars)
+{
+    bars->setLabelsVisible(true);
+    bars->setLabelsFormat(QStringLiteral("@value"));
+    bars->setLabelsPrecision(15);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+}
+
+// Many categories (the days of a month) share little room: their labels take a font small
+// enough that "31日" shows whole instead of an ellipsis.
+void fitCategoryLabels(QBarCategoryAxis *axis, double plotWidth)
+{
+    static const QFont normal = axis->labelsFont();
+    QFont font = normal;
+    const QStringList labels = axis->categories();
+    if (!labels.isEmpty() && plotWidth > 0) {
+        const double room = plotWidth / labels.size() - 10;
+        for (double size = normal.pointSizeF(); size > 5; size -= 0.5) {
+            font.setPointSizeF(size);
+            const QFontMetricsF metrics(font);
+            double widest = 0;
+            for (const QString &label : labels)
+                widest = std::max(widest, metrics.horizontalAdvance(label));
+            if (widest <= room)
+                break;
+        }
+    }
+    if (font != axis->labelsFont())
+        axis->setLabelsFont(font);
+}
+
 } // namespace
 
 TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(new QChart, parent)
@@ -41,9 +76,7 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_bars = new QBarSeries(chart);
-    m_bars->setLabelsVisible(true);
-    m_bars->setLabelsFormat(QStringLiteral("@value"));
-    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    showWholeLabels(m_bars);
     chart->addSeries(m_bars);
     for (int i = 0; i < 3; ++i) {
         m_sets[i] = new QBarSet(QString::fromUtf8(AmountTitles[i]), this);
@@ -53,9 +86,6 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
         m_lines[i]->setName(QString::fromUtf8(AmountTitles[i]));
         m_lines[i]->setColor(AmountColors[i]);
         m_lines[i]->setPointsVisible(true);
-        m_lines[i]->setPointLabelsVisible(true);
-        m_lines[i]->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        m_lines[i]->setPointLabelsClipping(false);
         chart->addSeries(m_lines[i]);
     }
     m_axisX = new QBarCategoryAxis(chart);
@@ -70,6 +100,31 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
         line->attachAxis(m_axisY);
     }
     applyMode(false, { true, false, false });
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        fitCategoryLabels(m_axisX, area.width());
+        placePointLabels();
+    });
+}
+
+// The chart goes after this part of the view: it must not place labels for a view half gone.
+TPeriodChart::~TPeriodChart() { disconnect(chart(), nullptr, this, nullptr); }
+
+void TPeriodChart::placePointLabels()
+{
+    // The lines' own point labels show six digits at most; these show the value whole.
+    qDeleteAll(m_pointLabels);
+    m_pointLabels.clear();
+    for (int i = 0; i < 3; ++i) {
+        if (!m_shown[ActualLine + i])
+            continue;
+        for (const QPointF &point : m_lines[i]->points()) {
+            auto *label = new QGraphicsSimpleTextItem(NumberText::format(point.y()), chart());
+            const QPointF at = chart()->mapToPosition(point, m_lines[i]);
+            const QRectF box = label->boundingRect();
+            label->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
+            m_pointLabels << label;
+        }
+    }
 }
 
 void TPeriodChart::setTitle(const QString &title) { chart()->setTitle(title); }
@@ -92,7 +147,9 @@ void TPeriodChart::setPoints(const QStringList &labels, const std::array<QList<d
             m_lines[i]->append(n, v);
         }
     }
+    fitCategoryLabels(m_axisX, chart()->plotArea().width());
     fitValueAxis();
+    placePointLabels();
 }
 
 void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
@@ -116,6 +173,7 @@ void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
         if (marker->series() != m_bars)
             marker->setVisible(marker->series()->isVisible());
     fitValueAxis();
+    placePointLabels();
 }
 
 void TPeriodChart::fitValueAxis()
@@ -131,6 +189,14 @@ void TPeriodChart::fitValueAxis()
         }
     }
     fitAxis(m_axisY, low, high);
+}
+
+QStringList TPeriodChart::pointLabels() const
+{
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem *label : m_pointLabels)
+        texts << label->text();
+    return texts;
 }
 
 bool TPeriodChart::isShown(int series) const { return series >= 0 && series < SeriesCount && m_shown[series]; }
@@ -166,9 +232,7 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
     chart->addSeries(m_pie);
     if (withBars) {
         m_bars = new QBarSeries(chart);
-        m_bars->setLabelsVisible(true);
-        m_bars->setLabelsFormat(QStringLiteral("@value"));
-        m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        showWholeLabels(m_bars);
         chart->addSeries(m_bars);
         m_axisX = new QBarCategoryAxis(chart);
         m_axisY = new QValueAxis(chart);
@@ -177,8 +241,11 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
         chart->addAxis(m_axisY, Qt::AlignLeft);
         m_bars->attachAxis(m_axisX);
         m_bars->attachAxis(m_axisY);
+        connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) { fitCategoryLabels(m_axisX, area.width()); });
     }
 }
+
+TShareChart::~TShareChart() { disconnect(chart(), nullptr, this, nullptr); }
 
 void TShareChart::setTitle(const QString &title) { chart()->setTitle(title); }
 QString TShareChart::title() const { return chart()->title(); }
@@ -194,7 +261,8 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
         const double v = std::max(0.0, values.value(i));
         const double share = total > 0 ? v / total * 100 : 0;
         QPieSlice *slice = m_pie->append(labels[i] + QStringLiteral(" ") + QString::number(share, 'f', 2) + QLatin1Char('%'), v);
-        slice->setLabelVisible(true);
+        // Without a positive total there is no pie; labels around nothing would lie on each other.
+        slice->setLabelVisible(total > 0);
     }
     if (!m_bars)
         return;
@@ -203,6 +271,7 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
     if (labels.isEmpty())
         return;
     m_axisX->append(labels);
+    fitCategoryLabels(m_axisX, chart()->plotArea().width());
     auto *set = new QBarSet(QStringLiteral("销售金额"));
     set->setLabelColor(Qt::black);
     double low = 0, high = 0;

@@ -9,6 +9,7 @@
 #include <array>
 
 class QBarCategoryAxis;
+class QGraphicsSimpleTextItem;
 class QBarSeries;
 class QBarSet;
 class QLineSeries;
@@ -23,6 +24,7 @@ public:
     enum { ActualBars, OutBars, ReturnBars, ActualLine, OutLine, ReturnLine, SeriesCount };
 
     explicit TPeriodChart(const QString &name, QWidget *parent = nullptr);
+    ~TPeriodChart() override;
 
     void setTitle(const QString &title);
     QString title() const;
@@ -38,8 +40,12 @@ public:
     QColor seriesColor(int series) const;
     QStringList labels() const { return m_labels; }
 
+    // The value labels of the lines' points, as the chart shows them.
+    QStringList pointLabels() const;
+
 private:
     void fitValueAxis();
+    void placePointLabels();
 
     std::array<QBarSet *, 3> m_sets{};
     std::array<QLineSeries *, 3> m_lines{};
@@ -48,6 +54,7 @@ private:
     QBarCategoryAxis *m_axisX;
     QValueAxis *m_axisY;
     QStringList m_labels;
+    QList<QGraphicsSimpleTextItem *> m_pointLabels;
 };
 
 // A pie of shares, and with `withBars` a bar series of the same values that can take its place.
@@ -56,6 +63,7 @@ class TShareChart : public QChartView
     Q_OBJECT
 public:
     TShareChart(const QString &name, bool withBars, QWidget *parent = nullptr);
+    ~TShareChart() override;
 
     void setTitle(const QString &title);
     QString title() const;

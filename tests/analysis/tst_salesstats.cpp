@@ -87,6 +87,28 @@ class TestSalesStats : public QObject
     }
 
 private slots:
+    // The lines' labels show a value whole: six digits would make 1234567.89 read 1.23457e+06.
+    void chartLabelsShowValuesWhole()
+    {
+        TPeriodChart chart(u("Chart4"));
+        chart.resize(900, 400);
+        QStringList days;
+        for (int d = 1; d <= 31; ++d)
+            days << QString::number(d) + u("日");
+        std::array<QList<double>, 3> amounts;
+        amounts[0] = QList<double>(31, 0.0);
+        amounts[0][14] = 1234567.89;
+        amounts[0][15] = 0.1 * 3;
+        chart.setPoints(days, amounts);
+        chart.applyMode(true, { true, false, false });
+        const QStringList labels = chart.pointLabels();
+        QCOMPARE(labels.size(), 31);
+        QCOMPARE(labels[14], u("1234567.89"));
+        QCOMPARE(labels[15], u("0.3"));
+        chart.applyMode(false, { true, false, false });
+        QVERIFY(chart.pointLabels().isEmpty());
+    }
+
     void init()
     {
         home = std::make_unique<TestHome>();
