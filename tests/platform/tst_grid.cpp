@@ -325,6 +325,7 @@ void TstGrid::columnsMapFieldsTitlesWidthsAndValues()
     QAbstractItemModel *model = grid.view()->model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("姓名"));  // a cut title reads whole
     // Widths are the column tables' units, at the grid's font.
     const auto px = [&](int units) { return qRound(units * DataGrid::widthScale(grid.view()->fontMetrics())); };
     QCOMPARE(grid.view()->columnWidth(0), px(64));

@@ -99,7 +99,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation == Qt::Vertical)
         return QSqlQueryModel::headerData(section, orientation, role);
-    if (role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+    if (section < 0 || section >= m_columns.size())
+        return QVariant();
+    // A long title that its column cuts reads whole under the pointer.
+    if (role == Qt::ToolTipRole)
+        return m_columns[section].title.section(QLatin1Char('|'), -1);
+    if (role != Qt::DisplayRole)
         return QVariant();
     return m_columns[section].title;
 }
