@@ -274,6 +274,8 @@ void TFrmHK::FormShow()
     const RepaymentSide &s = side();
     AllButton->setText(AllSettle);
     AmountEdit->clear();
+    // A note typed for an earlier repayment would be logged, unseen, with the next partner's.
+    NoteEdit->clear();
     TickDrivenAmount = true;
     DateEdit->setDate(QDate::currentDate());
     HandlerBox->clear();

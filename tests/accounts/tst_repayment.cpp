@@ -198,6 +198,12 @@ private slots:
         QCOMPARE(goods(a), QStringLiteral("12/88/0"));
         // The log names the row's own partner, not the fragment typed.
         QCOMPARE(logRows().value(0).section(' ', 0, 0), QStringLiteral("晨光文具店"));
+
+        // The next showing starts without the last repayment's note.
+        FrmHK->NoteEdit->setText("part1");
+        FrmHK->hide();
+        FrmHK->show();
+        QVERIFY(FrmHK->NoteEdit->text().isEmpty());
     }
 
     void tickAllAndCloseClearsTicks()
