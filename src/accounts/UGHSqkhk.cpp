@@ -100,7 +100,8 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     const ArrearsSide &s = side();
     setObjectName(s.objectName);
     setWindowTitle(s.caption);
-    resize(1000, 640);
+    // Wide enough for the detail rows' columns down to what is owed.
+    resize(1300, 640);
     Pages = named(new QTabWidget(this), QStringLiteral("spSkinPageControl1"));
 
     // 欠款统计

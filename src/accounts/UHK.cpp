@@ -176,7 +176,8 @@ int SettleRepayment(const RepaymentSide &side, const Repayment &r)
 TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmHK"));
-    resize(960, 640);
+    // Wide enough for the goods rows' columns, their dates included.
+    resize(1300, 640);
 
     auto *top = new QLabel(QStringLiteral("请在下表中勾上需要还款的记录"), this);
     PartnerCaption = named(new QLabel(this), QStringLiteral("LQKKH"));
