@@ -233,9 +233,17 @@ bool TOLEExcel::Connect()
         Prompt::inform(QStringLiteral("无法创建文件夹：") + folder);
         return false;
     }
-    m_file = FileName.isEmpty() ? freshFile(folder, fileNameFor(Title)) : FileName;
+    // The title is set after connecting, as callers do: the name is chosen when the file is written.
+    m_folder = folder;
+    m_file.clear();
     m_connected = true;
     return true;
+}
+
+QString TOLEExcel::target()
+{
+    m_file = FileName.isEmpty() ? freshFile(m_folder, fileNameFor(Title)) : FileName;
+    return m_file;
 }
 
 namespace {
@@ -306,7 +314,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
             fields << Field{ i, name, IsTextExportField(name), booleanFields().contains(name) };
     }
 
-    Sheet sheet(m_file, *this);
+    Sheet sheet(target(), *this);
     if (cannotOpen(sheet, m_file))
         return false;
     for (int c = 0; c < fields.size(); ++c)
@@ -366,7 +374,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
     query.exec();
     const QSqlRecord record = query.raw().record();
 
-    Sheet sheet(m_file, *this);
+    Sheet sheet(target(), *this);
     if (cannotOpen(sheet, m_file))
         return false;
     sheet.titleLines(Title);

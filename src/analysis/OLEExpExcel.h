@@ -39,7 +39,8 @@ public:
     QStringList Title;
     QString FileName;         // where the workbook goes; a new file in the export folder when empty
 
-    // Chooses the workbook's file. False, after a message, when no file can be written there.
+    // Chooses the workbook's folder. False, after a message, when no file can be written there.
+    // The file is named after the first title line when the export writes it.
     bool Connect();
     bool connected() const { return m_connected; }
 
@@ -56,7 +57,11 @@ public:
     static void setTestHook(const QString &folder, std::function<void(const QString &file)> opened);
 
 private:
+    // The file the export writes: FileName, else a new one in the folder named after the title.
+    QString target();
+
     bool m_connected = false;
+    QString m_folder;
     QString m_file;
 };
 

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -323,6 +324,8 @@ private slots:
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);
         QCOMPARE(XlsxRead::firstSheet(opened.first()).value(u("B1")).value, chart->title());
+        // The workbook is named after its title, set after the export connected.
+        QVERIFY2(QFileInfo(opened.first()).fileName().startsWith(chart->title() + u("_")), qPrintable(opened.first()));
         // The arrears windows are not built here: their buttons only test the right.
         monthly->Strip[3]->click();
         QVERIFY(w->isCurrent(monthly->Page));
