@@ -478,6 +478,9 @@ void TStockSheet::SearchClick()
         } else if (i > 3 && i != ColRate) {
             col.footer = GridColumn::Footer::Sum;
         }
+        // The cost and profit totals read as their cells do, to two decimals at most.
+        if (MoneyColumns.contains(i))
+            col.maxDecimals = 2;
     }
     layoutColumns(columns);
     {

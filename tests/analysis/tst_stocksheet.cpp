@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -190,6 +191,19 @@ private slots:
         // Its own keys: F2 goes on to stock per warehouse or back into product profit.
         QTest::keyClick(grid()->view(), Qt::Key_F2);
         QCOMPARE(w->S.StockViewMode, stockView);
+    }
+
+    // Three bought for 10 and one sold for 5: a cost of 3.3333… whose totals read as the cells do.
+    void costTotalsShowTwoDecimals()
+    {
+        buy("文具", "粉笔", "", "FB", 3, 10, Today);
+        sell("文具", "粉笔", "", "FB", 1, 5, Today, "张三");
+        open(u("超级用户"));
+        w->open(Opener::SBKCLR);
+        for (int c = 20; c <= 25; ++c) {
+            const QString total = grid()->footerText(grid()->columns()[c].field);
+            QVERIFY2(QRegularExpression(u("^-?\\d*(\\.\\d{1,2})?$")).match(total).hasMatch(), qPrintable(total));
+        }
     }
 
     void originalNamesStay()
