@@ -54,7 +54,8 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
 {
     setObjectName(QStringLiteral("FrmCK"));
     setWindowTitle(QStringLiteral("分仓库管理"));
-    resize(900, 520);
+    // Wide enough for every column at the program's font, 默认仓库 last.
+    resize(1100, 520);
 
     cButton_in = Forms::button(this, "cButton_in", QStringLiteral("增加分仓库"));
     BtnEditCK = Forms::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));

@@ -545,7 +545,7 @@ void TstGrid::frozenColumnsStayAtTheLeft()
 
 
 // The column tables' widths were measured in a smaller font: at the program's font (and a larger
-// one) a date, a six-figure amount, an operator's name, a shop's name, a rate, a footer total and two-level
+// one) a date, a six-figure amount, an operator's name, a shop's name, a rate, a footer total or caption and two-level
 // titles still show whole; widths from a layout file or a drag are kept as they are.
 void TstGrid::tableWidthsShowValuesWhole()
 {
@@ -564,10 +564,12 @@ void TstGrid::tableWidthsShowValuesWhole()
             f.setPointSize(points);
             grid.setFont(f);
         }
+        GridColumn caption = tableColumn("who", "出货人", 50, GridColumn::Footer::Text);
+        caption.footerText = QStringLiteral("全部调拨记录合计");
         GridColumn kept = tableColumn("qty", "数量", 45);
         kept.pixelWidth = true;
         grid.setColumns({ tableColumn("day", "出货日期", 62), tableColumn("stamp", "发送时间", 100),
-                          tableColumn("total", "合计", 50, GridColumn::Footer::Sum), tableColumn("who", "出货人", 50),
+                          tableColumn("total", "合计", 50, GridColumn::Footer::Sum), caption,
                           tableColumn("rate", "利润统计|利润率", 50),
                           tableColumn("total", "销售统计|总仓库12月出货金额", 50, GridColumn::Footer::Sum),
                           tableColumn("partner", "客户", 60), kept });

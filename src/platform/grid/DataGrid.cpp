@@ -435,8 +435,8 @@ void DataGrid::fitColumns(const QStringList &footerTexts)
                 if (!value.isEmpty())
                     w = qMax(w, metrics.horizontalAdvance(value) + cellPad);
             }
-            // Footers hold totals, wider than any row.
-            if (c.footer == GridColumn::Footer::Sum)
+            // Footers hold totals, wider than any row, or a caption such as "全部调拨记录合计".
+            if (c.footer != GridColumn::Footer::None)
                 w = qMax(w, metrics.horizontalAdvance(footerTexts.value(i)) + cellPad + 4);
             // The titles of a column under a group title are short; they show whole.
             if (title.contains(QLatin1Char('|')))
