@@ -85,6 +85,8 @@ void TFrmCYDX::forgetChoice()
     cButton_del->setEnabled(false);
 }
 
+void TFrmCYDX::showChoice() { DBGridEh1->selectByValues(QStringLiteral("ID"), { SelectedId }, SelectedId); }
+
 void TFrmCYDX::FormShow()
 {
     forgetChoice();
@@ -118,11 +120,18 @@ void TFrmCYDX::cButton_inClick()
         Prompt::inform(EmptyText);
         return;
     }
-    if (!Guard::write([&] { AddCommonText(text); }))
+    QVariant added;
+    if (!Guard::write([&] {
+            AddCommonText(text);
+            added = Db::scalar(QStringLiteral("SELECT last_insert_rowid()"));
+        }))
         return;
     DBGridEh1->reload();
-    DBGridEh1->fetchAll();
-    DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+    // The new text becomes the chosen row, wherever the list's order puts it.
+    SelectedId = added.toString();
+    showChoice();
+    BtnEditCK->setEnabled(true);
+    cButton_del->setEnabled(true);
     Prompt::inform(QStringLiteral("增加成功！"));
 }
 
@@ -141,6 +150,8 @@ void TFrmCYDX::BtnEditCKClick()
     if (!Guard::write([&] { Db::exec(QStringLiteral("UPDATE cydx SET \"短信内容\" = ? WHERE ID = ?"), { text, SelectedId }); }))
         return;
     DBGridEh1->reload();
+    // A new text may move the row in a sorted list: the highlight follows it.
+    showChoice();
     Prompt::inform(QStringLiteral("修改成功！"));
 }
 

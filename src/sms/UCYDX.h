@@ -36,6 +36,8 @@ protected:
 
 private:
     void forgetChoice();
+    // The highlight on the chosen row, wherever the list's order put it.
+    void showChoice();
 };
 
 extern TFrmCYDX *FrmCYDX;

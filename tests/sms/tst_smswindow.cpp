@@ -424,6 +424,19 @@ private slots:
         say({ "短信内容不能为空！", "增加成功！" });
         QCOMPARE(Db::scalar("SELECT 短信内容 FROM cydx ORDER BY ID DESC").toString(), QStringLiteral("周末八折"));
 
+        // A new text is the chosen row, also where a sorted list puts it: a delete takes exactly it.
+        c.DBGridEh1CellClick(0);
+        c.DBGridEh1->sortBy(QStringLiteral("短信内容"), Qt::AscendingOrder);
+        c.edDX->setPlainText("AAA");
+        c.cButton_inClick();
+        QCOMPARE(c.DBGridEh1->selectedValues(QStringLiteral("短信内容")), QVariantList{ QStringLiteral("AAA") });
+        Prompt::answerNext(true);
+        c.cButton_delClick();
+        say({ "增加成功！", "您确定要删除这条记录吗？！", "删除记录成功！" });
+        QCOMPARE(Db::scalar("SELECT count(*) FROM cydx").toInt(), 3);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM cydx WHERE 短信内容 = 'AAA'").toInt(), 0);
+        c.DBGridEh1->sortBy(QString(), Qt::AscendingOrder);
+
         // An edit changes the row clicked even when the grid's cursor moved on.
         c.DBGridEh1CellClick(0);
         const QString first = c.SelectedId;
