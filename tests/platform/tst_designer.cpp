@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -144,6 +145,17 @@ void TstDesigner::billFromNothingSavedReloadedAndRendered()
     QCOMPARE(bands.at(detail).masterField, QStringLiteral("单据号"));
     QCOMPARE(bands.at(detail).detailField, QStringLiteral("单据号"));
     QCOMPARE(bands.at(detail).height, 6.0);
+    // A wheel over a box that was not clicked into scrolls the panel and changes nothing.
+    for (const char *box : { "Combo_dataset", "Combo_bandType" }) {
+        QComboBox *combo = child<QComboBox>(d, box);
+        combo->clearFocus();
+        const QString before = combo->currentText();
+        QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentText(), before);
+    }
+    QCOMPARE(bands.at(detail).dataset, Link2);
 
     // Title: centred bold text.
     d.addObject(title, ReportObject::Memo, QRectF(0, 0, 100, 10));

@@ -35,6 +35,9 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
@@ -508,6 +511,40 @@ QDoubleSpinBox *spin(const char *name, double min, double max, double step = 0.5
     return s;
 }
 
+// A wheel over a box not clicked into scrolls the panel instead of changing the box, so that
+// scrolling through the properties never edits the template unseen.
+class WheelScrollsPanel : public QObject
+{
+public:
+    explicit WheelScrollsPanel(QScrollArea *area) : QObject(area), m_area(area) {}
+
+    void watch(QWidget *panel)
+    {
+        QList<QWidget *> boxes;
+        for (QComboBox *c : panel->findChildren<QComboBox *>())
+            boxes << c;
+        for (QAbstractSpinBox *s : panel->findChildren<QAbstractSpinBox *>())
+            boxes << s;
+        for (QWidget *box : boxes) {
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Wheel || !box || box->hasFocus())
+            return false;
+        QCoreApplication::sendEvent(m_area->verticalScrollBar(), event);
+        return true;
+    }
+
+private:
+    QScrollArea *m_area;
+};
+
 QComboBox *editableCombo(const char *name, const QStringList &items = {})
 {
     auto *c = Forms::named(new QComboBox, QString::fromLatin1(name));
@@ -805,6 +842,7 @@ void ReportDesigner::buildWindow()
     panelScroll->setWidget(panel);
     panelScroll->setWidgetResizable(true);
     panelScroll->setMinimumWidth(300);
+    (new WheelScrollsPanel(panelScroll))->watch(panel);
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(w->fields);
