@@ -306,6 +306,8 @@ void TIncomeSheet::SheetShow()
 void TIncomeSheet::listed()
 {
     m_selectedId.clear();
+    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
+    DBGridEh6->setCurrentRow(-1);
     szeditbtn->setEnabled(false);
     szdelbtn->setEnabled(false);
     Panelsz->hide();

@@ -255,6 +255,8 @@ void TPartnerSheet::showList(const KeptQuery &query)
     columns = GridLayoutFile(columns, Partners::LayoutFileName(type), Partners::ListWidths());
     Grid->setColumns(columns);
     Grid->setQuery(query.sql, query.values);
+    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
+    Grid->setCurrentRow(-1);
     EditButton->setEnabled(false);
     DeleteButton->setEnabled(false);
     FindPanel->hide();
@@ -357,8 +359,13 @@ void TPartnerSheet::EditClick()
 void TPartnerSheet::DeleteClick()
 {
     if (mayChangeChosen(DeleteButton)
-        && deleteChosenRows(*Grid, QStringLiteral("peoid"), QStringLiteral("KhGHS"), QStringLiteral("PeoId")))
+        && deleteChosenRows(*Grid, QStringLiteral("peoid"), QStringLiteral("KhGHS"), QStringLiteral("PeoId"))) {
+        // The partner is gone: nothing of it stays in the boxes or chosen for 修改 and 删除.
         m_selectedName.clear();
+        EditButton->setEnabled(false);
+        DeleteButton->setEnabled(false);
+        emptyFields();
+    }
 }
 
 void TPartnerSheet::QueryClick()

@@ -262,7 +262,8 @@ private slots:
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('甲', '1'), ('乙', '1')");
         w->open(Opener::SBKhgl);
         Prompt::clearRecords();
-        // The first row is current after the load, but nothing was chosen.
+        // Nothing shows chosen after the load, and nothing is.
+        QCOMPARE(sheet->Grid->currentRow(), -1);
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
 
@@ -287,6 +288,10 @@ private slots:
         say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });
         QCOMPARE(rows("Peocode IN ('甲', '乙')"), 0);
         QCOMPARE(listed(), (QStringList{ "Acme", "老王" }));
+        // Nothing of the deleted partners stays in the boxes or chosen, and no row shows chosen.
+        QVERIFY(sheet->EdPeoName->text().isEmpty());
+        QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
+        QCOMPARE(sheet->Grid->currentRow(), -1);
         // The chosen rows are gone; another delete takes nothing that was not chosen.
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
