@@ -52,7 +52,12 @@ GridPrintOptions PartnerPrintOptions(const QString &kindWord)
 TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, page, QStringLiteral("PartnerSheet"), ImportSource::Partners)
 {
     EntryBox = named(new QGroupBox(this), QStringLiteral("spSkinGroupBox1"));
-    auto edit = [this](const char *name) { return named(new QLineEdit(EntryBox), QString::fromLatin1(name)); };
+    // Each box takes no more than its column holds, so an overlong entry cannot be typed at all.
+    auto edit = [this](const char *name, int length) {
+        auto *e = named(new QLineEdit(EntryBox), QString::fromLatin1(name));
+        e->setMaxLength(length);
+        return e;
+    };
     auto memo = [this](const char *name) {
         auto *m = named(new QPlainTextEdit(EntryBox), QString::fromLatin1(name));
         m->setMaximumHeight(44);
@@ -62,16 +67,16 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
     auto combo = [this](const char *name, const QStringList &items) {
         return Forms::editCombo(EntryBox, QString::fromLatin1(name), 0, items);
     };
-    EdPeoName = edit("EdPeoName");
-    EdPeoContPeoname = edit("EdPeoContPeoname");
-    EdPeoCompanyname = edit("EdPeoCompanyname");
-    EdPeoTel = edit("EdPeoTel");
-    EdPeomobil = edit("EdPeomobil");
-    EdPeoEmail = edit("EdPeoEmail");
-    EdPeofax = edit("EdPeofax");
-    EdPeopostcode = edit("EdPeopostcode");
-    EdPeoQQ = edit("EdPeoQQ");
-    EdPeowww = edit("EdPeowww");
+    EdPeoName = edit("EdPeoName", 20);
+    EdPeoContPeoname = edit("EdPeoContPeoname", 10);
+    EdPeoCompanyname = edit("EdPeoCompanyname", 40);
+    EdPeoTel = edit("EdPeoTel", 30);
+    EdPeomobil = edit("EdPeomobil", 60);
+    EdPeoEmail = edit("EdPeoEmail", 20);
+    EdPeofax = edit("EdPeofax", 60);
+    EdPeopostcode = edit("EdPeopostcode", 60);
+    EdPeoQQ = edit("EdPeoQQ", 20);
+    EdPeowww = edit("EdPeowww", 60);
     MemoPeoAddr = memo("MemoPeoAddr");
     MemoPeoMemo = memo("MemoPeoMemo");
     edpeosex = combo("edpeosex", { QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") });

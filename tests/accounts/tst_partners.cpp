@@ -192,7 +192,6 @@ private slots:
         QTest::newRow("taken in the kind, other case") << int(Opener::SBKhgl) << "ACME"
                                                        << "该客户简称已被使用,请重新输入另外一个客户简称" << 2;
         QTest::newRow("taken in another kind only") << int(Opener::Menuwldw) << "Acme" << "往来单位增加成功" << 2;
-        QTest::newRow("longer than the column") << int(Opener::SBKhgl) << QString(21, 'x') << "数据处理失败！\n简称的长度不能超过20个字符" << 2;
     }
 
     void add()
@@ -203,6 +202,9 @@ private slots:
         QFETCH(int, customers);
         w->open(Opener(opener));
         Prompt::clearRecords();
+        // A box takes no more than its column holds.
+        sheet->EdPeoName->setText(QString(21, 'x'));
+        QCOMPARE(sheet->EdPeoName->text().size(), 20);
         const int before = sheet->Grid->rowCount();
         sheet->EdPeoName->setText(name);
         sheet->EdPeoTel->setText(" 123 ");
