@@ -155,8 +155,9 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
 
     DBGridEh7 = named(new DataGrid(this), QStringLiteral("DBGridEh7"));
     QList<GridColumn> columns;
+    // Eleven columns side by side on a 1366-pixel screen: each as wide as a six-figure amount.
     for (const QString &f : BusinessProfitFields())
-        columns << gridColumn(f, 105);
+        columns << gridColumn(f, 80);
     DBGridEh7->setColumns(columns);
     DBGridEh7->setSortOnTitleClick(false);
     // A title row and the one row of figures.
