@@ -8,12 +8,12 @@
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
 #include "db/DbStream.h"
+#include "shell/Names.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include "shell/Names.h"
 
 namespace {
 
@@ -137,10 +137,10 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
 
     QList<PartySums> groups;
     int nullGroup = -1;
-    // A party's group by its spelling, and by its spelling folded as the column compares it.
-    std::unordered_map<std::string, int> groupOfText, groupOfFolded;
-    std::string party;
-    const auto groupOf = [&](const Db::Stream &row) -> PartySums & {
+    // A party's group by its spelling folded as the column compares it.
+    std::unordered_map<std::string, int> groupOf;
+    std::string folded;   // reused for every row
+    const auto groupOfRow = [&](const Db::Stream &row) -> PartySums & {
         if (row.isNull(1)) {
             if (nullGroup < 0) {
                 nullGroup = int(groups.size());
@@ -149,23 +149,17 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
             return groups[nullGroup];
         }
         const QByteArrayView text = row.bytes(1);
-        party = bytesOf(text);
-        auto spelled = groupOfText.find(party);
-        if (spelled == groupOfText.end()) {
-            std::string folded = party;
-            for (char &ch : folded)
-                if (ch >= 'A' && ch <= 'Z')
-                    ch = char(ch + 32);
-            auto same = groupOfFolded.find(folded);
-            if (same == groupOfFolded.end()) {
-                same = groupOfFolded.emplace(std::move(folded), int(groups.size())).first;
-                groups.append(PartySums());
-                groups.last().null = false;
-                groups.last().party = QString::fromUtf8(text);
-            }
-            spelled = groupOfText.emplace(party, same->second).first;
+        folded.assign(text.data() ? text.data() : "", size_t(text.size()));
+        for (char &ch : folded)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch + 32);
+        const auto [at, added] = groupOf.try_emplace(folded, int(groups.size()));
+        if (added) {
+            groups.append(PartySums());
+            groups.last().null = false;
+            groups.last().party = QString::fromUtf8(text);
         }
-        return groups[spelled->second];
+        return groups[at->second];
     };
 
     std::string key;
@@ -178,7 +172,7 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
             const auto found = costs.find(key);
             unit = found == costs.end() ? std::nullopt : found->second;
         }
-        PartySums &g = groupOf(row);
+        PartySums &g = groupOfRow(row);
         const bool hasQty = !row.isNull(2), hasTotal = !row.isNull(3);
         const double qty = row.real(2), total = row.real(3);
         if (hasQty)
