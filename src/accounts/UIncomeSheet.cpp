@@ -211,6 +211,7 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
     ListBox = new QGroupBox(this);
     DBGridEh6 = named(new DataGrid(ListBox), QStringLiteral("DBGridEh6"));
     DBGridEh6->setKeyField(QStringLiteral("ID"));
+    DBGridEh6->setChosenByClickOnly(true);
     DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     (new QVBoxLayout(ListBox))->addWidget(DBGridEh6);
 
@@ -306,8 +307,6 @@ void TIncomeSheet::SheetShow()
 void TIncomeSheet::listed()
 {
     m_selectedId.clear();
-    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
-    DBGridEh6->setCurrentRow(-1);
     szeditbtn->setEnabled(false);
     szdelbtn->setEnabled(false);
     Panelsz->hide();

@@ -161,6 +161,7 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
     ListBox = new QGroupBox(this);
     Grid = named(new DataGrid(ListBox), QStringLiteral("DBGridEh5"));
     Grid->setKeyField(QStringLiteral("peoid"));
+    Grid->setChosenByClickOnly(true);
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     (new QVBoxLayout(ListBox))->addWidget(Grid);
 
@@ -260,8 +261,6 @@ void TPartnerSheet::showList(const KeptQuery &query)
     columns = GridLayoutFile(columns, Partners::LayoutFileName(type), Partners::ListWidths());
     Grid->setColumns(columns);
     Grid->setQuery(query.sql, query.values);
-    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
-    Grid->setCurrentRow(-1);
     EditButton->setEnabled(false);
     DeleteButton->setEnabled(false);
     FindPanel->hide();

@@ -69,6 +69,7 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
 
     Grid = new DataGrid(this);
     Grid->setKeyField(QStringLiteral("userId"));
+    Grid->setChosenByClickOnly(true);
     Grid->setObjectName(QStringLiteral("DBGridEh4"));
     Grid->setColumns(staffColumns());
 
@@ -172,8 +173,6 @@ void TStaffSheet::reloadGrid()
     // What was chosen in the old list means nothing in the new one.
     m_selectedUserId.clear();
     Grid->setQuery(ListSql);
-    // No row shows chosen until one is clicked, as 修改 and 删除 then answer.
-    Grid->setCurrentRow(-1);
 }
 
 void TStaffSheet::SheetShow()

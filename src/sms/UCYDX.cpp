@@ -36,6 +36,7 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent)
     resize(560, 520);
     DBGridEh1 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh1"));
     DBGridEh1->setKeyField(QStringLiteral("ID"));
+    DBGridEh1->setChosenByClickOnly(true);
     DBGridEh1->view()->horizontalHeader()->setStretchLastSection(true);
     DBGridEh1->view()->verticalHeader()->setVisible(true);
     edDX = Forms::named(new QPlainTextEdit(this), QStringLiteral("edDX"));
@@ -99,8 +100,6 @@ void TFrmCYDX::FormShow()
     text.width = 400;
     DBGridEh1->setColumns({ id, text });
     DBGridEh1->setQuery(QStringLiteral("SELECT ID, \"短信内容\" FROM cydx ORDER BY ID"));
-    // No row looks chosen until one is clicked.
-    DBGridEh1->setCurrentRow(-1);
 }
 
 void TFrmCYDX::DBGridEh1CellClick(int row)

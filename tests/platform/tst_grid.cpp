@@ -92,6 +92,7 @@ private slots:
     void failingQueryThrowsAndKeepsGrid();
     void frozenColumnsStayAtTheLeft();
     void tableWidthsShowValuesWhole();
+    void choiceByClickHoldsThroughASort();
 };
 
 void TstGrid::initTestCase()
@@ -596,6 +597,27 @@ void TstGrid::tableWidthsShowValuesWhole()
         QVERIFY(grid.columns()[0].pixelWidth);
     }
     Db::exec(QStringLiteral("DROP TABLE ledger"));
+}
+
+// A list whose edits act on the clicked row: nothing chosen after a query, and a sort keeps what
+// was chosen instead of putting its own first row forward.
+void TstGrid::choiceByClickHoldsThroughASort()
+{
+    DataGrid grid;
+    grid.setKeyField(QStringLiteral("id"));
+    grid.setChosenByClickOnly(true);
+    grid.setQuery(QStringLiteral("SELECT id, name FROM people"));
+    QVERIFY(grid.rowCount() > 2);
+    QCOMPARE(grid.currentRow(), -1);
+    QVERIFY(grid.selectedRows().isEmpty());
+
+    grid.setCurrentRow(1);
+    const QVariant chosen = grid.currentValue(QStringLiteral("id"));
+    for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
+        grid.sortBy(QStringLiteral("name"), order);
+        QCOMPARE(grid.currentValue(QStringLiteral("id")), chosen);
+        QCOMPARE(grid.selectedValues(QStringLiteral("id")), QVariantList{ chosen });
+    }
 }
 
 QTEST_MAIN(TstGrid)

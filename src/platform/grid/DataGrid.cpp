@@ -346,7 +346,9 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
     m_sums = sums;
     m_applying = false;
 
-    if (m_model->rowCount() > 0) {
+    if (m_chosenByClickOnly && place == Place::Fresh) {
+        setCurrentRow(-1);
+    } else if (m_model->rowCount() > 0) {
         int row = qMax(oldRow, 0);
         while (row >= m_model->rowCount() && m_model->canFetchMore())
             m_model->fetchMore();

@@ -109,6 +109,9 @@ public:
     void sortBy(const QString &field, Qt::SortOrder order);
     // The field that tells the rows apart (an id), for keeping the choice through a sort.
     void setKeyField(const QString &field) { m_keyField = field; }
+    // For lists whose 修改 and 删除 act on the row clicked: a new query leaves no row current
+    // or selected, so nothing shows chosen before a click.
+    void setChosenByClickOnly(bool on) { m_chosenByClickOnly = on; }
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
@@ -175,6 +178,7 @@ private:
     QSqlDatabase m_db;
     QString m_sortField;
     QString m_keyField;
+    bool m_chosenByClickOnly = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortOnClick = true;
     bool m_applying = false;
