@@ -796,12 +796,12 @@ void Report::exportXlsx(const QString &path) const
         QList<int> lefts;
         QHash<int, double> rights;
         for (int i = first; i < last; ++i)
-            for (const ReportObject &o : pageObjects(i))
-                if (o.kind == ReportObject::Memo) {
-                    const int x = int(std::lround(o.rect.left()));
+            for (const PreparedPage::Placed &placed : m_pages.at(i).placed)
+                if (m_objects.at(placed.object).kind == ReportObject::Memo) {
+                    const int x = int(std::lround(placed.rect.left()));
                     if (!lefts.contains(x))
                         lefts << x;
-                    rights[x] = qMax(rights.value(x), o.rect.right());
+                    rights[x] = qMax(rights.value(x), placed.rect.right());
                 }
         std::sort(lefts.begin(), lefts.end());
         for (int c = 0; c < lefts.size(); ++c) {
