@@ -411,8 +411,12 @@ void TIncomeSheet::EditClick()
 
 void TIncomeSheet::DeleteClick()
 {
-    if (mayChangeChosen(szdelbtn) && deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID")))
+    if (mayChangeChosen(szdelbtn) && deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID"))) {
+        // Nothing is chosen any more.
+        szeditbtn->setEnabled(false);
+        szdelbtn->setEnabled(false);
         refreshSummary();
+    }
 }
 
 void TIncomeSheet::refreshSummary()

@@ -246,7 +246,9 @@ private slots:
         say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });
         QCOMPARE(count("zjsz", "1"), 2);
         QCOMPARE(count("zjsz", "金额 IN (800, 200)"), 0);
-        QCOMPARE(sheet->DBGridEh6->currentRow(), -1);  // nothing shows chosen, as the next answer says
+        // Nothing shows chosen, as the next answer says.
+        QCOMPARE(sheet->DBGridEh6->currentRow(), -1);
+        QVERIFY(!sheet->szeditbtn->isEnabled() && !sheet->szdelbtn->isEnabled());
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
         QCOMPARE(count("zjsz", "1"), 2);
