@@ -294,6 +294,7 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     gpxs = named(new QGroupBox(this), QStringLiteral("gpxs"));
     DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
     DBGridEh2->setKeyField(QStringLiteral("id"));
+    DBGridEh2->setChosenByClickOnly(true);
     DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
 
@@ -665,6 +666,9 @@ void TFrmCKDB::DBGridEh2CellClick(int row)
     szjsr->setEditText(text("经手人"));
     edbz->setText(text("备注"));
     m_selectedId = text("id");
+    // A row reached without the grid's own move becomes the one chosen row.
+    if (DBGridEh2->currentRow() != row)
+        DBGridEh2->setCurrentRow(row);
     if (!m_selectedId.isEmpty()) {
         BtnEditCK->setEnabled(true);
         cButton_del->setEnabled(true);
@@ -811,9 +815,10 @@ void TFrmCKDB::spSkinButton9Click()
         host.RMDBDataSet1.clearFilter();
         But_findallClick();
     });
+    // The rows chosen with the click, Ctrl or Shift; the whole list when none was clicked since it loaded.
     QVariantList ids;
-    if (DBGridEh2->selectedRows().size() > 1)
-        ids = DBGridEh2->selectedValues(QStringLiteral("id"));
+    if (!m_selectedId.isEmpty())
+        ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong());
     fillBillRows();
     if (!ids.isEmpty()) {
         QSet<qlonglong> chosen;

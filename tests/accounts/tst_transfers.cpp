@@ -393,27 +393,53 @@ private slots:
         QCOMPARE(db->gpxs->title(), QString("%1年%2月调拨记录合计").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()));
     }
 
-    // Bills print the chosen rows through the print host with no bill number, then the whole list
-    // comes back; the bill without prices under the restriction.
+    // Bills print the chosen rows (one clicked row is chosen) through the print host with no bill
+    // number, then the whole list comes back; the bill without prices under the restriction.
+    void billPrint_data()
+    {
+        QTest::addColumn<int>("clicked");            // -1: no click since the list loaded
+        QTest::addColumn<QList<int>>("withCtrl");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("nothing clicked") << -1 << QList<int>{} << 4;
+        QTest::newRow("one row clicked") << 2 << QList<int>{} << 1;
+        QTest::newRow("more with Ctrl") << 1 << QList<int>{ 3 } << 2;
+        QTest::newRow("clicked row taken out with Ctrl") << 1 << QList<int>{ 3, 1 } << 1;
+    }
     void billPrint()
     {
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, withCtrl);
+        QFETCH(int, printed);
         Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
                  "('总仓库', '北仓', '2026-01-10', 2, 5, 'QB', '超级用户'), ('总仓库', '南仓', '2026-01-11', 3, 5, 'QB', '超级用户'), "
                  "('总仓库', '南仓', '2026-01-12', 4, 5, 'QB', '超级用户'), ('北仓', '南仓', '2026-01-13', 1, 5, 'QB', '超级用户')");
         openWindow();
+        db->show();
         for (const bool hidden : { false, true }) {
             db->dbright = hidden;
             db->But_findallClick();
+            QVERIFY(db->DBGridEh2->selectedRows().isEmpty());
             fpreview().PurchaseMode = 1;
-            QTableView *view = db->DBGridEh2->view();
-            for (int row : { 1, 3 })
-                view->selectionModel()->select(view->model()->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            int printed = -1;
+            QSet<qlonglong> chosen;
+            if (clicked >= 0) {
+                clickRow(db->DBGridEh2, clicked);
+                for (int row : withCtrl)
+                    clickRow(db->DBGridEh2, row, Qt::ControlModifier);
+                for (const QVariant &id : db->DBGridEh2->selectedValues("id"))
+                    chosen.insert(id.toLongLong());
+            }
+            QSet<qlonglong> ids;
             {
-                ModalAction look([&](QDialog *) { printed = int(fpreview().RMDBDataSet1.visibleRows().size()); });
+                ModalAction look([&](QDialog *) {
+                    const ReportDataSet &rows = fpreview().RMDBDataSet1;
+                    for (int r : rows.visibleRows())
+                        ids.insert(rows.valueAt(r, "id").toLongLong());
+                });
                 db->spSkinButton9Click();
             }
-            QCOMPARE(printed, 3);
+            QCOMPARE(ids.size(), printed);
+            if (!chosen.isEmpty())
+                QCOMPARE(ids, chosen);
             QCOMPARE(fpreview().PurchaseMode, 0);
             QVERIFY(fpreview().RMReport1.fileName().endsWith(hidden ? "/CKDBWDJ.chm" : "/CKDB.chm"));
             QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 4);
@@ -432,14 +458,13 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a template");
         broken.close();
-        QTableView *view = db->DBGridEh2->view();
-        view->selectionModel()->select(view->model()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db->DBGridEh2CellClick(1);
         // As the button runs it: the error reaches the user.
         Guard::run([this] { db->spSkinButton9Click(); });
         QCOMPARE(Prompt::texts().size(), 1);
         QVERIFY(Prompt::lastText().contains("CKDB.chm"));
         QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 2);
-        QCOMPARE(db->DBGridEh2->selectedRows().size(), 1);
+        QCOMPARE(db->DBGridEh2->rowCount(), 2);
 
         QFile::remove(f.home->file("CKDB.chm"));
         fpreview().SalesMode = 2;
