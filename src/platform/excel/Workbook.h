@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace Workbook {
 
 enum class Format { Unknown, Xlsx, Ods, Xls };
 
-// The format the file's first bytes announce; the name of the file plays no part.
+// The format the file's bytes announce; the name of the file plays no part.
 Format detect(const QByteArray &content);
 
 struct Cell {
@@ -30,6 +32,7 @@ public:
 
     QString text(int row, int column) const { return m_cells.value(key(row, column)).text; }
     bool isError(int row, int column) const { return m_cells.value(key(row, column)).error; }
+    qint64 cellCount() const { return m_cells.size(); }
 
     // Sets a cell; an empty text without an error leaves the cell empty.
     void set(int row, int column, const Cell &cell);
@@ -43,14 +46,33 @@ private:
     QHash<qint64, Cell> m_cells;
 };
 
+// What a workbook may cost before it is refused for its size: the bytes its parts unpack to
+// (checked against the file's own directory before reading, and again while reading), the
+// memory of the reading process, and the cells that hold a value.
+struct Limits {
+    qint64 unpackedBytes = 512ll << 20;
+    qint64 memoryBytes = 1024ll << 20;
+    qint64 cells = 3'000'000;
+};
+Limits limits();
+void setLimits(const Limits &limits);
+
+// Thrown when the progress callback asks to stop.
+struct Cancelled {};
+
+// Called while a workbook is read with the rows read so far, often enough to keep a window
+// painted; false stops the reading.
+using Progress = std::function<bool(int rowsRead)>;
+
 // Numbers come out as at most 15 significant digits (6901234567890 stays whole), date cells as
 // yyyy-MM-dd with " HH:mm:ss" when they hold a time of day (rounded to the second), Booleans
-// as True and False, formulas as their stored result. Throws FileError with a readable text
-// when the file is missing, not a workbook, damaged or has no worksheet. The file is parsed in
-// a child process, so a damaged file that upsets a library ends that process, not the program.
-Sheet readFirstSheet(const QString &path);
+// as True and False, formulas as their stored result. Throws FileError with a text in the
+// user's words when the file is missing, not a workbook, damaged, beyond the limits or has no
+// worksheet. The file is read in a child process under the memory limit, so a file that
+// upsets a library or asks for too much ends that process, not the program.
+Sheet readFirstSheet(const QString &path, const Progress &progress = {});
 // The same on bytes already read.
-Sheet readFirstSheet(const QByteArray &content);
+Sheet readFirstSheet(const QByteArray &content, const Progress &progress = {});
 
 // Texts of numbers and date serials, shared by the readers and open to tests.
 QString numberText(double value);
