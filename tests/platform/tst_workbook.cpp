@@ -1,14 +1,17 @@
 // Tests of the workbook reader: the same cells read from .xlsx, .ods and .xls give the same
-// texts, the format comes from the bytes, and damaged files give a message instead of a crash.
+// texts, whichever program wrote them; the format comes from the bytes; damaged files give a
+// message instead of a crash; a zip bomb or a workbook beyond the limits is refused for its size.
 #include "Errors.h"
 #include "excel/Workbook.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 namespace {
 
@@ -45,6 +48,63 @@ void writeCells(const QString &path)
     worksheet_write_number(ws, 2, 10, 1234567.125, nullptr);
     worksheet_write_number(ws, 2, 11, -5, nullptr);
     QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+}
+
+
+// The peak memory of this process so far, in MB.
+qint64 peakMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return 0;
+}
+
+void put16(QByteArray &b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); }
+void put32(QByteArray &b, quint32 v) { put16(b, quint16(v & 0xffff)); put16(b, quint16(v >> 16)); }
+
+// A zip of one deflated part: `parts` times the same megabyte of spaces, made by repeating one
+// flushed deflate block, so a 4 GB part costs about 4 MB. `declared` is the size the directory
+// states (a lying bomb states a small one).
+QByteArray zipBomb(const char *name, int megabytes, quint32 declared)
+{
+    const QByteArray mb(1 << 20, ' ');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(64 << 10, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mb.constData()));
+    z.avail_in = uInt(mb.size());
+    z.next_out = reinterpret_cast<Bytef *>(block.data());
+    z.avail_out = uInt(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.truncate(block.size() - int(z.avail_out));
+    deflateEnd(&z);
+    QByteArray data;
+    data.reserve(block.size() * megabytes + 2);
+    for (int i = 0; i < megabytes; ++i)
+        data += block;
+    data += QByteArray("\x03\x00", 2);  // the last, empty block
+    const quint32 size = declared ? declared : quint32(qint64(megabytes) << 20);
+    QByteArray zip, central;
+    const QByteArray file(name);
+    put32(zip, 0x04034b50); put16(zip, 20); put16(zip, 0); put16(zip, 8); put32(zip, 0);
+    put32(zip, 0); put32(zip, quint32(data.size())); put32(zip, size);
+    put16(zip, quint16(file.size())); put16(zip, 0);
+    zip += file;
+    zip += data;
+    put32(central, 0x02014b50); put16(central, 20); put16(central, 20); put16(central, 0); put16(central, 8);
+    put32(central, 0); put32(central, 0); put32(central, quint32(data.size())); put32(central, size);
+    put16(central, quint16(file.size())); put16(central, 0); put16(central, 0); put16(central, 0); put16(central, 0);
+    put32(central, 0); put32(central, 0);
+    central += file;
+    const quint32 offset = quint32(zip.size());
+    zip += central;
+    put32(zip, 0x06054b50); put16(zip, 0); put16(zip, 0); put16(zip, 1); put16(zip, 1);
+    put32(zip, quint32(central.size())); put32(zip, offset); put16(zip, 0);
+    return zip;
 }
 
 } // namespace
@@ -104,6 +164,146 @@ private slots:
             got << (sheet.isError(3, c) ? row3[c - 1] : sheet.text(3, c));
         }
         QCOMPARE(got, row3);
+    }
+
+    // The sample workbooks of each writer (made once by tests/platform/workbooks/make_writers.py
+    // and make_xlsxwriter.c, as written there; the files are committed): openpyxl (inline
+    // strings, sheets named by absolute paths), LibreOffice Calc saving that file as .xlsx and
+    // .ods, libxlsxwriter with shared strings and in its constant-memory mode (inline strings,
+    // as the program's own export), and a package in the shapes Excel writes (shared strings, a
+    // rich-text name with its phonetic guide, the 1904 date system, a quantity stored as text, a
+    // row and cells without positions, prefixed elements, a first sheet that is not sheet1.xml).
+    void everyWriter_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *f : { "openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods", "xlsxwriter.xlsx",
+                               "xlsxwriter-constant.xlsx", "excel-shapes.xlsx" })
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+
+    void everyWriter()
+    {
+        QFETCH(QString, file);
+        const QString path = QFINDTESTDATA("workbooks/" + file);
+        QVERIFY(!path.isEmpty());
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        QCOMPARE(sheet.rows, 4);
+        QCOMPARE(sheet.columns, 13);
+        auto row = [&](int r) {
+            QStringList cells;
+            for (int c = 1; c <= 13; ++c)
+                cells << sheet.text(r, c);
+            return cells.join('|');
+        };
+        QCOMPARE(sheet.text(1, 1), QStringLiteral("进货与收支"));
+        QCOMPARE(row(2), QStringLiteral("商品编码|商品名称|商品大类|商品规格|进货数量|进货单价|进货日期|仓库|备注|日期|活动名称|往来单位|金额"));
+        QCOMPARE(row(3), QStringLiteral("001234|铅笔|文具|HB|10|1.5|2015-09-08|分店|O'Brien 送|2015-09-08|房租|物业|-50"));
+        QCOMPARE(row(4), QStringLiteral("6901234567890|牛奶|食品||3|4.2|2015/9/10|总仓库||2015-09-10 13:45:30|销售收入|张记|1234.5"));
+    }
+
+    // A 4 MB zip that unpacks to 4 GB is refused at once for its unpacked size, in words that
+    // name the limit; one whose directory lies is stopped as soon as it unpacks past its word.
+    // Neither makes this process grow.
+    void zipBombs()
+    {
+        const qint64 before = peakMegabytes();
+        const struct {
+            const char *part;
+            quint32 declared;
+            QString message;
+        } bombs[] = {
+            { "xl/worksheets/sheet1.xml", 0, "无法读取该EXCEL文件：工作簿解压后有 4000 MB，超过了导入上限 512 MB。请把数据分成几个较小的工作簿再导入。" },
+            { "content.xml", 0, "无法读取该EXCEL文件：工作簿解压后有 4000 MB，超过了导入上限 512 MB。请把数据分成几个较小的工作簿再导入。" },
+        };
+        for (const auto &b : bombs) {
+            const QByteArray bomb = zipBomb(b.part, 4000, b.declared);
+            QVERIFY(bomb.size() < 5 << 20);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                Workbook::readFirstSheet(bomb);
+                QFAIL("a zip bomb was read");
+            } catch (const FileError &e) {
+                QCOMPARE(e.text(), b.message);
+            }
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        }
+        QVERIFY(peakMegabytes() - before < 100);
+    }
+
+    // A sound workbook beyond a limit is refused for its size, never called damaged; a lying
+    // directory is caught while unpacking.
+    void limitsNameTheirCause()
+    {
+        const Workbook::Limits saved = Workbook::limits();
+        auto refusal = [&](const QString &path) {
+            try {
+                Workbook::readFirstSheet(path);
+            } catch (const FileError &e) {
+                return e.text();
+            }
+            return QString();
+        };
+        Workbook::Limits small = saved;
+        small.cells = 20;
+        Workbook::setLimits(small);
+        QCOMPARE(refusal(QFINDTESTDATA("workbooks/xlsxwriter.xlsx")),
+                 QStringLiteral("无法读取该EXCEL文件：第一个工作表中有内容的单元格超过了导入上限 20 个。请把数据分成几个较小的工作簿再导入。"));
+        QCOMPARE(refusal(QFINDTESTDATA("workbooks/libreoffice.ods")).section("。", 0, 0),
+                 QStringLiteral("无法读取该EXCEL文件：第一个工作表中有内容的单元格超过了导入上限 20 个"));
+        Workbook::setLimits(saved);
+
+        const QString lying = dir.filePath("lying.xlsx");
+        QFile f(lying);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(zipBomb("content.xml", 4000, 1000));
+        f.close();
+        QElapsedTimer clock;
+        clock.start();
+        const QString lyingText = refusal(lying);
+        QVERIFY2(lyingText.startsWith(QStringLiteral("无法读取该EXCEL文件：文件已损坏")), qPrintable(lyingText));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // Progress reaches the caller while a sheet is read, and a stop from it ends the reading.
+    void progressAndStop()
+    {
+        const QString big = dir.filePath("big.xlsx");
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *wb = workbook_new_opt(QFile::encodeName(big).constData(), &options);
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        for (int r = 0; r < 200000; ++r) {
+            worksheet_write_string(ws, lxw_row_t(r), 0, "商品", nullptr);
+            worksheet_write_number(ws, lxw_row_t(r), 1, r, nullptr);
+        }
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+        int calls = 0, lastRows = 0;
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(big, [&](int rows) {
+            ++calls;
+            lastRows = rows;
+            return true;
+        });
+        QCOMPARE(sheet.rows, 200000);
+        QCOMPARE(sheet.text(200000, 2), QStringLiteral("199999"));
+        QVERIFY(calls > 1);
+        QVERIFY(lastRows > 0);
+        QVERIFY_THROWS_EXCEPTION(Workbook::Cancelled, Workbook::readFirstSheet(big, [](int) { return false; }));
+
+        // The reading process's memory cap holds, and its refusal names it.
+#if !defined(__SANITIZE_ADDRESS__)
+        const Workbook::Limits saved = Workbook::limits();
+        Workbook::Limits small = saved;
+        small.memoryBytes = 4 << 20;
+        Workbook::setLimits(small);
+        try {
+            Workbook::readFirstSheet(big);
+            QFAIL("read beyond the memory cap");
+        } catch (const FileError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("内存超过了导入上限 4 MB")), qPrintable(e.text()));
+        }
+        Workbook::setLimits(saved);
+#endif
     }
 
     // The first bytes decide: a workbook under another name is read, other files are refused.

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <freexl.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <new>
@@ -272,8 +273,17 @@ QByteArray message(char kind, const QByteArray &body)
 
 QString memoryText() { return QStringLiteral("%1 MB").arg(g_limits.memoryBytes >> 20); }
 
-// The memory the reading process may take beyond what it shares with the program at its start.
-// Address sanitizer builds reserve more address space than any cap allows, so they go without.
+// The heap the reading process has in use.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// The memory the reading process may take beyond what it shares with the program at its start:
+// a hard cap on its address space, and the heap it uses watched as it reads, since it may
+// first fill the free room the program's heap had at the fork. Address sanitizer builds
+// reserve more address space than any cap allows, so they go without the hard cap.
 void capMemory()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -304,9 +314,14 @@ void capMemory()
     try {
         QElapsedTimer sinceReport;
         sinceReport.start();
-        int lastRow = 0;
+        const qint64 heapAtStart = heapInUse();
+        int rowsSinceCheck = 0;
         const Sheet sheet = readInProcess(source, [&](int row) {
-            lastRow = row;
+            if (++rowsSinceCheck >= 512) {
+                rowsSinceCheck = 0;
+                if (heapInUse() - heapAtStart > g_limits.memoryBytes)
+                    throw std::bad_alloc();
+            }
             if (sinceReport.elapsed() >= 100) {
                 const qint32 r = row;
                 writeAll(fd, message('P', QByteArray(reinterpret_cast<const char *>(&r), sizeof r)));
