@@ -210,7 +210,10 @@ private slots:
         const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
         QList<int> positions;
         const ImportOutcome out = RunImport(sheet, target(ImportSource::Purchase), path,
-                                            [&](int p) { positions << p; });
+                                            [&](const ImportProgress &p) {
+                                                positions << p.position;
+                                                return true;
+                                            });
         QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Complete));
         QCOMPARE(out.message, QStringLiteral("导入完成"));
         QCOMPARE(yprk(), (QStringList{ "文具|铅笔|HB|001234|2015-09-08|10.0|1.5|15.0|15.0|0.0|分店",
