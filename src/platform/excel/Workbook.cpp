@@ -350,12 +350,12 @@ Sheet readIsolated(const Source &source, const Progress &progress)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        unreadable(QStringLiteral("无法启动读取进程（%1）").arg(QString::fromLocal8Bit(strerror(errno))));
+        unreadable(QStringLiteral("无法启动读取文件的进程。\n详细信息：%1").arg(QString::fromLocal8Bit(strerror(errno))));
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        unreadable(QStringLiteral("无法启动读取进程（%1）").arg(QString::fromLocal8Bit(strerror(errno))));
+        unreadable(QStringLiteral("无法启动读取文件的进程。\n详细信息：%1").arg(QString::fromLocal8Bit(strerror(errno))));
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -457,7 +457,7 @@ Sheet readFirstSheet(const QString &path, const Progress &progress)
     // Only the first bytes are looked at here; the reading process reads the file itself.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        unreadable(QStringLiteral("文件不存在或无法打开（%1）").arg(file.errorString()));
+        unreadable(QStringLiteral("文件不存在或无法打开。\n详细信息：%1").arg(file.errorString()));
     if (file.size() == 0)
         unreadable(QStringLiteral("文件是空的"));
     file.close();
