@@ -651,7 +651,7 @@ private slots:
                 auto *reports = qobject_cast<TFrmDRBG *>(r);
                 reportShown = reports && reports->DgDRBB->isHidden()
                               && reports->Memo1->toPlainText().contains("成功1条,失败0条.");
-            });
+            }, "TFrmDRBG");
             window->BtDRExcClick();
         });
         sheet->ImportClick();
