@@ -22,6 +22,7 @@
 #include <freexl.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -38,33 +39,88 @@ void Sheet::set(int row, int column, const Cell &cell)
 {
     if (cell.text.isEmpty() && !cell.error)
         return;
-    m_cells.insert(key(row, column), cell);
+    if (row < 1 || column < 1 || column > 0xffff)
+        return;
+    const Entry entry{ quint32(row), quint16(column), quint16(cell.error), quint32(m_texts.size()), quint32(cell.text.size()) };
+    if (!m_entries.isEmpty()) {
+        const Entry &last = m_entries.constLast();
+        if (last.row > entry.row || (last.row == entry.row && last.column >= entry.column))
+            m_ordered = false;
+    }
+    m_entries.append(entry);
+    m_texts += cell.text;
     rows = qMax(rows, row);
     columns = qMax(columns, column);
+}
+
+const Sheet::Entry *Sheet::find(int row, int column) const
+{
+    auto before = [](const Entry &a, const Entry &b) { return a.row < b.row || (a.row == b.row && a.column < b.column); };
+    if (!m_ordered) {
+        // A cell set again keeps its last value.
+        std::stable_sort(m_entries.begin(), m_entries.end(), before);
+        QList<Entry> kept;
+        kept.reserve(m_entries.size());
+        for (const Entry &e : std::as_const(m_entries)) {
+            if (!kept.isEmpty() && kept.constLast().row == e.row && kept.constLast().column == e.column)
+                kept.last() = e;
+            else
+                kept.append(e);
+        }
+        m_entries = kept;
+        m_ordered = true;
+    }
+    const Entry wanted{ quint32(row), quint16(column), 0, 0, 0 };
+    const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), wanted, before);
+    return it != m_entries.cend() && it->row == wanted.row && it->column == wanted.column ? &*it : nullptr;
+}
+
+QString Sheet::text(int row, int column) const
+{
+    if (row < 1 || column < 1 || column > 0xffff)
+        return QString();
+    const Entry *e = find(row, column);
+    return e ? m_texts.mid(qsizetype(e->offset), qsizetype(e->length)) : QString();
+}
+
+bool Sheet::isError(int row, int column) const
+{
+    if (row < 1 || column < 1 || column > 0xffff)
+        return false;
+    const Entry *e = find(row, column);
+    return e && e->error;
 }
 
 QByteArray Sheet::toBytes() const
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(rows) << qint32(columns) << qint32(m_cells.size());
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-        out << it.key() << it.value().text << it.value().error;
+    out << qint32(rows) << qint32(columns) << quint8(m_ordered) << qint64(m_entries.size()) << qint64(m_texts.size());
+    out.writeRawData(reinterpret_cast<const char *>(m_entries.constData()), int(m_entries.size() * qsizetype(sizeof(Entry))));
+    out.writeRawData(reinterpret_cast<const char *>(m_texts.constData()), int(m_texts.size() * 2));
     return bytes;
 }
 
 Sheet Sheet::fromBytes(const QByteArray &bytes)
 {
     QDataStream in(bytes);
-    qint32 rows = 0, columns = 0, count = 0;
-    in >> rows >> columns >> count;
+    qint32 rows = 0, columns = 0;
+    quint8 ordered = 0;
+    qint64 entries = 0, chars = 0;
+    in >> rows >> columns >> ordered >> entries >> chars;
     Sheet sheet;
-    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        qint64 at = 0;
-        Cell cell;
-        in >> at >> cell.text >> cell.error;
-        sheet.m_cells.insert(at, cell);
-    }
+    const qint64 room = bytes.size() - in.device()->pos();
+    if (in.status() != QDataStream::Ok || entries < 0 || chars < 0
+        || entries * qint64(sizeof(Entry)) + chars * 2 > room)
+        return sheet;
+    sheet.m_entries.resize(entries);
+    in.readRawData(reinterpret_cast<char *>(sheet.m_entries.data()), int(entries * qint64(sizeof(Entry))));
+    sheet.m_texts.resize(chars);
+    in.readRawData(reinterpret_cast<char *>(sheet.m_texts.data()), int(chars * 2));
+    for (const Entry &e : std::as_const(sheet.m_entries))
+        if (qint64(e.offset) + e.length > chars)
+            return Sheet();
+    sheet.m_ordered = ordered != 0;
     sheet.rows = rows;
     sheet.columns = columns;
     return sheet;
@@ -378,9 +434,10 @@ Sheet readIsolated(const Source &source, const Progress &progress)
         }
     } reaper{ pid, fds[0] };
 
+    // Progress messages are taken as they come; the answer, the last message, stays in the
+    // buffer, which is sized for it at once and read in place.
     QByteArray buffer;
-    QByteArray final;
-    char kind = 0;
+    bool answering = false;
     char chunk[65536];
     QElapsedTimer clock;
     clock.start();
@@ -402,36 +459,40 @@ Sheet readIsolated(const Source &source, const Progress &progress)
         if (n <= 0)
             break;
         buffer.append(chunk, int(n));
-        // Whole messages: progress is taken at once, the answer kept.
-        for (;;) {
-            if (buffer.size() < 5)
-                break;
+        while (!answering && buffer.size() >= 5) {
             quint32 size = 0;
             memcpy(&size, buffer.constData() + 1, sizeof size);
+            if (buffer.at(0) != 'P') {
+                answering = true;
+                buffer.reserve(qsizetype(size) + 5);
+                break;
+            }
             if (quint32(buffer.size() - 5) < size)
                 break;
-            const char k = buffer.at(0);
-            const QByteArray body = buffer.mid(5, int(size));
+            if (size == 4)
+                memcpy(&rowsRead, buffer.constData() + 5, sizeof rowsRead);
             buffer.remove(0, int(size) + 5);
-            if (k == 'P' && body.size() == 4) {
-                qint32 r = 0;
-                memcpy(&r, body.constData(), sizeof r);
-                rowsRead = r;
-            } else {
-                kind = k;
-                final = body;
-            }
         }
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     reaper.done = true;
+    char kind = 0;
+    QByteArray answer;
+    if (answering) {
+        quint32 size = 0;
+        memcpy(&size, buffer.constData() + 1, sizeof size);
+        if (quint32(buffer.size() - 5) == size) {
+            kind = buffer.at(0);
+            answer = QByteArray::fromRawData(buffer.constData() + 5, qsizetype(size));
+        }
+    }
     if (kind == 'S')
-        return Sheet::fromBytes(final);
+        return Sheet::fromBytes(answer);
     if (kind == 'E')
-        throw FileError(final.isEmpty() ? QStringLiteral("无法读取该EXCEL文件：文件已损坏，或不是电子表格程序保存的工作簿。")
-                                        : QString::fromUtf8(final));
+        throw FileError(answer.isEmpty() ? QStringLiteral("无法读取该EXCEL文件：文件已损坏，或不是电子表格程序保存的工作簿。")
+                                         : QString::fromUtf8(answer));
     if (kind == 'M')
         memoryRefused();
     // The process ended without an answer: a library gave up on the file, or ran out of the

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,11 +30,12 @@ public:
     int rows = 0;
     int columns = 0;
 
-    QString text(int row, int column) const { return m_cells.value(key(row, column)).text; }
-    bool isError(int row, int column) const { return m_cells.value(key(row, column)).error; }
-    qint64 cellCount() const { return m_cells.size(); }
+    QString text(int row, int column) const;
+    bool isError(int row, int column) const;
+    // The cells set so far (a cell set twice counts twice until it is read).
+    qint64 cellCount() const { return m_entries.size(); }
 
-    // Sets a cell; an empty text without an error leaves the cell empty.
+    // Sets a cell; an empty text without an error leaves the cell as it was.
     void set(int row, int column, const Cell &cell);
 
     // The sheet as bytes and back, for handing it from the reading process to the program.
@@ -42,8 +43,19 @@ public:
     static Sheet fromBytes(const QByteArray &bytes);
 
 private:
-    static qint64 key(int row, int column) { return (qint64(row) << 20) | qint64(column); }
-    QHash<qint64, Cell> m_cells;
+    // Large sheets are kept compact: every text in one buffer, each cell a small entry into it,
+    // found by binary search once the entries are in order.
+    struct Entry {
+        quint32 row;
+        quint16 column;
+        quint16 error;
+        quint32 offset;
+        quint32 length;
+    };
+    const Entry *find(int row, int column) const;
+    mutable QList<Entry> m_entries;
+    mutable bool m_ordered = true;
+    QString m_texts;
 };
 
 // What a workbook may cost before it is refused for its size: the bytes its parts unpack to
