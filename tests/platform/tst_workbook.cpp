@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 #include <zlib.h>
 
 namespace {
@@ -107,6 +108,59 @@ QByteArray zipBomb(const char *name, int megabytes, quint32 declared)
     return zip;
 }
 
+
+// A zip package of the given parts, written with libzip.
+bool writePackage(const QString &path, const QList<QPair<const char *, QByteArray>> &parts)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    QList<QByteArray> kept;
+    for (const auto &part : parts) {
+        kept << part.second;
+        zip_source_t *source = zip_source_buffer(z, kept.last().constData(), zip_uint64_t(kept.last().size()), 0);
+        if (!source || zip_file_add(z, part.first, source, ZIP_FL_OVERWRITE) < 0)
+            return false;
+    }
+    return zip_close(z) == 0;
+}
+
+// The smallest .xlsx around a sheet's rows, with shared strings and two styles (1: a date).
+QList<QPair<const char *, QByteArray>> xlsxParts(const QByteArray &rows, const QByteArray &shared)
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    return {
+        { "[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>" },
+        { "_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"a\" Type=\""
+                             + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>" },
+        { "xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + rel.chopped(1) + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s\"/></sheets></workbook>" },
+        { "xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                        "<Relationship Id=\"s\" Type=\"" + rel + "worksheet\" Target=\"worksheets/w.xml\"/>"
+                                        "<Relationship Id=\"t\" Type=\"" + rel + "sharedStrings\" Target=\"../xl/strings.xml\"/>"
+                                        "<Relationship Id=\"u\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>" },
+        { "xl/styles.xml", "<styleSheet " + ns + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>" },
+        { "xl/strings.xml", "<sst " + ns + ">" + shared + "</sst>" },
+        { "xl/worksheets/w.xml", "<worksheet " + ns + "><sheetData>" + rows + "</sheetData></worksheet>" },
+    };
+}
+
+// The smallest .ods around a table's rows.
+QList<QPair<const char *, QByteArray>> odsParts(const QByteArray &rows)
+{
+    return {
+        { "mimetype", "application/vnd.oasis.opendocument.spreadsheet" },
+        { "content.xml", "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\">"
+                         "<office:body><office:spreadsheet><table:table table:name=\"S\"><table:table-column table:number-columns-repeated=\"5\"/>"
+                         + rows + "</table:table><table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type=\"string\">"
+                                  "<text:p>不是这一页</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>" },
+    };
+}
+
 } // namespace
 
 class TstWorkbook : public QObject
@@ -199,6 +253,81 @@ private slots:
         QCOMPARE(row(2), QStringLiteral("商品编码|商品名称|商品大类|商品规格|进货数量|进货单价|进货日期|仓库|备注|日期|活动名称|往来单位|金额"));
         QCOMPARE(row(3), QStringLiteral("001234|铅笔|文具|HB|10|1.5|2015-09-08|分店|O'Brien 送|2015-09-08|房租|物业|-50"));
         QCOMPARE(row(4), QStringLiteral("6901234567890|牛奶|食品||3|4.2|2015/9/10|总仓库||2015-09-10 13:45:30|销售收入|张记|1234.5"));
+    }
+
+    // Cell shapes one at a time, each in the smallest package of its format: the first row of
+    // the first sheet, its cells joined by "|" (an error cell as "!" and its name).
+    void cellShapes_data()
+    {
+        QTest::addColumn<bool>("ods");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("xlsx: shared, inline runs, formula text, error, Boolean")
+            << false
+            << QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><r><t>甲</t></r><r><t xml:space=\"preserve\"> 乙</t></r></is></c>"
+                          "<c t=\"str\"><f>A1</f><v>算出</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>0</v></c></row>")
+            << QByteArray("<si><r><t>铅</t></r><r><t>笔</t></r><rPh><t>qian</t></rPh></si>") << "铅笔|甲 乙|算出|!#N/A|False";
+        QTest::newRow("xlsx: dates by style, by type, and early in 1900")
+            << false
+            << QByteArray("<row><c s=\"1\"><v>42255.5</v></c><c t=\"d\"><v>2015-09-08T00:00:00</v></c><c s=\"1\"><v>1</v></c>"
+                          "<c s=\"1\"><v>59</v></c><c><v>42255</v></c></row>")
+            << QByteArray() << "2015-09-08 12:00:00|2015-09-08|1900-01-01|1900-02-28|42255";
+        QTest::newRow("xlsx: positions given and left out")
+            << false << QByteArray("<row><c r=\"C1\"><v>3</v></c><c><v>4</v></c><c r=\"A1\"><v>1</v></c></row>") << QByteArray()
+            << "1||3|4";
+        QTest::newRow("ods: spaces, breaks, paragraphs, notes")
+            << true
+            << QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><office:annotation><text:p>批注</text:p></office:annotation>"
+                          "<text:p>a<text:s text:c=\"3\"/>b<text:line-break/>c</text:p><text:p>d</text:p></table:table-cell>"
+                          "<table:table-cell office:value-type=\"string\" office:string-value=\"值\"><text:p>显示</text:p></table:table-cell></table:table-row>")
+            << QByteArray() << "a   b\nc\nd|值";
+        QTest::newRow("ods: repeats, covered cells, kinds of value")
+            << true
+            << QByteArray("<table:table-row table:number-rows-repeated=\"1\"><table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" office:value=\"0.1\"/>"
+                          "<table:covered-table-cell/><table:table-cell office:value-type=\"time\" office:time-value=\"PT13H45M30S\"/>"
+                          "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+                          "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"/>"
+                          "<table:table-cell office:value-type=\"date\" office:date-value=\"2015-09-08T23:59:59.6\"/>"
+                          "<table:table-cell office:value-type=\"string\" calcext:value-type=\"error\"><text:p>#VALUE!</text:p></table:table-cell></table:table-row>")
+            << QByteArray() << "0.1|0.1||13:45:30|True|0.25|2015-09-09|!#VALUE!";
+    }
+
+    void cellShapes()
+    {
+        QFETCH(bool, ods);
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, shared);
+        QFETCH(QString, cells);
+        const QString path = dir.filePath(ods ? "shape.ods" : "shape.xlsx");
+        QVERIFY(writePackage(path, ods ? odsParts(rows) : xlsxParts(rows, shared)));
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        QCOMPARE(sheet.rows, 1);
+        QStringList got;
+        for (int c = 1; c <= sheet.columns; ++c)
+            got << (sheet.isError(1, c) ? "!" + sheet.text(1, c) : sheet.text(1, c));
+        QCOMPARE(got.join('|'), cells);
+    }
+
+    // Rows repeated with content count every cell against the limit; empty repeats cost nothing.
+    void odsRepeatsCount()
+    {
+        const QString path = dir.filePath("repeats.ods");
+        QVERIFY(writePackage(path, odsParts("<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+                                            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>末行</text:p></table:table-cell></table:table-row>"
+                                            "<table:table-row table:number-rows-repeated=\"500\"><table:table-cell table:number-columns-repeated=\"16000\" "
+                                            "office:value-type=\"float\" office:value=\"1\"/></table:table-row>")));
+        try {
+            Workbook::readFirstSheet(path);
+            QFAIL("eight million cells were read");
+        } catch (const FileError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("单元格超过了导入上限")), qPrintable(e.text()));
+        }
+        QVERIFY(writePackage(path, odsParts("<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+                                            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>末行</text:p></table:table-cell></table:table-row>")));
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        QCOMPARE(sheet.rows, 1048001);
+        QCOMPARE(sheet.text(1048001, 1), QStringLiteral("末行"));
     }
 
     // A 4 MB zip that unpacks to 4 GB is refused at once for its unpacked size, in words that
