@@ -65,9 +65,12 @@ TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
     EXCELDEMO = Forms::button(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
     BTDRBG = Forms::button(this, "BTDRBG", QStringLiteral("导入报告"));
     spSkinButton11 = Forms::button(this, "spSkinButton11", QStringLiteral("关闭"));
+    BtCancel = Forms::button(this, "BtCancel", QStringLiteral("取消"));
+    BtCancel->setEnabled(false);
     PBar = named(new QProgressBar(this), QStringLiteral("PBar"));
     lbarts = named(new QLabel(QStringLiteral("导入进度:"), this), QStringLiteral("lbarts"));
     lbarts->setBuddy(PBar);
+    lbrows = named(new QLabel(this), QStringLiteral("lbrows"));
     DRMEMO = named(new QPlainTextEdit(this), QStringLiteral("DRMEMO"));
     DRMEMO->setReadOnly(true);
 
@@ -87,7 +90,9 @@ TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
     auto *progressRow = new QHBoxLayout;
     progressRow->addWidget(lbarts);
     progressRow->addWidget(PBar, 1);
+    progressRow->addWidget(BtCancel);
     layout->addLayout(progressRow);
+    layout->addWidget(lbrows);
     layout->addWidget(memoLabel);
     layout->addWidget(DRMEMO, 1);
     layout->addWidget(hint);
@@ -97,6 +102,7 @@ TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
     connect(BtDRExc, &QPushButton::clicked, this, Guard::guarded([this] { BtDRExcClick(); }));
     connect(EXCELDEMO, &QPushButton::clicked, this, Guard::guarded([this] { EXCELDEMOClick(); }));
     connect(BTDRBG, &QPushButton::clicked, this, Guard::guarded([this] { BTDRBGClick(); }));
+    connect(BtCancel, &QPushButton::clicked, this, Guard::guarded([this] { BtCancelClick(); }));
     connect(spSkinButton11, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -129,9 +135,31 @@ void TFrmDREXECEL::showEvent(QShowEvent *event)
 
 void TFrmDREXECEL::reject()
 {
-    // Closing in the middle of a run would leave it writing behind a closed window.
-    if (!m_running)
+    // Closing in the middle of a run would leave it writing behind a closed window: Esc and
+    // the window's close box stop the run instead, as 取消 does.
+    if (m_running)
+        BtCancelClick();
+    else
         QDialog::reject();
+}
+
+void TFrmDREXECEL::BtCancelClick()
+{
+    if (!m_running)
+        return;
+    m_cancelRequested = true;
+    BtCancel->setEnabled(false);
+    lbrows->setText(QStringLiteral("正在取消导入……"));
+}
+
+void TFrmDREXECEL::setRunning(bool running)
+{
+    m_running = running;
+    for (QPushButton *b : { spSkinButton1, EXCELDEMO, BTDRBG, spSkinButton11 })
+        b->setEnabled(!running);
+    BtCancel->setEnabled(running);
+    if (running)
+        BtDRExc->setEnabled(false);
 }
 
 void TFrmDREXECEL::FormShow()
@@ -140,6 +168,7 @@ void TFrmDREXECEL::FormShow()
     BtDRExc->setEnabled(false);
     PBar->setValue(0);
     lbarts->setText(QStringLiteral("导入进度:"));
+    lbrows->clear();
     TargetFields = DescribeTarget(TargetSQL).names();
     DRMEMO->setPlainText(FieldMemo(TargetFields));
 }
@@ -162,52 +191,101 @@ void TFrmDREXECEL::BtDRExcClick()
         Prompt::inform(QStringLiteral("请先选择您要导入的EXCEL文件"));
         return;
     }
-    BtDRExc->setEnabled(false);
-    m_running = true;
+    m_cancelRequested = false;
+    setRunning(true);
     struct Done {
-        bool &running;
-        ~Done() { running = false; }
-    } done{ m_running };
+        TFrmDREXECEL *window;
+        ~Done()
+        {
+            if (window->m_running)
+                window->setRunning(false);
+        }
+    } done{ this };
+    auto cancelled = [this] {
+        PBar->setRange(0, 100);
+        PBar->setValue(0);
+        lbrows->clear();
+        setRunning(false);
+        BtDRExc->setEnabled(true);
+        m_outcome = ImportOutcome{};
+        m_outcome.kind = ImportOutcome::Kind::Cancelled;
+        m_outcome.message = QStringLiteral("导入已取消，没有导入任何记录。");
+        Prompt::inform(m_outcome.message);
+    };
 
+    // The workbook is read in another process; the window answers and shows the rows read.
+    PBar->setRange(0, 0);
+    lbrows->setText(QStringLiteral("正在读取EXCEL文件……"));
     Workbook::Sheet sheet;
     try {
-        sheet = Workbook::readFirstSheet(path);
+        int shown = -1;
+        sheet = Workbook::readFirstSheet(path, [&](int rows) {
+            if (rows != shown) {
+                shown = rows;
+                lbrows->setText(QStringLiteral("正在读取EXCEL文件：已读取 %1 行").arg(rows));
+            }
+            QApplication::processEvents();
+            return !m_cancelRequested;
+        });
+    } catch (const Workbook::Cancelled &) {
+        cancelled();
+        return;
     } catch (const FileError &e) {
+        PBar->setRange(0, 100);
+        PBar->setValue(0);
+        lbrows->clear();
+        setRunning(false);
         Prompt::warn(e.text());
         BtDRExc->setEnabled(true);
+        return;
+    }
+    if (m_cancelRequested) {
+        cancelled();
         return;
     }
     const QStringList fields = DescribeTarget(TargetSQL).names();
     PBar->setRange(0, ProgressMaximum(sheet, fields));
     PBar->setValue(0);
+    const int rowsRead = sheet.rows;
+    lbrows->setText(QStringLiteral("已读取 %1 行，已导入 0 行").arg(rowsRead));
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    m_outcome = RunImport(sheet, target(), path, [&](int position) {
-        PBar->setValue(qMin(position, PBar->maximum()));
-        // The gauge repaints and the window answers while a long import runs.
+    m_outcome = RunImport(sheet, target(), path, [&](const ImportProgress &at) {
+        PBar->setValue(qMin(at.position, PBar->maximum()));
+        // The gauge repaints and the window answers (取消 included) while a long import runs.
         if (sinceRepaint.elapsed() >= 50) {
+            lbrows->setText(QStringLiteral("已读取 %1 行，已导入 %2 行").arg(rowsRead).arg(at.rowsStored));
             QApplication::processEvents();
             sinceRepaint.restart();
         }
+        return !m_cancelRequested;
     });
 
     switch (m_outcome.kind) {
+    case ImportOutcome::Kind::Cancelled:
+        cancelled();
+        break;
     case ImportOutcome::Kind::Stopped:
+        setRunning(false);
+        lbrows->clear();
         Prompt::inform(m_outcome.message);
         PBar->setValue(0);
         break;
     case ImportOutcome::Kind::Aborted:
+        setRunning(false);
+        lbrows->clear();
         Prompt::inform(m_outcome.message);
         PBar->setValue(0);
         ReportWindow->ShowNewest();
         break;
     case ImportOutcome::Kind::Complete:
+        setRunning(false);
         PBar->setValue(PBar->maximum());
         lbarts->setText(QStringLiteral("导入完成"));
+        lbrows->setText(QStringLiteral("已读取 %1 行，已导入 %2 行").arg(rowsRead).arg(m_outcome.written));
         Prompt::inform(m_outcome.message);
         ReportWindow->ShowNewest();
         BtDRExc->setEnabled(true);
-        m_running = false;
         accept();
         break;
     }

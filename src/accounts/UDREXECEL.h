@@ -41,8 +41,10 @@ public:
 
     QLineEdit *EDDATAPATH;
     QPushButton *spSkinButton1, *BtDRExc, *EXCELDEMO, *BTDRBG, *spSkinButton11;
+    QPushButton *BtCancel;       // 取消: stops a run before anything of it is kept
     QProgressBar *PBar;
     QLabel *lbarts;
+    QLabel *lbrows;              // rows read and stored while a run goes on
     QPlainTextEdit *DRMEMO;
     // A window of its own beside this one, under the same parent; it goes with this window.
     QPointer<TFrmDRBG> ReportWindow;
@@ -52,6 +54,9 @@ public:
     void BtDRExcClick();         // 导入
     void EXCELDEMOClick();       // EXCEL参考样式
     void BTDRBGClick();          // 导入报告
+    void BtCancelClick();        // 取消
+
+    bool running() const { return m_running; }
 
     // The outcome of the last run, for the opener and for tests.
     const ImportOutcome &lastOutcome() const { return m_outcome; }
@@ -62,6 +67,9 @@ protected:
 
 private:
     ImportTarget target() const;
+    // The buttons a run leaves usable: only 取消 while it goes on.
+    void setRunning(bool running);
     ImportOutcome m_outcome;
     bool m_running = false;
+    bool m_cancelRequested = false;
 };

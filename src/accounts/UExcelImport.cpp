@@ -332,24 +332,36 @@ ImportOutcome aborted(const Abort &a)
 } // namespace
 
 ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target, const QString &path,
-                        const std::function<void(int)> &progress)
+                        const ImportProgressFn &progress)
 {
     const TargetTable table = DescribeTarget(target.TargetSQL);
     const QStringList fields = table.names();
-    int position = 0;
-    auto advance = [&](int by) {
-        position += by;
+    ImportOutcome out;
+    ImportProgress at;
+    struct Stop {};
+    auto advance = [&](int by, int rowsDone = 0) {
+        at.position += by;
+        at.rowsDone += rowsDone;
+        at.rowsStored = out.written;
+        if (progress && !progress(at))
+            throw Stop{};
+    };
+    auto reset = [&] {
         if (progress)
-            progress(position);
+            progress(ImportProgress{});
     };
 
     const HeaderScan scan = ScanHeader(sheet, fields);
-    advance(scan.exactMatches);
-    ImportOutcome out;
+    try {
+        advance(scan.exactMatches);
+    } catch (const Stop &) {
+        out.kind = ImportOutcome::Kind::Cancelled;
+        out.message = QStringLiteral("导入已取消，没有导入任何记录。");
+        return out;
+    }
     out.message = MissingColumnMessage(target, fields, scan);
     if (!out.message.isEmpty()) {
-        if (progress)
-            progress(0);
+        reset();
         return out;
     }
 
@@ -416,7 +428,7 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
             }
             // A row with nothing in any imported column is no record; it is passed over.
             if (blank) {
-                advance(100);
+                advance(100, 1);
                 continue;
             }
             for (int f : mapped) {
@@ -486,7 +498,7 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
                         skipDetails << QStringLiteral("EXCEL第%1行记录,").arg(r) + text;
                         ++out.skipped;
                         duplicate.raw().finish();
-                        advance(100);
+                        advance(100, 1);
                         continue;
                     }
                     duplicate.raw().finish();
@@ -535,7 +547,7 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
                 throw Abort{ r, QString(), QString(), Abort::Why::Refused, 0, Db::cause(Db::resultCode(error), Db::driverText(error)) };
             }
             ++out.written;
-            advance(100);
+            advance(100, 1);
         }
         out.kind = ImportOutcome::Kind::Complete;
         out.message = QStringLiteral("导入完成");
@@ -547,8 +559,13 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
         // The transaction is gone with its scope: no row of the run remains.
         out = aborted(a);
         ImportReports::Write(now, out.report, out.unknownDetail, QString());
-        if (progress)
-            progress(0);
+        reset();
+    } catch (const Stop &) {
+        // Stopped by the user: the books stay as they were, and no report is written.
+        out = ImportOutcome{};
+        out.kind = ImportOutcome::Kind::Cancelled;
+        out.message = QStringLiteral("导入已取消，没有导入任何记录。");
+        reset();
     }
     return out;
 }

@@ -66,7 +66,7 @@ HeaderScan ScanHeader(const Workbook::Sheet &sheet, const QStringList &fields);
 QString MissingColumnMessage(const ImportTarget &target, const QStringList &fields, const HeaderScan &scan);
 
 struct ImportOutcome {
-    enum class Kind { Stopped, Aborted, Complete };
+    enum class Kind { Stopped, Aborted, Complete, Cancelled };
     Kind kind = Kind::Stopped;
     QString message;       // shown to the user
     int written = 0;
@@ -76,13 +76,23 @@ struct ImportOutcome {
     QString failDetail;    // 失败详情
 };
 
+// Where a run stands: the gauge's position (maximum: 100 per row plus one per field), the
+// workbook rows gone through and the rows stored so far.
+struct ImportProgress {
+    int position = 0;
+    int rowsDone = 0;
+    int rowsStored = 0;
+};
+// Told of every step; it may process window events, and false stops the run.
+using ImportProgressFn = std::function<bool(const ImportProgress &)>;
+
 // Runs the import of `sheet` into the target, `path` naming the file in the report. Every row
 // of a complete run is written in one transaction together with its report row; a run that
 // meets an empty key or a value its field cannot take is undone whole, and its report row is
-// written on its own. `progress` receives the gauge's position (maximum: 100 per row plus one
-// per field) and may process window events.
+// written on its own. A run stopped through `progress` leaves the books as they were, without
+// a report row.
 ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target, const QString &path,
-                        const std::function<void(int)> &progress = {});
+                        const ImportProgressFn &progress = {});
 
 // The gauge's maximum for a sheet and a target.
 int ProgressMaximum(const Workbook::Sheet &sheet, const QStringList &fields);

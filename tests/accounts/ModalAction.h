@@ -10,12 +10,14 @@
 class ModalAction
 {
 public:
-    explicit ModalAction(std::function<void(QDialog *)> step) : m_step(std::move(step))
+    // With `className`, only a modal window of that class counts: a window that processes
+    // events while it works is already modal when its own step is set up.
+    explicit ModalAction(std::function<void(QDialog *)> step, const char *className = nullptr) : m_step(std::move(step))
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, className] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || m_done)
+            if (!dialog || m_done || (className && !dialog->inherits(className)))
                 return;
             m_done = true;
             m_timer.stop();

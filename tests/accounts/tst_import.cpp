@@ -9,6 +9,8 @@
 #include "accounts/UDREXECEL.h"
 #include "accounts/UExcelImport.h"
 #include "accounts/UPartnerSheet.h"
+#include "accounts/Uckdb.h"
+#include "analysis/OLEExpExcel.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -17,6 +19,8 @@
 #include "prompt/Prompt.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -91,6 +95,18 @@ void writePurchaseWorkbook(const QString &path)
     worksheet_write_string(ws, 4, 7, "总仓库", nullptr);
     worksheet_write_string(ws, 4, 8, "O'Brien 送", nullptr);
     workbook_close(wb);
+}
+
+
+// Every row of a table as SQLite quotes its values, without the counter: a round trip must
+// give back the same values of the same types. A workbook cannot tell an empty text from no
+// value (the program reads both alike), so those count as one.
+QStringList rowsOf(const QString &table)
+{
+    QStringList columns;
+    for (const QString &c : Db::texts(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk = 0").arg(table)))
+        columns << QStringLiteral("quote(nullif(\"%1\", ''))").arg(c);
+    return Db::texts(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(columns.join("||'|'||"), table));
 }
 
 } // namespace
@@ -210,7 +226,10 @@ private slots:
         const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
         QList<int> positions;
         const ImportOutcome out = RunImport(sheet, target(ImportSource::Purchase), path,
-                                            [&](int p) { positions << p; });
+                                            [&](const ImportProgress &p) {
+                                                positions << p.position;
+                                                return true;
+                                            });
         QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Complete));
         QCOMPARE(out.message, QStringLiteral("导入完成"));
         QCOMPARE(yprk(), (QStringList{ "文具|铅笔|HB|001234|2015-09-08|10.0|1.5|15.0|15.0|0.0|分店",
@@ -387,6 +406,162 @@ private slots:
         QCOMPARE(Db::scalar("SELECT count(*) FROM zjsz").toInt(), 0);
     }
 
+    // The workbook of each writer (see tests/platform/tst_workbook.cpp for how each was made)
+    // gives the same rows to the purchase and to the income and expense import.
+    void everyWriterImports_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *f : { "openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods", "xlsxwriter.xlsx",
+                               "xlsxwriter-constant.xlsx", "excel-shapes.xlsx" })
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+
+    void everyWriterImports()
+    {
+        QFETCH(QString, file);
+        const QString path = QFINDTESTDATA("../platform/workbooks/" + file);
+        QVERIFY(!path.isEmpty());
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        ImportOutcome out = RunImport(sheet, target(ImportSource::Purchase), path);
+        QCOMPARE(out.message, QStringLiteral("导入完成"));
+        QCOMPARE(yprk(), (QStringList{ "文具|铅笔|HB|001234|2015-09-08|10.0|1.5|15.0|15.0|0.0|分店",
+                                       "食品|牛奶||6901234567890|2015-09-10|3.0|4.2|12.6|12.6|0.0|总仓库" }));
+        out = RunImport(sheet, target(ImportSource::Income), path);
+        QCOMPARE(out.message, QStringLiteral("导入完成"));
+        QCOMPARE(column("SELECT 日期||'|'||活动名称||'|'||往来单位||'|'||金额||'|'||仓库||'|'||ifnull(备注,'') FROM zjsz ORDER BY ID"),
+                 (QStringList{ "2015-09-08|房租|物业|-50.0|分店|O'Brien 送", "2015-09-10 13:45:30|销售收入|张记|1234.5|总仓库|" }));
+    }
+
+    // Each target's sample workbook (EXCEL参考样式, written by the program's own export) holds
+    // the target's one row, and imports back into the same row.
+    void samplesImportBack_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("seed");
+        const QString goods = "(商品大类, 商品名称, 商品规格, 商品编码, %1日期, %1数量, %1单价, 合计, 已付金额, 欠款金额, %2, 仓库, %1人, 单据号, 备注)";
+        QTest::newRow("purchase") << int(ImportSource::Purchase) << 1 << "ypRk"
+                                  << "INSERT INTO ypRk " + goods.arg("入库", "供货商")
+                                         + " VALUES ('文具', '铅笔', 'HB', '001234', '2015-09-08', 10, 1.5, 15, 10, 5, '宏达', '分店', '张三', '2150908001', 'O''Brien')";
+        QTest::newRow("purchase return") << int(ImportSource::Purchase) << 2 << "ypRk"
+                                         << "INSERT INTO ypRk " + goods.arg("入库", "供货商")
+                                                + " VALUES ('文具', '铅笔', '', '0012', '2015-09-08 10:11:12', -2, 1.5, -3, NULL, NULL, '宏达', '总仓库', '张三', NULL, NULL)";
+        QTest::newRow("sales") << int(ImportSource::Sales) << 1 << "ypck"
+                               << "INSERT INTO ypck " + goods.arg("出库", "客户")
+                                      + " VALUES ('食品', '牛奶', '1L', '6901234567890', '2015-09-10', 3, 4.2, 12.6, 0, 12.6, '张记', '分店', '李四', NULL, '欠')";
+        QTest::newRow("sales return") << int(ImportSource::Sales) << 2 << "ypck"
+                                      << "INSERT INTO ypck " + goods.arg("出库", "客户")
+                                             + " VALUES ('食品', '牛奶', '1L', '6901234567890', '2015-09-10', -1, 4.2, -4.2, NULL, NULL, '张记', '分店', '李四', NULL, NULL)";
+        QTest::newRow("income") << int(ImportSource::Income) << 0 << "zjsz"
+                                << "INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES "
+                                   "('2015-09-08 13:45:30', '房租', '物业', -50.5, '张三', '分店', '九月')";
+        for (int kind = 1; kind <= 3; ++kind)
+            QTest::newRow(qPrintable(QString("partners %1").arg(kind)))
+                << int(ImportSource::Partners) << kind << "KhGHS"
+                << QString("INSERT INTO KhGHS (Peocode, Peotype, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoEmail, Peofax, "
+                           "PeoAddr, Peopostcode, Peosex, Peojob, PeoQQ, Peowww, Peoywy, PeoMemo) VALUES ('张记', '%1', '张三', "
+                           "'张记商行', '010-6201234', '013800138000', 'z@x.cn', '0106201235', '北京', '010020', '男', '经理', "
+                           "'12345', 'x.cn', '李四', '老客户')")
+                       .arg(kind);
+        QTest::newRow("transfers") << int(ImportSource::Transfers) << 0 << "ckdb"
+                                   << "INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品大类, 商品名称, 商品规格, 商品编码, 经手人, 备注) "
+                                      "VALUES ('总仓库', '分店', '2015-09-08', 4, 2.25, '文具', '铅笔', 'HB', '001234', '张三', '补货')";
+    }
+
+    void samplesImportBack()
+    {
+        QFETCH(int, source);
+        QFETCH(int, mode);
+        QFETCH(QString, table);
+        QFETCH(QString, seed);
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('分店')");
+        Db::exec(seed);
+        const QStringList before = rowsOf(table);
+        QCOMPARE(before.size(), 1);
+
+        QWidget parent;
+        TFrmDREXECEL window(&parent);
+        window.setTarget(target(ImportSource(source), mode, mode));
+        QStringList opened;
+        TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
+        window.EXCELDEMOClick();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+
+        Db::exec("DELETE FROM \"" + table + "\"");
+        const ImportOutcome out = RunImport(Workbook::readFirstSheet(opened[0]), target(ImportSource(source), mode, mode), opened[0]);
+        QCOMPARE(out.message, QStringLiteral("导入完成"));
+        QCOMPARE(out.written, 1);
+        QCOMPARE(rowsOf(table), before);
+    }
+
+    // The transfer list's export, rows of the list as shown, imports back into the same rows.
+    void transferListImportsBack()
+    {
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('分店'), ('北仓')");
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品大类, 商品名称, 商品规格, 商品编码, 经手人, 备注) VALUES "
+                 "('总仓库', '分店', ?, 4, 2.25, '文具', '铅笔', 'HB', '001234', '超级用户', '补货'), "
+                 "('北仓', '分店', ?, 0.5, 0, '食品', '牛奶', '', '6901234567890', '张三', NULL)",
+                 { today(), today() + " 08:30:00" });
+        const QStringList before = rowsOf("ckdb");
+        HostDouble host("超级用户");
+        host.show();
+        auto *window = new TFrmCKDB(host);
+        QStringList opened;
+        TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
+        window->But_findallClick();
+        window->MenuItem12Click();
+        TOLEExcel::setTestHook(QString(), {});
+        QCOMPARE(opened.size(), 1);
+        Db::exec("DELETE FROM ckdb");
+        const ImportOutcome out = RunImport(Workbook::readFirstSheet(opened[0]), target(ImportSource::Transfers), opened[0]);
+        QCOMPARE(out.message, QStringLiteral("导入完成"));
+        QStringList after = rowsOf("ckdb");
+        // The list shows the newest first.
+        std::reverse(after.begin(), after.end());
+        QCOMPARE(after, before);
+        delete window;
+    }
+
+    // A run stopped from its progress keeps nothing and writes no report; so does 取消 in the
+    // window while the workbook is still being read.
+    void cancelKeepsNothing()
+    {
+        Rows rows{ { "商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价", "仓库" } };
+        for (int i = 0; i < 50; ++i)
+            rows << QStringList{ "文具", "笔", "", QString::number(i), "1", "2", "新仓" };
+        int calls = 0;
+        const ImportOutcome out = RunImport(sheetOf(rows), target(ImportSource::Purchase), "/x.xlsx",
+                                            [&](const ImportProgress &p) { return ++calls < 5 || p.rowsStored < 10; });
+        QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Cancelled));
+        QCOMPARE(out.message, QStringLiteral("导入已取消，没有导入任何记录。"));
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ckxx").toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM DRBG").toInt(), 0);
+
+        const QString path = home->file("进货.xlsx");
+        writePurchaseWorkbook(path);
+        QWidget parent;
+        TFrmDREXECEL window(&parent);
+        window.setTarget(target(ImportSource::Purchase));
+        window.show();
+        Prompt::answerNextFile(path);
+        window.spSkinButton1Click();
+        QTimer::singleShot(0, &window, [&] {
+            QVERIFY(window.BtCancel->isEnabled());
+            QVERIFY(!window.spSkinButton11->isEnabled());
+            window.BtCancel->click();
+        });
+        Prompt::clearRecords();
+        window.BtDRExcClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "导入已取消，没有导入任何记录。" });
+        QCOMPARE(window.lastOutcome().kind, ImportOutcome::Kind::Cancelled);
+        QVERIFY(window.BtDRExc->isEnabled() && !window.BtCancel->isEnabled() && window.spSkinButton11->isEnabled());
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM DRBG").toInt(), 0);
+    }
+
     // The report window: an empty table, the details of a run, the order within one second, the
     // delete and the print, whose lines stand apart by the font's height.
     void reportWindow()
@@ -476,7 +651,7 @@ private slots:
                 auto *reports = qobject_cast<TFrmDRBG *>(r);
                 reportShown = reports && reports->DgDRBB->isHidden()
                               && reports->Memo1->toPlainText().contains("成功1条,失败0条.");
-            });
+            }, "TFrmDRBG");
             window->BtDRExcClick();
         });
         sheet->ImportClick();

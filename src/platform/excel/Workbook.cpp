@@ -1,76 +1,126 @@
-// Reading the first worksheet of a workbook: .xlsx and .ods through orcus's spreadsheet model,
+// Reading the first worksheet of a workbook: .xlsx and .ods through our own package reader,
 // the old binary .xls through FreeXL, each cell turned into the text a spreadsheet shows for it.
 #include "excel/Workbook.h"
 
 #include "Errors.h"
+#include "excel/WorkbookXml.h"
 #include "text/NumberText.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <freexl.h>
-#include <ixion/address.hpp>
-#include <ixion/cell.hpp>
-#include <ixion/formula_result.hpp>
-#include <ixion/model_context.hpp>
-#include <orcus/format_detection.hpp>
-#include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
-#include <orcus/spreadsheet/sheet.hpp>
-#include <orcus/spreadsheet/styles.hpp>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <new>
 
 namespace Workbook {
 
-namespace ss = orcus::spreadsheet;
-namespace iface = orcus::spreadsheet::iface;
+namespace {
+Limits g_limits;
+}
+
+Limits limits() { return g_limits; }
+void setLimits(const Limits &limits) { g_limits = limits; }
 
 void Sheet::set(int row, int column, const Cell &cell)
 {
     if (cell.text.isEmpty() && !cell.error)
         return;
-    m_cells.insert(key(row, column), cell);
+    if (row < 1 || column < 1 || column > 0xffff)
+        return;
+    const Entry entry{ quint32(row), quint16(column), quint16(cell.error), quint32(m_texts.size()), quint32(cell.text.size()) };
+    if (!m_entries.isEmpty()) {
+        const Entry &last = m_entries.constLast();
+        if (last.row > entry.row || (last.row == entry.row && last.column >= entry.column))
+            m_ordered = false;
+    }
+    m_entries.append(entry);
+    m_texts += cell.text;
     rows = qMax(rows, row);
     columns = qMax(columns, column);
+}
+
+const Sheet::Entry *Sheet::find(int row, int column) const
+{
+    auto before = [](const Entry &a, const Entry &b) { return a.row < b.row || (a.row == b.row && a.column < b.column); };
+    if (!m_ordered) {
+        // A cell set again keeps its last value.
+        std::stable_sort(m_entries.begin(), m_entries.end(), before);
+        QList<Entry> kept;
+        kept.reserve(m_entries.size());
+        for (const Entry &e : std::as_const(m_entries)) {
+            if (!kept.isEmpty() && kept.constLast().row == e.row && kept.constLast().column == e.column)
+                kept.last() = e;
+            else
+                kept.append(e);
+        }
+        m_entries = kept;
+        m_ordered = true;
+    }
+    const Entry wanted{ quint32(row), quint16(column), 0, 0, 0 };
+    const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), wanted, before);
+    return it != m_entries.cend() && it->row == wanted.row && it->column == wanted.column ? &*it : nullptr;
+}
+
+QString Sheet::text(int row, int column) const
+{
+    if (row < 1 || column < 1 || column > 0xffff)
+        return QString();
+    const Entry *e = find(row, column);
+    return e ? m_texts.mid(qsizetype(e->offset), qsizetype(e->length)) : QString();
+}
+
+bool Sheet::isError(int row, int column) const
+{
+    if (row < 1 || column < 1 || column > 0xffff)
+        return false;
+    const Entry *e = find(row, column);
+    return e && e->error;
 }
 
 QByteArray Sheet::toBytes() const
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(rows) << qint32(columns) << qint32(m_cells.size());
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-        out << it.key() << it.value().text << it.value().error;
+    out << qint32(rows) << qint32(columns) << quint8(m_ordered) << qint64(m_entries.size()) << qint64(m_texts.size());
+    out.writeRawData(reinterpret_cast<const char *>(m_entries.constData()), int(m_entries.size() * qsizetype(sizeof(Entry))));
+    out.writeRawData(reinterpret_cast<const char *>(m_texts.constData()), int(m_texts.size() * 2));
     return bytes;
 }
 
 Sheet Sheet::fromBytes(const QByteArray &bytes)
 {
     QDataStream in(bytes);
-    qint32 rows = 0, columns = 0, count = 0;
-    in >> rows >> columns >> count;
+    qint32 rows = 0, columns = 0;
+    quint8 ordered = 0;
+    qint64 entries = 0, chars = 0;
+    in >> rows >> columns >> ordered >> entries >> chars;
     Sheet sheet;
-    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        qint64 at = 0;
-        Cell cell;
-        in >> at >> cell.text >> cell.error;
-        sheet.m_cells.insert(at, cell);
-    }
+    const qint64 room = bytes.size() - in.device()->pos();
+    if (in.status() != QDataStream::Ok || entries < 0 || chars < 0
+        || entries * qint64(sizeof(Entry)) + chars * 2 > room)
+        return sheet;
+    sheet.m_entries.resize(entries);
+    in.readRawData(reinterpret_cast<char *>(sheet.m_entries.data()), int(entries * qint64(sizeof(Entry))));
+    sheet.m_texts.resize(chars);
+    in.readRawData(reinterpret_cast<char *>(sheet.m_texts.data()), int(chars * 2));
+    for (const Entry &e : std::as_const(sheet.m_entries))
+        if (qint64(e.offset) + e.length > chars)
+            return Sheet();
+    sheet.m_ordered = ordered != 0;
     sheet.rows = rows;
     sheet.columns = columns;
     return sheet;
@@ -83,18 +133,7 @@ Format detect(const QByteArray &content)
         return Format::Xls;
     if (!content.startsWith(QByteArray("PK\x03\x04", 4)))
         return Format::Unknown;
-    try {
-        switch (orcus::detect(reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()))) {
-        case orcus::format_t::xlsx:
-            return Format::Xlsx;
-        case orcus::format_t::ods:
-            return Format::Ods;
-        default:
-            return Format::Unknown;
-        }
-    } catch (...) {
-        return Format::Unknown;
-    }
+    return Xml::detectPackage(content);
 }
 
 QString numberText(double value) { return NumberText::format(value); }
@@ -163,286 +202,7 @@ namespace {
     throw FileError(QStringLiteral("无法读取该EXCEL文件：%1").arg(reason));
 }
 
-// More cells in the sheet's data area than any import could mean; reading them would only
-// make the program appear to hang.
-constexpr qint64 MaxCells = 20'000'000;
-
-// .ods files give a date cell as its parts and a formula's stored result separately; the model
-// keeps neither the cell's being a date nor a text result, so the first sheet's calls are
-// watched on their way into it.
-class OdsFormulaWatch : public iface::import_formula
-{
-public:
-    iface::import_formula *inner = nullptr;
-    QSet<qint64> *answered = nullptr;
-    qint64 position = 0;
-    QHash<qint64, QString> *texts = nullptr;
-
-    void set_position(ss::row_t row, ss::col_t col) override
-    {
-        position = (qint64(row) << 20) | qint64(col);
-        inner->set_position(row, col);
-    }
-    void set_formula(ss::formula_grammar_t grammar, std::string_view formula) override { inner->set_formula(grammar, formula); }
-    void set_shared_formula_index(size_t index) override { inner->set_shared_formula_index(index); }
-    void set_result_string(std::string_view value) override
-    {
-        answered->insert(position);
-        texts->insert(position, QString::fromUtf8(value.data(), int(value.size())));
-        inner->set_result_string(value);
-    }
-    void set_result_value(double value) override
-    {
-        answered->insert(position);
-        inner->set_result_value(value);
-    }
-    void set_result_bool(bool value) override
-    {
-        answered->insert(position);
-        inner->set_result_bool(value);
-    }
-    void set_result_empty() override
-    {
-        answered->insert(position);
-        inner->set_result_empty();
-    }
-    void commit() override { inner->commit(); }
-};
-
-class OdsSheetWatch : public iface::import_sheet
-{
-public:
-    iface::import_sheet *inner = nullptr;
-    QHash<qint64, QString> dates;        // cells that hold a date, with their texts
-    QSet<qint64> answeredFormulas;       // formula cells whose stored result was given
-    QHash<qint64, QString> formulaTexts; // text results of formulas
-    OdsFormulaWatch formula;
-
-    static qint64 at(ss::row_t row, ss::col_t col) { return (qint64(row) << 20) | qint64(col); }
-
-    iface::import_sheet_view *get_sheet_view() override { return inner->get_sheet_view(); }
-    iface::import_sheet_properties *get_sheet_properties() override { return inner->get_sheet_properties(); }
-    iface::import_data_table *get_data_table() override { return inner->get_data_table(); }
-    iface::import_auto_filter *get_auto_filter() override { return inner->get_auto_filter(); }
-    iface::import_table *get_table() override { return inner->get_table(); }
-    iface::import_conditional_format *get_conditional_format() override { return inner->get_conditional_format(); }
-    iface::import_named_expression *get_named_expression() override { return inner->get_named_expression(); }
-    iface::import_array_formula *get_array_formula() override { return inner->get_array_formula(); }
-    iface::import_formula *get_formula() override
-    {
-        formula.inner = inner->get_formula();
-        formula.answered = &answeredFormulas;
-        formula.texts = &formulaTexts;
-        return formula.inner ? &formula : nullptr;
-    }
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override
-    {
-        dates.remove(at(row, col));
-        inner->set_auto(row, col, s);
-    }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t id) override
-    {
-        dates.remove(at(row, col));
-        inner->set_string(row, col, id);
-    }
-    void set_value(ss::row_t row, ss::col_t col, double value) override
-    {
-        dates.remove(at(row, col));
-        inner->set_value(row, col, value);
-    }
-    void set_bool(ss::row_t row, ss::col_t col, bool value) override
-    {
-        dates.remove(at(row, col));
-        inner->set_bool(row, col, value);
-    }
-    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
-                       double second) override
-    {
-        const QDate date(year, month, day);
-        qint64 seconds = qint64(hour) * 3600 + qint64(minute) * 60 + std::llround(second);
-        QString text;
-        if (date.isValid()) {
-            const QDate shown = date.addDays(seconds / 86400);
-            seconds %= 86400;
-            text = shown.toString(QStringLiteral("yyyy-MM-dd"));
-            if (seconds > 0)
-                text += QStringLiteral(" %1:%2:%3")
-                            .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-        }
-        dates.insert(at(row, col), text);
-        inner->set_date_time(row, col, year, month, day, hour, minute, second);
-    }
-    void set_format(ss::row_t row, ss::col_t col, size_t xf) override { inner->set_format(row, col, xf); }
-    void set_format(ss::row_t r1, ss::col_t c1, ss::row_t r2, ss::col_t c2, size_t xf) override
-    {
-        inner->set_format(r1, c1, r2, c2, xf);
-    }
-    void fill_down_cells(ss::row_t row, ss::col_t col, ss::row_t size) override { inner->fill_down_cells(row, col, size); }
-    ss::range_size_t get_sheet_size() const override { return inner->get_sheet_size(); }
-};
-
-class OdsFactoryWatch : public iface::import_factory
-{
-public:
-    explicit OdsFactoryWatch(ss::import_factory &inner) : m_inner(inner) {}
-    OdsSheetWatch first;
-
-    iface::import_global_settings *get_global_settings() override { return m_inner.get_global_settings(); }
-    iface::import_shared_strings *get_shared_strings() override { return m_inner.get_shared_strings(); }
-    iface::import_named_expression *get_named_expression() override { return m_inner.get_named_expression(); }
-    iface::import_styles *get_styles() override { return m_inner.get_styles(); }
-    iface::import_reference_resolver *get_reference_resolver(ss::formula_ref_context_t cxt) override
-    {
-        return m_inner.get_reference_resolver(cxt);
-    }
-    iface::import_pivot_cache_definition *create_pivot_cache_definition(ss::pivot_cache_id_t id) override
-    {
-        return m_inner.create_pivot_cache_definition(id);
-    }
-    iface::import_pivot_cache_records *create_pivot_cache_records(ss::pivot_cache_id_t id) override
-    {
-        return m_inner.create_pivot_cache_records(id);
-    }
-    iface::import_sheet *append_sheet(ss::sheet_t index, std::string_view name) override
-    {
-        iface::import_sheet *sheet = m_inner.append_sheet(index, name);
-        if (index != 0 || !sheet)
-            return sheet;
-        first.inner = sheet;
-        return &first;
-    }
-    iface::import_sheet *get_sheet(std::string_view name) override
-    {
-        iface::import_sheet *sheet = m_inner.get_sheet(name);
-        return sheet && sheet == first.inner ? &first : sheet;
-    }
-    iface::import_sheet *get_sheet(ss::sheet_t index) override
-    {
-        iface::import_sheet *sheet = m_inner.get_sheet(index);
-        return sheet && sheet == first.inner ? &first : sheet;
-    }
-    void finalize() override { m_inner.finalize(); }
-
-private:
-    ss::import_factory &m_inner;
-};
-
-QString fromView(std::string_view v) { return QString::fromUtf8(v.data(), int(v.size())); }
-
-Sheet readModel(const QByteArray &content, Format format)
-{
-    ss::document doc{ ss::range_size_t{ 1048576, 16384 } };
-    ss::import_factory factory(doc);
-    OdsFactoryWatch watch(factory);
-    const bool ods = format == Format::Ods;
-    std::unique_ptr<orcus::iface::import_filter> filter;
-    if (ods)
-        filter = std::make_unique<orcus::orcus_ods>(&watch);
-    else
-        filter = std::make_unique<orcus::orcus_xlsx>(&factory);
-    filter->read_stream(std::string_view(content.constData(), size_t(content.size())));
-
-    if (doc.get_sheet_count() == 0)
-        unreadable(QStringLiteral("文件中没有工作表"));
-    const ss::sheet *sheet = doc.get_sheet(ss::sheet_t(0));
-    if (!sheet)
-        unreadable(QStringLiteral("文件中没有工作表"));
-    const ixion::abs_range_t range = sheet->get_data_range();
-    Sheet out;
-    if (!range.valid() || range.last.row < 0 || range.last.column < 0)
-        return out;
-    if (qint64(range.last.row + 1) * qint64(range.last.column + 1) > MaxCells)
-        unreadable(QStringLiteral("工作表的数据区太大"));
-
-    const ixion::model_context &cx = doc.get_model_context();
-    const ss::styles &styles = doc.get_styles();
-    const orcus::date_time_t originParts = doc.get_origin_date();
-    QDate origin(originParts.year, originParts.month, originParts.day);
-    if (!origin.isValid())
-        origin = QDate(1899, 12, 30);
-    // The custom number formats by their id; a cell's format names the id.
-    QHash<size_t, QString> customFormats;
-    for (size_t i = 0; i < styles.get_number_format_count(); ++i)
-        if (const ss::number_format_t *nf = styles.get_number_format(i))
-            customFormats.insert(nf->identifier, fromView(nf->format_string));
-
-    auto number = [&](ss::row_t row, ss::col_t col, double value) {
-        if (!ods) {
-            const ss::cell_format_t *cf = styles.get_cell_format(sheet->get_cell_format(row, col));
-            const size_t id = cf ? cf->number_format : 0;
-            if (isDateFormat(int(id), customFormats.value(id))) {
-                const QString date = serialDateText(value, origin);
-                if (!date.isEmpty())
-                    return date;
-            }
-        }
-        return numberText(value);
-    };
-
-    for (ss::row_t row = 0; row <= range.last.row; ++row) {
-        for (ss::col_t col = 0; col <= range.last.column; ++col) {
-            const ixion::abs_address_t address(0, row, col);
-            const qint64 at = OdsSheetWatch::at(row, col);
-            Cell cell;
-            switch (cx.get_celltype(address)) {
-            case ixion::celltype_t::string:
-                cell.text = fromView(cx.get_string_value(address));
-                break;
-            case ixion::celltype_t::numeric:
-                cell.text = ods && watch.first.dates.contains(at) ? watch.first.dates.value(at)
-                                                                  : number(row, col, cx.get_numeric_value(address));
-                break;
-            case ixion::celltype_t::boolean:
-                cell.text = cx.get_boolean_value(address) ? QStringLiteral("True") : QStringLiteral("False");
-                break;
-            case ixion::celltype_t::formula: {
-                if (ods && watch.first.formulaTexts.contains(at)) {
-                    cell.text = watch.first.formulaTexts.value(at);
-                    break;
-                }
-                ixion::formula_cell *fc = doc.get_model_context().get_formula_cell(address);
-                if (!fc)
-                    break;
-                if (ods && !watch.first.answeredFormulas.contains(at)) {
-                    // The model drops the text results of .ods formulas (and their error
-                    // values); the formula is worked out again, and one that cannot be is an error.
-                    try {
-                        fc->reset();
-                        fc->interpret(doc.get_model_context(), address);
-                    } catch (...) {
-                        cell = Cell{ QStringLiteral("#VALUE!"), true };
-                        break;
-                    }
-                }
-                const ixion::formula_result result = fc->get_result_cache(ixion::formula_result_wait_policy_t::throw_exception);
-                switch (result.get_type()) {
-                case ixion::formula_result::result_type::value:
-                    cell.text = number(row, col, result.get_value());
-                    break;
-                case ixion::formula_result::result_type::string:
-                    cell.text = QString::fromStdString(result.get_string());
-                    break;
-                case ixion::formula_result::result_type::error:
-                    cell = Cell{ fromView(ixion::get_formula_error_name(result.get_error())), true };
-                    break;
-                case ixion::formula_result::result_type::matrix:
-                    cell = Cell{ QStringLiteral("#VALUE!"), true };
-                    break;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-            out.set(row + 1, col + 1, cell);
-        }
-    }
-    return out;
-}
-
-Sheet readXls(const QString &path)
+Sheet readXls(const QString &path, const std::function<void(int)> &rowRead)
 {
     const void *handle = nullptr;
     struct Closer {
@@ -456,8 +216,10 @@ Sheet readXls(const QString &path)
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     if (opened == FREEXL_FILE_NOT_FOUND)
         unreadable(QStringLiteral("文件不存在或无法打开"));
+    if (opened == FREEXL_INSUFFICIENT_MEMORY)
+        throw std::bad_alloc();
     if (opened != FREEXL_OK)
-        unreadable(QStringLiteral("文件已损坏或不是EXCEL文件（代码 %1）").arg(opened));
+        Xml::damaged(QStringLiteral("FreeXL %1").arg(opened));
     unsigned int password = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
         unreadable(QStringLiteral("文件有密码保护"));
@@ -470,8 +232,6 @@ Sheet readXls(const QString &path)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         unreadable(QStringLiteral("无法读取工作表的大小"));
-    if (qint64(rows) * qint64(columns) > MaxCells)
-        unreadable(QStringLiteral("工作表的数据区太大"));
     Sheet out;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short col = 0; col < columns; ++col) {
@@ -503,41 +263,46 @@ Sheet readXls(const QString &path)
             }
             out.set(int(row) + 1, int(col) + 1, cell);
         }
+        if (out.cellCount() > g_limits.cells)
+            Xml::tooManyCells(g_limits.cells);
+        if (rowRead)
+            rowRead(int(row) + 1);
     }
     return out;
 }
 
-} // namespace
+// Where the bytes come from: a file by its path, or bytes already read.
+struct Source {
+    QString path;
+    QByteArray content;
+};
 
-namespace {
-
-Sheet readInProcess(const QByteArray &content, const QString &path)
+Sheet readInProcess(const Source &source, const std::function<void(int)> &rowRead)
 {
-    const Format format = detect(content);
-    if (format == Format::Unknown)
-        unreadable(QStringLiteral("文件不是EXCEL工作簿（.xls、.xlsx 或 .ods）"));
-    try {
-        if (format == Format::Xls) {
-            // FreeXL reads from a file.
-            if (!path.isEmpty())
-                return readXls(path);
-            QTemporaryFile file;
-            if (!file.open() || file.write(content) != content.size() || !file.flush())
-                unreadable(QStringLiteral("无法写入临时文件"));
-            return readXls(file.fileName());
-        }
-        return readModel(content, format);
-    } catch (const FileError &) {
-        throw;
-    } catch (const std::exception &e) {
-        unreadable(QStringLiteral("文件已损坏（%1）").arg(QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        unreadable(QStringLiteral("文件已损坏"));
+    QByteArray head = source.content.left(8);
+    if (source.content.isEmpty()) {
+        QFile file(source.path);
+        if (!file.open(QIODevice::ReadOnly))
+            unreadable(QStringLiteral("文件不存在或无法打开"));
+        head = file.read(8);
     }
+    static const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (head.startsWith(ole2)) {
+        // FreeXL reads from a file.
+        if (source.content.isEmpty())
+            return readXls(source.path, rowRead);
+        QTemporaryFile file;
+        if (!file.open() || file.write(source.content) != source.content.size() || !file.flush())
+            unreadable(QStringLiteral("无法写入临时文件"));
+        return readXls(file.fileName(), rowRead);
+    }
+    if (!head.startsWith(QByteArray("PK\x03\x04", 4)))
+        unreadable(QStringLiteral("文件不是EXCEL工作簿（.xls、.xlsx 或 .ods）"));
+    return Xml::readPackage(source.path, source.content, rowRead);
 }
 
-// Longer than any sound workbook takes; a parser caught in a loop is stopped then.
-constexpr int ReadLimitMs = 120'000;
+// Longer than any workbook within the limits takes to read.
+constexpr int ReadLimitMs = 600'000;
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -553,89 +318,211 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// The libraries abort on some damaged files (assertions left in the build) and might not
-// survive every crafted one; the reading runs in a child process that hands the sheet back.
-Sheet readIsolated(const QByteArray &content, const QString &path)
+// The reading process speaks in messages: a kind, a length and its bytes.
+QByteArray message(char kind, const QByteArray &body)
+{
+    QByteArray m(1, kind);
+    const quint32 size = quint32(body.size());
+    m.append(reinterpret_cast<const char *>(&size), sizeof size);
+    return m + body;
+}
+
+QString memoryText() { return QStringLiteral("%1 MB").arg(g_limits.memoryBytes >> 20); }
+
+// The heap the reading process has in use.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// The memory the reading process may take beyond what it shares with the program at its start:
+// a hard cap on its address space, and the heap it uses watched as it reads, since it may
+// first fill the free room the program's heap had at the fork. Address sanitizer builds
+// reserve more address space than any cap allows, so they go without the hard cap.
+void capMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return;
+#else
+    long pages = 0;
+    if (FILE *f = ::fopen("/proc/self/statm", "r")) {
+        if (::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        ::fclose(f);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(g_limits.memoryBytes);
+    rlimit limit{ cap, cap };
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+[[noreturn]] void childMain(int fd, const Source &source)
+{
+    // The child dies quietly: no crash handler of the program, no library's complaint.
+    for (int sig : { SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL })
+        ::signal(sig, SIG_DFL);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    capMemory();
+    QByteArray answer;
+    try {
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        const qint64 heapAtStart = heapInUse();
+        int rowsSinceCheck = 0;
+        const Sheet sheet = readInProcess(source, [&](int row) {
+            if (++rowsSinceCheck >= 512) {
+                rowsSinceCheck = 0;
+                if (heapInUse() - heapAtStart > g_limits.memoryBytes)
+                    throw std::bad_alloc();
+            }
+            if (sinceReport.elapsed() >= 100) {
+                const qint32 r = row;
+                writeAll(fd, message('P', QByteArray(reinterpret_cast<const char *>(&r), sizeof r)));
+                sinceReport.restart();
+            }
+        });
+        answer = message('S', sheet.toBytes());
+    } catch (const FileError &e) {
+        answer = message('E', e.text().toUtf8());
+    } catch (const std::bad_alloc &) {
+        answer = message('M', QByteArray());
+    } catch (...) {
+        answer = message('E', QByteArray());
+    }
+    ::_exit(writeAll(fd, answer) ? 0 : 1);
+}
+
+[[noreturn]] void memoryRefused()
+{
+    unreadable(QStringLiteral("读取这个工作簿所需的内存超过了导入上限 %1。请把数据分成几个较小的工作簿再导入。").arg(memoryText()));
+}
+
+// The libraries abort on some damaged files and might not survive every crafted one; the
+// reading runs in a child process under a memory cap, which hands the sheet back.
+Sheet readIsolated(const Source &source, const Progress &progress)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return readInProcess(content, path);
+        unreadable(QStringLiteral("无法启动读取文件的进程。\n详细信息：%1").arg(QString::fromLocal8Bit(strerror(errno))));
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return readInProcess(content, path);
+        unreadable(QStringLiteral("无法启动读取文件的进程。\n详细信息：%1").arg(QString::fromLocal8Bit(strerror(errno))));
     }
     if (pid == 0) {
         ::close(fds[0]);
-        // The child dies quietly: no crash handler of the program, no library's complaint.
-        for (int sig : { SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL })
-            ::signal(sig, SIG_DFL);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        QByteArray answer;
-        try {
-            answer = QByteArray("S") + readInProcess(content, path).toBytes();
-        } catch (const FileError &e) {
-            answer = QByteArray("E") + e.text().toUtf8();
-        } catch (...) {
-            answer = QByteArray("E");
-        }
-        _exit(writeAll(fds[1], answer) ? 0 : 1);
+        childMain(fds[1], source);
     }
     ::close(fds[1]);
-    QByteArray answer;
-    char buffer[65536];
-    bool timedOut = false;
+    struct Reaper {
+        pid_t pid;
+        int fd;
+        bool done = false;
+        ~Reaper()
+        {
+            ::close(fd);
+            if (!done) {
+                ::kill(pid, SIGKILL);
+                int status = 0;
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+        }
+    } reaper{ pid, fds[0] };
+
+    // Progress messages are taken as they come; the answer, the last message, stays in the
+    // buffer, which is sized for it at once and read in place.
+    QByteArray buffer;
+    bool answering = false;
+    char chunk[65536];
     QElapsedTimer clock;
     clock.start();
+    int rowsRead = 0;
     for (;;) {
+        if (progress && !progress(rowsRead))
+            throw Cancelled{};
+        if (clock.elapsed() > ReadLimitMs)
+            unreadable(QStringLiteral("读取超过了 %1 分钟仍未完成，已停止。").arg(ReadLimitMs / 60000));
         pollfd p{ fds[0], POLLIN, 0 };
-        const int left = int(qMax<qint64>(0, ReadLimitMs - clock.elapsed()));
-        const int ready = ::poll(&p, 1, left);
+        const int ready = ::poll(&p, 1, progress ? 50 : 1000);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
-            timedOut = true;
-            break;
-        }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (ready == 0)
+            continue;
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             break;
-        answer.append(buffer, int(n));
+        buffer.append(chunk, int(n));
+        while (!answering && buffer.size() >= 5) {
+            quint32 size = 0;
+            memcpy(&size, buffer.constData() + 1, sizeof size);
+            if (buffer.at(0) != 'P') {
+                answering = true;
+                buffer.reserve(qsizetype(size) + 5);
+                break;
+            }
+            if (quint32(buffer.size() - 5) < size)
+                break;
+            if (size == 4)
+                memcpy(&rowsRead, buffer.constData() + 5, sizeof rowsRead);
+            buffer.remove(0, int(size) + 5);
+        }
     }
-    ::close(fds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut)
-        unreadable(QStringLiteral("读取超时，文件可能已损坏"));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.isEmpty())
-        unreadable(QStringLiteral("文件已损坏"));
-    if (answer.startsWith('E'))
-        throw FileError(answer.size() > 1 ? QString::fromUtf8(answer.mid(1))
-                                          : QStringLiteral("无法读取该EXCEL文件：文件已损坏"));
-    return Sheet::fromBytes(answer.mid(1));
+    reaper.done = true;
+    char kind = 0;
+    QByteArray answer;
+    if (answering) {
+        quint32 size = 0;
+        memcpy(&size, buffer.constData() + 1, sizeof size);
+        if (quint32(buffer.size() - 5) == size) {
+            kind = buffer.at(0);
+            answer = QByteArray::fromRawData(buffer.constData() + 5, qsizetype(size));
+        }
+    }
+    if (kind == 'S')
+        return Sheet::fromBytes(answer);
+    if (kind == 'E')
+        throw FileError(answer.isEmpty() ? QStringLiteral("无法读取该EXCEL文件：文件已损坏，或不是电子表格程序保存的工作簿。")
+                                         : QString::fromUtf8(answer));
+    if (kind == 'M')
+        memoryRefused();
+    // The process ended without an answer: a library gave up on the file, or ran out of the
+    // memory it was allowed.
+    if (WIFSIGNALED(status))
+        unreadable(QStringLiteral("读取时出错而中止：文件可能已损坏，或读取所需的内存超过了导入上限 %1。\n详细信息：信号 %2")
+                       .arg(memoryText())
+                       .arg(WTERMSIG(status)));
+    unreadable(QStringLiteral("读取时出错而中止：文件可能已损坏。"));
 }
 
 } // namespace
 
-Sheet readFirstSheet(const QByteArray &content) { return readIsolated(content, QString()); }
-
-Sheet readFirstSheet(const QString &path)
+Sheet readFirstSheet(const QByteArray &content, const Progress &progress)
 {
+    if (content.isEmpty())
+        unreadable(QStringLiteral("文件是空的"));
+    return readIsolated(Source{ QString(), content }, progress);
+}
+
+Sheet readFirstSheet(const QString &path, const Progress &progress)
+{
+    // Only the first bytes are looked at here; the reading process reads the file itself.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        unreadable(file.errorString());
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        unreadable(file.errorString());
-    return readIsolated(content, path);
+        unreadable(QStringLiteral("文件不存在或无法打开。\n详细信息：%1").arg(file.errorString()));
+    if (file.size() == 0)
+        unreadable(QStringLiteral("文件是空的"));
+    file.close();
+    return readIsolated(Source{ path, QByteArray() }, progress);
 }
 
 } // namespace Workbook

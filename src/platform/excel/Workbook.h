@@ -4,14 +4,16 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace Workbook {
 
 enum class Format { Unknown, Xlsx, Ods, Xls };
 
-// The format the file's first bytes announce; the name of the file plays no part.
+// The format the file's bytes announce; the name of the file plays no part.
 Format detect(const QByteArray &content);
 
 struct Cell {
@@ -28,10 +30,12 @@ public:
     int rows = 0;
     int columns = 0;
 
-    QString text(int row, int column) const { return m_cells.value(key(row, column)).text; }
-    bool isError(int row, int column) const { return m_cells.value(key(row, column)).error; }
+    QString text(int row, int column) const;
+    bool isError(int row, int column) const;
+    // The cells set so far (a cell set twice counts twice until it is read).
+    qint64 cellCount() const { return m_entries.size(); }
 
-    // Sets a cell; an empty text without an error leaves the cell empty.
+    // Sets a cell; an empty text without an error leaves the cell as it was.
     void set(int row, int column, const Cell &cell);
 
     // The sheet as bytes and back, for handing it from the reading process to the program.
@@ -39,18 +43,48 @@ public:
     static Sheet fromBytes(const QByteArray &bytes);
 
 private:
-    static qint64 key(int row, int column) { return (qint64(row) << 20) | qint64(column); }
-    QHash<qint64, Cell> m_cells;
+    // Large sheets are kept compact: every text in one buffer, each cell a small entry into it,
+    // found by binary search once the entries are in order.
+    struct Entry {
+        quint32 row;
+        quint16 column;
+        quint16 error;
+        quint32 offset;
+        quint32 length;
+    };
+    const Entry *find(int row, int column) const;
+    mutable QList<Entry> m_entries;
+    mutable bool m_ordered = true;
+    QString m_texts;
 };
+
+// What a workbook may cost before it is refused for its size: the bytes its parts unpack to
+// (checked against the file's own directory before reading, and again while reading), the
+// memory of the reading process, and the cells that hold a value.
+struct Limits {
+    qint64 unpackedBytes = 512ll << 20;
+    qint64 memoryBytes = 1024ll << 20;
+    qint64 cells = 3'000'000;
+};
+Limits limits();
+void setLimits(const Limits &limits);
+
+// Thrown when the progress callback asks to stop.
+struct Cancelled {};
+
+// Called while a workbook is read with the rows read so far, often enough to keep a window
+// painted; false stops the reading.
+using Progress = std::function<bool(int rowsRead)>;
 
 // Numbers come out as at most 15 significant digits (6901234567890 stays whole), date cells as
 // yyyy-MM-dd with " HH:mm:ss" when they hold a time of day (rounded to the second), Booleans
-// as True and False, formulas as their stored result. Throws FileError with a readable text
-// when the file is missing, not a workbook, damaged or has no worksheet. The file is parsed in
-// a child process, so a damaged file that upsets a library ends that process, not the program.
-Sheet readFirstSheet(const QString &path);
+// as True and False, formulas as their stored result. Throws FileError with a text in the
+// user's words when the file is missing, not a workbook, damaged, beyond the limits or has no
+// worksheet. The file is read in a child process under the memory limit, so a file that
+// upsets a library or asks for too much ends that process, not the program.
+Sheet readFirstSheet(const QString &path, const Progress &progress = {});
 // The same on bytes already read.
-Sheet readFirstSheet(const QByteArray &content);
+Sheet readFirstSheet(const QByteArray &content, const Progress &progress = {});
 
 // Texts of numbers and date serials, shared by the readers and open to tests.
 QString numberText(double value);
