@@ -228,7 +228,7 @@ void TstReport::preparationReportsProgressAndStops()
     const int pages = r.pageCount();
     QVERIFY(pages > 1);
 
-    // A stop halfway throws and keeps the pages prepared before.
+    // A stop halfway throws and gives back every page made so far.
     seen.clear();
     r.setProgressHandler([&seen](qint64 done, qint64) {
         seen << done;
@@ -236,19 +236,38 @@ void TstReport::preparationReportsProgressAndStops()
     });
     QVERIFY_THROWS_EXCEPTION(ReportCancelled, r.prepare());
     QCOMPARE(seen.last(), 1000);
-    QCOMPARE(r.pageCount(), pages);
+    QCOMPARE(r.pageCount(), 0);
+    QVERIFY(!r.prepared());
 
-    // A template that prints the page count is laid out twice; the progress runs once over both.
+    // A page count made of page variables alone is written when the page is read: one pass.
     ReportTemplate counted = r.reportTemplate();
-    counted.pages[0].bands[0].objects << memo(QStringLiteral("p"), QStringLiteral("共[TotalPages#]页"));
+    counted.pages[0].bands[0].objects << memo(QStringLiteral("p"), QStringLiteral("共[TotalPages#]页"), 30);
     r.setTemplate(counted);
     seen.clear();
+    QList<int> ready;
+    r.setPageReadyHandler([&ready](int page) { ready << page; });
     r.setProgressHandler([&seen](qint64 done, qint64 total) {
         seen << done;
-        return total == 6000;
+        return total == 3000;
     });
     r.prepare();
-    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500 }));
+    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500 }));
+    QCOMPARE(ready.size(), pages);
+    QCOMPARE(ready.last(), pages);
+    QVERIFY(r.prepared());
+    QCOMPARE(texts(r, 0).at(1), QStringLiteral("共%1页").arg(pages));
+    QCOMPARE(texts(r, pages - 1).at(1), QStringLiteral("共%1页").arg(pages));
+
+    // A count beside a field takes it from a first pass that finds the page breaks only.
+    counted.pages[0].bands[0].objects.last().text = QStringLiteral("[RMDBDataSet1.\"品名\"]/[TotalPages#]");
+    r.setTemplate(counted);
+    seen.clear();
+    ready.clear();
+    r.prepare();
+    QCOMPARE(seen.size(), 12);
+    QCOMPARE(ready.size(), pages);
+    QCOMPARE(texts(r, 0).at(1), QStringLiteral("货0/%1").arg(pages));
+    r.setPageReadyHandler({});
 }
 
 void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()
@@ -611,7 +630,8 @@ void TstReport::previewPagesExportsAndDesign()
     r.setPageBeginHandler([&](int) { ++begun; });
 
     ReportPreview preview(r);
-    QCOMPARE(r.pageCount(), 3); // prepared on opening
+    QTRY_VERIFY(r.prepared()); // laid out once the window answers
+    QCOMPARE(r.pageCount(), 3);
     auto *label = preview.findChild<QLabel *>(QStringLiteral("Label_page"));
     QCOMPARE(label->text(), QStringLiteral("第 1 / 3 页"));
     preview.findChild<QPushButton *>(QStringLiteral("Button_next"))->click();
