@@ -151,7 +151,7 @@ private slots:
         const QVariantList ids = IdsOf(h.RMDBDataSet1);
         QCOMPARE(ids.size(), printed);
 
-        FillArrearsMemos(h.RMReport1, "ypck", "客户", "甲", ids);
+        FillArrearsMemos(h.RMReport1, "ypck", "客户", "甲", PrintedRows{ ids, {}, {} });
         QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("7.50"));
 
         h.SalesMode = 1;

@@ -170,21 +170,22 @@ void ReportPreview::prepareReport()
     for (QWidget *w : m_needAllPages)
         w->setEnabled(true);
     if (m_closeWanted) {
-        QDialog::reject();
+        QDialog::done(m_closeResult);
         return;
     }
     refresh();
 }
 
-void ReportPreview::reject()
+void ReportPreview::done(int result)
 {
     if (m_preparing) {
         // The work stops at its next row and the window closes then.
         m_stop = true;
         m_closeWanted = true;
+        m_closeResult = result;
         return;
     }
-    QDialog::reject();
+    QDialog::done(result);
 }
 
 void ReportPreview::setDesignHandler(std::function<void()> handler)

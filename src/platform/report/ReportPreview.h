@@ -22,6 +22,7 @@ public:
     // Lays out every page now, with the window answering meanwhile; closing it stops the work.
     void prepareReport();
     bool preparing() const { return m_preparing; }
+    Report &report() const { return m_report; }
 
     // Runs on "设计"; the button is hidden while none is set. The pages are prepared again afterwards.
     void setDesignHandler(std::function<void()> handler);
@@ -39,7 +40,7 @@ public:
     void exportPdf();
     void exportXlsx();
     void design();
-    void reject() override;
+    void done(int result) override;
 
 private:
     void refresh();
@@ -50,6 +51,7 @@ private:
     bool m_preparing = false;
     bool m_stop = false;
     bool m_closeWanted = false;
+    int m_closeResult = 0;
     Report &m_report;
     int m_page = 0;
     double m_zoom = 1.0;
