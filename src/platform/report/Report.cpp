@@ -22,6 +22,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -78,24 +79,50 @@ public:
             m_advance[c] = c >= 0x20 && c < 0x7f ? m_fm.horizontalAdvance(QChar(c)) : -1;
         // Kerning and rounding may add a little to the plain sum of advances.
         m_room = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10) * 0.97 - 2;
-        m_oneLine = measureText(m_fm, o, QStringLiteral("0"));
+        // A line's height follows the fonts its characters come from: Latin, Chinese, or both.
+        m_oneLine[1] = measureText(m_fm, o, QStringLiteral("0"));
+        m_oneLine[2] = measureText(m_fm, o, QStringLiteral("中"));
+        m_oneLine[3] = measureText(m_fm, o, QStringLiteral("中0"));
+        for (char c = '1'; c <= '9'; ++c)
+            m_sameDigits = m_sameDigits && m_advance[int(c)] == m_advance[int('0')];
     }
 
     double height(const QString &text)
     {
-        if (!text.isEmpty() && text.size() < 200) {
+        if (text.isEmpty()) {
+            if (m_empty < 0)
+                m_empty = measureText(m_fm, m_object, text);
+            return m_empty;
+        }
+        // Digits of one width lay out alike whatever they are: codes and numbers of one length
+        // are measured once.
+        if (m_sameDigits && text.size() < 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; })) {
+            double &h = m_digits[text.size()];
+            if (h <= 0)
+                h = measureText(m_fm, m_object, text);
+            return h;
+        }
+        if (text.size() < 200) {
             double width = 0;
-            bool plain = true;
+            int kinds = 0;
             for (const QChar c : text) {
-                const ushort u = c.unicode();
-                if (u >= 128 || m_advance[u] < 0) {
-                    plain = false;
+                const char16_t u = c.unicode();
+                double advance = -1;
+                if (u < 128) {
+                    advance = m_advance[u];
+                    kinds |= 1;
+                } else if (u >= CjkFirst && u <= CjkLast) {
+                    advance = cjkAdvance(u);
+                    kinds |= 2;
+                }
+                if (advance < 0) {
+                    kinds = 0;
                     break;
                 }
-                width += m_advance[u];
+                width += advance;
             }
-            if (plain && width <= m_room)
-                return m_oneLine;
+            if (kinds && width <= m_room)
+                return m_oneLine[kinds];
         }
         auto found = m_known.constFind(text);
         if (found != m_known.cend())
@@ -108,11 +135,27 @@ public:
     }
 
 private:
+    static constexpr char16_t CjkFirst = 0x4e00, CjkLast = 0x9fff; // the common Chinese characters
+
+    double cjkAdvance(char16_t u)
+    {
+        if (m_cjk.isEmpty())
+            m_cjk.fill(-1, CjkLast - CjkFirst + 1);
+        float &a = m_cjk[u - CjkFirst];
+        if (a < 0)
+            a = float(m_fm.horizontalAdvance(QChar(u))) * 1.001f;
+        return a;
+    }
+
     ReportObject m_object;
     QFontMetricsF m_fm;
     double m_advance[128];
+    QList<float> m_cjk;
     double m_room;
-    double m_oneLine;
+    double m_oneLine[4] = {};
+    double m_empty = -1;
+    bool m_sameDigits = true;
+    double m_digits[64] = {};
     QHash<QString, double> m_known;
 };
 
@@ -272,6 +315,18 @@ public:
         return ds ? ds->value(name) : QVariant();
     }
 
+    // Each field of the template is looked up once: its dataset and column.
+    QVariant fieldOf(const ReportExpr::Node &n) override
+    {
+        auto found = m_fields.constFind(&n);
+        if (found == m_fields.cend()) {
+            ReportDataSet *ds = set(n.link);
+            found = m_fields.insert(&n, Resolved{ ds, ds ? ds->fieldIndex(n.text) : -1 });
+        }
+        const Resolved &r = found.value();
+        return r.set && r.column >= 0 ? r.set->value(r.column) : QVariant();
+    }
+
     QVariant variable(const QString &name) override
     {
         const QString n = name.toLower();
@@ -311,6 +366,29 @@ public:
 private:
     // A Sum of the template, added up as the rows of its band print: over the report, the page,
     // the group and the master row.
+    // A memo's text taken apart once, with the measure of its font and width.
+    struct Piece {
+        bool expression;
+        QString text;
+        ReportExpr::NodePtr node;
+    };
+    struct Compiled {
+        QString source;
+        bool expressions = false;
+        bool deferred = false;
+        QList<Piece> pieces;
+        std::shared_ptr<TextMeasure> measure;
+    };
+    struct Resolved {
+        ReportDataSet *set;
+        int column;
+    };
+    // An object as a band places it.
+    struct Placed {
+        QRectF rect;
+        QString text;
+    };
+
     struct Total {
         const ReportExpr::Node *expr;
         ReportExpr::NodePtr node;
@@ -326,11 +404,11 @@ private:
     QList<PreparedPage> *m_pages = nullptr;
     std::function<void(int)> m_ready;
     int m_pageCount = 0;
-    QByteArray m_pageBytes;
+    std::vector<char> m_pageBytes; // the page being laid out; its capacity serves every page
     QList<ReportObject> m_objects;
     QHash<const ReportObject *, int> m_objectIndex;
-    QHash<const ReportObject *, std::shared_ptr<TextMeasure>> m_measures;
-    QHash<const ReportObject *, bool> m_deferred;
+    QHash<const ReportObject *, Compiled> m_compiled;
+    QHash<const ReportExpr::Node *, Resolved> m_fields;
     QHash<QString, ReportDataSet *> m_linkSets;
     int m_totalPages = 0;
     ReportPage *m_page = nullptr;
@@ -418,6 +496,35 @@ private:
         return ReportExpr::evaluate(parsed(expression), *this);
     }
 
+    // The memo's text as it is now; a page-begin handler may have changed it since the last row.
+    Compiled &compiled(const ReportObject &o, const ReportBand &band)
+    {
+        auto found = m_compiled.find(&o);
+        if (found != m_compiled.end()
+            && ((found->source.constData() == o.text.constData() && found->source.size() == o.text.size()) || found->source == o.text))
+            return found.value();
+        Compiled c;
+        c.source = o.text;
+        c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
+        c.expressions = o.text.contains(QLatin1Char('['));
+        if (c.expressions)
+            for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
+                c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
+        if (found != m_compiled.end())
+            c.measure = found->measure;
+        return m_compiled.insert(&o, c).value();
+    }
+
+    QString textOf(const Compiled &c, const ReportObject &o)
+    {
+        if (!c.expressions)
+            return o.text;
+        QString out;
+        for (const Piece &p : c.pieces)
+            out += p.expression ? cellText(ReportExpr::evaluate(p.node, *this), o) : p.text;
+        return out;
+    }
+
     // Finds the Sums of the page's memos, so that each adds up its rows as they print.
     void findTotals(const ReportExpr::NodePtr &node)
     {
@@ -456,11 +563,8 @@ private:
             for (const ReportObject &o : b.objects) {
                 if (o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode)
                     continue;
-                if (o.text.contains(QLatin1Char('[')))
-                    for (const ReportExpr::Segment &s : ReportExpr::split(o.text))
-                        if (s.expression)
-                            findTotals(parsed(s.text));
-                m_deferred.insert(&o, mentionsTotalPages(o.text) && deferrable(b, o));
+                for (const Piece &p : compiled(o, b).pieces)
+                    findTotals(p.node);
             }
         startPage();
         for (const ReportBand *master : bands(ReportBand::MasterData))
@@ -609,37 +713,42 @@ private:
         if (m_mode == TextsOnly)
             return;
         if (m_pages)
-            *m_pages << PreparedPage{ m_page->size(), m_page->margins.left(), m_mode == Store ? m_pageBytes : QByteArray() };
+            *m_pages << PreparedPage{ m_page->size(), m_page->margins.left(),
+                                      m_mode == Store ? QByteArray(m_pageBytes.data(), qsizetype(m_pageBytes.size())) : QByteArray() };
         m_pageBytes.clear();
         if (m_ready)
             m_ready(m_pageCount);
     }
 
     // The band's objects with texts evaluated, placed at the band's top; returns the band's height.
-    double layout(const ReportBand &band, QList<ReportObject> *out)
+    double layout(const ReportBand &band, QVarLengthArray<Placed, 32> *out)
     {
         m_band = &band;
         out->clear();
         double height = band.height;
         for (const ReportObject &o : band.objects) {
-            ReportObject placed = o;
-            if ((o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) && !m_deferred.value(&o))
-                placed.text = expandText(o.text, o, [this](const QString &e) { return eval(e); });
-            if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
-                auto measure = m_measures.constFind(&o);
-                if (measure == m_measures.cend())
-                    measure = m_measures.insert(&o, std::make_shared<TextMeasure>(o));
-                const double need = measure.value()->height(placed.text);
-                if (need > placed.rect.height())
-                    placed.rect.setHeight(need);
-                height = qMax(height, placed.rect.bottom());
+            Placed placed{ o.rect, QString() };
+            if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) {
+                Compiled &c = compiled(o, band);
+                if (!c.deferred)
+                    placed.text = textOf(c, o);
+                if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
+                    if (!c.measure)
+                        c.measure = std::make_shared<TextMeasure>(o);
+                    const double need = c.measure->height(placed.text);
+                    if (need > placed.rect.height())
+                        placed.rect.setHeight(need);
+                    height = qMax(height, placed.rect.bottom());
+                }
+            } else {
+                placed.text = o.text;
             }
             out->append(placed);
         }
         if (height > band.height)
             // Objects that reached the band's foot grow with it, so framed cells stay joined.
             for (int i = 0; i < out->size(); ++i)
-                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && (*out)[i].kind != ReportObject::Line)
+                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && band.objects.at(i).kind != ReportObject::Line)
                     (*out)[i].rect.setBottom(height);
         return height;
     }
@@ -663,7 +772,7 @@ private:
                     parts << v;
                 }
         }
-        QList<ReportObject> objects;
+        QVarLengthArray<Placed, 32> objects;
         double height = layout(band, &objects);
         if (m_mode != TextsOnly && !m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
             finishPage();
@@ -683,13 +792,17 @@ private:
                     known = m_objectIndex.insert(source, int(m_objects.size()));
                     m_objects << *source;
                 }
-                const ReportObject &placed = objects.at(i);
+                const Placed &placed = objects.at(i);
                 PackedHead head{ *known, 0, placed.rect.y() + m_y, placed.rect.height() };
                 const bool own = placed.text == m_objects.at(*known).text;
-                head.length = m_deferred.value(source) ? PageText : own ? OwnText : qint32(placed.text.size());
-                m_pageBytes.append(reinterpret_cast<const char *>(&head), sizeof head);
-                if (head.length > 0)
-                    m_pageBytes.append(reinterpret_cast<const char *>(placed.text.constData()), head.length * qsizetype(sizeof(QChar)));
+                const auto c = m_compiled.constFind(source);
+                head.length = c != m_compiled.cend() && c->deferred ? PageText : own ? OwnText : qint32(placed.text.size());
+                const char *bytes = reinterpret_cast<const char *>(&head);
+                m_pageBytes.insert(m_pageBytes.end(), bytes, bytes + sizeof head);
+                if (head.length > 0) {
+                    const char *text = reinterpret_cast<const char *>(placed.text.constData());
+                    m_pageBytes.insert(m_pageBytes.end(), text, text + head.length * sizeof(QChar));
+                }
             }
         }
         m_y += height;
