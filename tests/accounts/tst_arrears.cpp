@@ -178,7 +178,7 @@ private slots:
         FrmKHqkhk->show();
         PreviewReader answer;
         FrmKHqkhk->PrintArrears();
-        QVERIFY(Prompt::texts().isEmpty());
+        QVERIFY2(Prompt::texts().isEmpty(), qPrintable(Prompt::texts().join('|')));
         QCOMPARE(answer.count(), 1);
         QVERIFY(answer.pageCount() >= 1);
         const QStringList texts = answer.pageTexts(0);
