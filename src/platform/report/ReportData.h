@@ -5,14 +5,13 @@
 
 #include <QHash>
 #include <QList>
-#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
-namespace Db { class Query; }
 
 class ReportDataSet
 {

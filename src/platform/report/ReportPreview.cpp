@@ -115,13 +115,6 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     refresh();
 }
 
-ReportPreview::~ReportPreview()
-{
-    // A window closed halfway leaves no pages behind.
-    if (m_preparing)
-        m_stop = true;
-}
-
 void ReportPreview::prepareReport()
 {
     if (m_preparing)

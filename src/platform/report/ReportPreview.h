@@ -17,7 +17,6 @@ public:
     // Lays out the report's pages, when it holds none, once the window shows: each page shows as
     // soon as it is complete, and closing the window stops the work. The report must outlive the window.
     explicit ReportPreview(Report &report, QWidget *parent = nullptr);
-    ~ReportPreview() override;
 
     // Lays out every page now, with the window answering meanwhile; closing it stops the work.
     void prepareReport();
