@@ -379,8 +379,9 @@ qint64 positive(const QCommandLineParser &parser, const QString &name)
 void benchSalesStatistics(const QString &size, int repeat);
 // The customer profit sheet (ProfitBench.cpp).
 void benchProfit(const QString &size, int repeat);
-// The purchase report of 30,000 to 300,000 rows (BenchReport.cpp).
+// The purchase report of 30,000 to 300,000 rows, and the bill designer (BenchReport.cpp).
 void benchLedgerReport(int repeat);
+void benchDesigner(int repeat);
 
 int main(int argc, char **argv)
 {
@@ -404,7 +405,7 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("only"),
                        QStringLiteral("Time only the groups whose name holds this text (list, lookups, stock_profit, "
                                       "sales_stats, customer_profit, partners, income, import, warehouse_stock, profit_summaries, "
-                                      "repayment, arrears, ledger_report)."),
+                                      "repayment, arrears, ledger_report, window_designer)."),
                        QStringLiteral("TEXT") });
     parser.process(app);
     const QString only = parser.value(QStringLiteral("only"));
@@ -453,6 +454,8 @@ int main(int argc, char **argv)
             benchArrears(size, repeat);
         if (wanted("ledger_report"))
             benchLedgerReport(qMin(repeat, 3));
+        if (wanted("window_designer"))
+            benchDesigner(qMin(repeat, 3));
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);

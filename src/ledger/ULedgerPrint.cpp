@@ -86,14 +86,11 @@ void fillHost(Tfpreview &host, const LedgerPrintSource &source)
     DataGrid *grid = source.grid;
     host.RMDBDataSet1.clear();
     host.RMDBDataSet1.clearFilter();
-    if (!grid->sql().isEmpty()) {
-        Db::Query rows(grid->statement(), grid->values());
-        rows.exec();
-        host.RMDBDataSet1.fill(rows.raw());
-    }
+    // The rows are read from the list's statement as they print; the host keeps no copy.
+    if (!grid->sql().isEmpty())
+        host.RMDBDataSet1.setQuery(grid->statement(), grid->values());
     if (!source.chosenIds.isEmpty())
         host.RMDBDataSet1.setFilter(chosenRows(source.chosenIds));
-    host.RMDBDataSet1.first();
     Db::Query partners(QStringLiteral("SELECT * FROM KhGHS WHERE Peotype = ?"), { Side(source.purchase).partnerType });
     partners.exec();
     host.RMDBDataSet2.fill(partners.raw());
@@ -106,7 +103,7 @@ void withBill(const LedgerPrintSource &source, const BillKind &kind, const std::
 {
     Tfpreview &host = fpreview();
     const AfterPrint refresh([&host, &source] {
-        host.RMDBDataSet1.clearFilter();
+        host.release();
         source.refresh();
     });
     fillHost(host, source);
@@ -128,7 +125,8 @@ void PrintLedgerBill(const LedgerPrintSource &source)
         // The partner's arrears before this bill (without every printed row) and in total.
         const LedgerSide &side = Side(source.purchase);
         FillArrearsMemos(report, side.text(side.table), side.text(side.partnerColumn), source.partner,
-                         source.chosenIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : source.chosenIds);
+                         source.chosenIds.isEmpty() ? PrintedRows{ {}, source.grid->statement(), source.grid->values() }
+                                                    : PrintedRows{ source.chosenIds, {}, {} });
         host.fillHeaderMemos(kind->title, state.UserDisplayName);
         if (report.hasMemo(QStringLiteral("kdr")))
             report.setMemoText(QStringLiteral("kdr"), state.UserDisplayName);

@@ -13,6 +13,9 @@
 #include "text/NumberText.h"
 
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -124,16 +127,28 @@ void Tfpreview::RMReport1PrintReportEvent()
 
 void Tfpreview::showPreview(QWidget *parent, std::function<void()> design)
 {
-    // A large report shows its progress while its pages are laid out, and can be stopped.
-    const ReportProgressNotice notice(RMReport1, parent);
-    try {
+    // The preview lays out its pages while it shows them, and stops when it is closed.
+    RMReport1.releasePages();
+    {
         ReportPreview preview(RMReport1, parent);
         if (design)
             preview.setDesignHandler(std::move(design));
         preview.exec();
-    } catch (const ReportCancelled &) {
-        // Stopped by the user: nothing to show and nothing to tell.
     }
+    RMReport1.releasePages();
+}
+
+void Tfpreview::release()
+{
+    RMDBDataSet1.clearFilter();
+    RMDBDataSet1.clear();
+    RMDBDataSet2.clearFilter();
+    RMDBDataSet2.clear();
+    RMReport1.releasePages();
+#ifdef __GLIBC__
+    // The pages of a long list are many small blocks; the heap hands them back to the system.
+    malloc_trim(0);
+#endif
 }
 
 QString NextBillNo(bool sales, const QDate &today)
@@ -167,17 +182,22 @@ static QString money(double v)
 }
 
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
-                      const QVariantList &excludedIds)
+                      const PrintedRows &printed)
 {
     const QString total = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
     if (report.hasMemo(QStringLiteral("mwqqk"))) {
         QString before = total;
+        QVariantList values{ partner };
         std::unique_ptr<Db::IdSet> excluded;
-        if (!excludedIds.isEmpty()) {
-            excluded = std::make_unique<Db::IdSet>(excludedIds);
+        if (!printed.ids.isEmpty()) {
+            excluded = std::make_unique<Db::IdSet>(printed.ids);
             before += QStringLiteral(" AND ID NOT IN (%1)").arg(excluded->select());
+        } else if (!printed.sql.isEmpty()) {
+            // The whole list: its statement names the rows, none of them read here.
+            before += QStringLiteral(" AND ID NOT IN (SELECT id FROM (%1))").arg(printed.sql);
+            values << printed.values;
         }
-        report.setMemoText(QStringLiteral("mwqqk"), money(Db::scalar(before, { partner }).toDouble()));
+        report.setMemoText(QStringLiteral("mwqqk"), money(Db::scalar(before, values).toDouble()));
     }
     if (report.hasMemo(QStringLiteral("Mljqk")))
         report.setMemoText(QStringLiteral("Mljqk"), money(Db::scalar(total, { partner }).toDouble()));
@@ -225,15 +245,13 @@ void FillStockMemos(Report &report, const MainState &s)
 void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *parent)
 {
     Tfpreview &host = fpreview();
-    const AfterPrint unfilter([&host] { host.RMDBDataSet1.clearFilter(); });
+    const AfterPrint release([&host] { host.release(); });
     host.PurchaseMode = 0;
     host.SalesMode = 0;
     host.DefaultBillNo.clear();
-    Db::Query rows(job.sql, job.values);
-    rows.exec();
-    host.RMDBDataSet1.fill(rows.raw());
+    // The rows are read from the statement as the pages are laid out; the host keeps no copy.
+    host.RMDBDataSet1.setQuery(job.sql, job.values);
     host.RMDBDataSet1.setFilter(job.filter);
-    host.RMDBDataSet1.first();
     host.RMDBDataSet2.clear();
     if (!host.loadTemplate(job.file))
         return;
@@ -241,7 +259,7 @@ void ReportPrint(const ReportPrintJob &job, const MainState &state, QWidget *par
     // Without a chosen row the whole list prints, and all of it is left out of the arrears before.
     if (!job.table.isEmpty())
         FillArrearsMemos(report, job.table, job.partnerColumn, job.partner,
-                         job.excludedIds.isEmpty() ? IdsOf(host.RMDBDataSet1) : job.excludedIds);
+                         job.excludedIds.isEmpty() ? PrintedRows{ {}, job.sql, job.values } : PrintedRows{ job.excludedIds, {}, {} });
     FillStockMemos(report, state);
     host.fillHeaderMemos(job.title, state.UserDisplayName);
     host.showPreview(parent, ReportDesigner::designHandler(report, {}, parent));

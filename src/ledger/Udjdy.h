@@ -34,8 +34,10 @@ public:
     void RMReport1BeginPage(int page);
     void RMReport1PrintReportEvent();
 
-    // The engine's preview; `design` opens the designer from it.
+    // The engine's preview; `design` opens the designer from it. Its pages are given back when it closes.
     void showPreview(QWidget *parent, std::function<void()> design = {});
+    // Lets go of the rows, the partners and the pages of the last print.
+    void release();
 };
 
 // Created on first use and kept to the end.
@@ -43,10 +45,16 @@ Tfpreview &fpreview();
 
 struct MainState;
 
+// The printed rows: the rows chosen by id, or else every row of the list's statement.
+struct PrintedRows {
+    QVariantList ids;
+    QString sql;
+    QVariantList values;
+};
 // mwqqk (the partner's arrears without the printed rows) and Mljqk (in total), when the
 // template holds them.
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
-                      const QVariantList &excludedIds);
+                      const PrintedRows &printed);
 // The captions, values and totals of the stock columns, from the captions of the last stock query.
 void FillStockMemos(Report &report, const MainState &state);
 

@@ -176,15 +176,12 @@ private slots:
         FrmKHqkhk = new TFrmQkhk(false);
         FrmKHqkhk->UserDisplayName = "张三";
         FrmKHqkhk->show();
-        ModalAnswerer answer;
+        PreviewReader answer;
         FrmKHqkhk->PrintArrears();
-        QVERIFY(Prompt::texts().isEmpty());
+        QVERIFY2(Prompt::texts().isEmpty(), qPrintable(Prompt::texts().join('|')));
         QCOMPARE(answer.count(), 1);
-        const Report &report = fpreview().RMReport1;
-        QVERIFY(report.pageCount() >= 1);
-        QStringList texts;
-        for (const TextBox &b : report.textBoxes(0))
-            texts << b.text;
+        QVERIFY(answer.pageCount() >= 1);
+        const QStringList texts = answer.pageTexts(0);
         // Each partner, then its own rows: 甲's one open row of 50 and 丙's of 70.
         const int a = texts.indexOf("甲"), c = texts.indexOf("丙");
         QVERIFY(a >= 0 && c >= 0);

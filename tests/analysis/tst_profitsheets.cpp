@@ -388,17 +388,14 @@ private slots:
 
         // The print carries the master and every detail row, under the shop's name and the caption.
         IniFile(Usettings::iniPath()).writeString(u("Sys"), u("top1"), u("鑫源"));
-        ModalAnswerer answer;
+        PreviewReader answer;
         customers->PrintButton->click();
         QCOMPARE(answer.count(), 1);
         QVERIFY(Prompt::texts().isEmpty());
         QCOMPARE(fpreview().RMDBDataSet1.sourceCount(), 2);
         QCOMPARE(fpreview().RMDBDataSet2.sourceCount(), 2);
         QCOMPARE(fpreview().PurchaseMode + fpreview().SalesMode, 0);
-        QStringList printed;
-        for (int p = 0; p < fpreview().RMReport1.pageCount(); ++p)
-            for (const TextBox &b : fpreview().RMReport1.textBoxes(p))
-                printed << b.text;
+        const QStringList printed = answer.texts();
         QVERIFY(printed.contains(u("鑫源所有仓库9月客户利润")));
         QVERIFY(printed.contains(u("2015-09-12")));
 

@@ -151,7 +151,7 @@ private slots:
         const QVariantList ids = IdsOf(h.RMDBDataSet1);
         QCOMPARE(ids.size(), printed);
 
-        FillArrearsMemos(h.RMReport1, "ypck", "客户", "甲", ids);
+        FillArrearsMemos(h.RMReport1, "ypck", "客户", "甲", PrintedRows{ ids, {}, {} });
         QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("7.50"));
 
         h.SalesMode = 1;
@@ -206,6 +206,7 @@ private slots:
             s->BillDesignClick();
         }
         QVERIFY(h.DefaultBillNo.isEmpty());
+        QVERIFY(h.RMDBDataSet1.fields().isEmpty() && h.RMDBDataSet2.fields().isEmpty());
 
         // A report prints the rows in the order the list shows them.
         s->Grid->sortBy("合计", Qt::AscendingOrder);
@@ -220,6 +221,9 @@ private slots:
             s->ReportPrintClick();
         }
         QCOMPARE(order, QStringList({ "墨", "纸", "笔" }));
+        // Once the preview closes the host holds neither the list's rows nor the pages.
+        QVERIFY(fpreview().RMDBDataSet1.fields().isEmpty());
+        QCOMPARE(fpreview().RMReport1.pageCount(), 0);
 
         // A missing template is named, and nothing is printed with the one held before.
         QFile::remove(f.home->file("XSDJ.chm"));

@@ -214,7 +214,7 @@ void TstDesigner::billFromNothingSavedReloadedAndRendered()
     QCOMPARE(texts(back, 0), expected);
     QCOMPARE(box(back, QStringLiteral("Memo1")).rect, QRectF(5, 5, 100, 10));
     QCOMPARE(box(back, QStringLiteral("Memo3")).rect, QRectF(45, 20, 30, 8)); // under the 15 mm title
-    QCOMPARE(back.pages().at(0).size, QSizeF(210, 140));
+    QCOMPARE(back.pageSize(0), QSizeF(210, 140));
 
     // Preview from the designer prints with the caller's datasets; the window is answered at once.
     {
@@ -542,6 +542,7 @@ void TstDesigner::designButtonOfThePreview()
     QVERIFY(r.load(path));
     data.bind(r);
     ReportPreview preview(r);
+    QTRY_VERIFY(r.prepared());
     QCOMPARE(texts(r, 0), (QStringList{ "1001", "1002" }));
     preview.setDesignHandler(ReportDesigner::designHandler(r, {}, &preview));
 

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "TestSupport.h"
 #include "prompt/Prompt.h"
+#include "db/Db.h"
 #include "report/Code128.h"
 #include "report/Report.h"
 #include "report/ReportExpr.h"
@@ -101,6 +102,10 @@ private slots:
     void groupsAndStretchedBands();
     void pageBeginSeesNextRowAndPrintedOnlyOnPrint();
     void datasetFromQueryWithFilterAndMasterLink();
+    void streamedRowsPrintAsRowsInMemory();
+    void stretchedHeightsAreTheFontsOwn_data();
+    void stretchedHeightsAreTheFontsOwn();
+    void previewShowsItsFirstPageAndStopsWhenClosed();
     void templateRoundTripAndLoading();
     void exportsWriteFiles();
     void previewPagesExportsAndDesign();
@@ -228,7 +233,7 @@ void TstReport::preparationReportsProgressAndStops()
     const int pages = r.pageCount();
     QVERIFY(pages > 1);
 
-    // A stop halfway throws and keeps the pages prepared before.
+    // A stop halfway throws and gives back every page made so far.
     seen.clear();
     r.setProgressHandler([&seen](qint64 done, qint64) {
         seen << done;
@@ -236,19 +241,38 @@ void TstReport::preparationReportsProgressAndStops()
     });
     QVERIFY_THROWS_EXCEPTION(ReportCancelled, r.prepare());
     QCOMPARE(seen.last(), 1000);
-    QCOMPARE(r.pageCount(), pages);
+    QCOMPARE(r.pageCount(), 0);
+    QVERIFY(!r.prepared());
 
-    // A template that prints the page count is laid out twice; the progress runs once over both.
+    // A page count made of page variables alone is written when the page is read: one pass.
     ReportTemplate counted = r.reportTemplate();
-    counted.pages[0].bands[0].objects << memo(QStringLiteral("p"), QStringLiteral("共[TotalPages#]页"));
+    counted.pages[0].bands[0].objects << memo(QStringLiteral("p"), QStringLiteral("共[TotalPages#]页"), 30);
     r.setTemplate(counted);
     seen.clear();
+    QList<int> ready;
+    r.setPageReadyHandler([&ready](int page) { ready << page; });
     r.setProgressHandler([&seen](qint64 done, qint64 total) {
         seen << done;
-        return total == 6000;
+        return total == 3000;
     });
     r.prepare();
-    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500 }));
+    QCOMPARE(seen, (QList<qint64>{ 0, 500, 1000, 1500, 2000, 2500 }));
+    QCOMPARE(ready.size(), pages);
+    QCOMPARE(ready.last(), pages);
+    QVERIFY(r.prepared());
+    QCOMPARE(texts(r, 0).at(1), QStringLiteral("共%1页").arg(pages));
+    QCOMPARE(texts(r, pages - 1).at(1), QStringLiteral("共%1页").arg(pages));
+
+    // A count beside a field takes it from a first pass that finds the page breaks only.
+    counted.pages[0].bands[0].objects.last().text = QStringLiteral("[RMDBDataSet1.\"品名\"]/[TotalPages#]");
+    r.setTemplate(counted);
+    seen.clear();
+    ready.clear();
+    r.prepare();
+    QCOMPARE(seen.size(), 12);
+    QCOMPARE(ready.size(), pages);
+    QCOMPARE(texts(r, 0).at(1), QStringLiteral("货0/%1").arg(pages));
+    r.setPageReadyHandler({});
 }
 
 void TstReport::pagingRepeatsHeadersAndSumsPerPageAndReport()
@@ -455,6 +479,175 @@ void TstReport::datasetFromQueryWithFilterAndMasterLink()
     QSqlDatabase::removeDatabase(QStringLiteral("reportTest"));
 }
 
+void TstReport::streamedRowsPrintAsRowsInMemory()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("streamTest"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        Db::setDefaultConnectionName(QStringLiteral("streamTest"));
+        Db::exec(QStringLiteral("CREATE TABLE t (id INTEGER, 品名 TEXT, 合计 REAL)"));
+        {
+            Db::Transaction tx;
+            for (int i = 1; i <= 1200; ++i)
+                Db::exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), { i, QStringLiteral("货%1").arg(i), i * 0.25 });
+            tx.commit();
+        }
+        const QString sql = QStringLiteral("SELECT id, 品名, 合计 FROM t WHERE id > ? ORDER BY id DESC");
+        ReportDataSet streamed;
+        streamed.setQuery(sql, { 100 });
+        QCOMPARE(streamed.fields(), (QStringList{ "id", "品名", "合计" }));
+        QVERIFY(streamed.streamed());
+        QCOMPARE(streamed.sourceCount(), 0); // nothing read yet
+        Db::Query all(sql, { 100 });
+        all.exec();
+        ReportDataSet kept;
+        kept.fill(all.raw());
+        QCOMPARE(kept.sourceCount(), 1100);
+
+        // Rows read forward, then an earlier one, then past the last.
+        QCOMPARE(streamed.valueAt(500, QStringLiteral("id")).toInt(), 700);
+        QCOMPARE(streamed.valueAt(3, QStringLiteral("品名")).toString(), QStringLiteral("货1197"));
+        QVERIFY(!streamed.valueAt(1100, QStringLiteral("id")).isValid());
+        QCOMPARE(streamed.sourceCount(), 1100);
+
+        // The same report of both: per page, per report, with a filter, and the page count.
+        ReportBand footer = band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,
+                                 { memo(QStringLiteral("pf"), QStringLiteral("[Sum(RMDBDataSet1.\"合计\")] 第[Page#]/[TotalPages#]页"), 0, 0, 80) });
+        const ReportTemplate t = onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6,
+                                                { memo(QStringLiteral("v"), QStringLiteral("[Line#] [RMDBDataSet1.\"品名\"] [RMDBDataSet1.\"合计\"]")) }, Link1),
+                                           band(QStringLiteral("ReportSummary1"), ReportBand::ReportSummary, 6,
+                                                { memo(QStringLiteral("s"), QStringLiteral("[Sum(1)]条 [Sum(RMDBDataSet1.\"合计\")]")) }),
+                                           footer });
+        auto odd = [](const ReportDataSet::Row &row) { return row.value(QStringLiteral("id")).toInt() % 2 == 1; };
+        for (bool filtered : { false, true }) {
+            streamed.setFilter(filtered ? ReportDataSet::Filter(odd) : nullptr);
+            kept.setFilter(filtered ? ReportDataSet::Filter(odd) : nullptr);
+            Report a, b;
+            a.setTemplate(t);
+            b.setTemplate(t);
+            a.setDataSet(Link1, &streamed);
+            b.setDataSet(Link1, &kept);
+            QList<qint64> totals;
+            a.setProgressHandler([&totals](qint64, qint64 total) {
+                totals << total;
+                return true;
+            });
+            a.prepare();
+            b.prepare();
+            QVERIFY(a.pageCount() > 1);
+            QCOMPARE(a.pageCount(), b.pageCount());
+            for (int p = 0; p < a.pageCount(); ++p)
+                QCOMPARE(texts(a, p), texts(b, p));
+            QCOMPARE(totals.first(), qint64(-1)); // a statement's rows are counted as they come
+            const QStringList last = texts(a, a.pageCount() - 1);
+            QVERIFY2(last.contains(filtered ? QStringLiteral("550条 89375") : QStringLiteral("1100条 178887.5")), qPrintable(last.join('|')));
+        }
+
+        QVERIFY_THROWS_EXCEPTION(DbError, streamed.setQuery(QStringLiteral("SELECT nosuch FROM t"), {}));
+        Db::setDefaultConnectionName(QString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("streamTest"));
+}
+
+void TstReport::stretchedHeightsAreTheFontsOwn_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::newRow("narrow") << 15.0;
+    QTest::newRow("code") << 22.0;
+    QTest::newRow("name") << 27.0;
+    QTest::newRow("wide") << 60.0;
+}
+
+// Heights taken from known shapes of text (short ASCII, short Chinese, digits of one length) are
+// the heights the font gives each text.
+void TstReport::stretchedHeightsAreTheFontsOwn()
+{
+    QFETCH(double, width);
+    const QStringList samples{ QString(), QStringLiteral("12.50"), QStringLiteral("6900000004355"), QStringLiteral("6900000009640"),
+                               QStringLiteral("12345678901234567890123"), QStringLiteral("温州鑫源商行"), QStringLiteral("2.5平方"),
+                               QStringLiteral("一二三四五六七八九十一二三四五"), QStringLiteral("a sentence of words that wraps somewhere"),
+                               QStringLiteral("（全角）"), QStringLiteral("Ünïcödé"), QStringLiteral("中\n二行") };
+    ReportDataSet ds({ QStringLiteral("t") });
+    for (const QString &s : samples)
+        ds.appendRow({ s });
+    ReportObject m = memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"t\"]"), 0, 0, width, 3);
+    m.fontSize = 7.5;
+    ReportBand data = band(QStringLiteral("MasterData1"), ReportBand::MasterData, 3, { m }, Link1);
+    data.stretch = true;
+    Report r;
+    r.setTemplate(onePage({ data }, QSizeF(210, 2000)));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(r.pageCount(), 1);
+
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(10000);
+    device.setDotsPerMeterY(10000);
+    QFont font(m.fontFamily);
+    font.setPointSizeF(m.fontSize);
+    const QFontMetricsF fm(font, &device);
+    const QList<TextBox> boxes = r.textBoxes(0);
+    QCOMPARE(boxes.size(), samples.size());
+    for (int i = 0; i < samples.size(); ++i) {
+        const QRectF need = fm.boundingRect(QRectF(0, 0, (width - 1) * 10, 1e6), int(m.alignment) | Qt::TextWordWrap, samples.at(i));
+        QCOMPARE(boxes.at(i).text, samples.at(i));
+        QVERIFY2(qFuzzyCompare(boxes.at(i).rect.height(), qMax(3.0, need.height() / 10 + 0.6)), qPrintable(samples.at(i)));
+    }
+}
+
+void TstReport::previewShowsItsFirstPageAndStopsWhenClosed()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 60000; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1),
+                            band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,
+                                 { memo(QStringLiteral("p"), QStringLiteral("第[Page#]页 共[TotalPages#]页"), 0, 0, 60) }) }));
+    r.setDataSet(Link1, &ds);
+
+    // A whole report: the first page shows while the rest is laid out, and the count ends final.
+    {
+        ReportPreview preview(r);
+        int shownWith = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!shownWith && !preview.findChild<QLabel *>(QStringLiteral("PageView"))->pixmap().isNull())
+                shownWith = r.pageCount();
+        });
+        watch.start();
+        preview.show();
+        QTRY_VERIFY(r.prepared());
+        QVERIFY(shownWith >= 1 && shownWith < r.pageCount());
+        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("Label_page"))->text(), QStringLiteral("第 1 / %1 页").arg(r.pageCount()));
+        QCOMPARE(texts(r, 0).last(), QStringLiteral("第1页 共%1页").arg(r.pageCount()));
+    }
+
+    // Closed halfway: the work stops and its pages are given back.
+    r.releasePages();
+    ReportPreview preview(r);
+    int pagesAtClose = 0;
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (preview.preparing() && r.pageCount() > 0 && !pagesAtClose) {
+            pagesAtClose = r.pageCount();
+            QVERIFY(!preview.findChild<QPushButton *>(QStringLiteral("Button_print"))->isEnabled());
+            preview.reject();
+        }
+    });
+    closer.start();
+    preview.show();
+    QTRY_VERIFY(!preview.isVisible());
+    QVERIFY(pagesAtClose > 0);
+    QVERIFY(!preview.preparing());
+    QVERIFY(!r.prepared());
+    QCOMPARE(r.pageCount(), 0);
+}
+
 void TstReport::templateRoundTripAndLoading()
 {
     TestHome home;
@@ -611,7 +804,8 @@ void TstReport::previewPagesExportsAndDesign()
     r.setPageBeginHandler([&](int) { ++begun; });
 
     ReportPreview preview(r);
-    QCOMPARE(r.pageCount(), 3); // prepared on opening
+    QTRY_VERIFY(r.prepared()); // laid out once the window answers
+    QCOMPARE(r.pageCount(), 3);
     auto *label = preview.findChild<QLabel *>(QStringLiteral("Label_page"));
     QCOMPARE(label->text(), QStringLiteral("第 1 / 3 页"));
     preview.findChild<QPushButton *>(QStringLiteral("Button_next"))->click();

@@ -277,7 +277,7 @@ int countNamed(const Report &r, int page, const QString &name)
 // Darkest pixels of a rendered page: a page that drew nothing has none.
 int inkedPixels(const Report &r, int page)
 {
-    const QSizeF mm = r.pages().at(page).size;
+    const QSizeF mm = r.pageSize(page);
     QImage img(int(mm.width() * 4), int(mm.height() * 4), QImage::Format_RGB32);
     img.setDotsPerMeterX(4000);
     img.setDotsPerMeterY(4000);
@@ -675,7 +675,7 @@ QStringList dumpPages(const Report &r, const QStringList &todays)
     static const QRegularExpression clock(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
     QStringList out;
     for (int p = 0; p < r.pageCount(); ++p) {
-        const QSizeF size = r.pages().at(p).size;
+        const QSizeF size = r.pageSize(p);
         out << QStringLiteral("page %1 of %2, %3 x %4 mm").arg(p + 1).arg(r.pageCount()).arg(qRound(size.width())).arg(qRound(size.height()));
         for (const TextBox &b : r.textBoxes(p)) {
             QString text = b.text;

@@ -38,6 +38,36 @@ ModalAnswerer::~ModalAnswerer()
     delete m_timer;
 }
 
+#include "report/Report.h"
+#include "report/ReportPreview.h"
+
+PreviewReader::PreviewReader() : m_timer(new QTimer)
+{
+    m_timer->setInterval(20);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview || !preview->report().prepared())
+            return;
+        ++m_count;
+        m_texts.clear();
+        m_pages.clear();
+        for (int p = 0; p < preview->report().pageCount(); ++p) {
+            QStringList page;
+            for (const TextBox &b : preview->report().textBoxes(p))
+                page << b.text;
+            m_pages << page;
+            m_texts << page;
+        }
+        preview->done(0);
+    });
+    m_timer->start();
+}
+
+PreviewReader::~PreviewReader()
+{
+    delete m_timer;
+}
+
 #include <QFile>
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -37,6 +37,26 @@ private:
     int m_count = 0;
 };
 
+// While it lives, waits for each report preview to lay out its pages, keeps their texts and
+// closes it (the preview gives its pages back when it closes).
+class PreviewReader
+{
+public:
+    PreviewReader();
+    ~PreviewReader();
+    int count() const { return m_count; }
+    // The memo texts of every page of the last preview, page after page.
+    QStringList texts() const { return m_texts; }
+    QStringList pageTexts(int page) const { return m_pages.value(page); }
+    int pageCount() const { return int(m_pages.size()); }
+
+private:
+    QTimer *m_timer;
+    int m_count = 0;
+    QStringList m_texts;
+    QList<QStringList> m_pages;
+};
+
 // While it lives, the file or folder takes no writes: its write bits are cleared, and where that
 // does not stop this process (it runs as root) it is marked immutable. active() is false when
 // neither could be done here.

@@ -19,7 +19,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTime>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -44,28 +47,117 @@ int textFlags(const ReportObject &o)
     return int(o.alignment) | (o.wordWrap ? Qt::TextWordWrap : 0);
 }
 
-// Height in millimetres that the memo's text needs at its width.
-double textHeight(const ReportObject &o)
+// Measured at 254 dpi: ten pixels to the millimetre.
+const QImage &referenceDevice()
 {
-    // Measured at 254 dpi: ten pixels to the millimetre.
     static QImage reference = [] {
         QImage img(1, 1, QImage::Format_RGB32);
         img.setDotsPerMeterX(10000);
         img.setDotsPerMeterY(10000);
         return img;
     }();
-    // A report measures the same few fonts on every row: each font's metrics are made once.
-    static QHash<QString, QFontMetricsF> metrics;
-    const QString key = o.fontFamily + QLatin1Char('|') + QString::number(o.fontSize) + QLatin1Char('|')
-                        + QLatin1Char(o.bold ? 'b' : '-') + QLatin1Char(o.italic ? 'i' : '-') + QLatin1Char(o.underline ? 'u' : '-');
-    auto found = metrics.constFind(key);
-    if (found == metrics.cend())
-        found = metrics.insert(key, QFontMetricsF(memoFont(o), &reference));
-    const QFontMetricsF &fm = found.value();
+    return reference;
+}
+
+// Height in millimetres that the memo's text needs at its width.
+double measureText(const QFontMetricsF &fm, const ReportObject &o, const QString &text)
+{
     const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), textFlags(o), o.text);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), textFlags(o), text);
     return r.height() / 10 + 2 * InsetY;
 }
+
+// The heights of one memo's texts. A list prints the same few fonts and widths on every row and
+// most of its texts are short: a line of plain ASCII that plainly fits has the height of one line
+// of the font, and other texts are measured once each.
+class TextMeasure
+{
+public:
+    explicit TextMeasure(const ReportObject &o) : m_object(o), m_fm(memoFont(o), &referenceDevice())
+    {
+        for (int c = 0; c < 128; ++c)
+            m_advance[c] = c >= 0x20 && c < 0x7f ? m_fm.horizontalAdvance(QChar(c)) : -1;
+        // Kerning and rounding may add a little to the plain sum of advances.
+        m_room = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10) * 0.97 - 2;
+        // A line's height follows the fonts its characters come from: Latin, Chinese, or both.
+        m_oneLine[1] = measureText(m_fm, o, QStringLiteral("0"));
+        m_oneLine[2] = measureText(m_fm, o, QStringLiteral("中"));
+        m_oneLine[3] = measureText(m_fm, o, QStringLiteral("中0"));
+        for (char c = '1'; c <= '9'; ++c)
+            m_sameDigits = m_sameDigits && m_advance[int(c)] == m_advance[int('0')];
+    }
+
+    double height(const QString &text)
+    {
+        if (text.isEmpty()) {
+            if (m_empty < 0)
+                m_empty = measureText(m_fm, m_object, text);
+            return m_empty;
+        }
+        // Digits of one width lay out alike whatever they are: codes and numbers of one length
+        // are measured once.
+        if (m_sameDigits && text.size() < 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; })) {
+            double &h = m_digits[text.size()];
+            if (h <= 0)
+                h = measureText(m_fm, m_object, text);
+            return h;
+        }
+        if (text.size() < 200) {
+            double width = 0;
+            int kinds = 0;
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                double advance = -1;
+                if (u < 128) {
+                    advance = m_advance[u];
+                    kinds |= 1;
+                } else if (u >= CjkFirst && u <= CjkLast) {
+                    advance = cjkAdvance(u);
+                    kinds |= 2;
+                }
+                if (advance < 0) {
+                    kinds = 0;
+                    break;
+                }
+                width += advance;
+            }
+            if (kinds && width <= m_room)
+                return m_oneLine[kinds];
+        }
+        auto found = m_known.constFind(text);
+        if (found != m_known.cend())
+            return found.value();
+        if (m_known.size() > 20000)
+            m_known.clear();
+        const double h = measureText(m_fm, m_object, text);
+        m_known.insert(text, h);
+        return h;
+    }
+
+private:
+    static constexpr char16_t CjkFirst = 0x4e00, CjkLast = 0x9fff; // the common Chinese characters
+
+    double cjkAdvance(char16_t u)
+    {
+        if (m_cjk.isEmpty())
+            m_cjk.fill(-1, CjkLast - CjkFirst + 1);
+        float &a = m_cjk[u - CjkFirst];
+        if (a < 0)
+            a = float(m_fm.horizontalAdvance(QChar(u))) * 1.001f;
+        return a;
+    }
+
+    ReportObject m_object;
+    QFontMetricsF m_fm;
+    double m_advance[128];
+    QList<float> m_cjk;
+    double m_room;
+    double m_oneLine[4] = {};
+    double m_empty = -1;
+    bool m_sameDigits = true;
+    double m_digits[64] = {};
+    QHash<QString, double> m_known;
+};
 
 QString formatNumber(double v, const QString &pattern)
 {
@@ -93,8 +185,11 @@ QString cellText(const QVariant &v, const ReportObject &o)
         if (t == QMetaType::QDateTime)
             return v.toDateTime().toString(o.dateFormat);
         if (t == QMetaType::QString) {
-            // Dates are stored as text: yyyy-MM-dd, with or without the time.
+            // Dates are stored as text: yyyy-MM-dd, with or without the time. A stored day in the
+            // stored form is already its own text.
             const QString s = v.toString().trimmed();
+            if (s.size() == 10 && o.dateFormat == QLatin1String("yyyy-MM-dd") && QDate::fromString(s, Qt::ISODate).isValid())
+                return s;
             QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
             if (!dt.isValid())
                 dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -105,26 +200,114 @@ QString cellText(const QVariant &v, const ReportObject &o)
     return ReportExpr::toText(v);
 }
 
+// The memo's text as it shows: its expressions evaluated and formatted.
+QString expandText(const QString &text, const ReportObject &o, const std::function<QVariant(const QString &)> &eval)
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    for (const ReportExpr::Segment &s : ReportExpr::split(text))
+        out += s.expression ? cellText(eval(s.text), o) : s.text;
+    return out;
+}
+
+bool isSumCall(const ReportExpr::Node &n)
+{
+    return n.kind == ReportExpr::Node::Call && n.text.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an expression reads nothing but page and clock variables.
+bool variablesOnly(const ReportExpr::NodePtr &node)
+{
+    if (!node)
+        return true;
+    if (node->kind == ReportExpr::Node::Field || isSumCall(*node))
+        return false;
+    for (const ReportExpr::NodePtr &a : node->args)
+        if (!variablesOnly(a))
+            return false;
+    return true;
+}
+
+bool mentionsTotalPages(const QString &text)
+{
+    return text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive);
+}
+
+// The page variables of a memo whose text is made when its page is read.
+class PageVariables : public ReportExpr::Context
+{
+public:
+    PageVariables(int page, int total) : m_page(page), m_total(total) {}
+    QVariant field(const QString &, const QString &) override { return QVariant(); }
+    QVariant sum(const ReportExpr::NodePtr &, const QString &) override { return QVariant(); }
+    QVariant variable(const QString &name) override
+    {
+        const QString n = name.toLower();
+        if (n == QLatin1String("page#") || n == QLatin1String("page"))
+            return m_page;
+        if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
+            return m_total;
+        if (n == QLatin1String("date"))
+            return QDate::currentDate();
+        if (n == QLatin1String("time"))
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        return QVariant();
+    }
+
+private:
+    int m_page;
+    int m_total;
+};
+
+// A placed object as it is packed into a page's bytes: the object, its rectangle, and its text
+// (none when it is the object's own text, or made when read for a memo of page variables).
+// Only the top and height change from the template object's rectangle.
+struct PackedHead {
+    qint32 object;
+    qint32 length;
+    double top, height;
+};
+const qint32 OwnText = -1;
+const qint32 PageText = -2;
+
 class Engine : public ReportExpr::Context
 {
 public:
+    // TextsOnly makes the texts and nothing more; Breaks measures and breaks pages but keeps no
+    // object; Store keeps every page.
+    enum Mode { TextsOnly, Breaks, Store };
+
     Engine(ReportTemplate &t, const QMap<QString, ReportDataSet *> &sets, const std::function<void(int)> &pageBegin,
            const Report::Progress &progress)
         : m_t(t), m_sets(sets), m_pageBegin(pageBegin), m_progress(progress)
     {
     }
 
-    QList<PreparedPage> run(int totalPages)
+    // Lays out the pages into `pages`, which it fills as it goes; `ready` hears of each page complete.
+    void run(Mode mode, int totalPages, QList<PreparedPage> *pages, const std::function<void(int)> &ready = {})
     {
-        m_pages.clear();
+        m_mode = mode;
+        m_pages = pages;
+        m_ready = ready;
+        m_pageCount = 0;
         m_totalPages = totalPages;
         for (ReportPage &page : m_t.pages)
             runPage(page);
-        return m_pages;
     }
 
     // The template's objects that the pages place, as they stood when first placed.
     const QList<ReportObject> &objects() const { return m_objects; }
+    // Whether a memo showing the total pages needs the count before its page is laid out.
+    static bool needsCount(const ReportTemplate &t)
+    {
+        for (const ReportPage &p : t.pages)
+            for (const ReportBand &b : p.bands)
+                for (const ReportObject &o : b.objects)
+                    if (mentionsTotalPages(o.text) && !deferrable(b, o))
+                        return true;
+        return false;
+    }
 
     QVariant field(const QString &link, const QString &name) override
     {
@@ -132,11 +315,23 @@ public:
         return ds ? ds->value(name) : QVariant();
     }
 
+    // Each field of the template is looked up once: its dataset and column.
+    QVariant fieldOf(const ReportExpr::Node &n) override
+    {
+        auto found = m_fields.constFind(&n);
+        if (found == m_fields.cend()) {
+            ReportDataSet *ds = set(n.link);
+            found = m_fields.insert(&n, Resolved{ ds, ds ? ds->fieldIndex(n.text) : -1 });
+        }
+        const Resolved &r = found.value();
+        return r.set && r.column >= 0 ? r.set->value(r.column) : QVariant();
+    }
+
     QVariant variable(const QString &name) override
     {
         const QString n = name.toLower();
         if (n == QLatin1String("page#") || n == QLatin1String("page"))
-            return int(m_pages.size());
+            return m_pageCount;
         if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
             return m_totalPages;
         if (n == QLatin1String("line#") || n == QLatin1String("line"))
@@ -150,45 +345,71 @@ public:
 
     QVariant sum(const ReportExpr::NodePtr &expr, const QString &bandName) override
     {
-        const ReportBand *target = nullptr;
-        if (!bandName.isEmpty()) {
-            target = findBand(bandName);
-        } else {
-            const QStringList links = ReportExpr::links(expr);
-            for (const ReportBand &b : m_page->bands)
-                if (isData(b) && !target && (links.isEmpty() || links.contains(b.dataset, Qt::CaseInsensitive)))
-                    target = &b;
-        }
+        const ReportBand *target = sumTarget(expr, bandName);
         if (!target)
             return 0.0;
-        ReportDataSet *ds = set(target->dataset);
-        if (!ds)
+        const Total *total = nullptr;
+        for (const Total &t : m_totals)
+            if (t.expr == expr.get() && t.target == target)
+                total = &t;
+        if (!total)
             return 0.0;
-        const QHash<QString, QList<int>> *log = &m_reportLog;
         if (m_band && m_band->type == ReportBand::PageFooter)
-            log = &m_pageLog;
-        else if (m_band && m_band->type == ReportBand::GroupFooter)
-            log = &m_groupLog;
-        else if (m_band && m_band->type == ReportBand::DetailFooter)
-            log = &m_parentLog;
-        const int keep = ds->current();
-        double total = 0;
-        for (int row : log->value(target->name)) {
-            ds->setCurrent(row);
-            total += ReportExpr::toNumber(ReportExpr::evaluate(expr, *this));
-        }
-        ds->setCurrent(keep);
-        return total;
+            return total->page;
+        if (m_band && m_band->type == ReportBand::GroupFooter)
+            return total->group;
+        if (m_band && m_band->type == ReportBand::DetailFooter)
+            return total->parent;
+        return total->report;
     }
 
 private:
+    // A Sum of the template, added up as the rows of its band print: over the report, the page,
+    // the group and the master row.
+    // A memo's text taken apart once, with the measure of its font and width.
+    struct Piece {
+        bool expression;
+        QString text;
+        ReportExpr::NodePtr node;
+    };
+    struct Compiled {
+        QString source;
+        bool expressions = false;
+        bool deferred = false;
+        QList<Piece> pieces;
+        std::shared_ptr<TextMeasure> measure;
+    };
+    struct Resolved {
+        ReportDataSet *set;
+        int column;
+    };
+    // An object as a band places it.
+    struct Placed {
+        QRectF rect;
+        QString text;
+    };
+
+    struct Total {
+        const ReportExpr::Node *expr;
+        ReportExpr::NodePtr node;
+        const ReportBand *target;
+        double report = 0, page = 0, group = 0, parent = 0;
+    };
+
     ReportTemplate &m_t;
     const QMap<QString, ReportDataSet *> &m_sets;
     const std::function<void(int)> &m_pageBegin;
     const Report::Progress &m_progress;
-    QList<PreparedPage> m_pages;
+    Mode m_mode = Store;
+    QList<PreparedPage> *m_pages = nullptr;
+    std::function<void(int)> m_ready;
+    int m_pageCount = 0;
+    std::vector<char> m_pageBytes; // the page being laid out; its capacity serves every page
     QList<ReportObject> m_objects;
     QHash<const ReportObject *, int> m_objectIndex;
+    QHash<const ReportObject *, Compiled> m_compiled;
+    QHash<const ReportExpr::Node *, Resolved> m_fields;
+    QHash<QString, ReportDataSet *> m_linkSets;
     int m_totalPages = 0;
     ReportPage *m_page = nullptr;
     const ReportBand *m_band = nullptr;
@@ -197,9 +418,9 @@ private:
     bool m_pageHasBody = false;
     double m_y = 0;
     double m_bottom = 0;
-    ReportDataSet *m_main = nullptr;
     QList<const ReportBand *> m_repeat; // open headers that repeat on each page
-    QHash<QString, QList<int>> m_reportLog, m_pageLog, m_groupLog, m_parentLog;
+    QList<Total> m_totals;
+    QHash<const ReportBand *, QList<int>> m_totalsOf; // the totals each data band adds to
     QHash<QString, int> m_lines;
     QHash<QString, ReportExpr::NodePtr> m_parsed;
 
@@ -208,15 +429,40 @@ private:
         return b.type == ReportBand::MasterData || b.type == ReportBand::DetailData;
     }
 
-    ReportDataSet *set(const QString &link) const
+    // A memo of page variables whose height does not follow its text is made when its page is read.
+    static bool deferrable(const ReportBand &b, const ReportObject &o)
     {
-        return m_sets.value(link.toLower());
+        if (o.kind != ReportObject::Memo || (b.stretch && o.wordWrap))
+            return false;
+        for (const ReportExpr::Segment &s : ReportExpr::split(o.text))
+            if (s.expression && !variablesOnly(ReportExpr::parse(s.text)))
+                return false;
+        return true;
+    }
+
+    ReportDataSet *set(const QString &link)
+    {
+        auto found = m_linkSets.constFind(link);
+        if (found == m_linkSets.cend())
+            found = m_linkSets.insert(link, m_sets.value(link.toLower()));
+        return found.value();
     }
 
     const ReportBand *findBand(const QString &name) const
     {
         for (const ReportBand &b : m_page->bands)
             if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &b;
+        return nullptr;
+    }
+
+    const ReportBand *sumTarget(const ReportExpr::NodePtr &expr, const QString &bandName) const
+    {
+        if (!bandName.isEmpty())
+            return findBand(bandName);
+        const QStringList links = ReportExpr::links(expr);
+        for (const ReportBand &b : m_page->bands)
+            if (isData(b) && (links.isEmpty() || links.contains(b.dataset, Qt::CaseInsensitive)))
                 return &b;
         return nullptr;
     }
@@ -250,14 +496,58 @@ private:
         return ReportExpr::evaluate(parsed(expression), *this);
     }
 
-    QString expand(const QString &text, const ReportObject &o)
+    // The memo's text as it is now; a page-begin handler may have changed it since the last row.
+    Compiled &compiled(const ReportObject &o, const ReportBand &band)
     {
-        if (!text.contains(QLatin1Char('[')))
-            return text;
+        auto found = m_compiled.find(&o);
+        if (found != m_compiled.end()
+            && ((found->source.constData() == o.text.constData() && found->source.size() == o.text.size()) || found->source == o.text))
+            return found.value();
+        Compiled c;
+        c.source = o.text;
+        c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
+        c.expressions = o.text.contains(QLatin1Char('['));
+        if (c.expressions)
+            for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
+                c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
+        if (found != m_compiled.end())
+            c.measure = found->measure;
+        return m_compiled.insert(&o, c).value();
+    }
+
+    QString textOf(const Compiled &c, const ReportObject &o)
+    {
+        if (!c.expressions)
+            return o.text;
         QString out;
-        for (const ReportExpr::Segment &s : ReportExpr::split(text))
-            out += s.expression ? cellText(eval(s.text), o) : s.text;
+        for (const Piece &p : c.pieces)
+            out += p.expression ? cellText(ReportExpr::evaluate(p.node, *this), o) : p.text;
         return out;
+    }
+
+    // Finds the Sums of the page's memos, so that each adds up its rows as they print.
+    void findTotals(const ReportExpr::NodePtr &node)
+    {
+        if (!node)
+            return;
+        if (isSumCall(*node) && !node->args.isEmpty() && node->args.at(0)) {
+            QString bandName;
+            if (node->args.size() > 1 && node->args.at(1)
+                && (node->args.at(1)->kind == ReportExpr::Node::Variable || node->args.at(1)->kind == ReportExpr::Node::String))
+                bandName = node->args.at(1)->text;
+            const ReportExpr::NodePtr &expr = node->args.at(0);
+            if (const ReportBand *target = sumTarget(expr, bandName)) {
+                bool known = false;
+                for (const Total &t : m_totals)
+                    known = known || (t.expr == expr.get() && t.target == target);
+                if (!known) {
+                    m_totalsOf[target] << int(m_totals.size());
+                    m_totals << Total{ expr.get(), expr, target };
+                }
+            }
+        }
+        for (const ReportExpr::NodePtr &a : node->args)
+            findTotals(a);
     }
 
     void runPage(ReportPage &page)
@@ -266,16 +556,18 @@ private:
         m_band = nullptr;
         m_firstPage = true;
         m_repeat.clear();
-        m_reportLog.clear();
-        m_groupLog.clear();
-        m_parentLog.clear();
         m_lines.clear();
-        const QList<const ReportBand *> masters = bands(ReportBand::MasterData);
-        m_main = masters.isEmpty() ? nullptr : set(masters.first()->dataset);
-        if (m_main)
-            m_main->first();
+        m_totals.clear();
+        m_totalsOf.clear();
+        for (const ReportBand &b : page.bands)
+            for (const ReportObject &o : b.objects) {
+                if (o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode)
+                    continue;
+                for (const Piece &p : compiled(o, b).pieces)
+                    findTotals(p.node);
+            }
         startPage();
-        for (const ReportBand *master : masters)
+        for (const ReportBand *master : bands(ReportBand::MasterData))
             runMaster(*master);
         for (const ReportBand *b : bands(ReportBand::ReportSummary))
             printBand(*b);
@@ -285,19 +577,27 @@ private:
     void runMaster(const ReportBand &master)
     {
         ReportDataSet *ds = set(master.dataset);
-        QList<int> rows;
-        if (ds)
-            rows = ds->visibleRows();
-        else if (master.dataset.isEmpty())
-            rows << -1; // a band without data prints once
+        // Rows of a set in memory are counted for the progress; a statement's only as they come.
+        const qint64 total = ds ? (ds->streamed() ? -1 : qint64(ds->visibleRows().size())) : 1;
+        bool more = ds ? ds->first() : master.dataset.isEmpty(); // a band without data prints once
         const QList<const ReportBand *> groupHeaders = bands(ReportBand::GroupHeader);
         const QList<const ReportBand *> groupFooters = bands(ReportBand::GroupFooter);
         QString groupValue;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (m_progress && i % 500 == 0 && !m_progress(i, rows.size()))
+        qint64 i = 0;
+        int previous = -1;
+        for (; more; ++i) {
+            if (m_progress && i % 500 == 0 && !m_progress(i, total))
                 throw ReportCancelled();
-            if (ds)
-                ds->setCurrent(rows.at(i));
+            if (i > 0 && master.newPage) {
+                // The page ends with the row before; the next page begins with this one.
+                const int next = ds ? ds->current() : -1;
+                if (ds)
+                    ds->setCurrent(previous);
+                finishPage();
+                if (ds)
+                    ds->setCurrent(next);
+                startPage();
+            }
             for (const ReportBand *g : groupHeaders) {
                 m_band = g;
                 const QString value = ReportExpr::toText(eval(g->condition));
@@ -307,7 +607,8 @@ private:
                     for (const ReportBand *f : groupFooters)
                         printBand(*f);
                 m_repeat.removeAll(g);
-                m_groupLog.clear();
+                for (Total &t : m_totals)
+                    t.group = 0;
                 printBand(*g);
                 if (g->printOnEveryPage)
                     m_repeat << g;
@@ -315,14 +616,14 @@ private:
             }
             printBand(master, ds);
             runDetails(ds);
-            if (master.newPage && i + 1 < rows.size()) {
-                finishPage();
-                if (ds)
-                    ds->setCurrent(rows.at(i + 1));
-                startPage();
-            }
+            if (!ds)
+                break;
+            previous = ds->current();
+            more = ds->next();
         }
-        if (!rows.isEmpty() && !groupHeaders.isEmpty())
+        if (ds && previous >= 0)
+            ds->setCurrent(previous); // the footers see the last row, as they did while it printed
+        if (i > 0 && !groupHeaders.isEmpty())
             for (const ReportBand *f : groupFooters)
                 printBand(*f);
         m_repeat.clear();
@@ -345,7 +646,8 @@ private:
                         linked << r;
                 rows = linked;
             }
-            m_parentLog.clear();
+            for (Total &t : m_totals)
+                t.parent = 0;
             m_lines.remove(detail->name);
             const int keep = ds->current();
             const QList<const ReportBand *> headers = bands(ReportBand::DetailHeader);
@@ -377,14 +679,16 @@ private:
     void startPage()
     {
         const QSizeF size = m_page->size();
-        m_pages << PreparedPage{ size, {} };
-        m_pageLog.clear();
+        ++m_pageCount;
+        m_pageBytes.clear();
+        for (Total &t : m_totals)
+            t.page = 0;
         m_y = m_page->margins.top();
         m_bottom = size.height() - m_page->margins.bottom() - footerHeight();
         m_pageHasBody = false;
         m_inPageStart = true;
         if (m_pageBegin)
-            m_pageBegin(int(m_pages.size()));
+            m_pageBegin(m_pageCount);
         if (m_firstPage)
             for (const ReportBand *b : bands(ReportBand::ReportTitle))
                 printBand(*b);
@@ -406,30 +710,45 @@ private:
         for (const ReportBand *b : bands(ReportBand::PageFooter))
             printBand(*b);
         m_inPageStart = false;
+        if (m_mode == TextsOnly)
+            return;
+        if (m_pages)
+            *m_pages << PreparedPage{ m_page->size(), m_page->margins.left(),
+                                      m_mode == Store ? QByteArray(m_pageBytes.data(), qsizetype(m_pageBytes.size())) : QByteArray() };
+        m_pageBytes.clear();
+        if (m_ready)
+            m_ready(m_pageCount);
     }
 
     // The band's objects with texts evaluated, placed at the band's top; returns the band's height.
-    double layout(const ReportBand &band, QList<ReportObject> *out)
+    double layout(const ReportBand &band, QVarLengthArray<Placed, 32> *out)
     {
         m_band = &band;
         out->clear();
         double height = band.height;
         for (const ReportObject &o : band.objects) {
-            ReportObject placed = o;
-            if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode)
-                placed.text = expand(o.text, o);
-            if (band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
-                const double need = textHeight(placed);
-                if (need > placed.rect.height())
-                    placed.rect.setHeight(need);
-                height = qMax(height, placed.rect.bottom());
+            Placed placed{ o.rect, QString() };
+            if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) {
+                Compiled &c = compiled(o, band);
+                if (!c.deferred)
+                    placed.text = textOf(c, o);
+                if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
+                    if (!c.measure)
+                        c.measure = std::make_shared<TextMeasure>(o);
+                    const double need = c.measure->height(placed.text);
+                    if (need > placed.rect.height())
+                        placed.rect.setHeight(need);
+                    height = qMax(height, placed.rect.bottom());
+                }
+            } else {
+                placed.text = o.text;
             }
             out->append(placed);
         }
         if (height > band.height)
             // Objects that reached the band's foot grow with it, so framed cells stay joined.
             for (int i = 0; i < out->size(); ++i)
-                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && (*out)[i].kind != ReportObject::Line)
+                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && band.objects.at(i).kind != ReportObject::Line)
                     (*out)[i].rect.setBottom(height);
         return height;
     }
@@ -437,36 +756,59 @@ private:
     void printBand(const ReportBand &band, ReportDataSet *ds = nullptr)
     {
         const bool data = ds && isData(band);
+        // The row's part of each Sum over this band: added to the report, group and master row
+        // now, to the page it lands on below.
+        QVarLengthArray<double, 8> parts;
         if (data) {
             m_lines[band.name] += 1;
-            m_reportLog[band.name] << ds->current();
-            m_groupLog[band.name] << ds->current();
-            m_parentLog[band.name] << ds->current();
+            const auto totals = m_totalsOf.constFind(&band);
+            if (totals != m_totalsOf.cend())
+                for (int t : totals.value()) {
+                    Total &total = m_totals[t];
+                    const double v = ReportExpr::toNumber(ReportExpr::evaluate(total.node, *this));
+                    total.report += v;
+                    total.group += v;
+                    total.parent += v;
+                    parts << v;
+                }
         }
-        QList<ReportObject> objects;
+        QVarLengthArray<Placed, 32> objects;
         double height = layout(band, &objects);
-        if (!m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
+        if (m_mode != TextsOnly && !m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
             finishPage();
             startPage();
             height = layout(band, &objects);
         }
-        if (data)
-            m_pageLog[band.name] << ds->current();
-        const double left = m_page->margins.left();
-        PreparedPage &page = m_pages.last();
-        for (int i = 0; i < objects.size(); ++i) {
-            const ReportObject *source = &band.objects.at(i);
-            auto known = m_objectIndex.constFind(source);
-            if (known == m_objectIndex.cend()) {
-                known = m_objectIndex.insert(source, int(m_objects.size()));
-                m_objects << *source;
+        if (!parts.isEmpty()) {
+            const QList<int> &totals = m_totalsOf[&band];
+            for (int i = 0; i < parts.size(); ++i)
+                m_totals[totals.at(i)].page += parts.at(i);
+        }
+        if (m_mode == Store) {
+            for (int i = 0; i < objects.size(); ++i) {
+                const ReportObject *source = &band.objects.at(i);
+                auto known = m_objectIndex.constFind(source);
+                if (known == m_objectIndex.cend()) {
+                    known = m_objectIndex.insert(source, int(m_objects.size()));
+                    m_objects << *source;
+                }
+                const Placed &placed = objects.at(i);
+                PackedHead head{ *known, 0, placed.rect.y() + m_y, placed.rect.height() };
+                const bool own = placed.text == m_objects.at(*known).text;
+                const auto c = m_compiled.constFind(source);
+                head.length = c != m_compiled.cend() && c->deferred ? PageText : own ? OwnText : qint32(placed.text.size());
+                const char *bytes = reinterpret_cast<const char *>(&head);
+                m_pageBytes.insert(m_pageBytes.end(), bytes, bytes + sizeof head);
+                if (head.length > 0) {
+                    const char *text = reinterpret_cast<const char *>(placed.text.constData());
+                    m_pageBytes.insert(m_pageBytes.end(), text, text + head.length * sizeof(QChar));
+                }
             }
-            page.placed << PreparedPage::Placed{ *known, objects.at(i).rect.translated(left, m_y), objects.at(i).text };
         }
         m_y += height;
         if (!m_inPageStart)
             m_pageHasBody = true;
-        if (band.newPage && !isData(band) && band.type != ReportBand::PageFooter && !m_inPageStart) {
+        if (m_mode != TextsOnly && band.newPage && !isData(band) && band.type != ReportBand::PageFooter && !m_inPageStart) {
             finishPage();
             startPage();
         }
@@ -479,16 +821,6 @@ QPageLayout paperLayout(const QSizeF &size)
     if (size.width() > size.height())
         return QPageLayout(QPageSize(size.transposed(), QPageSize::Millimeter), QPageLayout::Landscape, QMarginsF());
     return QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
-}
-
-bool showsTotalPages(const ReportTemplate &t)
-{
-    for (const ReportPage &p : t.pages)
-        for (const ReportBand &b : p.bands)
-            for (const ReportObject &o : b.objects)
-                if (o.text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive))
-                    return true;
-    return false;
 }
 
 void drawBarcode(QPainter &p, const QRectF &r, const QString &data, const QFont &font)
@@ -524,7 +856,7 @@ bool Report::load(const QString &path)
         return false;
     m_template = ReportTemplate::load(path);
     m_path = path;
-    m_pages.clear();
+    releasePages();
     return true;
 }
 
@@ -592,26 +924,49 @@ void Report::setPageLayout(const QPageLayout &layout)
     if (m_template.pages.isEmpty())
         m_template.pages << ReportPage();
     m_template.pages.first().setLayout(layout);
-    m_pages.clear();
+    releasePages();
 }
 
 void Report::prepare()
 {
-    // A template that shows the total pages is laid out twice; the progress runs once over both.
-    const bool twice = showsTotalPages(m_template);
-    int pass = 0;
-    Progress progress;
-    if (m_progress)
-        progress = [this, &pass, twice](qint64 done, qint64 total) {
-            return twice ? m_progress(pass * total + done, 2 * total) : m_progress(done, total);
-        };
-    Engine engine(m_template, m_sets, m_pageBegin, progress);
-    m_pages = engine.run(0);
-    if (twice) {
-        pass = 1;
-        m_pages = engine.run(int(m_pages.size()));
+    releasePages();
+    try {
+        Engine engine(m_template, m_sets, m_pageBegin, m_progress);
+        // A count that decides the layout comes from a first pass that finds the page breaks only.
+        int total = 0;
+        if (Engine::needsCount(m_template)) {
+            QList<PreparedPage> counted;
+            engine.run(Engine::Breaks, 0, &counted);
+            total = int(counted.size());
+        }
+        engine.run(Engine::Store, total, &m_pages, [this, &engine](int pages) {
+            // The objects of the pages so far, so that a page is drawn as soon as it is complete.
+            if (m_objects.size() != engine.objects().size())
+                m_objects = engine.objects();
+            if (m_pageReady)
+                m_pageReady(pages);
+        });
+        m_objects = engine.objects();
+    } catch (...) {
+        releasePages();
+        throw;
     }
-    m_objects = engine.objects();
+    m_complete = true;
+}
+
+void Report::makeTexts()
+{
+    Engine engine(m_template, m_sets, m_pageBegin, m_progress);
+    engine.run(Engine::TextsOnly, 0, nullptr);
+}
+
+void Report::releasePages()
+{
+    m_pages.clear();
+    m_pages.squeeze();
+    m_objects.clear();
+    m_objects.squeeze();
+    m_complete = false;
 }
 
 QList<ReportObject> Report::pageObjects(int page) const
@@ -619,11 +974,23 @@ QList<ReportObject> Report::pageObjects(int page) const
     QList<ReportObject> out;
     if (page < 0 || page >= m_pages.size())
         return out;
-    out.reserve(m_pages.at(page).placed.size());
-    for (const PreparedPage::Placed &p : m_pages.at(page).placed) {
-        ReportObject o = m_objects.at(p.object);
-        o.rect = p.rect;
-        o.text = p.text;
+    const PreparedPage &p = m_pages.at(page);
+    const char *at = p.placed.constData();
+    const char *end = at + p.placed.size();
+    while (at + sizeof(PackedHead) <= end) {
+        PackedHead head;
+        std::memcpy(&head, at, sizeof head);
+        at += sizeof head;
+        ReportObject o = m_objects.at(head.object);
+        o.rect = QRectF(o.rect.x() + p.left, head.top, o.rect.width(), head.height);
+        if (head.length >= 0) {
+            o.text = QString(reinterpret_cast<const QChar *>(at), head.length);
+            at += head.length * qsizetype(sizeof(QChar));
+        } else if (head.length == PageText) {
+            // Page variables: the count is final once every page is laid out.
+            PageVariables vars(page + 1, int(m_pages.size()));
+            o.text = expandText(o.text, o, [&vars](const QString &e) { return ReportExpr::evaluate(ReportExpr::parse(e), vars); });
+        }
         out << o;
     }
     return out;
@@ -701,7 +1068,9 @@ void Report::renderPage(QPainter &p, int page) const
 
 bool Report::print(QPrinter &printer)
 {
-    prepare();
+    // The pages in the preview are the pages printed.
+    if (!m_complete)
+        prepare();
     printer.setFullPage(true);
     QPainter painter;
     for (int i = 0; i < m_pages.size(); ++i) {
@@ -796,8 +1165,8 @@ void Report::exportXlsx(const QString &path) const
         QList<int> lefts;
         QHash<int, double> rights;
         for (int i = first; i < last; ++i)
-            for (const PreparedPage::Placed &placed : m_pages.at(i).placed)
-                if (m_objects.at(placed.object).kind == ReportObject::Memo) {
+            for (const ReportObject &placed : pageObjects(i))
+                if (placed.kind == ReportObject::Memo) {
                     const int x = int(std::lround(placed.rect.left()));
                     if (!lefts.contains(x))
                         lefts << x;

@@ -17,18 +17,13 @@
 class QPainter;
 class QPrinter;
 
-// A prepared page: the template's objects placed in page millimetres with their texts evaluated.
-// A placed object keeps only what differs from its template object, as a report of many thousand
-// rows holds millions of them.
+// A prepared page: the template's objects placed in page millimetres with their texts evaluated,
+// packed into one block of bytes, as a report of many thousand rows places millions of them.
 struct PreparedPage
 {
-    struct Placed {
-        int object;       // in the report's prepared objects
-        QRectF rect;
-        QString text;
-    };
     QSizeF size;
-    QList<Placed> placed;
+    double left = 0;   // the page's left margin, where the template's objects start
+    QByteArray placed; // read through Report::pageObjects
 };
 
 // A memo as it came out on a page, for comparing pages as text.
@@ -62,7 +57,7 @@ public:
     QString fileName() const { return m_path; }
     ReportTemplate &reportTemplate() { return m_template; }
     const ReportTemplate &reportTemplate() const { return m_template; }
-    void setTemplate(const ReportTemplate &t) { m_template = t; m_pages.clear(); }
+    void setTemplate(const ReportTemplate &t) { m_template = t; releasePages(); }
 
     // Binds a dataset to a link name ("RMDBDataSet1"); the set is not owned, null unbinds.
     void setDataSet(const QString &link, ReportDataSet *set);
@@ -77,10 +72,14 @@ public:
     // main dataset's current row is then the next row to print. Memo texts set here show on that page.
     void setPageBeginHandler(std::function<void(int page)> handler) { m_pageBegin = std::move(handler); }
     // Runs every few hundred rows while pages are prepared, with the rows done and the rows of the
-    // pass; false stops the preparation, which then throws ReportCancelled.
+    // pass (-1 while a statement's rows are still being read); false stops the preparation, which
+    // then gives back the pages made so far and throws ReportCancelled.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
     void setProgressHandler(Progress handler) { m_progress = std::move(handler); }
     const Progress &progressHandler() const { return m_progress; }
+    // Runs each time a page is complete while pages are prepared, with the pages complete so far;
+    // they can be read and drawn at once.
+    void setPageReadyHandler(std::function<void(int pages)> handler) { m_pageReady = std::move(handler); }
     // Runs once after the pages went to a printer (not after preview or export).
     void setPrintedHandler(std::function<void()> handler) { m_printed = std::move(handler); }
 
@@ -88,10 +87,19 @@ public:
     QPageLayout pageLayout() const;
     void setPageLayout(const QPageLayout &layout);
 
-    // Lays out the pages; a second pass runs when a memo shows the total pages.
+    // Lays out the pages in one pass over the rows. A memo that shows the total pages from page
+    // variables alone takes its text when the page is read; any other needs a first pass that
+    // finds the page breaks only.
     void prepare();
-    const QList<PreparedPage> &pages() const { return m_pages; }
+    // True once prepare() laid out every page: the page count is final.
+    bool prepared() const { return m_complete; }
+    // Makes every band's texts over all rows without measuring, placing or keeping anything: the
+    // least work that any preparation of the report does.
+    void makeTexts();
+    // Forgets the prepared pages and gives back their memory.
+    void releasePages();
     int pageCount() const { return int(m_pages.size()); }
+    QSizeF pageSize(int page) const { return page >= 0 && page < m_pages.size() ? m_pages.at(page).size : QSizeF(); }
     // The memos of a prepared page in drawing order.
     QList<TextBox> textBoxes(int page) const;
     // The objects of a prepared page as they came out, in drawing order.
@@ -112,7 +120,9 @@ private:
     QMap<QString, ReportDataSet *> m_sets; // by lower-case link name
     std::function<void(int)> m_pageBegin;
     std::function<void()> m_printed;
+    std::function<void(int)> m_pageReady;
     Progress m_progress;
     QList<PreparedPage> m_pages;
+    bool m_complete = false;
     QList<ReportObject> m_objects; // the template's objects as the pages were prepared
 };

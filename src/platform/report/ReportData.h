@@ -1,12 +1,15 @@
-// Rows that a report prints: an in-memory dataset with a current row, a C++ filter and an
-// optional master link, addressed by templates through its link name ("RMDBDataSet1", ...).
+// Rows that a report prints: an in-memory dataset, or the rows of a statement read as they print,
+// with a current row, a C++ filter and an optional master link, addressed by templates through
+// its link name ("RMDBDataSet1", ...).
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 
@@ -21,18 +24,27 @@ public:
     };
     using Filter = std::function<bool(const Row &)>;
 
-    ReportDataSet() = default;
-    explicit ReportDataSet(const QStringList &fields) : m_fields(fields) {}
+    ReportDataSet();
+    explicit ReportDataSet(const QStringList &fields);
+    ~ReportDataSet();
+    ReportDataSet(ReportDataSet &&) noexcept;
+    ReportDataSet &operator=(ReportDataSet &&) noexcept;
 
     // Replaces fields and rows with the whole result of the query (it is read from the start).
     void fill(QSqlQuery &query);
+    // Takes its fields from the statement and reads its rows only as they are asked for, from the
+    // statement run again when an earlier row is wanted: a long list prints without a copy of it.
+    // Throws DbError when the statement fails.
+    void setQuery(const QString &sql, const QVariantList &values);
+    bool streamed() const { return bool(m_stream); }
     void setFields(const QStringList &fields);
     void appendRow(const QVariantList &values);
     void clear();
 
     QStringList fields() const { return m_fields; }
     int fieldIndex(const QString &field) const; // -1 when there is none (names compare without case)
-    int sourceCount() const { return int(m_rows.size()); }
+    // Rows held in memory; a streamed set tells its count only once every row was read.
+    int sourceCount() const;
     QVariant valueAt(int sourceRow, const QString &field) const; // invalid for a missing field or row
     void setValueAt(int sourceRow, const QString &field, const QVariant &value);
 
@@ -55,14 +67,22 @@ public:
     int current() const { return m_current; }
     void setCurrent(int sourceRow) { m_current = sourceRow; }
     bool first(); // first visible row; false when there is none
+    bool next();  // the visible row after the current one; false (and no current row) past the last
     QVariant value(const QString &field) const { return valueAt(m_current, field); }
+    QVariant value(int column) const;
 
 private:
+    struct Stream;
+    bool passes(int sourceRow) const;
+    const QVariantList *row(int sourceRow) const;
+
     QStringList m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case name to column
     QList<QVariantList> m_rows;
     Filter m_filter;
     const ReportDataSet *m_master = nullptr;
     QString m_masterField;
     QString m_detailField;
     int m_current = -1;
+    std::unique_ptr<Stream> m_stream;
 };

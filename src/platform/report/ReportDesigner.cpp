@@ -1515,7 +1515,7 @@ bool ReportDesigner::save()
 
 void ReportDesigner::preview()
 {
-    m_report.prepare();
+    m_report.releasePages();
     ReportPreview preview(m_report, this);
     preview.exec();
     // Page setup in the preview changes the first page's paper.

@@ -306,7 +306,7 @@ QVariant evaluate(const NodePtr &node, Context &context)
     case Node::String:
         return n.text;
     case Node::Field:
-        return context.field(n.link, n.text);
+        return context.fieldOf(n);
     case Node::Variable:
         return context.variable(n.text);
     case Node::Negate:

@@ -20,6 +20,8 @@ public:
     virtual ~Context() = default;
     // RMDBDataSet1."字段": the field of the link's current row.
     virtual QVariant field(const QString &link, const QString &field) = 0;
+    // The same for a field node; a context that reads many rows may keep what the node names.
+    virtual QVariant fieldOf(const Node &node);
     // Sum(expr) (band empty) or Sum(expr, BandName).
     virtual QVariant sum(const NodePtr &expr, const QString &band) = 0;
     // A bare name: Page#, TotalPages#, Line#, Date, Time, ...
@@ -35,6 +37,11 @@ struct Node
     QString link;  // link name of a field reference
     QList<NodePtr> args;
 };
+
+inline QVariant Context::fieldOf(const Node &node)
+{
+    return field(node.link, node.text);
+}
 
 // The error of an expression too long or too deeply nested to take apart.
 inline const QString TooComplex = QStringLiteral("模板太复杂");

@@ -19,12 +19,12 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -102,16 +102,83 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(m_zoomBox->currentData().toDouble()); });
 
-    if (m_report.pages().isEmpty())
-        m_report.prepare();
+    m_needAllPages = { printButton, setupButton, pdfButton, xlsxButton, designButton };
+    if (!m_report.prepared())
+        QTimer::singleShot(0, this, [this] { prepareReport(); });
     // Wide enough for a page at its own size where the screen allows, so a landscape report
     // opens whole instead of cut at its right edge.
-    if (!m_report.pages().isEmpty() && screen()) {
-        const int page = int(m_report.pages().first().size.width() / 25.4 * 96);
+    if (!m_report.reportTemplate().pages.isEmpty() && screen()) {
+        const int page = int(m_report.reportTemplate().pages.first().size().width() / 25.4 * 96);
         const int room = screen()->availableGeometry().width() - 40;
         resize(qMin(qMax(width(), page + 80), room), height());
     }
     refresh();
+}
+
+void ReportPreview::prepareReport()
+{
+    if (m_preparing)
+        return;
+    m_preparing = true;
+    m_stop = false;
+    for (QWidget *w : m_needAllPages)
+        w->setEnabled(false);
+    const Report::Progress before = m_report.progressHandler();
+    QElapsedTimer sinceEvents, sinceDrawn;
+    sinceEvents.start();
+    sinceDrawn.start();
+    // The window answers between rows: the clerk turns pages and reads while the rest is laid out.
+    auto answer = [&] {
+        if (sinceEvents.elapsed() >= 30) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+    };
+    m_report.setProgressHandler([&](qint64, qint64) {
+        answer();
+        return !m_stop;
+    });
+    m_report.setPageReadyHandler([&](int pages) {
+        // The page in view is drawn as soon as it is complete; the count grows meanwhile.
+        if (pages == m_page + 1 || sinceDrawn.elapsed() >= 400) {
+            render();
+            sinceDrawn.restart();
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        } else if (sinceEvents.elapsed() >= 30) {
+            showCount();
+            answer();
+        }
+    });
+    Guard::run([this] {
+        try {
+            m_report.prepare();
+        } catch (const ReportCancelled &) {
+            // Closed or stopped: the pages made so far are given back.
+        }
+    });
+    m_report.setPageReadyHandler({});
+    m_report.setProgressHandler(before);
+    m_preparing = false;
+    for (QWidget *w : m_needAllPages)
+        w->setEnabled(true);
+    if (m_closeWanted) {
+        QDialog::done(m_closeResult);
+        return;
+    }
+    refresh();
+}
+
+void ReportPreview::done(int result)
+{
+    if (m_preparing) {
+        // The work stops at its next row and the window closes then.
+        m_stop = true;
+        m_closeWanted = true;
+        m_closeResult = result;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void ReportPreview::setDesignHandler(std::function<void()> handler)
@@ -142,15 +209,23 @@ void ReportPreview::refresh()
     showPage(m_page);
 }
 
+void ReportPreview::showCount()
+{
+    const int count = m_report.pageCount();
+    // While pages are being laid out the count is still growing.
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(count ? m_page + 1 : 0).arg(count)
+                         + (m_preparing ? QStringLiteral(" …") : QString()));
+}
+
 void ReportPreview::render()
 {
     const int count = m_report.pageCount();
-    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(count ? m_page + 1 : 0).arg(count));
+    showCount();
     if (count == 0) {
         m_view->setPixmap(QPixmap());
         return;
     }
-    const QSizeF mm = m_report.pages().at(m_page).size;
+    const QSizeF mm = m_report.pageSize(m_page);
     double zoom = m_zoom;
     if (zoom <= 0) // page width
         zoom = qMax(0.1, (m_scroll->viewport()->width() - 20) / (mm.width() / 25.4 * 96));
@@ -191,8 +266,7 @@ void ReportPreview::pageSetup()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_report.setPageLayout(printer.pageLayout());
-    m_report.prepare();
-    refresh();
+    prepareReport();
 }
 
 void ReportPreview::exportPdf()
@@ -220,35 +294,6 @@ void ReportPreview::design()
     if (!m_design)
         return;
     m_design();
-    m_report.prepare();
-    refresh();
-}
-
-ReportProgressNotice::ReportProgressNotice(Report &report, QWidget *parent) : m_report(report)
-{
-    auto clock = std::make_shared<QElapsedTimer>();
-    m_report.setProgressHandler([this, clock, parent](qint64 done, qint64 total) {
-        if (done == 0)
-            clock->start();
-        // A small report is ready before a notice would be read.
-        if (!m_dialog && clock->isValid() && clock->elapsed() > 400) {
-            m_dialog = new QProgressDialog(QStringLiteral("正在准备报表，请稍候……"), QStringLiteral("取消"), 0, 100, parent);
-            m_dialog->setWindowTitle(QStringLiteral("提示"));
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->setMinimumDuration(0);
-            m_dialog->setAutoReset(false);
-            m_dialog->setAutoClose(false);
-        }
-        if (!m_dialog)
-            return true;
-        m_dialog->setValue(total > 0 ? int(done * 100 / total) : 0);
-        QCoreApplication::processEvents();
-        return !m_dialog->wasCanceled();
-    });
-}
-
-ReportProgressNotice::~ReportProgressNotice()
-{
-    m_report.setProgressHandler({});
-    delete m_dialog;
+    m_report.releasePages();
+    prepareReport();
 }

@@ -14,8 +14,14 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    // Prepares the report when it holds no pages. The report must outlive the window.
+    // Lays out the report's pages, when it holds none, once the window shows: each page shows as
+    // soon as it is complete, and closing the window stops the work. The report must outlive the window.
     explicit ReportPreview(Report &report, QWidget *parent = nullptr);
+
+    // Lays out every page now, with the window answering meanwhile; closing it stops the work.
+    void prepareReport();
+    bool preparing() const { return m_preparing; }
+    Report &report() const { return m_report; }
 
     // Runs on "设计"; the button is hidden while none is set. The pages are prepared again afterwards.
     void setDesignHandler(std::function<void()> handler);
@@ -33,11 +39,18 @@ public:
     void exportPdf();
     void exportXlsx();
     void design();
+    void done(int result) override;
 
 private:
     void refresh();
     void render();
+    void showCount();
 
+    QList<QWidget *> m_needAllPages; // print, page setup, export and design wait for every page
+    bool m_preparing = false;
+    bool m_stop = false;
+    bool m_closeWanted = false;
+    int m_closeResult = 0;
     Report &m_report;
     int m_page = 0;
     double m_zoom = 1.0;
@@ -47,21 +60,4 @@ private:
     QLabel *m_pageLabel;
     QComboBox *m_zoomBox;
     QWidget *m_designButton;
-};
-
-class QProgressDialog;
-
-// While it lives, preparing the report's pages shows a notice with the rows done and a 取消
-// button once the work takes more than a moment; 取消 stops it (ReportCancelled is thrown).
-class ReportProgressNotice
-{
-public:
-    ReportProgressNotice(Report &report, QWidget *parent);
-    ~ReportProgressNotice();
-    ReportProgressNotice(const ReportProgressNotice &) = delete;
-    ReportProgressNotice &operator=(const ReportProgressNotice &) = delete;
-
-private:
-    Report &m_report;
-    QProgressDialog *m_dialog = nullptr;
 };

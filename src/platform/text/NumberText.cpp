@@ -12,6 +12,9 @@ QString format(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
+    // Whole numbers, the most of any list, without the slower shortest-digits search.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     if (!text.contains(QLatin1Char('e')))
         return text;
