@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -481,6 +482,10 @@ void TstGridPrinter::previewShowsPagesAndExports()
     QCOMPARE(pdfPageCount(m_home->file(QStringLiteral("preview.pdf"))), preview.pageCount());
     QCOMPARE(Prompt::records().size(), 1);
     QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::SaveFile);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    QCOMPARE(Prompt::records()[0].detail, documents);
 
     preview.findChild<QPushButton *>(QStringLiteral("Button_close"))->click();
     QVERIFY(!preview.isVisible());
