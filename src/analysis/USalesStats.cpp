@@ -136,7 +136,9 @@ SqlPiece ShareSalesStatement(ShareBy by, const QString &year, const QString &mon
 QString ShareChartTitle(ShareBy by, const QString &year, const QString &month, const QString &warehouse)
 {
     const QString tail = by == ShareBy::Staff ? QStringLiteral("各员工销售成绩统计") : QStringLiteral("客户销售统计");
+    // 所有年 and 所有月份 already end in their unit.
+    const QString yearText = year == AllYearsText ? year : year + QStringLiteral("年");
     if (month == AllMonthsText)
-        return year + QStringLiteral("年") + month + warehouse + tail;
-    return year + QStringLiteral("年") + month + QStringLiteral("月") + warehouse + tail;
+        return yearText + month + warehouse + tail;
+    return yearText + month + QStringLiteral("月") + warehouse + tail;
 }
