@@ -6,6 +6,8 @@
 #include "prompt/Prompt.h"
 #include "system/System.h"
 
+#include <QByteArrayView>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 
@@ -16,6 +18,15 @@ QString ContainsPattern(const QString &text)
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString PartySpelling(const QString &column) { return QStringLiteral("min(%1 COLLATE BINARY)").arg(column); }
+
+bool SpellsBefore(QByteArrayView a, QByteArrayView b)
+{
+    // UTF-8 in byte order is character-code order, as the engine's binary comparison sees it.
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return uchar(x) < uchar(y); });
 }
 
 QString LayoutFolder()

@@ -4,11 +4,19 @@
 
 #include "grid/DataGrid.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 // A condition value that matches texts containing `text` literally (LIKE … ESCAPE '\').
 QString ContainsPattern(const QString &text);
+
+// Names compare without regard to ASCII letter case, so ABC商行 and abc商行 are one party. Every
+// list that groups them shows the spelling that sorts first by character code (ABC商行), whatever
+// the order its rows come in. As SQL, an aggregate over the group: min(column COLLATE BINARY).
+QString PartySpelling(const QString &column);
+// The same rule for UTF-8 texts read one at a time: whether `a` is the spelling to show before `b`.
+bool SpellsBefore(QByteArrayView a, QByteArrayView b);
 
 // The folder of the layout files, created when missing.
 QString LayoutFolder();
