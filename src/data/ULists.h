@@ -18,6 +18,25 @@ QString PartySpelling(const QString &column);
 // The same rule for UTF-8 texts read one at a time: whether `a` is the spelling to show before `b`.
 bool SpellsBefore(QByteArrayView a, QByteArrayView b);
 
+// Keeps a grid's columns filling its width, each in proportion to its weight, also when the
+// window changes size. The grid's own widths hold until `apply`; call it after each load.
+class ColumnFit : public QObject
+{
+public:
+    // The weights of the shown columns, in their order; a column of weight 0, or past the list,
+    // keeps its width.
+    ColumnFit(DataGrid *grid, QList<int> weights);
+    void apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DataGrid *m_grid;
+    QList<int> m_weights;
+    bool m_applied = false;
+};
+
 // The folder of the layout files, created when missing.
 QString LayoutFolder();
 // Applies a list's layout file: the first column is hidden; an existing file gives the columns,
