@@ -246,9 +246,9 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
         m_bars->attachAxis(m_axisX);
         m_bars->attachAxis(m_axisY);
     }
-    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
         if (barsShown())
-            fitCategoryLabels(m_axisX, area.width());
+            fitBars();
         placePieLabels();
     });
 }
@@ -285,8 +285,6 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
     if (labels.isEmpty())
         return;
     m_axisX->append(labels);
-    if (barsShown())
-        fitCategoryLabels(m_axisX, chart()->plotArea().width());
     auto *set = new QBarSet(QStringLiteral("销售金额"));
     set->setLabelColor(Qt::black);
     double low = 0, high = 0;
@@ -301,6 +299,8 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
     for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
         marker->setVisible(barsShown());
     fitAxis(m_axisY, low, high);
+    if (barsShown())
+        fitBars();
 }
 
 void TShareChart::showBars(bool bars)
@@ -316,8 +316,26 @@ void TShareChart::showBars(bool bars)
         marker->setVisible(bars);
     showPieLegend();
     if (bars)
-        fitCategoryLabels(m_axisX, chart()->plotArea().width());
+        fitBars();
     placePieLabels();
+}
+
+void TShareChart::fitBars()
+{
+    const double width = chart()->plotArea().width();
+    fitCategoryLabels(m_axisX, width);
+    // Hundreds of customers leave each bar a few pixels: their values would lie on each other.
+    const QList<QBarSet *> sets = m_bars->barSets();
+    bool room = true;
+    if (!sets.isEmpty() && sets[0]->count() > 0) {
+        const QFontMetricsF metrics(sets[0]->labelFont());
+        double widest = 0;
+        for (int i = 0; i < sets[0]->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
+        room = width / sets[0]->count() >= widest + 2;
+    }
+    if (m_bars->isLabelsVisible() != room)
+        m_bars->setLabelsVisible(room);
 }
 
 void TShareChart::showPieLegend()

@@ -89,6 +89,7 @@ public:
 private:
     static constexpr int MaxLegendEntries = 30;
     void showPieLegend();
+    void fitBars();   // category texts and value labels as the bars' room allows
     void placePieLabels();
 
     QPieSeries *m_pie;

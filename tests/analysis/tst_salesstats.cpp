@@ -17,6 +17,7 @@
 #include "prompt/Prompt.h"
 
 #include <QCheckBox>
+#include <QBarSeries>
 #include <QPieSeries>
 #include <QComboBox>
 #include <QFileInfo>
@@ -404,6 +405,7 @@ private slots:
         QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
         QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
         QVERIFY(customers->Chart->barsShown() && !customers->Chart->pieShown());
+        QVERIFY(qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1))->isLabelsVisible());
         customers->ModeItems[1]->click();
         QVERIFY(!customers->Chart->barsShown() && customers->Chart->pieShown());
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
@@ -423,6 +425,10 @@ private slots:
         open(u("超级用户"));
         w->open(Opener::NKHXSTJ);
         // A choice made without a click (an assistive tool) changes the chart too.
+        QVERIFY(customers->Chart->barsShown());
+        // Bars of a few pixels each carry no value labels: they would lie on each other.
+        auto *bars = qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1));
+        QVERIFY(bars && !bars->isLabelsVisible());
         customers->ModeItems[1]->setChecked(true);
         QVERIFY(customers->Chart->pieShown() && !customers->Chart->barsShown());
 
