@@ -372,7 +372,7 @@ void TShareChart::placePieLabels()
     };
 
     // The largest slices choose first; a label that would touch one already placed, or leave the
-    // chart, is left out (the legend names every slice).
+    // chart, is left out: the grid beside the chart lists every party with its share.
     const QList<QPieSlice *> slices = m_pie->slices();
     QList<int> order;
     for (int i = 0; i < slices.size(); ++i)
