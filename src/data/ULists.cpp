@@ -1,4 +1,5 @@
-// What the lists of every part of the program share: the search pattern and the layout files.
+// What the lists of every part of the program share: the search pattern, the shown spelling of a
+// party, columns that fill their grid, and the layout files.
 #include "data/ULists.h"
 
 #include "Errors.h"

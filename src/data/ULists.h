@@ -1,5 +1,5 @@
-// What the lists of every part of the program share: the pattern of a text search and the grid
-// layout files in cknewcolumn.
+// What the lists of every part of the program share: the pattern of a text search, the one shown
+// spelling of a name written in several cases, columns that fill a grid, and the layout files in cknewcolumn.
 #pragma once
 
 #include "grid/DataGrid.h"
