@@ -62,10 +62,10 @@ const ArrearsSide &ArrearsSideOf(bool supplier) { return supplier ? Supplier : C
 KeptQuery ArrearsMaster(const ArrearsSide &side, const SqlConditions &where)
 {
     KeptQuery q;
-    q.sql = QStringLiteral("SELECT '+' AS \"+\", %2, round(sum(合计), 4) AS 合计, round(sum(已付金额), 4) AS 已付金额, "
-                           "round(sum(欠款金额), 4) AS 欠款金额 FROM %1 WHERE 欠款金额 <> 0%3 GROUP BY %2 "
+    q.sql = QStringLiteral("SELECT '+' AS \"+\", %4 AS %2, round(sum(合计), 4) AS 合计, round(sum(已付金额), 4) AS 已付金额, "
+                           "round(sum(欠款金额), 4) AS 欠款金额 FROM %1 WHERE 欠款金额 <> 0%3 GROUP BY %1.%2 "
                            "HAVING round(sum(欠款金额), 4) <> 0")
-                .arg(side.table, side.partnerColumn, where.joined());
+                .arg(side.table, side.partnerColumn, where.joined(), PartySpelling(side.partnerColumn));
     q.values = where.values;
     return q;
 }

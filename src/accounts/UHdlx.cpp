@@ -3,6 +3,7 @@
 #include "accounts/UHdlx.h"
 
 #include "accounts/UIncome.h"
+#include "data/ULists.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumns.h"
@@ -131,6 +132,9 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     DBGridEh7 = named(new DataGrid(listBox), QStringLiteral("DBGridEh7"));
     DBGridEh7->setKeyField(QStringLiteral("id"));
     DBGridEh7->setColumns({ hiddenColumn("id"), gridColumn("活动名称", 160), gridColumn("活动类型", 100), gridColumn("备注", 200) });
+    // The three columns share the list's width, so the note never lies beyond its right edge.
+    auto *fit = new ColumnFit(DBGridEh7, { 160, 100, 200 });
+    connect(DBGridEh7, &DataGrid::loaded, fit, &ColumnFit::apply);
     (new QVBoxLayout(listBox))->addWidget(DBGridEh7);
 
     auto *searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"), this);
@@ -149,6 +153,8 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     right->addWidget(listBox, 1);
     right->addWidget(searchBox);
     right->addLayout(Forms::buttonRow({ btnadd, btnedit, BtnDel, BtnSelSP }));
+    // The six short type names need little room; the list of names and notes takes the rest.
+    typeBox->setMaximumWidth(TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("全部类别")) + 3 * TreeView1->indentation() + 40);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(typeBox);
     layout->addLayout(right, 1);

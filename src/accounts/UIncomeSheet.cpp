@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -213,6 +214,8 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
     DBGridEh6->setKeyField(QStringLiteral("ID"));
     DBGridEh6->setChosenByClickOnly(true);
     DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    // The note, last, takes the width the other columns leave.
+    DBGridEh6->view()->horizontalHeader()->setStretchLastSection(true);
     (new QVBoxLayout(ListBox))->addWidget(DBGridEh6);
 
     auto *layout = new QVBoxLayout(this);

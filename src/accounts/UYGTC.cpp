@@ -3,6 +3,7 @@
 #include "accounts/UYGTC.h"
 
 #include "analysis/OLEExpExcel.h"
+#include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
 #include "grid/DataGrid.h"
@@ -77,8 +78,10 @@ SqlPiece Build(const Request &r)
           { r.rate });
     // Every goods-out operator and every repayment handler of any time, kind and warehouse; names
     // compare without case, as the operator columns do.
-    s.add(QStringLiteral("FROM (SELECT ifnull(n, '') COLLATE NOCASE AS 员工 FROM (SELECT 出库人 AS n FROM ypck GROUP BY 出库人 "
-                         "UNION ALL SELECT JSR FROM hkjl GROUP BY JSR) GROUP BY 1) AS ckr "));
+    s.add(QStringLiteral("FROM (SELECT %1 COLLATE NOCASE AS 员工 FROM (SELECT %2 AS n FROM ypck GROUP BY ypck.出库人 "
+                         "UNION ALL SELECT %3 FROM hkjl GROUP BY hkjl.JSR) GROUP BY ifnull(n, '') COLLATE NOCASE) AS ckr ")
+              .arg(PartySpelling(QStringLiteral("ifnull(n, '')")), PartySpelling(QStringLiteral("出库人")),
+                   PartySpelling(QStringLiteral("JSR"))));
     // Each goods-out row's profit is its total less its quantity at its product's unit cost. The
     // rows are summed per staff member and product, and each such sum takes its product's cost
     // beside it in the same partition, where a missing specification meets a missing one.

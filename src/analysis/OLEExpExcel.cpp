@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -47,8 +46,7 @@ QString exportFolder()
 {
     if (!g_testFolder.isEmpty())
         return g_testFolder;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return Prompt::documentsFolder();
 }
 
 QString fileNameFor(const QStringList &title)

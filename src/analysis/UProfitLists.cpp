@@ -109,7 +109,7 @@ struct EngineSum {
 
 struct PartySums {
     bool null = true;
-    QString party;        // as its first row spells it
+    std::string spelling;   // UTF-8, the one of its rows' spellings that the lists show
     EngineSum qty, total, cost, profit;
 };
 
@@ -157,9 +157,12 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
         if (added) {
             groups.append(PartySums());
             groups.last().null = false;
-            groups.last().party = QString::fromUtf8(text);
+            groups.last().spelling = bytesOf(text);
         }
-        return groups[at->second];
+        PartySums &g = groups[at->second];
+        if (SpellsBefore(text, g.spelling))
+            g.spelling = bytesOf(text);
+        return g;
     };
 
     std::string key;
@@ -245,7 +248,7 @@ void BuildProfitTables(const ProfitRequest &r)
         if (g.null)
             insert.bind(0, QVariant());
         else
-            insert.bind(0, g.party);
+            insert.bind(0, QString::fromStdString(g.spelling));
         insert.bind(1, g.qty.result());
         insert.bind(2, g.total.result());
         insert.bind(3, g.cost.result());

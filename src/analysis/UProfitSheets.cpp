@@ -3,6 +3,7 @@
 #include "analysis/UProfitSheets.h"
 
 #include "analysis/OLEExpExcel.h"
+#include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/UProductBoxes.h"
 #include "data/Ukcdd.h"
@@ -201,11 +202,15 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
         column(QStringLiteral("已付金额"), 95, F::Sum), column(QStringLiteral("欠款金额"), 95, F::Sum),
         customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 60),
     });
-    // The last column takes the rest of the width.
-    Master->view()->horizontalHeader()->setStretchLastSection(true);
-    Detail->view()->horizontalHeader()->setStretchLastSection(true);
-    connect(Lists, &MasterDetailGrid::detailOpened, this,
-            [this] { Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder); });
+    // Both lists fill their width, the master as its columns' relative widths say, so that the
+    // address and the detail's last columns show without scrolling at 1366 pixels.
+    m_masterFit = customer ? new ColumnFit(Master, { 0, 70, 45, 45, 45, 45, 40, 40, 60, 90 })
+                           : new ColumnFit(Master, { 0, 70, 50, 50, 50, 50, 45 });
+    m_detailFit = new ColumnFit(Detail, { 90, 70, 110, 70, 80, 80, 55, 65, 75, 75, 75, 75, 75, customer ? 60 : 90, 100 });
+    connect(Lists, &MasterDetailGrid::detailOpened, this, [this] {
+        Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder);
+        m_detailFit->apply();
+    });
 
     auto *tools = new QHBoxLayout;
     for (QPushButton *b : { ToProductProfit, ToCustomers, ToStaff, ToCommission, FindButton, AllButton, MonthButton })
@@ -381,6 +386,7 @@ void TProfitSheet::RunClick()
         Master->setColumns(master);
     }
     Master->markSorted(customer ? profit : party, Qt::DescendingOrder);
+    m_masterFit->apply();
 
     Caption->setText(captions.caption);
     Panel->hide();

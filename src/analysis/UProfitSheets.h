@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class ColumnFit;
 class DataGrid;
 class KeyPanel;
 class MasterDetailGrid;
@@ -81,6 +82,8 @@ private:
     SheetHost &m_host;
     ProfitRequest m_last;
     bool m_loaded = false;
+    ColumnFit *m_masterFit;
+    ColumnFit *m_detailFit;
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;
 };

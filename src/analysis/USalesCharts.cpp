@@ -8,13 +8,17 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QPen>
+#include <QPieLegendMarker>
 #include <QPieSlice>
 #include <QValueAxis>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -241,8 +245,12 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
         chart->addAxis(m_axisY, Qt::AlignLeft);
         m_bars->attachAxis(m_axisX);
         m_bars->attachAxis(m_axisY);
-        connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) { fitCategoryLabels(m_axisX, area.width()); });
     }
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+        if (barsShown())
+            fitBars();
+        placePieLabels();
+    });
 }
 
 TShareChart::~TShareChart() { disconnect(chart(), nullptr, this, nullptr); }
@@ -250,20 +258,26 @@ TShareChart::~TShareChart() { disconnect(chart(), nullptr, this, nullptr); }
 void TShareChart::setTitle(const QString &title) { chart()->setTitle(title); }
 QString TShareChart::title() const { return chart()->title(); }
 
-void TShareChart::setSlices(const QStringList &labels, const QList<double> &values)
+void TShareChart::setSlices(const QStringList &labels, const QList<double> &values, const QStringList &shares)
 {
+    // Slices added one at a time make the chart and its legend lay out every slice again for each
+    // one; a list of them is laid out once.
     m_pie->clear();
-    double total = 0;
-    // A pie has no room for a negative share: such a slice stays empty.
-    for (double v : values)
-        total += std::max(0.0, v);
+    QList<QPieSlice *> slices;
+    slices.reserve(labels.size());
+    m_negative.clear();
     for (int i = 0; i < labels.size(); ++i) {
-        const double v = std::max(0.0, values.value(i));
-        const double share = total > 0 ? v / total * 100 : 0;
-        QPieSlice *slice = m_pie->append(labels[i] + QStringLiteral(" ") + QString::number(share, 'f', 2) + QLatin1Char('%'), v);
-        // Without a positive total there is no pie; labels around nothing would lie on each other.
-        slice->setLabelVisible(total > 0);
+        auto *slice = new QPieSlice(labels[i] + QStringLiteral(" ") + shares.value(i), std::max(0.0, values.value(i)));
+        if (values.value(i) < 0)
+            m_negative.insert(slice);
+        // The chart places the labels itself, so that small slices' labels do not lie on each other.
+        slice->setLabelVisible(false);
+        slices << slice;
     }
+    if (!slices.isEmpty())
+        m_pie->append(slices);
+    showPieLegend();
+    placePieLabels();
     if (!m_bars)
         return;
     m_bars->clear();
@@ -271,29 +285,142 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
     if (labels.isEmpty())
         return;
     m_axisX->append(labels);
-    fitCategoryLabels(m_axisX, chart()->plotArea().width());
     auto *set = new QBarSet(QStringLiteral("销售金额"));
     set->setLabelColor(Qt::black);
     double low = 0, high = 0;
+    QList<qreal> bars;
     for (int i = 0; i < labels.size(); ++i) {
-        set->append(values.value(i));
+        bars << values.value(i);
         low = std::min(low, values.value(i));
         high = std::max(high, values.value(i));
     }
+    set->append(bars);
     m_bars->append(set);
+    for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
+        marker->setVisible(barsShown());
     fitAxis(m_axisY, low, high);
+    if (barsShown())
+        fitBars();
 }
 
 void TShareChart::showBars(bool bars)
 {
-    if (!m_bars)
+    // Each query sets the mode again; only a change has anything to lay out.
+    if (!m_bars || (bars == m_bars->isVisible() && bars != m_pie->isVisible()))
         return;
     m_bars->setVisible(bars);
     m_axisX->setVisible(bars);
     m_axisY->setVisible(bars);
     m_pie->setVisible(!bars);
+    for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
+        marker->setVisible(bars);
+    showPieLegend();
+    if (bars)
+        fitBars();
+    placePieLabels();
+}
+
+void TShareChart::fitBars()
+{
+    const double width = chart()->plotArea().width();
+    fitCategoryLabels(m_axisX, width);
+    // Hundreds of customers leave each bar a few pixels: their values would lie on each other.
+    const QList<QBarSet *> sets = m_bars->barSets();
+    bool room = true;
+    if (!sets.isEmpty() && sets[0]->count() > 0) {
+        const QFontMetricsF metrics(sets[0]->labelFont());
+        double widest = 0;
+        for (int i = 0; i < sets[0]->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
+        room = width / sets[0]->count() >= widest + 2;
+    }
+    if (m_bars->isLabelsVisible() != room)
+        m_bars->setLabelsVisible(room);
+}
+
+void TShareChart::showPieLegend()
+{
+    // A legend of hundreds of entries has no room to name any: beyond a column's worth it names
+    // only the parties whose negative amount has no slice to show.
+    const QList<QLegendMarker *> markers = chart()->legend()->markers(m_pie);
+    const bool all = markers.size() <= MaxLegendEntries;
+    for (QLegendMarker *marker : markers) {
+        const auto *slice = static_cast<QPieLegendMarker *>(marker)->slice();
+        const bool shown = pieShown() && (all || m_negative.contains(slice));
+        if (marker->isVisible() != shown)
+            marker->setVisible(shown);
+    }
+}
+
+void TShareChart::placePieLabels()
+{
+    qDeleteAll(m_pieLabels);
+    m_pieLabels.clear();
+    if (!pieShown() || m_pie->count() == 0 || m_pie->sum() <= 0)
+        return;
+    // The pie's place as the chart draws it: centred in the plot area, its diameter the shorter
+    // side times the pie size; angles run clockwise from twelve o'clock.
+    const QRectF area = chart()->plotArea();
+    const QPointF centre(area.left() + area.width() * m_pie->horizontalPosition(),
+                         area.top() + area.height() * m_pie->verticalPosition());
+    const double radius = std::min(area.width(), area.height()) / 2 * m_pie->pieSize();
+    const double arm = radius * 0.12;
+    const QRectF room = chart()->rect();
+    const auto at = [&](double degrees, double r) {
+        const double a = qDegreesToRadians(degrees);
+        return QPointF(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
+    };
+
+    // The largest slices choose first; a label that would touch one already placed, or leave the
+    // chart, is left out: the grid beside the chart lists every party with its share.
+    const QList<QPieSlice *> slices = m_pie->slices();
+    QList<int> order;
+    for (int i = 0; i < slices.size(); ++i)
+        if (slices[i]->value() > 0)
+            order << i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return slices[a]->value() > slices[b]->value(); });
+    QList<QRectF> taken;
+    for (int i : order) {
+        QPieSlice *slice = slices[i];
+        const double middle = slice->startAngle() + slice->angleSpan() / 2;
+        const QPointF edge = at(middle, radius), end = at(middle, radius + arm);
+        auto *text = new QGraphicsSimpleTextItem(slice->label());
+        QRectF box = text->boundingRect();
+        const bool right = end.x() >= centre.x();
+        box.moveTo(right ? end.x() + 3 : end.x() - 3 - box.width(), end.y() - box.height() / 2);
+        const QRectF spaced = box.adjusted(-1, -1, 1, 1);
+        bool free = room.contains(box);
+        for (const QRectF &other : taken)
+            free = free && !spaced.intersects(other);
+        if (!free) {
+            delete text;
+            continue;
+        }
+        taken << box;
+        text->setParentItem(chart());
+        text->setPos(box.topLeft());
+        auto *line = new QGraphicsLineItem(QLineF(edge, end), chart());
+        line->setPen(QPen(slice->color(), 1));
+        m_pieLabels << text << line;
+    }
+}
+
+QList<QPair<QString, QRectF>> TShareChart::pieLabels() const
+{
+    QList<QPair<QString, QRectF>> out;
+    for (const QGraphicsItem *item : m_pieLabels)
+        if (const auto *text = dynamic_cast<const QGraphicsSimpleTextItem *>(item))
+            out.append({ text->text(), text->mapRectToParent(text->boundingRect()) });
+    return out;
+}
+
+QStringList TShareChart::legendTexts() const
+{
+    QStringList out;
     for (QLegendMarker *marker : chart()->legend()->markers())
-        marker->setVisible(marker->series()->isVisible());
+        if (marker->isVisible())
+            out << marker->label();
+    return out;
 }
 
 bool TShareChart::barsShown() const { return m_bars && m_bars->isVisible(); }

@@ -4,16 +4,19 @@
 
 #include <QChartView>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
 
 class QBarCategoryAxis;
+class QGraphicsItem;
 class QGraphicsSimpleTextItem;
 class QBarSeries;
 class QBarSet;
 class QLineSeries;
 class QPieSeries;
+class QPieSlice;
 class QValueAxis;
 
 // Six series in a fixed order: bars of 实际, 出货 and 退货, then lines of the same three.
@@ -67,8 +70,10 @@ public:
 
     void setTitle(const QString &title);
     QString title() const;
-    // One slice (and bar) per label; a slice is labelled with its name and its share of the pie.
-    void setSlices(const QStringList &labels, const QList<double> &values);
+    // One slice (and bar) per label, all in one step; a slice is labelled with its name and the
+    // share the grid shows. A negative amount has no room in a pie: its slice is empty, and the
+    // legend names it with its share.
+    void setSlices(const QStringList &labels, const QList<double> &values, const QStringList &shares);
     void showBars(bool bars);
 
     bool barsShown() const;
@@ -76,9 +81,20 @@ public:
     int sliceCount() const;
     QString sliceLabel(int i) const;
     QStringList barLabels() const;
+    // The labels shown beside the pie, with where each stands in the chart.
+    QList<QPair<QString, QRectF>> pieLabels() const;
+    // The texts of the legend's visible entries.
+    QStringList legendTexts() const;
 
 private:
+    static constexpr int MaxLegendEntries = 30;
+    void showPieLegend();
+    void fitBars();   // category texts and value labels as the bars' room allows
+    void placePieLabels();
+
     QPieSeries *m_pie;
+    QList<QGraphicsItem *> m_pieLabels;   // texts and their arms
+    QSet<const QPieSlice *> m_negative;   // the slices of negative amounts, kept empty
     QBarSeries *m_bars = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;

@@ -281,10 +281,18 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
                             Statistics();
                     }));
     }
+    // A choice changed by the keyboard or an assistive tool counts as much as a click; the radio
+    // button that goes off says nothing, the one that comes on redraws.
     for (QRadioButton *b : ModeItems)
-        connect(b, &QRadioButton::clicked, this, Guard::guarded([this] { ModeClick(); }));
+        connect(b, &QRadioButton::toggled, this, Guard::guarded([this, b] {
+                    if (b->isChecked() && !m_filling)
+                        ModeClick();
+                }));
     for (QCheckBox *b : ContentItems)
-        connect(b, &QCheckBox::clicked, this, Guard::guarded([this] { ModeClick(); }));
+        connect(b, &QCheckBox::toggled, this, Guard::guarded([this] {
+                    if (!m_filling)
+                        ModeClick();
+                }));
 
     host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }), Guard::guarded([this] { SheetExit(); }));
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
@@ -409,7 +417,10 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
                         Statistics();
                 }));
     for (QRadioButton *b : ModeItems)
-        connect(b, &QRadioButton::clicked, this, Guard::guarded([this] { ModeClick(); }));
+        connect(b, &QRadioButton::toggled, this, Guard::guarded([this, b] {
+                    if (b->isChecked() && !m_filling)
+                        ModeClick();
+                }));
 
     host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }));
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
@@ -450,7 +461,10 @@ void TShareStatSheet::Statistics()
             if (name.isEmpty())
                 name = QStringLiteral("未知客户");
     Chart->setTitle(ShareChartTitle(N.by, year, month, warehouse));
-    Chart->setSlices(labels, amounts(Grid, money));
+    QStringList shares;
+    for (int r = 0; r < Grid->rowCount(); ++r)
+        shares << Grid->value(r, QStringLiteral("所占百分比")).toString();
+    Chart->setSlices(labels, amounts(Grid, money), shares);
     ModeClick();
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/USalesStats.h"
 
 #include "Errors.h"
+#include "data/ULists.h"
 #include "shell/Names.h"
 
 #include <QDate>
@@ -125,18 +126,20 @@ SqlPiece ShareSalesStatement(ShareBy by, const QString &year, const QString &mon
                          "CASE WHEN ifnull(a.合计1, 0) = 0 THEN '100.00%' "
                          "ELSE printf('%.2f%%', b.金额 * 100.0 / a.合计1) END AS 所占百分比 "
                          "FROM (SELECT %2 AS person, ifnull(round(sum(合计), 4), 0) AS 金额 FROM ypck WHERE (1 = 1)")
-              .arg(title, person));
+              .arg(title, PartySpelling(person)));
     p.add(where.joined(), where.values);
-    p.add(QStringLiteral(" GROUP BY %1) AS b, (SELECT round(sum(合计), 4) AS 合计1 FROM ypck WHERE (1 = 1)").arg(person));
+    p.add(QStringLiteral(" GROUP BY ypck.%1) AS b, (SELECT round(sum(合计), 4) AS 合计1 FROM ypck WHERE (1 = 1)").arg(person));
     p.add(where.joined(), where.values);
-    p.add(QStringLiteral(") AS a ORDER BY b.person"));
+    p.add(QStringLiteral(") AS a ORDER BY b.person COLLATE NOCASE"));
     return p;
 }
 
 QString ShareChartTitle(ShareBy by, const QString &year, const QString &month, const QString &warehouse)
 {
     const QString tail = by == ShareBy::Staff ? QStringLiteral("各员工销售成绩统计") : QStringLiteral("客户销售统计");
+    // 所有年 and 所有月份 already end in their unit.
+    const QString yearText = year == AllYearsText ? year : year + QStringLiteral("年");
     if (month == AllMonthsText)
-        return year + QStringLiteral("年") + month + warehouse + tail;
-    return year + QStringLiteral("年") + month + QStringLiteral("月") + warehouse + tail;
+        return yearText + month + warehouse + tail;
+    return yearText + month + QStringLiteral("月") + warehouse + tail;
 }

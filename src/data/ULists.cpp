@@ -1,4 +1,5 @@
-// What the lists of every part of the program share: the search pattern and the layout files.
+// What the lists of every part of the program share: the search pattern, the shown spelling of a
+// party, columns that fill their grid, and the layout files.
 #include "data/ULists.h"
 
 #include "Errors.h"
@@ -6,7 +7,12 @@
 #include "prompt/Prompt.h"
 #include "system/System.h"
 
+#include <QByteArrayView>
+#include <algorithm>
 #include <QDir>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
 #include <QFile>
 
 QString ContainsPattern(const QString &text)
@@ -16,6 +22,62 @@ QString ContainsPattern(const QString &text)
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString PartySpelling(const QString &column) { return QStringLiteral("min(%1 COLLATE BINARY)").arg(column); }
+
+bool SpellsBefore(QByteArrayView a, QByteArrayView b)
+{
+    // UTF-8 in byte order is character-code order, as the engine's binary comparison sees it.
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return uchar(x) < uchar(y); });
+}
+
+ColumnFit::ColumnFit(DataGrid *grid, QList<int> weights) : QObject(grid), m_grid(grid), m_weights(std::move(weights))
+{
+    grid->view()->viewport()->installEventFilter(this);
+}
+
+void ColumnFit::apply()
+{
+    m_applied = true;
+    QHeaderView *header = m_grid->view()->horizontalHeader();
+    QList<int> shown;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            shown << logical;
+    }
+    int weightSum = 0, fixed = 0;
+    const auto weight = [&](int i) { return m_weights.value(i); };
+    for (int i = 0; i < shown.size(); ++i) {
+        if (weight(i) > 0)
+            weightSum += weight(i);
+        else
+            fixed += header->sectionSize(shown[i]);
+    }
+    const int room = m_grid->view()->viewport()->width() - fixed;
+    if (weightSum <= 0 || room <= 0)
+        return;
+    // What rounding leaves over goes to the last weighted column, so the columns end at the edge.
+    int left = room, lastWeighted = -1;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (weight(i) <= 0)
+            continue;
+        const int w = room * weight(i) / weightSum;
+        header->resizeSection(shown[i], w);
+        left -= w;
+        lastWeighted = i;
+    }
+    if (lastWeighted >= 0 && left > 0)
+        header->resizeSection(shown[lastWeighted], header->sectionSize(shown[lastWeighted]) + left);
+}
+
+bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_applied)
+        apply();
+    return QObject::eventFilter(watched, event);
 }
 
 QString LayoutFolder()

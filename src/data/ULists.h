@@ -1,14 +1,41 @@
-// What the lists of every part of the program share: the pattern of a text search and the grid
-// layout files in cknewcolumn.
+// What the lists of every part of the program share: the pattern of a text search, the one shown
+// spelling of a name written in several cases, columns that fill a grid, and the layout files in cknewcolumn.
 #pragma once
 
 #include "grid/DataGrid.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 // A condition value that matches texts containing `text` literally (LIKE … ESCAPE '\').
 QString ContainsPattern(const QString &text);
+
+// Names compare without regard to ASCII letter case, so ABC商行 and abc商行 are one party. Every
+// list that groups them shows the spelling that sorts first by character code (ABC商行), whatever
+// the order its rows come in. As SQL, an aggregate over the group: min(column COLLATE BINARY).
+QString PartySpelling(const QString &column);
+// The same rule for UTF-8 texts read one at a time: whether `a` is the spelling to show before `b`.
+bool SpellsBefore(QByteArrayView a, QByteArrayView b);
+
+// Keeps a grid's columns filling its width, each in proportion to its weight, also when the
+// window changes size. The grid's own widths hold until `apply`; call it after each load.
+class ColumnFit : public QObject
+{
+public:
+    // The weights of the shown columns, in their order; a column of weight 0, or past the list,
+    // keeps its width.
+    ColumnFit(DataGrid *grid, QList<int> weights);
+    void apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DataGrid *m_grid;
+    QList<int> m_weights;
+    bool m_applied = false;
+};
 
 // The folder of the layout files, created when missing.
 QString LayoutFolder();

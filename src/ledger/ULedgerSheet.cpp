@@ -587,6 +587,11 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
     }
     if (Purchase && cols.size() > 11)
         cols[11].width = 60;
+    // A printed bill's number has ten digits ("1261213001"); layout files keep the narrower width
+    // of before unless the user dragged the column.
+    for (GridColumn &c : cols)
+        if (c.field == QStringLiteral("单据号") && !c.pixelWidth)
+            c.width = std::max(c.width, BillNumberWidth);
     if (returns) {
         for (int i : Purchase ? QList<int>{ 13, 14 } : QList<int>{ 11, 12 })
             if (i < cols.size())

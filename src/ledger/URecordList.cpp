@@ -108,6 +108,6 @@ QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)
 
 const QList<int> &RecordListWidths()
 {
-    static const QList<int> widths{ 100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 50, 60, 60, 110 };
+    static const QList<int> widths{ 100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 50, 60, BillNumberWidth, 110 };
     return widths;
 }

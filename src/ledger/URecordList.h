@@ -40,3 +40,5 @@ QPair<QString, QString> RecordRangeArgs(int index, const QDate &today);
 
 // Widths of columns 1 to 15 of the record lists.
 const QList<int> &RecordListWidths();
+// The width of 单据号 in the tables' units: ten digits and the cell's margins.
+constexpr int BillNumberWidth = 75;

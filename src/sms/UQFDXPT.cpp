@@ -35,6 +35,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -272,6 +274,21 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     layout->addLayout(top, 3);
     layout->addWidget(pages, 2);
     layout->addWidget(hints);
+
+    // The account page, with its registration panel open, needs more height than the send log:
+    // while it shows, the sending hints (they are about sending) make way, and the partner list
+    // and the message boxes above give up what it still lacks.
+    connect(pages, &QTabWidget::currentChanged, this, [this, accountPage, hints](int index) {
+        const bool account = index == 1;
+        hints->setVisible(!account);
+        int need = 0;
+        if (account) {
+            const QMargins m = accountPage->layout()->contentsMargins();
+            need = plxx->sizeHint().height() + m.top() + m.bottom() + pages->tabBar()->sizeHint().height()
+                + 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        }
+        pages->setMinimumHeight(need);
+    });
 
     DBKH->setSortOnTitleClick(true);
     // Only a mouse click ticks a row; moving through the list with the keys does not.

@@ -3,8 +3,11 @@
 #include "TestSupport.h"
 
 #include "HostDouble.h"
+#include "accounts/UGHSqkhk.h"
+#include "accounts/UYGTC.h"
 #include "analysis/UProfitLists.h"
 #include "analysis/UProfitSheets.h"
+#include "analysis/USalesStats.h"
 #include "data/U_database.h"
 #include "data/UPeriodSelector.h"
 #include "data/Udataconn.h"
@@ -16,6 +19,7 @@
 #include "grid/MasterDetailGrid.h"
 #include "ledger/Udjdy.h"
 #include "prompt/Prompt.h"
+#include "shell/MainState.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -287,6 +291,33 @@ private slots:
         QCOMPARE(master(september(), { u("客户"), u("联系电话"), u("手机"), u("公司名"), u("地址") }),
                  QStringList({ u("甲|0571-1|139|甲公司|文三路"), u("乙||||") }));
         QCOMPARE(master(september(ProfitBy::Staff), { u("员工"), u("员工名") }), QStringList({ u("超级用户|"), u("王五|王五") }));
+    }
+
+    // A party written in several letter cases is one party, shown with one spelling on every sheet
+    // that groups by it, whichever of its rows comes first by id or by product.
+    void oneSpellingPerParty()
+    {
+        sell("QB", 1, 10, "2015-09-03", "abc商行", "zhang");
+        sell("QB", 1, 20, "2015-09-04", "ABC商行", "ZHANG");
+        sell("QA", 1, 30, "2015-09-05", "Abc商行", "Zhang");
+        Db::exec(u("UPDATE ypck SET 欠款金额 = 1 WHERE 客户 = 'abc商行'"));
+        // The rows of this party, whatever the fixture's other parties.
+        const auto party = [](const QStringList &all) {
+            return all.filter(QRegularExpression(u("^(abc商行|zhang)\\|"), QRegularExpression::CaseInsensitiveOption));
+        };
+        const QStringList customer{ u("ABC商行|60") }, seller{ u("ZHANG|60") };
+
+        QCOMPARE(party(master(september(), { u("客户"), u("销售金额合计") })), customer);
+        QCOMPARE(party(master(september(ProfitBy::Staff), { u("员工"), u("销售金额合计") })), seller);
+        QCOMPARE(party(rows(ShareSalesStatement(ShareBy::Customer, u("2015"), u("9"), u("所有仓库")), { u("客户"), u("销售金额") })),
+                 customer);
+        QCOMPARE(party(rows(ShareSalesStatement(ShareBy::Staff, u("所有年"), u("所有月份"), u("所有仓库")), { u("员工"), u("销售金额") })),
+                 seller);
+        const KeptQuery arrears = ArrearsMaster(ArrearsSideOf(false), SqlConditions());
+        QCOMPARE(party(rows(SqlPiece{ arrears.sql, arrears.values }, { u("客户"), u("合计") })), customer);
+        Commission::Request commission;
+        commission.warehouse = u("所有仓库");
+        QCOMPARE(party(rows(Commission::Build(commission), { u("员工"), u("销售金额合计") })), seller);
     }
 
     void captions_data()

@@ -17,6 +17,8 @@
 #include "prompt/Prompt.h"
 
 #include <QCheckBox>
+#include <QBarSeries>
+#include <QPieSeries>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -272,6 +274,12 @@ private slots:
             QCOMPARE(chart->pointCount(s), 12);
         QCOMPARE(chart->seriesColor(TPeriodChart::ReturnLine), QColor(Qt::red));
         QCOMPARE(chart->seriesTitle(TPeriodChart::OutBars), u("销售出货金额"));
+        // A tick changed without a click (the Space key, an assistive tool) changes the chart.
+        monthly->ContentItems[1]->setChecked(true);
+        QVERIFY(chart->isShown(TPeriodChart::OutBars));
+        monthly->ContentItems[1]->setFocus();
+        QTest::keyClick(monthly->ContentItems[1], Qt::Key_Space);
+        QVERIFY(!chart->isShown(TPeriodChart::OutBars));
         // Defaults: bars of the actual amount only.
         QVERIFY(chart->isShown(TPeriodChart::ActualBars));
         QVERIFY(!chart->isShown(TPeriodChart::OutBars) && !chart->isShown(TPeriodChart::ActualLine));
@@ -383,7 +391,7 @@ private slots:
         staff->YearBox->setEditText(u("所有年"));
         QCOMPARE(staff->MonthBox->currentText(), u("所有月份"));
         QVERIFY(!staff->MonthBox->isEnabled());
-        QCOMPARE(staff->Chart->title(), u("所有年年所有月份总仓库各员工销售成绩统计"));
+        QCOMPARE(staff->Chart->title(), u("所有年所有月份总仓库各员工销售成绩统计"));
         QCOMPARE(staff->Grid->rowCount(), 2);
         staff->YearBox->setEditText(u("1999"));
         QVERIFY(staff->MonthBox->isEnabled());
@@ -397,10 +405,72 @@ private slots:
         QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
         QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
         QVERIFY(customers->Chart->barsShown() && !customers->Chart->pieShown());
+        QVERIFY(qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1))->isLabelsVisible());
         customers->ModeItems[1]->click();
         QVERIFY(!customers->Chart->barsShown() && customers->Chart->pieShown());
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
+        QCOMPARE(customers->Chart->legendTexts(), QStringList({ u("未知客户 60.00%"), u("乙 40.00%") }));
         QVERIFY(customers->Chart->title().endsWith(u("总仓库客户销售统计")));
+    }
+
+    // Hundreds of customers of a month, one of them with more returned than bought.
+    void manyCustomers()
+    {
+        const QByteArray day = QDate::currentDate().toString(u("yyyy-MM-dd")).toUtf8();
+        Db::Transaction tx;
+        for (int i = 0; i < 300; ++i)
+            sell(1, i < 10 ? 500 : 1 + i % 7, day.constData(), "总仓库", "王五", u("客户%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData());
+        sell(-1, -400, day.constData(), "总仓库", "王五", "退货多");
+        tx.commit();
+        open(u("超级用户"));
+        w->open(Opener::NKHXSTJ);
+        // A choice made without a click (an assistive tool) changes the chart too.
+        QVERIFY(customers->Chart->barsShown());
+        // Bars of a few pixels each carry no value labels: they would lie on each other.
+        auto *bars = qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1));
+        QVERIFY(bars && !bars->isLabelsVisible());
+        customers->ModeItems[1]->setChecked(true);
+        QVERIFY(customers->Chart->pieShown() && !customers->Chart->barsShown());
+
+        // The pie is filled in one step: slices added one by one lay the chart out again for each.
+        auto *pie = qobject_cast<QPieSeries *>(customers->Chart->chart()->series().value(0));
+        QVERIFY(pie);
+        int steps = 0;
+        connect(pie, &QPieSeries::added, this, [&] { ++steps; });
+        customers->WarehouseBox->setEditText(u("所有仓库"));
+        QCOMPARE(steps, 1);
+        QCOMPARE(customers->Chart->sliceCount(), 301);
+        QCoreApplication::processEvents();
+
+        // Labels and legend carry the grid's share, the negative customer's too.
+        QHash<QString, QString> labelOf;
+        QString negative;
+        for (int r = 0; r < customers->Grid->rowCount(); ++r) {
+            const QString name = customers->Grid->value(r, u("客户")).toString();
+            labelOf[name] = name + u(" ") + customers->Grid->value(r, u("所占百分比")).toString();
+            if (name == u("退货多"))
+                negative = labelOf[name];
+        }
+        QVERIFY(negative.startsWith(u("退货多 -")));
+        // Hundreds of entries leave the legend no room to name any: it names the one the pie cannot show.
+        QCOMPARE(customers->Chart->legendTexts(), QStringList{ negative });
+        const QList<QPair<QString, QRectF>> labels = customers->Chart->pieLabels();
+        QVERIFY2(labels.size() >= 10, qPrintable(QString::number(labels.size())));
+        const QRectF room = customers->Chart->chart()->rect();
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i].first, labelOf.value(labels[i].first.section(QLatin1Char(' '), 0, 0)));
+            QVERIFY(labels[i].first != negative);
+            QVERIFY(room.contains(labels[i].second));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!labels[i].second.intersects(labels[j].second), qPrintable(labels[i].first + u(" / ") + labels[j].first));
+        }
+        for (int i = 0; i < customers->Chart->sliceCount(); ++i)
+            QCOMPARE(customers->Chart->sliceLabel(i), labelOf.value(customers->Chart->sliceLabel(i).section(QLatin1Char(' '), 0, 0)));
+
+        // The bars again: no pie label stays behind.
+        customers->ModeItems[0]->setChecked(true);
+        QVERIFY(customers->Chart->barsShown());
+        QVERIFY(customers->Chart->pieLabels().isEmpty());
     }
 };
 

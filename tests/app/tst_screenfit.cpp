@@ -17,6 +17,9 @@
 #include "data/UXTsz.h"
 #include "data/Udataconn.h"
 #include "data/Ukcdd.h"
+#include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "grid/MasterDetailGrid.h"
 #include "ledger/FindCodedb.h"
 #include "ledger/JHFindCode.h"
 #include "ledger/UJMCSSZ.h"
@@ -29,7 +32,13 @@
 #include "sms/UCYDX.h"
 #include "sms/UQFDXPT.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,6 +66,26 @@ QString shownTooBig(QWidget *w)
     const QString problem = tooBig(w);
     w->hide();
     return problem;
+}
+
+// Where the last shown column of a grid ends, in its viewport's pixels.
+int columnsEnd(DataGrid *grid)
+{
+    QHeaderView *header = grid->view()->horizontalHeader();
+    int end = 0;
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+            end = qMax(end, header->sectionViewportPosition(i) + header->sectionSize(i));
+    return end;
+}
+
+int sectionOf(DataGrid *grid, const QString &title)
+{
+    QAbstractItemModel *model = grid->view()->model();
+    for (int i = 0; i < model->columnCount(); ++i)
+        if (model->headerData(i, Qt::Horizontal).toString() == title)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -121,6 +150,86 @@ private slots:
         }
         QVERIFY(seen > 5);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // At 1366x768 every value of these lists shows whole, or the column takes the free width.
+    void listsShowTheirValues()
+    {
+        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM-15"));
+        Db::exec(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库, 单据号) "
+                                "VALUES ('电视', '液晶电视', '32寸', 'TV01', 1, 1100, ?, '总仓库', '2261213016')"),
+                 { month });
+        Db::exec(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 出库日期, "
+                                "仓库, 客户, 出库人, 备注) VALUES ('电视', '液晶电视', '32寸', 'TV01', 1, 1300, 1290, 10, ?, "
+                                "'总仓库', '城东农贸批发市场', '超级用户', '送货上门')"),
+                 { month });
+        Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
+                                "('城东农贸批发市场', '1', '0571-88880014', '13800000014', '杭州城东贸易公司', '文三路14号')"));
+        Db::exec(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 金额, 经手人, 仓库, 备注) VALUES (?, '经营支出-房租', 100, "
+                                "'超级用户', '总仓库', '本月房租')"),
+                 { month });
+
+        Frm_dudizuzuva = new TFrm_dudizuzuva(QStringLiteral("超级用户"));
+        TFrm_dudizuzuva *w = Frm_dudizuzuva;
+        w->resize(Inside);
+        w->show();
+        QCoreApplication::processEvents();
+
+        // A printed bill's number.
+        w->open(Opener::SBCgjh);
+        auto *purchases = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+        const int bill = sectionOf(purchases, QStringLiteral("单据号"));
+        QVERIFY(bill >= 0);
+        QVERIFY(purchases->view()->horizontalHeader()->sectionSize(bill)
+                > purchases->view()->fontMetrics().horizontalAdvance(QStringLiteral("2261213016")) + 4);
+
+        // Customer profit and staff performance fill their width, the opened detail too.
+        for (const auto &[opener, lists, master, detail] :
+             { std::tuple{ Opener::MenuKHLR, "CustomerProfitSheetLists", "DGkhlr", "DGkhlrmx" },
+               std::tuple{ Opener::MenuYGLR, "StaffProfitSheetLists", "DGYGLR", "DGYGlrmx" } }) {
+            w->open(opener);
+            QCoreApplication::processEvents();
+            auto *m = w->findChild<DataGrid *>(QString::fromLatin1(master));
+            QVERIFY2(m && !m->isEmpty(), master);
+            const int width = m->view()->viewport()->width();
+            QVERIFY2(qAbs(columnsEnd(m) - width) <= 1, qPrintable(QStringLiteral("%1: %2 of %3").arg(master).arg(columnsEnd(m)).arg(width)));
+            auto *both = w->findChild<MasterDetailGrid *>(QString::fromLatin1(lists));
+            QVERIFY2(both, lists);
+            both->toggleDetail(0);
+            QCoreApplication::processEvents();
+            auto *d = w->findChild<DataGrid *>(QString::fromLatin1(detail));
+            QVERIFY2(columnsEnd(d) <= d->view()->viewport()->width(), detail);
+        }
+
+        // The income list's note takes what the other columns leave.
+        w->open(Opener::SBSZ);
+        QCoreApplication::processEvents();
+        auto *income = w->findChild<DataGrid *>(QStringLiteral("DBGridEh6"));
+        QVERIFY(!income->isEmpty());
+        QCOMPARE(columnsEnd(income), income->view()->viewport()->width());
+
+        // The activity list's note lies inside the list.
+        TFrmHdmc names;
+        TFrmHdlx activities(&names);
+        activities.show();
+        QCoreApplication::processEvents();
+        auto *list = activities.findChild<DataGrid *>(QStringLiteral("DBGridEh7"));
+        QVERIFY(columnsEnd(list) <= list->view()->viewport()->width());
+
+        // The SMS account page shows its whole registration panel.
+        TFrmQFDXPT sms;
+        sms.show();
+        QCoreApplication::processEvents();
+        sms.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        sms.findChild<QPushButton *>(QStringLiteral("btzc"))->click();
+        QCoreApplication::processEvents();
+        auto *panel = sms.findChild<QWidget *>(QStringLiteral("plxx"));
+        auto *scroll = qobject_cast<QScrollArea *>(sms.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentWidget());
+        QVERIFY(panel->isVisible() && scroll);
+        const QRect shown = QRect(panel->mapTo(scroll->viewport(), QPoint(0, 0)), panel->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1 in %2").arg(shown.height()).arg(scroll->viewport()->height())));
+        QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(tooBig(&sms)));
     }
 
     void dialogsOpenedFromWindowsFit()

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -107,6 +108,7 @@ private slots:
     void columnsScaleToThePage_data();
     void columnsScaleToThePage();
     void longTextStretchesItsRow();
+    void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
 
@@ -385,6 +387,23 @@ void TstGridPrinter::columnsScaleToThePage()
     QVERIFY(pt >= 6.0);
 }
 
+// A warehouse column as narrow as its numbers: on a page with room beside the grid its title
+// prints on one line; on a page without, the grid still fits the page.
+void TstGridPrinter::narrowTitleTakesSpareWidth()
+{
+    GridPrintData d = plainData(2, { QStringLiteral("品名"), QStringLiteral("A1south"), QStringLiteral("东区仓库") });
+    d.widths = { 80, 12, 12 };
+    for (const GridPrintBox &b : boxesOf(layoutGridPages(d, a5Options()), Kind::ColumnTitle))
+        QVERIFY2(b.lines.size() == 1, qPrintable(b.lines.join(QLatin1Char('|'))));
+
+    d.widths = { 1000, 12, 12 };
+    const GridPrintLayout full = layoutGridPages(d, a5Options());
+    double right = 0;
+    for (const GridPrintBox &b : boxesOf(full, Kind::ColumnTitle))
+        right = qMax(right, b.rect.right());
+    QVERIFY(right <= full.bodyMm.right() + 0.01);
+}
+
 void TstGridPrinter::longTextStretchesItsRow()
 {
     GridPrintData d = plainData(3);
@@ -481,6 +500,10 @@ void TstGridPrinter::previewShowsPagesAndExports()
     QCOMPARE(pdfPageCount(m_home->file(QStringLiteral("preview.pdf"))), preview.pageCount());
     QCOMPARE(Prompt::records().size(), 1);
     QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::SaveFile);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    QCOMPARE(Prompt::records()[0].detail, documents);
 
     preview.findChild<QPushButton *>(QStringLiteral("Button_close"))->click();
     QVERIFY(!preview.isVisible());

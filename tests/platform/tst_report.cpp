@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 #include <numeric>
 
@@ -834,8 +835,14 @@ void TstReport::previewPagesExportsAndDesign()
     QCOMPARE(begun, 10);
     QCOMPARE(preview.currentPage(), 2);
     QCOMPARE(label->text(), QStringLiteral("第 3 / 10 页"));
-    for (const Prompt::Record &rec : Prompt::records())
+    // The save dialogs open in the documents folder, where the Excel export of a list writes too.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    for (const Prompt::Record &rec : Prompt::records()) {
         QVERIFY2(rec.kind == Prompt::Kind::SaveFile, qPrintable(rec.text));
+        QCOMPARE(rec.detail, documents);
+    }
     ReportPreview::setFileOpener(nullptr);
 }
 

@@ -2,10 +2,12 @@
 // In recording mode nothing is shown: each call is kept as a record and questions take scripted answers.
 #include "prompt/Prompt.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include <utility>
@@ -51,9 +53,9 @@ void unanswered(const Record &r)
         defaultUnanswered(copy);
 }
 
-QString scriptedFile(Kind kind, const QString &caption, const QString &filter)
+QString scriptedFile(Kind kind, const QString &caption, const QString &dir, const QString &filter)
 {
-    const Record &r = record(kind, caption, filter);
+    const Record &r = record(kind, caption, filter, dir);
     if (state().files.isEmpty()) {
         unanswered(r);
         return QString();
@@ -143,17 +145,24 @@ void informWithDetail(const QString &text, const QString &detail, QWidget *paren
     showWithDetail(QMessageBox::Information, QStringLiteral("提示"), text, detail, parent);
 }
 
+QString documentsFolder()
+{
+    // Made when missing: a dialog told of a folder that is not there opens in the working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() || !QDir().mkpath(documents) ? QDir::homePath() : documents;
+}
+
 QString openFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent)
 {
     if (state().recording)
-        return scriptedFile(Kind::OpenFile, caption, filter);
+        return scriptedFile(Kind::OpenFile, caption, dir, filter);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent)
 {
     if (state().recording)
-        return scriptedFile(Kind::SaveFile, caption, filter);
+        return scriptedFile(Kind::SaveFile, caption, dir, filter);
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 

@@ -17,7 +17,7 @@ struct Record {
     Kind kind;
     QString caption;
     QString text;
-    QString detail; // shown behind the box's details button: a driver's own text
+    QString detail; // shown behind the box's details button: a driver's own text; a file dialog's folder
 };
 
 // Caption used by the standard error box and by the plain boxes captioned with the application title.
@@ -38,6 +38,8 @@ void errorWithDetail(const QString &text, const QString &detail, QWidget *parent
 void informWithDetail(const QString &text, const QString &detail, QWidget *parent = nullptr);
 
 // File dialogs; an empty result means cancelled.
+// Where files the user writes out go first: the documents folder (made when missing), else the home folder.
+QString documentsFolder();
 QString openFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent = nullptr);
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter, QWidget *parent = nullptr);
 

@@ -346,21 +346,48 @@ GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOption
     double scale = natural > 0 ? body.width() / natural : 1.0;
     if (!options.fitToPageWidth)
         scale = qMin(scale, 1.0);
-    QList<double> xs;
-    double x = body.left();
+    double used = 0;
     for (double &w : widths) {
         w *= scale;
+        used += w;
+    }
+    const QFont font = scaledFont(options.font, scale);
+    const QList<TitleCell> cells = titleCells(data.titles);
+    // A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
+    // title needs from the page's spare width, else from columns wider than their own titles.
+    const QFontMetricsF titleMetrics(font, measureDevice());
+    QList<double> titleNeed(columns, 0.0);
+    for (const TitleCell &cell : cells)
+        if (cell.first == cell.last)
+            titleNeed[cell.first] = qMax(titleNeed[cell.first],
+                                         titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
+    double missing = 0, slack = 0;
+    for (int c = 0; c < columns; ++c) {
+        missing += qMax(0.0, titleNeed[c] - widths[c]);
+        slack += qMax(0.0, widths[c] - titleNeed[c]) / 2;
+    }
+    const double spare = qMax(0.0, body.width() - used);
+    if (missing > 0 && missing <= spare + slack) {
+        const double fromOthers = qMax(0.0, missing - spare);
+        for (int c = 0; c < columns; ++c) {
+            if (titleNeed[c] > widths[c])
+                widths[c] = titleNeed[c];
+            else if (slack > 0)
+                widths[c] -= fromOthers * (widths[c] - titleNeed[c]) / 2 / slack;
+        }
+    }
+    QList<double> xs;
+    double x = body.left();
+    for (double w : widths) {
         xs.append(x);
         x += w;
     }
     layout.columnWidthsMm = widths;
-    const QFont font = scaledFont(options.font, scale);
     const double lh = lineHeightMm(font);
     auto spanWidth = [&](int first, int last) { return xs[last] + widths[last] - xs[first]; };
 
     // Titles: the rows of levels, each as tall as its tallest one-row cell; a cell reaching down
     // over several rows stretches the lowest of them when it needs more.
-    const QList<TitleCell> cells = titleCells(data.titles);
     const int levels = columns > 0 ? titleLevels(data.titles) : 0;
     QList<QStringList> cellLines;
     QList<double> levelH(levels, cellHeight(1, lh));

@@ -133,7 +133,7 @@ void GridPrinterPreview::printPages()
 
 void GridPrinterPreview::exportPdf()
 {
-    QString name = Prompt::saveFileName(QStringLiteral("导出PDF"), QDir::homePath(),
+    QString name = Prompt::saveFileName(QStringLiteral("导出PDF"), Prompt::documentsFolder(),
                                         QStringLiteral("PDF 文件 (*.pdf)"), this);
     if (name.isEmpty())
         return;

@@ -271,7 +271,7 @@ void ReportPreview::pageSetup()
 
 void ReportPreview::exportPdf()
 {
-    const QString path = Prompt::saveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"), this);
+    const QString path = Prompt::saveFileName(QStringLiteral("导出PDF"), Prompt::documentsFolder(), QStringLiteral("PDF 文件 (*.pdf)"), this);
     if (path.isEmpty())
         return;
     const QString file = withSuffix(path, QStringLiteral(".pdf"));
@@ -281,7 +281,7 @@ void ReportPreview::exportPdf()
 
 void ReportPreview::exportXlsx()
 {
-    const QString path = Prompt::saveFileName(QStringLiteral("导出Excel"), QString(), QStringLiteral("Excel 文件 (*.xlsx)"), this);
+    const QString path = Prompt::saveFileName(QStringLiteral("导出Excel"), Prompt::documentsFolder(), QStringLiteral("Excel 文件 (*.xlsx)"), this);
     if (path.isEmpty())
         return;
     const QString file = withSuffix(path, QStringLiteral(".xlsx"));
