@@ -461,6 +461,20 @@ void TFrmQFDXPT::SendClick()
         Prompt::inform(QStringLiteral("短信长度(内容+签名)不能超过500字!"), title);
         return;
     }
+    // Every entry is checked before any batch goes: a wrong one is named, and nothing is sent.
+    QStringList wrong;
+    for (const QString &number : SmsText::Numbers(phones))
+        if (!Sms::isValidNumber(number) && !wrong.contains(number))
+            wrong.append(number);
+    if (!wrong.isEmpty()) {
+        const QString at = now().toString(QStringLiteral("HH:mm:ss"));
+        for (const QString &number : wrong)
+            ListBox_SendSms_Msg->addItem(QStringLiteral("号码不正确，未发送 : ") + number + QStringLiteral(" : ") + at);
+        Prompt::inform(QStringLiteral("以下手机号码不正确，短信没有发送：\n") + wrong.join(QStringLiteral("、"))
+                           + QStringLiteral("\n手机号码只能是5到20位数字，前面可以有一个+号。"),
+                       title);
+        return;
+    }
 
     int shownCode = Sms::Success;
     try {
