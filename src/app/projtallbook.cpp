@@ -8,6 +8,7 @@
 #include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
+#include "Errors.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,6 +34,17 @@ int main(int argc, char *argv[])
         return 0;
     if (!instance.listen()) {
         Prompt::inform(QStringLiteral("程序已经运行!"));
+        return 0;
+    }
+
+    // Books of an earlier edition, kept beside the executable, move along once; a folder that
+    // cannot be made stops the start before empty books are created elsewhere.
+    try {
+        const QString note = System::prepareProgramFolder();
+        if (!note.isEmpty())
+            Prompt::inform(note);
+    } catch (const FileError &e) {
+        Prompt::error(e.text());
         return 0;
     }
 

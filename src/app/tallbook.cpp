@@ -262,7 +262,7 @@ void TFrm_dudizuzuva::CalendarClick()
 {
     QString program = Usettings::read(*IniFile_, Usettings::CalendarCommand);
     if (program.isEmpty())
-        program = System::programFile(QStringLiteral("WNL"));
+        program = System::installedFile(QStringLiteral("WNL"));
     startTool(QStringLiteral("calendar"), program);
 }
 
@@ -270,13 +270,13 @@ void TFrm_dudizuzuva::UpdateClick()
 {
     QString program = Usettings::read(*IniFile_, Usettings::UpdateCommand);
     if (program.isEmpty())
-        program = System::programFile(QStringLiteral("TallbookUpdate"));
+        program = System::installedFile(QStringLiteral("TallbookUpdate"));
     startTool(QStringLiteral("update"), program);
 }
 
 void TFrm_dudizuzuva::HelpClick()
 {
-    const QString file = System::programFile(QStringLiteral("帮助.chm"));
+    const QString file = System::installedFile(QStringLiteral("帮助.chm"));
     if (QFile::exists(file))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

@@ -70,10 +70,7 @@ void TFrmXTSZ::BtsureClick()
     Usettings::writeBack(ini, Usettings::RBKJZDYXSOFT, item);
     if (item == 0) {
         // The program started at logon must find the same books as this one.
-        QString command = QLatin1Char('"') + System::executablePath() + QLatin1Char('"');
-        if (!qEnvironmentVariableIsEmpty("TALLBOOK_HOME"))
-            command = QStringLiteral("env TALLBOOK_HOME=\"%1\" ").arg(System::programFolder()) + command;
-        Autostart::enable(entryName(), QStringLiteral("商店进销存"), command);
+        Autostart::enable(entryName(), QStringLiteral("商店进销存"), Autostart::programCommand());
     } else if (item == 1) {
         Autostart::disable(entryName());
     }
