@@ -10,6 +10,7 @@
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -157,8 +158,7 @@ void TFrmWLDW::spSkinButton7Click()
 bool QuickAddPartner(int partnerType, const QString &userDisplayName, QComboBox *box)
 {
     // Kept for the program's life, like the other secondary windows; no sheet owns it.
-    if (!FrmWLDW)
-        FrmWLDW = new TFrmWLDW;
+    GlobalWindows::make(FrmWLDW);
     const QString kind = Partners::KindWord(partnerType);
     FrmWLDW->setWindowTitle(QStringLiteral("新添") + kind);
     FrmWLDW->PartnerType = partnerType;

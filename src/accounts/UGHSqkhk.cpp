@@ -15,6 +15,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -406,8 +407,7 @@ namespace {
 void openArrears(SheetHost &host, bool supplier, bool withDelete)
 {
     TFrmQkhk *&window = supplier ? FrmGHSqkhk : FrmKHqkhk;
-    if (!window)
-        window = new TFrmQkhk(supplier);
+    GlobalWindows::make(window, supplier);
     window->noeditright = host.S.R.noeditright;
     window->UserDisplayName = host.S.UserDisplayName;
     window->DeleteButton->setVisible(withDelete);

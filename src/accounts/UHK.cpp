@@ -12,6 +12,7 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -478,8 +479,7 @@ void TFrmHK::done(int result)
 
 bool OpenRepayment(SheetHost &host, bool supplier)
 {
-    if (!FrmHK)
-        FrmHK = new TFrmHK;
+    GlobalWindows::make(FrmHK);
     FrmHK->SupplierMode = supplier;
     FrmHK->UserDisplayName = host.S.UserDisplayName;
     if (!HasOpenArrears(RepaymentSideOf(supplier))) {

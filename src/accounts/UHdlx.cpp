@@ -9,6 +9,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -270,10 +271,8 @@ void TFrmHdlx::BtnDelClick()
 
 std::optional<QString> PickActivity()
 {
-    if (!FrmHdmc)
-        FrmHdmc = new TFrmHdmc;
-    if (!FrmHdlx)
-        FrmHdlx = new TFrmHdlx(FrmHdmc);
+    GlobalWindows::make(FrmHdmc);
+    GlobalWindows::make(FrmHdlx, FrmHdmc);
     FrmHdlx->PickMode = true;
     FrmHdlx->exec();
     if (FrmHdlx->PickedName.isEmpty())

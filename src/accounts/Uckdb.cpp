@@ -27,6 +27,7 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -538,8 +539,7 @@ void TFrmCKDB::Com_drckClick()
 
 void TFrmCKDB::But_FCodeClick()
 {
-    if (!Frm_findcode)
-        Frm_findcode = new TFrm_findcode;
+    GlobalWindows::make(Frm_findcode);
     Frm_findcode->Host = this;
     if (Frm_findcode->exec() != QDialog::Accepted)
         return;
@@ -722,8 +722,7 @@ void TFrmCKDB::xsmrfwClick()
     int stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
     if (stored >= 0 && stored < 6)
         RangeItems[stored]->setChecked(false);
-    if (!FrmJMCSSZ)
-        FrmJMCSSZ = new TFrmJMCSSZ;
+    GlobalWindows::make(FrmJMCSSZ);
     FrmJMCSSZ->IsPurchase = false;
     FrmJMCSSZ->IsTransfer = true;
     const bool ok = FrmJMCSSZ->exec() == QDialog::Accepted;

@@ -9,6 +9,7 @@
 #include "prompt/Prompt.h"
 #include "shell/Names.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -198,9 +199,7 @@ void TFrmckgl::btnsaveClick()
 
 TFrmckgl &WarehouseDialog()
 {
-    if (!Frmckgl)
-        Frmckgl = new TFrmckgl;
-    return *Frmckgl;
+    return *GlobalWindows::make(Frmckgl);
 }
 
 std::optional<QString> AddWarehouseByDialog(QWidget *parent)

@@ -3,12 +3,10 @@
 #include "app/Titles.h"
 #include "app/tallbook.h"
 #include "app/uniLogin.h"
-#include "data/Ukcdd.h"
-#include "ledger/FindCodedb.h"
-#include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
 #include "Errors.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -48,9 +46,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    frmjxclogin = new Tfrmjxclogin;
+    GlobalWindows::make(frmjxclogin);
     if (!frmjxclogin->databaseReady()) {
-        delete frmjxclogin;
+        GlobalWindows::tearDown();
         return 0;
     }
     QObject::connect(frmjxclogin, &Tfrmjxclogin::loggedIn, &instance, [&instance] { instance.setPastLogin(true); });
@@ -61,10 +59,6 @@ int main(int argc, char *argv[])
     });
     frmjxclogin->show();
     const int rc = app.exec();
-    delete FrmKCDD;
-    delete JH_findcode;
-    delete Frm_findcode;
-    delete Frm_dudizuzuva;
-    delete frmjxclogin;
+    GlobalWindows::tearDown();
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "shell/Names.h"
 #include "system/System.h"
 #include "text/TextCodec.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,19 +68,15 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     Guard::run([this] { Usettings::writeBack(*IniFile_, Usettings::filename, windowTitle()); });
 
     // Windows made together with the main window and kept for the run.
-    if (!Frmabout)
-        Frmabout = new TFrmabout;
+    GlobalWindows::make(Frmabout);
     Frmabout->Labrjmc->setText(ProductTitle);
     Frmabout->Labbb->clear();
-    if (!FrmGSSZ)
-        FrmGSSZ = new TFrmGSSZ;
+    GlobalWindows::make(FrmGSSZ);
 
     buildPages();
     buildMenuAndToolBar();
     registerOpener(Opener::NXTSZ, [] {
-        if (!FrmXTSZ)
-            FrmXTSZ = new TFrmXTSZ;
-        FrmXTSZ->exec();
+        GlobalWindows::make(FrmXTSZ)->exec();
     });
     registerOpener(Opener::N7, [] { Frmabout->exec(); });
     registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });

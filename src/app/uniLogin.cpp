@@ -12,6 +12,7 @@
 #include "prompt/Prompt.h"
 #include "system/System.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -186,8 +187,7 @@ void Tfrmjxclogin::Button_inClick()
         return;
     }
 
-    if (!Frm_dudizuzuva)
-        Frm_dudizuzuva = new TFrm_dudizuzuva(name);
+    GlobalWindows::make(Frm_dudizuzuva, name);
     // Without a window manager "maximised" means nothing; the screen's size is the next best.
     if (QScreen *screen = this->screen())
         Frm_dudizuzuva->setGeometry(screen->availableGeometry());

@@ -26,6 +26,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -358,9 +359,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
           QStringLiteral("MenuItem7"));
     named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"), this,
                                Guard::guarded([] {
-                                   if (!FrmGSSZ)
-                                       FrmGSSZ = new TFrmGSSZ;
-                                   FrmGSSZ->exec();
+                                   GlobalWindows::make(FrmGSSZ)->exec();
                                })),
           QStringLiteral("N33"));
     named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"), this,
@@ -637,8 +636,7 @@ void TLedgerSheet::AllRecordsClick() { RangeItemClick(0); }
 
 void TLedgerSheet::DefaultRangeClick()
 {
-    if (!FrmJMCSSZ)
-        FrmJMCSSZ = new TFrmJMCSSZ;
+    GlobalWindows::make(FrmJMCSSZ);
     const Usettings::IntKey &key = *m_side.rangeKey;
     int stored = Usettings::read(IniFile(Usettings::iniPath()), key);
     if (stored >= 0 && stored < 6)

@@ -15,6 +15,7 @@
 #include "sms/USmsText.h"
 #include "system/System.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -561,8 +562,7 @@ void TFrmQFDXPT::BalanceClick()
 
 void TFrmQFDXPT::CommonTextsClick()
 {
-    if (!FrmCYDX)
-        FrmCYDX = new TFrmCYDX;
+    GlobalWindows::make(FrmCYDX);
     FrmCYDX->exec();
     if (!FrmCYDX->ChosenText.isEmpty())
         Edt_Sms_Cont->setPlainText(FrmCYDX->ChosenText);
@@ -703,8 +703,6 @@ void TFrmQFDXPT::btzxClick()
 void RegisterSmsWindows(SheetHost &host)
 {
     host.registerOpener(Opener::NQFDX, [] {
-        if (!FrmQFDXPT)
-            FrmQFDXPT = new TFrmQFDXPT;
-        FrmQFDXPT->exec();
+        GlobalWindows::make(FrmQFDXPT)->exec();
     });
 }

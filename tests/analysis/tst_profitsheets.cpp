@@ -16,6 +16,7 @@
 #include "grid/MasterDetailGrid.h"
 #include "ledger/Udjdy.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -132,8 +133,7 @@ private slots:
     void cleanup()
     {
         // The wait notice belongs to the window that was active when it first showed.
-        delete FrmKCDD;
-        FrmKCDD = nullptr;
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();

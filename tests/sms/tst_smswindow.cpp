@@ -16,6 +16,7 @@
 #include "sms/USmsText.h"
 
 #include "prompt/Guard.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -110,6 +111,7 @@ private slots:
 
     void cleanup()
     {
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();
@@ -538,8 +540,6 @@ private slots:
         });
         w->CommonTextsClick();
         QCOMPARE(w->Edt_Sms_Cont->toPlainText(), QStringLiteral("我自己打的"));
-        delete FrmCYDX;
-        FrmCYDX = nullptr;
     }
 
     void phoneListGivesNothingAway()
@@ -575,8 +575,6 @@ private slots:
         auto *partners = new TPartnerSheet(host, host.page("spSkinTabSheet7"));
         partners->SmsButton->click();
         QCOMPARE(answer.count(), 2);
-        delete FrmQFDXPT;
-        FrmQFDXPT = nullptr;
     }
 };
 
