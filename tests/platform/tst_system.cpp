@@ -115,6 +115,7 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
     write(earlier.filePath(QStringLiteral("filename.ini")), "[Sys]\ntop1=店\n");
     write(earlier.filePath(QStringLiteral("cknewcolumn/cgjh.txt")), "layout");
     write(earlier.filePath(QStringLiteral("jhd.chm")), "designed");
+    write(earlier.filePath(QStringLiteral("dbOffice.db-journal")), "journal");
     write(earlier.filePath(QStringLiteral("templates/jhd.chm")), "shipped");
     // A settings file already in the data folder is kept as it is.
     write(folder + QStringLiteral("/filename.ini"), "[Sys]\ntop1=new\n");
@@ -125,6 +126,7 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
     QVERIFY(note.contains(earlier.path()));
     QCOMPARE(read(folder + QStringLiteral("/dbOffice.db")), QByteArray("books"));
     QCOMPARE(read(folder + QStringLiteral("/cknewcolumn/cgjh.txt")), QByteArray("layout"));
+    QCOMPARE(read(folder + QStringLiteral("/dbOffice.db-journal")), QByteArray("journal"));
     QCOMPARE(read(folder + QStringLiteral("/jhd.chm")), QByteArray("designed"));
     QCOMPARE(read(folder + QStringLiteral("/filename.ini")), QByteArray("[Sys]\ntop1=new\n"));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/templates")));

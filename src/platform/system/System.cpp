@@ -127,9 +127,15 @@ QString prepareProgramFolder(const QString &old)
         copyFolderOnce(old + QStringLiteral("/cknewcolumn"), folder + QStringLiteral("/cknewcolumn"));
     for (const QString &name : source.entryList({ QStringLiteral("*.chm") }, QDir::Files))
         copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
-    for (const QString &name : BookFiles)
-        if (QFileInfo::exists(old + QLatin1Char('/') + name))
-            copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    // A journal left by a copy that ended without closing belongs to the books: SQLite rolls it back.
+    for (const QString &name : BookFiles) {
+        if (!QFileInfo::exists(old + QLatin1Char('/') + name))
+            continue;
+        for (const QString &side : { QStringLiteral("-journal"), QStringLiteral("-wal") })
+            if (QFileInfo::exists(old + QLatin1Char('/') + name + side))
+                copyOnce(old + QLatin1Char('/') + name + side, folder + QLatin1Char('/') + name + side);
+        copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    }
 
     return QStringLiteral("账本已从程序所在的文件夹\n%1\n复制到用户数据文件夹\n%2\n以后都在这里记账；原来的文件仍然保留，没有删除。")
         .arg(QDir::toNativeSeparators(old), QDir::toNativeSeparators(folder));
