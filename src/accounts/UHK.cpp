@@ -126,6 +126,9 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     const double amount = sixDecimals(typed);
     if (ticked == 0)
         return QStringLiteral("请勾取需要还款的记录");
+    // Less than the money unit would settle nothing, and must not be reported as a repayment.
+    if (units(amount) == 0)
+        return QStringLiteral("还款金额不能为0，请重新输入还款金额");
     if (amount > total && NumberText::format(amount) != NumberText::format(total))
         return QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") + NumberText::format(total)
                + QStringLiteral(",请重新输入还款金额");

@@ -88,26 +88,26 @@ std::optional<TransferProducts> TransferCodeProducts(const QString &code)
 
 QString TransferPrice(const QString &source, const QString &code, const QString &spec)
 {
-    const QString base = QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND ifnull(商品规格, '') = ?%1 "
-                                        "AND 入库数量 >= 0 ORDER BY 入库日期 DESC LIMIT 1");
-    // The code index finds the product's few rows; the warehouse is compared on those.
-    Db::Query here(base.arg(QStringLiteral(" AND +仓库 = ?")), { code, spec, source });
-    here.exec();
-    const QString price = priceText(here);
-    if (!price.isEmpty())
-        return price;
-    Db::Query anywhere(base.arg(QString()), { code, spec });
-    anywhere.exec();
-    return priceText(anywhere);
-}
-
-QString TransferPriceOfCode(const QString &source, const QString &code)
-{
-    Db::Query q(QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ? AND +仓库 = ? AND 入库数量 >= 0 "
-                               "ORDER BY 入库日期 DESC LIMIT 1"),
-                { code, source });
-    q.exec();
-    return priceText(q);
+    const QString base = QStringLiteral("SELECT 入库单价 FROM ypRk WHERE 商品编码 = ?%1%2 AND 入库数量 >= 0 "
+                                        "ORDER BY 入库日期 DESC, ID DESC LIMIT 1");
+    // The code index finds the product's few rows; specification and warehouse are compared on those.
+    const QString ofSpec = QStringLiteral(" AND ifnull(商品规格, '') = ?");
+    const QString inSource = QStringLiteral(" AND +仓库 = ?");
+    const struct {
+        QString sql;
+        QVariantList values;
+    } chain[] = { { base.arg(ofSpec, inSource), { code, spec, source } },
+                  { base.arg(ofSpec, QString()), { code, spec } },
+                  { base.arg(QString(), inSource), { code, source } },
+                  { base.arg(QString(), QString()), { code } } };
+    for (const auto &step : chain) {
+        Db::Query q(step.sql, step.values);
+        q.exec();
+        const QString price = priceText(q);
+        if (!price.isEmpty())
+            return price;
+    }
+    return QString();
 }
 
 StockLabelText TransferStockLabel(const QString &source, const QString &code, const QString &spec, bool productShown)
@@ -295,6 +295,7 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     gpxs = named(new QGroupBox(this), QStringLiteral("gpxs"));
     DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
     DBGridEh2->setKeyField(QStringLiteral("id"));
+    DBGridEh2->setChosenByClickOnly(true);
     DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
 
@@ -444,6 +445,8 @@ void TFrmCKDB::refillWarehouses()
 
 void TFrmCKDB::ResetEntry()
 {
+    m_loadedKey.clear();
+    m_loadedPrice.clear();
     Com_dcck->setEditText(QString());
     Com_drck->setEditText(QString());
     Datedb->setDate(QDate::currentDate());
@@ -489,19 +492,35 @@ void TFrmCKDB::Edit_productNumberChange()
         Edit_productmodul->addItems(products->specs);
         Edit_productmodul->setCurrentIndex(0);
     }
-    Edit_productmoney->setText(TransferPrice(Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
-                                             Edit_productmodul->currentText().trimmed()));
+    refreshPrice();
     refreshStockLabel();
 }
 
 void TFrmCKDB::Edit_productmodulChange()
 {
-    Edit_productmoney->setText(TransferPrice(Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
-                                             Edit_productmodul->currentText().trimmed()));
+    refreshPrice();
     refreshStockLabel();
 }
 
-void TFrmCKDB::Com_dcckChange() { refreshStockLabel(); }
+void TFrmCKDB::Com_dcckChange()
+{
+    refreshPrice();
+    refreshStockLabel();
+}
+
+QStringList TFrmCKDB::priceKey() const
+{
+    return { Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
+             Edit_productmodul->currentText().trimmed() };
+}
+
+void TFrmCKDB::refreshPrice()
+{
+    // The price follows the source, code and specification as they stand, whatever order the
+    // boxes were filled in; a transfer loaded for an edit keeps its own while they are its own.
+    const QStringList key = priceKey();
+    Edit_productmoney->setText(key == m_loadedKey ? m_loadedPrice : TransferPrice(key[0], key[1], key[2]));
+}
 
 void TFrmCKDB::refreshStockLabel()
 {
@@ -529,7 +548,7 @@ void TFrmCKDB::Com_dcckClick()
 {
     const QString source = Com_dcck->currentText().trimmed();
     offerOtherWarehouses(Com_drck, source);
-    Edit_productmoney->setText(TransferPriceOfCode(source, Edit_productNumber->text().trimmed()));
+    refreshPrice();
 }
 
 void TFrmCKDB::Com_drckClick()
@@ -664,7 +683,16 @@ void TFrmCKDB::DBGridEh2CellClick(int row)
         Edit_productmodul->setCurrentIndex(i);
     szjsr->setEditText(text("经手人"));
     edbz->setText(text("备注"));
+    // An edit keeps the price the transfer was stored with, unless its code, specification or
+    // source is changed.
+    const QVariant price = DBGridEh2->value(row, QStringLiteral("调拨单价"));
+    m_loadedPrice = price.isNull() ? QString() : NumberText::format(price.toDouble());
+    m_loadedKey = priceKey();
+    Edit_productmoney->setText(m_loadedPrice);
     m_selectedId = text("id");
+    // A row reached without the grid's own move becomes the one chosen row.
+    if (DBGridEh2->currentRow() != row)
+        DBGridEh2->setCurrentRow(row);
     if (!m_selectedId.isEmpty()) {
         BtnEditCK->setEnabled(true);
         cButton_del->setEnabled(true);
@@ -810,9 +838,10 @@ void TFrmCKDB::spSkinButton9Click()
         host.RMDBDataSet1.clearFilter();
         But_findallClick();
     });
+    // The rows chosen with the click, Ctrl or Shift; the whole list when none was clicked since it loaded.
     QVariantList ids;
-    if (DBGridEh2->selectedRows().size() > 1)
-        ids = DBGridEh2->selectedValues(QStringLiteral("id"));
+    if (!m_selectedId.isEmpty())
+        ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong());
     fillBillRows();
     if (!ids.isEmpty()) {
         QSet<qlonglong> chosen;

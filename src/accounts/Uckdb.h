@@ -34,11 +34,10 @@ struct TransferProducts {
 };
 std::optional<TransferProducts> TransferCodeProducts(const QString &code);
 
-// The latest goods-in price (returns left out) of the product in the source warehouse, else in any
-// warehouse; empty when it was never bought.
+// The latest goods-in price (returns left out) of the code and specification in the source
+// warehouse, else in any warehouse; only when that specification was never bought, the code's
+// latest of any specification, again the source first. Empty when the code was never bought.
 QString TransferPrice(const QString &source, const QString &code, const QString &spec);
-// The latest goods-in price of the code, of any specification, in the source warehouse; empty when none.
-QString TransferPriceOfCode(const QString &source, const QString &code);
 
 // The stock label of the source warehouse: its text and whether it shows red.
 struct StockLabelText {
@@ -157,6 +156,8 @@ private:
     bool mayChangeChosen();
     // The typed transfer, checked, then written by `write`; the entry starts again after.
     void storeEntry(const std::function<void(const TransferRow &)> &write, const QString &done);
+    QStringList priceKey() const;
+    void refreshPrice();
     void refreshStockLabel();
     void refillWarehouses();
     std::optional<QString> addWarehouse();
@@ -168,6 +169,9 @@ private:
 
     SheetHost &m_host;
     QString m_selectedId;
+    // The source, code and specification of the transfer loaded for an edit, and its stored price.
+    QStringList m_loadedKey;
+    QString m_loadedPrice;
     QString m_where;
     QVariantList m_whereValues;
 };

@@ -2,6 +2,7 @@
 // aggregate lays the product's warehouses side by side; here they become one column per warehouse.
 #include "analysis/UWarehouseStock.h"
 
+#include "data/ULists.h"
 #include "data/UPeriod.h"
 #include "data/UUnitCost.h"
 #include "db/Db.h"
@@ -39,7 +40,11 @@ QString folded(const QString &text)
 // round(x, 4) as the engine rounds: halves away from zero.
 double round4(double x) { return std::round(x * 10000) / 10000; }
 
-QString likeValue(const QString &typed) { return QLatin1Char('%') + typed.trimmed() + QLatin1Char('%'); }
+// The column holds the typed text, matched as typed (a "%" or "_" in it is no wildcard).
+void addContains(SqlConditions &c, const QString &column, const QString &typed)
+{
+    c.add(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(typed.trimmed()) });
+}
 
 QString cleanedName(const QString &name)
 {
@@ -164,11 +169,11 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     SqlConditions filter;
     if (!r.allProducts) {
         // The class, name and code tests stand even for empty boxes, as in the stock query.
-        filter.add(QStringLiteral("商品大类 LIKE ?"), { likeValue(r.product.cls) });
-        filter.add(QStringLiteral("商品名称 LIKE ?"), { likeValue(r.product.name) });
+        addContains(filter, QStringLiteral("商品大类"), r.product.cls);
+        addContains(filter, QStringLiteral("商品名称"), r.product.name);
         if (!r.product.spec.isEmpty())
-            filter.add(QStringLiteral("商品规格 LIKE ?"), { likeValue(r.product.spec) });
-        filter.add(QStringLiteral("商品编码 LIKE ?"), { likeValue(r.product.code) });
+            addContains(filter, QStringLiteral("商品规格"), r.product.spec);
+        addContains(filter, QStringLiteral("商品编码"), r.product.code);
     }
     const QString where = filter.parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.parts.join(QStringLiteral(" AND "));
     const QString keys = KeyFields.join(QStringLiteral(", "));

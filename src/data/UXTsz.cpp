@@ -43,12 +43,14 @@ TFrmXTSZ::TFrmXTSZ(QWidget *parent) : QDialog(parent)
     connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
 }
 
-int TFrmXTSZ::itemIndex() const { return Item1->isChecked() ? 1 : Item0->isChecked() ? 0 : -1; }
+int TFrmXTSZ::itemIndex() const { return Item1->isChecked() ? 1 : 0; }
 
 void TFrmXTSZ::setItemIndex(int index)
 {
-    Item0->setChecked(index == 0);
-    Item1->setChecked(index == 1);
+    // One of the two is always chosen; a value that names neither is the default choice.
+    if (index != 0 && index != 1)
+        index = Usettings::RBKJZDYXSOFT.def;
+    (index == 1 ? Item1 : Item0)->setChecked(true);
 }
 
 void TFrmXTSZ::showEvent(QShowEvent *event)

@@ -176,12 +176,10 @@ QList<TableSteps> upgradeSteps()
     all << TableSteps{ "ypck",
                        { { "是否还款", "BIT", {} },
                          { "欠款金额", "FLOAT", {} },
+                         // The total is what the row was sold for and stays; the paid part is what
+                         // the arrears leave of it (a return's set-off included), to the money unit.
                          { "已付金额", "FLOAT",
-                           { "UPDATE ypck SET \"已付金额\" = \"合计\"",
-                             "UPDATE ypck SET \"已付金额\" = round(\"出库单价\" * \"出库数量\" - \"欠款金额\", 3) "
-                             "WHERE (\"已付金额\" + \"欠款金额\") > (\"出库单价\" * \"出库数量\") AND \"出库数量\" >= 0 "
-                             "AND \"已付金额\" >= 0",
-                             "UPDATE ypck SET \"合计\" = \"已付金额\" + iif(\"欠款金额\" IS NULL, 0, \"欠款金额\")" } },
+                           { "UPDATE ypck SET \"已付金额\" = round(\"合计\" - iif(\"欠款金额\" IS NULL, 0, \"欠款金额\"), 4)" } },
                          { "单据号", "VARCHAR20", {} },
                          { "仓库", "VARCHAR20", { "UPDATE ypck SET \"仓库\" = '总仓库' WHERE \"仓库\" IS NULL" } },
                          { "客户", "VARCHAR20", {} } } };

@@ -594,8 +594,6 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
     Grid->setColumns(cols);
     Grid->setQuery(query.sql, query.values);
     m_listMode = returns ? 2 : 1;
-    if (!Grid->isEmpty())
-        Grid->markSorted(cols.value(5).field, Qt::DescendingOrder);
 
     ListBox->setTitle(caption);
     S().*m_side.listCaption = caption;

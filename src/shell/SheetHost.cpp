@@ -2,7 +2,6 @@
 #include "shell/SheetHost.h"
 
 #include "prompt/Prompt.h"
-#include "shell/Names.h"
 #include "shell/SharedLists.h"
 
 #include <QComboBox>
@@ -124,12 +123,26 @@ void SheetHost::clearcolumns()
 
 void SheetHost::RefillWarehouseLists()
 {
-    const QStringList names = SharedLists::warehouses();
-    for (const char *name : { "com_ck", "Com_ck1", "Com_xck", "Com_xck1", "comckkc", "Com_zjck", "Com_zjck1" }) {
-        if (auto *box = m_pages->findChild<QComboBox *>(QString::fromLatin1(name))) {
-            box->clear();
-            box->addItem(Names::MainWarehouse);
-            box->addItems(names);
+    using SharedLists::WarehouseHead;
+    // Each box gets back what its own sheet put first: the search boxes would otherwise lose
+    // 所有仓库 and quietly search 总仓库 only. The income search has no 所有仓库 (an empty
+    // text means every warehouse there).
+    static const struct {
+        const char *name;
+        WarehouseHead head;
+    } boxes[] = { { "com_ck", WarehouseHead::Main },       { "Com_ck1", WarehouseHead::AllThenMain },
+                  { "Com_xck", WarehouseHead::Main },      { "Com_xck1", WarehouseHead::AllThenMain },
+                  { "comckkc", WarehouseHead::AllThenMain }, { "Com_zjck", WarehouseHead::Main },
+                  { "Com_zjck1", WarehouseHead::Main } };
+    for (const auto &b : boxes) {
+        if (auto *box = m_pages->findChild<QComboBox *>(QString::fromLatin1(b.name))) {
+            const QString choice = box->currentText();
+            SharedLists::fillWarehouses(box, b.head);
+            // Keeps the choice, also one typed or no longer on the list.
+            if (box->isEditable())
+                box->setEditText(choice);
+            else
+                box->setCurrentIndex(box->findText(choice));
         }
     }
 }

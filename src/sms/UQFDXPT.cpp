@@ -630,13 +630,12 @@ void TFrmQFDXPT::Btn_RegClick()
         return;
     }
 
-    // One account row; a new account keeps the signature already in use.
+    // One account row; a new registration starts without the old row's signature, which the
+    // next send stores again.
     const bool kept = Guard::write([&] {
         Db::Transaction transaction;
-        const QVariant signature = Db::scalar(QStringLiteral("SELECT \"签名\" FROM dxzc ORDER BY ID LIMIT 1"));
         Db::exec(QStringLiteral("DELETE FROM dxzc"));
-        Db::exec(QStringLiteral("INSERT INTO dxzc (\"序列号\", \"密码\", \"签名\") VALUES (?, ?, ?)"),
-                 { account, password, signature.isValid() ? signature : QVariant(QString()) });
+        Db::exec(QStringLiteral("INSERT INTO dxzc (\"序列号\", \"密码\") VALUES (?, ?)"), { account, password });
         transaction.commit();
     });
     if (!kept)

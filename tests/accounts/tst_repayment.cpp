@@ -95,7 +95,9 @@ private slots:
         QTest::newRow("above the partner") << "300" << true << "您输入的还款金额大于该客户的累计欠款金额250,请重新输入还款金额";
         QTest::newRow("above the ticked") << "200" << true << "您输入的还款金额大于已勾取记录的累计欠款金额150，请重新输入还款金额";
         QTest::newRow("the ticked sum") << "150" << true << "";
-        QTest::newRow("zero") << "0" << true << "";
+        QTest::newRow("zero") << "0" << true << "还款金额不能为0，请重新输入还款金额";
+        QTest::newRow("below the money unit") << "0.00004" << true << "还款金额不能为0，请重新输入还款金额";
+        QTest::newRow("one unit") << "0.0001" << true << "";
     }
 
     void checks()
@@ -183,6 +185,13 @@ private slots:
         QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("180"));
         FrmHK->RowClick(rowOf(other));
         QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("100"));
+        // Nothing to pay is refused, not reported as a repayment.
+        FrmHK->AmountEdit->setText("0");
+        Prompt::clearRecords();
+        FrmHK->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "还款金额不能为0，请重新输入还款金额" });
+        QVERIFY(FrmHK->isVisible());
+        QCOMPARE(goods(a), QStringLiteral("0/100/1"));
         FrmHK->AmountEdit->clear();
         QTest::keyClicks(FrmHK->AmountEdit, "12");
         FrmHK->RowClick(rowOf(b));

@@ -168,8 +168,8 @@ private slots:
         db->DBSL->setText("5");
         db->BtnEditCKClick();
         QCOMPARE(Prompt::texts(), QStringList{ "调拨修改成功！" });
-        // The price is the latest goods-in price the lookups found for the loaded product.
-        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '北仓' AND 调拨数量 = 5 AND 调拨单价 = 12.5"), 1);
+        // The row was stored without a price and keeps none.
+        QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '北仓' AND 调拨数量 = 5 AND 调拨单价 IS NULL"), 1);
         QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '南仓' AND 调拨数量 = 3"), 1);
         QVERIFY(!db->BtnEditCK->isEnabled() && !db->cButton_del->isEnabled());
         QVERIFY(db->selectedId().isEmpty());
@@ -186,6 +186,68 @@ private slots:
         db->cButton_delClick();
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckdb"), 1);
+    }
+
+    // The price of a transfer is the one of the product as finally chosen, whatever order the
+    // boxes were filled in; an edit keeps the stored price until the product or source changes.
+    // 32寸 was bought at 1100, 40寸 later at 1800; 50寸 is known from a transfer only.
+    void transferPrice_data()
+    {
+        QTest::addColumn<qlonglong>("editing");   // 0: a new transfer
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<double>("price");
+        QTest::newRow("code, then source") << 0LL << QStringList{ "code", "source 总仓库" } << 1100.0;
+        QTest::newRow("source, then code") << 0LL << QStringList{ "source 总仓库", "code" } << 1100.0;
+        QTest::newRow("specification changed back") << 0LL << QStringList{ "code", "spec 40寸", "source 总仓库", "spec 32寸" } << 1100.0;
+        QTest::newRow("other specification") << 0LL << QStringList{ "code", "source 总仓库", "spec 40寸" } << 1800.0;
+        QTest::newRow("source typed") << 0LL << QStringList{ "code", "spec 40寸", "typed 总仓库" } << 1800.0;
+        QTest::newRow("specification never bought") << 0LL << QStringList{ "code", "source 总仓库", "spec 50寸" } << 1800.0;
+        QTest::newRow("edit: quantity only") << 1LL << QStringList{ "quantity 7" } << 999.0;
+        QTest::newRow("edit: destination picked") << 1LL << QStringList{ "destination 南仓" } << 999.0;
+        QTest::newRow("edit: specification") << 1LL << QStringList{ "spec 40寸" } << 1800.0;
+        QTest::newRow("edit: source") << 1LL << QStringList{ "source 南仓" } << 1100.0;
+    }
+    void transferPrice()
+    {
+        QFETCH(qlonglong, editing);
+        QFETCH(QStringList, steps);
+        QFETCH(double, price);
+        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 入库日期, 仓库) VALUES "
+                 "('电器', '电视', '32寸', 'TV01', 1100, 5, '2026-02-01', '总仓库'), "
+                 "('电器', '电视', '40寸', 'TV01', 1800, 5, '2026-02-02', '总仓库')");
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品大类, 商品名称, 商品规格, 商品编码, 经手人) "
+                 "VALUES ('总仓库', '北仓', '2026-02-03', 1, 999, '电器', '电视', '32寸', 'TV01', '超级用户'), "
+                 "('总仓库', '北仓', '2026-02-03', 1, 1, '电器', '电视', '50寸', 'TV01', '超级用户')");
+        openWindow();
+        if (editing) {
+            int row = 0;
+            while (db->DBGridEh2->value(row, "调拨单价").toDouble() != 999)
+                ++row;
+            db->DBGridEh2CellClick(row);
+        } else {
+            db->Com_drck->setEditText("北仓");
+        }
+        for (const QString &step : steps) {
+            const QString what = step.section(' ', 0, 0), value = step.section(' ', 1);
+            if (what == "code")
+                db->Edit_productNumber->setText("TV01");
+            else if (what == "spec")
+                db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText(value));
+            else if (what == "source")
+                pick(db->Com_dcck, value);
+            else if (what == "typed")
+                db->Com_dcck->setEditText(value);
+            else if (what == "destination")
+                pick(db->Com_drck, value);
+            else if (what == "quantity")
+                db->DBSL->setText(value);
+        }
+        if (editing)
+            db->BtnEditCKClick();
+        else
+            db->cButton_inClick();
+        QCOMPARE(Prompt::texts(), QStringList{ editing ? "调拨修改成功！" : "调拨成功！" });
+        QCOMPARE(Db::scalar("SELECT 调拨单价 FROM ckdb WHERE 调拨单价 <> 1 ORDER BY ID DESC LIMIT 1").toDouble(), price);
     }
 
     // 查找商品 hands over the chosen product: code, specification, class and name.
@@ -218,7 +280,7 @@ private slots:
         QCOMPARE(db->Com_dcck->itemText(0), QString("总仓库"));
         QCOMPARE(db->Com_dcck->findText("北仓"), -1);
         QCOMPARE(db->Com_dcck->currentText(), QString("总仓库"));
-        // Picking a source gives the code's latest price there, of any specification.
+        // Picking a source gives the latest price there of the code and its chosen specification.
         db->Edit_productNumber->setText("QB");
         pick(db->Com_dcck, "南仓");
         QCOMPARE(db->Edit_productmoney->text(), QString("3"));
@@ -299,8 +361,10 @@ private slots:
         QVERIFY(!TransferCodeProducts("KL"));
         QCOMPARE(TransferPrice("总仓库", "QB", "HB"), QString("12.5"));
         QCOMPARE(TransferPrice("北仓", "QB", "2B"), QString("3"));   // none there: any warehouse, the return left out
-        QCOMPARE(TransferPrice("总仓库", "QB", "4B"), QString());
-        QCOMPARE(TransferPriceOfCode("北仓", "QB"), QString());
+        // A specification never bought takes the code's latest of any specification, the source's first.
+        QCOMPARE(TransferPrice("总仓库", "QB", "4B"), QString("12.5"));
+        QCOMPARE(TransferPrice("北仓", "QB", "4B"), QString("3"));
+        QCOMPARE(TransferPrice("总仓库", "JS", ""), QString());
     }
 
     // Range loads: the statement's dates and the caption, last month across the new year.
@@ -393,27 +457,53 @@ private slots:
         QCOMPARE(db->gpxs->title(), QString("%1年%2月调拨记录合计").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()));
     }
 
-    // Bills print the chosen rows through the print host with no bill number, then the whole list
-    // comes back; the bill without prices under the restriction.
+    // Bills print the chosen rows (one clicked row is chosen) through the print host with no bill
+    // number, then the whole list comes back; the bill without prices under the restriction.
+    void billPrint_data()
+    {
+        QTest::addColumn<int>("clicked");            // -1: no click since the list loaded
+        QTest::addColumn<QList<int>>("withCtrl");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("nothing clicked") << -1 << QList<int>{} << 4;
+        QTest::newRow("one row clicked") << 2 << QList<int>{} << 1;
+        QTest::newRow("more with Ctrl") << 1 << QList<int>{ 3 } << 2;
+        QTest::newRow("clicked row taken out with Ctrl") << 1 << QList<int>{ 3, 1 } << 1;
+    }
     void billPrint()
     {
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, withCtrl);
+        QFETCH(int, printed);
         Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
                  "('总仓库', '北仓', '2026-01-10', 2, 5, 'QB', '超级用户'), ('总仓库', '南仓', '2026-01-11', 3, 5, 'QB', '超级用户'), "
                  "('总仓库', '南仓', '2026-01-12', 4, 5, 'QB', '超级用户'), ('北仓', '南仓', '2026-01-13', 1, 5, 'QB', '超级用户')");
         openWindow();
+        db->show();
         for (const bool hidden : { false, true }) {
             db->dbright = hidden;
             db->But_findallClick();
+            QVERIFY(db->DBGridEh2->selectedRows().isEmpty());
             fpreview().PurchaseMode = 1;
-            QTableView *view = db->DBGridEh2->view();
-            for (int row : { 1, 3 })
-                view->selectionModel()->select(view->model()->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            int printed = -1;
+            QSet<qlonglong> chosen;
+            if (clicked >= 0) {
+                clickRow(db->DBGridEh2, clicked);
+                for (int row : withCtrl)
+                    clickRow(db->DBGridEh2, row, Qt::ControlModifier);
+                for (const QVariant &id : db->DBGridEh2->selectedValues("id"))
+                    chosen.insert(id.toLongLong());
+            }
+            QSet<qlonglong> ids;
             {
-                ModalAction look([&](QDialog *) { printed = int(fpreview().RMDBDataSet1.visibleRows().size()); });
+                ModalAction look([&](QDialog *) {
+                    const ReportDataSet &rows = fpreview().RMDBDataSet1;
+                    for (int r : rows.visibleRows())
+                        ids.insert(rows.valueAt(r, "id").toLongLong());
+                });
                 db->spSkinButton9Click();
             }
-            QCOMPARE(printed, 3);
+            QCOMPARE(ids.size(), printed);
+            if (!chosen.isEmpty())
+                QCOMPARE(ids, chosen);
             QCOMPARE(fpreview().PurchaseMode, 0);
             QVERIFY(fpreview().RMReport1.fileName().endsWith(hidden ? "/CKDBWDJ.chm" : "/CKDB.chm"));
             QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 4);
@@ -432,14 +522,13 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a template");
         broken.close();
-        QTableView *view = db->DBGridEh2->view();
-        view->selectionModel()->select(view->model()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        db->DBGridEh2CellClick(1);
         // As the button runs it: the error reaches the user.
         Guard::run([this] { db->spSkinButton9Click(); });
         QCOMPARE(Prompt::texts().size(), 1);
         QVERIFY(Prompt::lastText().contains("CKDB.chm"));
         QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 2);
-        QCOMPARE(db->DBGridEh2->selectedRows().size(), 1);
+        QCOMPARE(db->DBGridEh2->rowCount(), 2);
 
         QFile::remove(f.home->file("CKDB.chm"));
         fpreview().SalesMode = 2;

@@ -199,6 +199,33 @@ private slots:
         QCOMPARE(some.rows[0].stock, QList<double>{ 0.0 });
     }
 
+    // "%" and "_" typed into a product box are the characters themselves, not wildcards.
+    void productFilterMatchesAsTyped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent") << "%" << QStringList{ "50%" };
+        QTest::newRow("underscore") << "A_" << QStringList{ "A_1" };
+        QTest::newRow("backslash") << "\\" << QStringList{ "C\\D" };
+        QTest::newRow("plain") << "A" << QStringList{ "AB1", "A_1" };
+    }
+    void productFilterMatchesAsTyped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, found);
+        for (const char *c : { "A_1", "AB1", "50%", "500", "C\\D" })
+            buy(u(c), u("总仓库"), 1);
+        WarehouseStockRequest r;
+        r.warehouses = WarehousesOnBooks();
+        r.allProducts = false;
+        r.product.code = code;
+        QStringList codes;
+        for (const WarehouseStockRow &row : ComputeWarehouseStock(r).rows)
+            codes << row.key[3];
+        codes.sort();
+        QCOMPARE(codes, found);
+    }
+
     void matchesReference()
     {
         // Generated books: null and empty texts and case variants of one product, warehouses that

@@ -329,6 +329,41 @@ private slots:
         QCOMPARE(Db::scalar("SELECT 已付金额 FROM ypck ORDER BY ID LIMIT 1").toDouble(), 10.0);
     }
 
+    void salesWithArrearsButNoPaidColumnKeepTheirTotal()
+    {
+        TestHome home;
+        const struct {
+            const char *row;   // 出库单价, 出库数量, 合计, 欠款金额
+            double paid, total;
+        } cases[] = {
+            { "10, 10, 100, 30", 70, 100 },
+            { "10, 10, 90, 20", 70, 90 },          // sold below the list price
+            { "10, -10, -100, -100", 0, -100 },    // a return set off against the arrears in full
+            { "10, -10, -100, -40", -60, -100 },   // partly refunded
+            { "2.5, 4, 10, NULL", 10, 10 },
+            { "3.3, 3, 9.9, 0.3", 9.6, 9.9 },
+        };
+        QStringList old = { "CREATE TABLE userinfo (userId TEXT PRIMARY KEY, userPass TEXT, userName TEXT, rkright INTEGER, "
+                            "ckright INTEGER, kcright INTEGER, yhright INTEGER)",
+                            "CREATE TABLE ypck (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, 商品规格 TEXT, "
+                            "商品编码 TEXT, 出库单价 REAL, 出库数量 REAL, 合计 REAL, 欠款金额 REAL, 出库人 TEXT, 出库日期 TEXT, 备注 TEXT)",
+                            "CREATE TABLE ypRk (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, 商品规格 TEXT, "
+                            "商品编码 TEXT, 入库单价 REAL, 入库数量 REAL, 合计 REAL, 入库人 TEXT, 入库日期 TEXT, 备注 TEXT)" };
+        for (const auto &c : cases)
+            old << QStringLiteral("INSERT INTO ypck (商品名称, 出库单价, 出库数量, 合计, 欠款金额) VALUES ('笔', %1)").arg(c.row);
+        writeOldFile(home.file("dbOffice.db"), old);
+
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        Db::Query q("SELECT 已付金额, 合计 FROM ypck ORDER BY ID");
+        q.exec();
+        for (const auto &c : cases) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toDouble(), c.paid);
+            QCOMPARE(q.value(1).toDouble(), c.total);
+        }
+    }
+
     void legacyNameIgnoredWhenCurrentFileExists()
     {
         TestHome home;

@@ -72,6 +72,33 @@ private slots:
         QVERIFY(w.Item1->isChecked());
     }
 
+    // A stored value that names neither choice shows the default choice, and 确定 stores that.
+    void startAtLogonOutOfRange_data()
+    {
+        QTest::addColumn<int>("shownBefore");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("5, first opening") << -1 << "5";
+        QTest::newRow("-1 after 1") << 1 << "-1";
+        QTest::newRow("not a number after 1") << 1 << "x";
+    }
+    void startAtLogonOutOfRange()
+    {
+        QFETCH(int, shownBefore);
+        QFETCH(QString, stored);
+        TestHome home;
+        TFrmXTSZ w;
+        if (shownBefore >= 0) {
+            IniFile(Usettings::iniPath()).writeInteger("Sys", "RBKJZDYXSOFT", shownBefore);
+            w.FormShow();
+        }
+        IniFile(Usettings::iniPath()).writeString("Sys", "RBKJZDYXSOFT", stored);
+        w.FormShow();
+        QVERIFY(w.Item0->isChecked());
+        QVERIFY(!w.Item1->isChecked());
+        w.BtsureClick();
+        QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::RBKJZDYXSOFT), 0);
+    }
+
     void waitNoticeAlwaysCloses()
     {
         {

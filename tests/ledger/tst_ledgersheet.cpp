@@ -7,6 +7,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "grid/GridHeader.h"
 #include "ledger/UJMCSSZ.h"
 #include "ledger/ULedgerSheet.h"
 #include "ledger/ULedgerSearch.h"
@@ -89,6 +90,28 @@ private slots:
         w->open(Opener::MenuItem4);
         QCOMPARE(s->EntryBox->title(), QStringLiteral("销售退货"));
         QCOMPARE(s->PriceCaption->text(), QStringLiteral("退货单价"));
+    }
+
+    // A fresh list is in entry order (newest id first), which no shown column holds: no title shows
+    // a sort mark until the user sorts by one.
+    void sortMarkOnlyOnTheRowsOrder()
+    {
+        Db::exec("INSERT INTO ypck (商品名称, 出库数量, 合计, 客户, 出库人, 出库日期) VALUES "
+                 "('笔', 1, 5, '老王', '超级用户', '2026-01-02'), ('纸', 1, 5, '老王', '超级用户', '2001-01-01')");
+        open();
+        for (const bool purchase : { true, false }) {
+            w->open(purchase ? Opener::SBCgjh : Opener::SBXsch);
+            TLedgerSheet *p = purchase ? w->PurchaseSheet : w->SalesSheet;
+            const auto mark = [p] { return static_cast<TitleHeader *>(p->Grid->view()->horizontalHeader())->sortMarkSection(); };
+            const QString date = purchase ? QStringLiteral("进货日期") : QStringLiteral("出货日期");
+            QVERIFY(p->Grid->rowCount() >= 2);
+            QVERIFY(p->Grid->value(0, "id").toInt() > p->Grid->value(1, "id").toInt());
+            QCOMPARE(mark(), -1);
+            p->Grid->sortBy(date, Qt::DescendingOrder);
+            QCOMPARE(p->Grid->columns().value(mark()).field, date);
+            p->RangeItemClick(0);
+            QCOMPARE(mark(), -1);
+        }
     }
 
     void restrictedUser()

@@ -196,6 +196,37 @@ private slots:
         QCOMPARE(ids(p->Grid), (QList<int>{ 4, 5, 7 }));
     }
 
+    void warehouseListsRefilledKeepTheirHeadAndChoice()
+    {
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓'), ('西仓')");
+        p->SearchClick();
+        const QList<int> everyWarehouse = ids(p->Grid);
+        QVERIFY(everyWarehouse.contains(2));   // the one row of 东仓
+        p->WarehouseBox->setEditText("西仓");
+        w->StockSheet->FindWarehouseBox->setEditText("东仓");
+        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓')");
+
+        // As when the warehouse window closes.
+        w->RefillWarehouseLists();
+        const auto items = [](QComboBox *box) {
+            QStringList out;
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        QCOMPARE(items(p->FindPanel->WarehouseBox), QStringList({ "所有仓库", "总仓库", "东仓", "北仓", "西仓" }));
+        QCOMPARE(p->FindPanel->WarehouseBox->currentText(), QStringLiteral("所有仓库"));
+        QCOMPARE(items(w->StockSheet->FindWarehouseBox).value(0), QStringLiteral("所有仓库"));
+        QCOMPARE(w->StockSheet->FindWarehouseBox->currentText(), QStringLiteral("东仓"));
+        QCOMPARE(items(p->WarehouseBox), QStringList({ "总仓库", "东仓", "北仓", "西仓" }));
+        QCOMPARE(p->WarehouseBox->currentText(), QStringLiteral("西仓"));
+        QCOMPARE(w->SalesSheet->WarehouseBox->count(), 4);
+
+        // The next search still takes every warehouse.
+        p->SearchClick();
+        QCOMPARE(ids(p->Grid), everyWarehouse);
+    }
+
     void ownRecordsOnly()
     {
         w->S.R.Nockqtyhright = true;

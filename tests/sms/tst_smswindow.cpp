@@ -393,8 +393,9 @@ private slots:
         w->Btn_RegClick();
         say({ "请填写联系人" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM dxzc").toInt(), 1);
-        QCOMPARE(Db::scalar("SELECT 序列号 || '/' || 密码 || '/' || 签名 FROM dxzc").toString(),
-                 QStringLiteral("6SDK-1/pw/老店名"));
+        // The old row's signature is not carried over.
+        QCOMPARE(Db::scalar("SELECT 序列号 || '/' || 密码 || '/' || ifnull(签名, '') FROM dxzc").toString(),
+                 QStringLiteral("6SDK-1/pw/"));
         QVERIFY(gateway->calls().isEmpty());
 
         w->Edt_LinkName->setText("王");
@@ -422,7 +423,7 @@ private slots:
         w->FormShow();
         QCOMPARE(w->Edt_LinkMobile->text(), QStringLiteral("13800000001"));
         QCOMPARE(w->Edt_SN->text(), QStringLiteral("6SDK-1"));
-        QCOMPARE(w->Edqm->text(), QStringLiteral("老店名"));
+        QCOMPARE(w->Edqm->text(), QString());
         Prompt::clearRecords();
         w->btzxClick();
         say({ "成功!" });
