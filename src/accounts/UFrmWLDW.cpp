@@ -103,8 +103,8 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent)
                                           edpeosex, EdPeoQQ, edpeojob, MemoPeoMemo, spSkinButton7, spSkinButton1 });
     m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { spSkinButton7Click(); }); });
     m_keys->bind(Qt::Key_Escape, [this] { reject(); });
-    connect(spSkinButton7, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton7Click(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
+    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmWLDW::showEvent(QShowEvent *event)

@@ -143,8 +143,8 @@ TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
     keys->bind(Qt::Key_Escape, [this] { reject(); });
     keys->chain(QList<QWidget *>{ edckmc, edfzr, edlxdh, edckdz, edbz });
     FocusHooks::onExit(edckmc, Guard::guarded([this] { edckmcExit(); }));
-    connect(btnsave, &QPushButton::clicked, this, Guard::guarded([this] { btnsaveClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(btnsave, &QPushButton::clicked, this, [this] { btnsaveClick(); });
+    Guard::connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 WarehouseFields TFrmckgl::fields() const

@@ -140,7 +140,7 @@ void TFrm_dudizuzuva::buildMenuAndToolBar()
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, Guard::guarded(std::move(run)));
+        Guard::connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
     auto make = [this, &action](const char *name, const char *caption, Opener o, const QKeySequence &key = {}) {

@@ -117,8 +117,8 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     layout->addLayout(Forms::buttonRow({ Button_in, SBCANCEL }));
     layout->addWidget(hint);
 
-    connect(Button_in, &QPushButton::clicked, this, [this] { Guard::run([this] { Button_inClick(); }); });
-    connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
+    Guard::connect(Button_in, &QPushButton::clicked, this, [this] { Button_inClick(); });
+    Guard::connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
 
     m_keys = new KeyPanel(this);
     m_keys->addControls({ Com_user, Edit_Password, Button_in, SBCANCEL });

@@ -39,8 +39,8 @@ TFrmXTSZ::TFrmXTSZ(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RBKJZDYXSOFT);
     layout->addLayout(Forms::buttonRow({ Btsure, Btclose }));
-    connect(Btsure, &QPushButton::clicked, this, [this] { Guard::run([this] { BtsureClick(); }); });
-    connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
+    Guard::connect(Btsure, &QPushButton::clicked, this, [this] { BtsureClick(); });
+    Guard::connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
 }
 
 int TFrmXTSZ::itemIndex() const { return Item1->isChecked() ? 1 : 0; }

@@ -166,7 +166,7 @@ void TLedgerSheet::setupTypingAid(QComboBox *box, QCompleter *&completer)
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setWidget(box->lineEdit());
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), box,
+    Guard::connect(completer, qOverload<const QString &>(&QCompleter::activated), box,
             [box](const QString &text) { box->setEditText(text); });
 }
 

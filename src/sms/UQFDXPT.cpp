@@ -276,20 +276,20 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
 
     DBKH->setSortOnTitleClick(true);
     // Only a mouse click ticks a row; moving through the list with the keys does not.
-    connect(DBKH->view(), &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { Guard::run([this, index] { DBKHCellClick(index.row()); }); });
-    connect(kindGroup, &QButtonGroup::idClicked, this, [this] { Guard::run([this] { RBGLHYClick(); }); });
-    connect(sendGroup, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
-    connect(btnqbhq, &QPushButton::clicked, this, Guard::guarded([this] { btnqbhqClick(); }));
-    connect(btnSend, &QPushButton::clicked, this, Guard::guarded([this] { SendClick(); }));
-    connect(btnBalance, &QPushButton::clicked, this, Guard::guarded([this] { BalanceClick(); }));
-    connect(btnCommonTexts, &QPushButton::clicked, this, Guard::guarded([this] { CommonTextsClick(); }));
-    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btzc, &QPushButton::clicked, this, [this] { btzcClick(); });
-    connect(btzx, &QPushButton::clicked, this, Guard::guarded([this] { btzxClick(); }));
-    connect(Btn_Reg, &QPushButton::clicked, this, Guard::guarded([this] { Btn_RegClick(); }));
-    connect(BTCANCEL, &QPushButton::clicked, this, [this] { BTCANCELClick(); });
+    Guard::connect(DBKH->view(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { DBKHCellClick(index.row()); });
+    Guard::connect(kindGroup, &QButtonGroup::idClicked, this, [this] { RBGLHYClick(); });
+    Guard::connect(sendGroup, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
+    Guard::connect(btnqbhq, &QPushButton::clicked, this, [this] { btnqbhqClick(); });
+    Guard::connect(btnSend, &QPushButton::clicked, this, [this] { SendClick(); });
+    Guard::connect(btnBalance, &QPushButton::clicked, this, [this] { BalanceClick(); });
+    Guard::connect(btnCommonTexts, &QPushButton::clicked, this, [this] { CommonTextsClick(); });
+    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
+    Guard::connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(btzc, &QPushButton::clicked, this, [this] { btzcClick(); });
+    Guard::connect(btzx, &QPushButton::clicked, this, [this] { btzxClick(); });
+    Guard::connect(Btn_Reg, &QPushButton::clicked, this, [this] { Btn_RegClick(); });
+    Guard::connect(BTCANCEL, &QPushButton::clicked, this, [this] { BTCANCELClick(); });
 }
 
 TFrmQFDXPT::~TFrmQFDXPT() = default;

@@ -17,6 +17,7 @@
 
 #include "prompt/Guard.h"
 #include "widgets/GlobalWindows.h"
+#include "keys/KeyPanel.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -541,6 +542,32 @@ private slots:
         });
         w->CommonTextsClick();
         QCOMPARE(w->Edt_Sms_Cont->toPlainText(), QStringLiteral("我自己打的"));
+    }
+
+    // A database that fails under a button or a key is reported; the window stays open and usable.
+    void failuresUnderAButtonAndAKeyReachTheUser()
+    {
+        TFrmCYDX c;
+        c.open();
+        c.DBGridEh1CellClick(0);
+        Db::exec("DROP TABLE cydx");
+        Prompt::clearRecords();
+        c.sbxz->click();  // 选中
+        QCOMPARE(Prompt::texts(), QStringList{ "数据库文件缺少表或字段" });
+        QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
+        QVERIFY(Prompt::records()[0].detail.contains("cydx"));
+        QVERIFY(c.isVisible());
+        QVERIFY(c.ChosenText.isEmpty());
+
+        QLineEdit field(&c);
+        KeyPanel keys(&c);
+        keys.addControl(&field);
+        keys.bind(Qt::Key_F2, [] { Db::exec("INSERT INTO cydx (\"短信内容\") VALUES ('x')"); });
+        Prompt::clearRecords();
+        QTest::keyClick(&field, Qt::Key_F2);
+        QCOMPARE(Prompt::texts(), QStringList{ "数据库文件缺少表或字段" });
+        QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
+        c.reject();
     }
 
     void phoneListGivesNothingAway()
