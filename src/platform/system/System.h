@@ -52,8 +52,9 @@ bool deleteValue(const QString &keyPath, const QString &name);           // fals
 } // namespace Registry
 
 // One copy of the program per program folder at a time. The first copy listens on a local socket
-// named after the application title and the folder, in the user's runtime folder; a later copy asks
-// it where it stands and may ask it to restart. Copies on other folders run side by side.
+// named after the application title and the folder, in a folder only the user may enter; a later
+// copy asks it where it stands and may ask it to restart, and believes only an answer from a
+// process of the same user. Copies on other folders run side by side.
 class SingleInstance : public QObject
 {
     Q_OBJECT
