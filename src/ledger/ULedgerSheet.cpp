@@ -213,8 +213,10 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     Guard::connect(named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))->addAction(QStringLiteral("导入EXCEL")),
                    &QAction::triggered, this, [this] { ImportClick(); });
     QMenu *repayMenu = named(RepayButton->menu(), latin(o.repayMenu));
-    Guard::connect(repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0)), &QAction::triggered, this, [this] { RepayClick(); });
-    Guard::connect(repayMenu->addAction(side.text(side.repayStatsText)), &QAction::triggered, this, [this] { m_host.open(m_side.repayStatsOpener); });
+    Guard::connect(repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0)), &QAction::triggered,
+                   this, [this] { RepayClick(); });
+    Guard::connect(repayMenu->addAction(side.text(side.repayStatsText)), &QAction::triggered, this,
+                   [this] { m_host.open(m_side.repayStatsOpener); });
 
     auto *buttons = new QGridLayout;
     const QList<QWidget *> row1{ AddButton, DeleteButton, EditButton, FindButton, AllButton, RepayButton, ExcelButton };
