@@ -320,7 +320,8 @@ void TFrm_dudizuzuva::fetchNews()
     request.setRawHeader("Accept", "text/html, */*");
     request.setTransferTimeout(5000);
     QNetworkReply *reply = m_net->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    // The news page is a nicety: whatever goes wrong with it is passed over without a word.
+    Guard::connectQuiet(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError)
             return;
