@@ -178,9 +178,9 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
     layout->addWidget(spSkinStdLabel10);
     layout->addWidget(DBGridEh7);
 
-    connect(btncxsz, &QPushButton::clicked, this, Guard::guarded([this] { QueryClick(); }));
-    connect(SBZZSYEXC, &QPushButton::clicked, this, Guard::guarded([this] { ExportClick(); }));
-    connect(SBPrintZZSY, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
+    Guard::connect(btncxsz, &QPushButton::clicked, this, [this] { QueryClick(); });
+    Guard::connect(SBZZSYEXC, &QPushButton::clicked, this, [this] { ExportClick(); });
+    Guard::connect(SBPrintZZSY, &QPushButton::clicked, this, [this] { PrintClick(); });
 }
 
 void TBusinessProfitPanel::Prepare()

@@ -116,10 +116,10 @@ TFrmDRBG::TFrmDRBG(QWidget *parent) : QDialog(parent)
     layout->addWidget(Memo1, 2);
     layout->addLayout(Forms::buttonRow({ btxfprint, Btdel, spSkinButton2 }));
 
-    connect(DgDRBB, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DgDRBBCellClick(row); }); });
-    connect(Btdel, &QPushButton::clicked, this, Guard::guarded([this] { BtdelClick(); }));
-    connect(btxfprint, &QPushButton::clicked, this, Guard::guarded([this] { btxfprintClick(); }));
-    connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(DgDRBB, &DataGrid::cellClicked, this, [this](int row) { DgDRBBCellClick(row); });
+    Guard::connect(Btdel, &QPushButton::clicked, this, [this] { BtdelClick(); });
+    Guard::connect(btxfprint, &QPushButton::clicked, this, [this] { btxfprintClick(); });
+    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmDRBG::FormShow()

@@ -98,12 +98,12 @@ TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
     layout->addWidget(hint);
     layout->addLayout(Forms::buttonRow({ BtDRExc, EXCELDEMO, BTDRBG, spSkinButton11 }));
 
-    connect(spSkinButton1, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton1Click(); }));
-    connect(BtDRExc, &QPushButton::clicked, this, Guard::guarded([this] { BtDRExcClick(); }));
-    connect(EXCELDEMO, &QPushButton::clicked, this, Guard::guarded([this] { EXCELDEMOClick(); }));
-    connect(BTDRBG, &QPushButton::clicked, this, Guard::guarded([this] { BTDRBGClick(); }));
-    connect(BtCancel, &QPushButton::clicked, this, Guard::guarded([this] { BtCancelClick(); }));
-    connect(spSkinButton11, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { spSkinButton1Click(); });
+    Guard::connect(BtDRExc, &QPushButton::clicked, this, [this] { BtDRExcClick(); });
+    Guard::connect(EXCELDEMO, &QPushButton::clicked, this, [this] { EXCELDEMOClick(); });
+    Guard::connect(BTDRBG, &QPushButton::clicked, this, [this] { BTDRBGClick(); });
+    Guard::connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
+    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmDREXECEL::setTarget(const ImportTarget &target)

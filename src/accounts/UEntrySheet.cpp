@@ -41,7 +41,7 @@ QToolButton *TEntrySheet::excelButton(QWidget *parent, const QString &objectName
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(button);
     menu->setObjectName(menuName);
-    menu->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
+    Guard::connect(menu->addAction(QStringLiteral("导入EXCEL")), &QAction::triggered, this, [this] { ImportClick(); });
     button->setMenu(menu);
     return button;
 }

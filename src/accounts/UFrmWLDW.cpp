@@ -10,6 +10,7 @@
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -102,8 +103,8 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent)
                                           edpeosex, EdPeoQQ, edpeojob, MemoPeoMemo, spSkinButton7, spSkinButton1 });
     m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { spSkinButton7Click(); }); });
     m_keys->bind(Qt::Key_Escape, [this] { reject(); });
-    connect(spSkinButton7, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton7Click(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
+    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmWLDW::showEvent(QShowEvent *event)
@@ -157,8 +158,7 @@ void TFrmWLDW::spSkinButton7Click()
 bool QuickAddPartner(int partnerType, const QString &userDisplayName, QComboBox *box)
 {
     // Kept for the program's life, like the other secondary windows; no sheet owns it.
-    if (!FrmWLDW)
-        FrmWLDW = new TFrmWLDW;
+    GlobalWindows::make(FrmWLDW);
     const QString kind = Partners::KindWord(partnerType);
     FrmWLDW->setWindowTitle(QStringLiteral("新添") + kind);
     FrmWLDW->PartnerType = partnerType;

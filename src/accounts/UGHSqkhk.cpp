@@ -15,6 +15,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -211,7 +212,7 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
         if (!d->isEmpty())
             d->markSorted(s.dateAlias, Qt::DescendingOrder);
     });
-    connect(History, &DataGrid::cellClicked, this, [this](int row) {
+    Guard::connect(History, &DataGrid::cellClicked, this, [this](int row) {
         if (row >= 0)
             m_selectedId = History->value(row, QStringLiteral("id")).toString();
     });
@@ -219,23 +220,23 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
         if (page == 1)
             Guard::run([this] { LoadAllHistory(); });
     });
-    connect(AllArrearsButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllArrears(); }));
-    connect(ArrearsFindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllArrears(); }));
-    connect(FindArrearsButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenArrearsFind(); }));
-    connect(ArrearsSearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchArrears(); }));
-    connect(ArrearsCancelButton, &QPushButton::clicked, ArrearsFindPanel, &QWidget::hide);
-    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintArrears(); }));
-    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExportArrears(); }));
-    connect(AllHistoryButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllHistory(); }));
-    connect(HistoryFindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { LoadAllHistory(); }));
-    connect(FindHistoryButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenHistoryFind(); }));
-    connect(HistorySearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchHistory(); }));
-    connect(HistoryCancelButton, &QPushButton::clicked, HistoryFindPanel, &QWidget::hide);
-    connect(HistoryPrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintHistory(); }));
-    connect(HistoryExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExportHistory(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteHistory(); }));
-    connect(closeArrears, &QPushButton::clicked, this, &QDialog::reject);
-    connect(closeHistory, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(AllArrearsButton, &QPushButton::clicked, this, [this] { LoadAllArrears(); });
+    Guard::connect(ArrearsFindAllButton, &QPushButton::clicked, this, [this] { LoadAllArrears(); });
+    Guard::connect(FindArrearsButton, &QPushButton::clicked, this, [this] { OpenArrearsFind(); });
+    Guard::connect(ArrearsSearchButton, &QPushButton::clicked, this, [this] { SearchArrears(); });
+    Guard::connect(ArrearsCancelButton, &QPushButton::clicked, ArrearsFindPanel, [this] { ArrearsFindPanel->hide(); });
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintArrears(); });
+    Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { ExportArrears(); });
+    Guard::connect(AllHistoryButton, &QPushButton::clicked, this, [this] { LoadAllHistory(); });
+    Guard::connect(HistoryFindAllButton, &QPushButton::clicked, this, [this] { LoadAllHistory(); });
+    Guard::connect(FindHistoryButton, &QPushButton::clicked, this, [this] { OpenHistoryFind(); });
+    Guard::connect(HistorySearchButton, &QPushButton::clicked, this, [this] { SearchHistory(); });
+    Guard::connect(HistoryCancelButton, &QPushButton::clicked, HistoryFindPanel, [this] { HistoryFindPanel->hide(); });
+    Guard::connect(HistoryPrintButton, &QPushButton::clicked, this, [this] { PrintHistory(); });
+    Guard::connect(HistoryExcelButton, &QPushButton::clicked, this, [this] { ExportHistory(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteHistory(); });
+    Guard::connect(closeArrears, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(closeHistory, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmQkhk::showEvent(QShowEvent *event)
@@ -406,8 +407,7 @@ namespace {
 void openArrears(SheetHost &host, bool supplier, bool withDelete)
 {
     TFrmQkhk *&window = supplier ? FrmGHSqkhk : FrmKHqkhk;
-    if (!window)
-        window = new TFrmQkhk(supplier);
+    GlobalWindows::make(window, supplier);
     window->noeditright = host.S.R.noeditright;
     window->UserDisplayName = host.S.UserDisplayName;
     window->DeleteButton->setVisible(withDelete);

@@ -12,6 +12,7 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -249,12 +250,12 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     new AmountFilter(AmountEdit);
     AmountEdit->installEventFilter(this);
 
-    connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { PartnerPicked(); }));
-    connect(FuzzyButton, &QPushButton::clicked, this, Guard::guarded([this] { FuzzyClick(); }));
-    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
-    connect(AllButton, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
-    connect(RepayButton, &QPushButton::clicked, this, Guard::guarded([this] { RepayClick(); }));
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { PartnerPicked(); });
+    Guard::connect(FuzzyButton, &QPushButton::clicked, this, [this] { FuzzyClick(); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(AllButton, &QPushButton::clicked, this, [this] { AllClick(); });
+    Guard::connect(RepayButton, &QPushButton::clicked, this, [this] { RepayClick(); });
+    Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 bool TFrmHK::eventFilter(QObject *watched, QEvent *event)
@@ -481,8 +482,7 @@ void TFrmHK::done(int result)
 
 bool OpenRepayment(SheetHost &host, bool supplier)
 {
-    if (!FrmHK)
-        FrmHK = new TFrmHK;
+    GlobalWindows::make(FrmHK);
     FrmHK->SupplierMode = supplier;
     FrmHK->UserDisplayName = host.S.UserDisplayName;
     if (!HasOpenArrears(RepaymentSideOf(supplier))) {

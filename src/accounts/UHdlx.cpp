@@ -10,6 +10,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,14 +67,14 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addLayout(Forms::buttonRow({ spSkinButton7, spSkinButton1 }));
 
-    connect(spSkinButton2, &QPushButton::clicked, this, [this] { TreeView1->setVisible(TreeView1->isHidden()); });
+    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { TreeView1->setVisible(TreeView1->isHidden()); });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             Com_productClass->setText(item->text(0));
     });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1->hide(); });
-    connect(spSkinButton7, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton7Click(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1->hide(); });
+    Guard::connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
+    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmHdmc::showEvent(QShowEvent *event)
@@ -159,14 +160,14 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     layout->addWidget(typeBox);
     layout->addLayout(right, 1);
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, Guard::guarded([this] { TreeView1Change(); }));
-    connect(Edbh, &QLineEdit::textChanged, this, Guard::guarded([this] { EdbhChange(); }));
-    connect(DBGridEh7, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DBGridEh7CellClick(row); }); });
-    connect(DBGridEh7, &DataGrid::cellDoubleClicked, this, [this](int row) { Guard::run([=] { DBGridEh7DblClick(row); }); });
-    connect(BtnSelSP, &QPushButton::clicked, this, Guard::guarded([this] { BtnSelSPClick(); }));
-    connect(btnadd, &QPushButton::clicked, this, Guard::guarded([this] { btnaddClick(); }));
-    connect(btnedit, &QPushButton::clicked, this, Guard::guarded([this] { btneditClick(); }));
-    connect(BtnDel, &QPushButton::clicked, this, Guard::guarded([this] { BtnDelClick(); }));
+    Guard::connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
+    Guard::connect(Edbh, &QLineEdit::textChanged, this, [this] { EdbhChange(); });
+    Guard::connect(DBGridEh7, &DataGrid::cellClicked, this, [this](int row) { DBGridEh7CellClick(row); });
+    Guard::connect(DBGridEh7, &DataGrid::cellDoubleClicked, this, [this](int row) { DBGridEh7DblClick(row); });
+    Guard::connect(BtnSelSP, &QPushButton::clicked, this, [this] { BtnSelSPClick(); });
+    Guard::connect(btnadd, &QPushButton::clicked, this, [this] { btnaddClick(); });
+    Guard::connect(btnedit, &QPushButton::clicked, this, [this] { btneditClick(); });
+    Guard::connect(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
     m_names->Saved = [this] { DBGridEh7->reload(); };
 
     load(Income::ActivityList());
@@ -276,10 +277,8 @@ void TFrmHdlx::BtnDelClick()
 
 std::optional<QString> PickActivity()
 {
-    if (!FrmHdmc)
-        FrmHdmc = new TFrmHdmc;
-    if (!FrmHdlx)
-        FrmHdlx = new TFrmHdlx(FrmHdmc);
+    GlobalWindows::make(FrmHdmc);
+    GlobalWindows::make(FrmHdlx, FrmHdmc);
     FrmHdlx->PickMode = true;
     FrmHdlx->exec();
     if (FrmHdlx->PickedName.isEmpty())

@@ -248,20 +248,20 @@ TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, p
     m_queryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { QueryAllClick(); }); });
     m_queryKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelQueryClick(); }); });
 
-    connect(szADDbtn, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
-    connect(szdelbtn, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
-    connect(szeditbtn, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
-    connect(szallbtn, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
-    connect(szfindbtn, &QPushButton::clicked, this, Guard::guarded([this] { OpenQueryClick(); }));
-    connect(szprintbtn, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
-    connect(spSkinSpeedButton3, &QPushButton::clicked, this, Guard::guarded([this] { PickActivityClick(); }));
-    connect(BTADDWLDW, &QPushButton::clicked, this, Guard::guarded([this] { NewPartnerClick(); }));
-    connect(WLDWGL, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::WLDWGL); }));
-    connect(DBGridEh6, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
-    connect(m_kinds, &QButtonGroup::idClicked, this, Guard::guarded([this] { KindClick(); }));
-    connect(spSkinButton8, &QPushButton::clicked, this, Guard::guarded([this] { QueryClick(); }));
-    connect(spSkinButton4, &QPushButton::clicked, this, Guard::guarded([this] { CancelQueryClick(); }));
-    connect(spSkinButton14, &QPushButton::clicked, this, Guard::guarded([this] { QueryAllClick(); }));
+    Guard::connect(szADDbtn, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(szdelbtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(szeditbtn, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(szallbtn, &QPushButton::clicked, this, [this] { AllClick(); });
+    Guard::connect(szfindbtn, &QPushButton::clicked, this, [this] { OpenQueryClick(); });
+    Guard::connect(szprintbtn, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(spSkinSpeedButton3, &QPushButton::clicked, this, [this] { PickActivityClick(); });
+    Guard::connect(BTADDWLDW, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
+    Guard::connect(WLDWGL, &QPushButton::clicked, this, [this] { m_host.open(Opener::WLDWGL); });
+    Guard::connect(DBGridEh6, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(m_kinds, &QButtonGroup::idClicked, this, [this] { KindClick(); });
+    Guard::connect(spSkinButton8, &QPushButton::clicked, this, [this] { QueryClick(); });
+    Guard::connect(spSkinButton4, &QPushButton::clicked, this, [this] { CancelQueryClick(); });
+    Guard::connect(spSkinButton14, &QPushButton::clicked, this, [this] { QueryAllClick(); });
 
     host.addClearColumns([this] { DBGridEh6->clearColumns(); });
     // A failure while the sheet prepares itself is passed over; the sheet shows what it has.

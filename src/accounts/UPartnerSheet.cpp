@@ -202,20 +202,20 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
     m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
     m_findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
 
-    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
-    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
-    connect(AllButton, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
-    connect(QueryButton, &QPushButton::clicked, this, Guard::guarded([this] { QueryClick(); }));
-    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
-    connect(SmsButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::NQFDX); }));
-    connect(FindButton, &QPushButton::clicked, this, Guard::guarded([this] { FindClick(); }));
-    connect(FindAllButton, &QPushButton::clicked, this, Guard::guarded([this] { AllClick(); }));
-    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
-    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
-    connect(CustomerButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKhgl); }));
-    connect(SupplierButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuItem6); }));
-    connect(OtherButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::Menuwldw); }));
+    Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(AllButton, &QPushButton::clicked, this, [this] { AllClick(); });
+    Guard::connect(QueryButton, &QPushButton::clicked, this, [this] { QueryClick(); });
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(SmsButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::NQFDX); });
+    Guard::connect(FindButton, &QPushButton::clicked, this, [this] { FindClick(); });
+    Guard::connect(FindAllButton, &QPushButton::clicked, this, [this] { AllClick(); });
+    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(CustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKhgl); });
+    Guard::connect(SupplierButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuItem6); });
+    Guard::connect(OtherButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Menuwldw); });
 
     host.addClearColumns([this] { Grid->clearColumns(); });
     host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });

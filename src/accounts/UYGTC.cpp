@@ -217,13 +217,13 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     keys->bind(Qt::Key_F9, [this] { Guard::run([this] { BTPrintYGLRClick(); }); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
 
-    connect(BTCSTC, &QPushButton::clicked, this, Guard::guarded([this] { BTCSTCClick(); }));
-    connect(EXCYGlr, &QPushButton::clicked, this, Guard::guarded([this] { EXCYGlrClick(); }));
-    connect(BTPrintYGLR, &QPushButton::clicked, this, Guard::guarded([this] { BTPrintYGLRClick(); }));
-    connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(BTCSTC, &QPushButton::clicked, this, [this] { BTCSTCClick(); });
+    Guard::connect(EXCYGlr, &QPushButton::clicked, this, [this] { EXCYGlrClick(); });
+    Guard::connect(BTPrintYGLR, &QPushButton::clicked, this, [this] { BTPrintYGLRClick(); });
+    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { reject(); });
     for (QRadioButton *b : Period->Items)
-        connect(b, &QRadioButton::clicked, this, [this] { BTCSTC->setFocus(); });
-    connect(m_bases, &QButtonGroup::idClicked, this, [this] { EdYGTCBL->setFocus(); });
+        Guard::connect(b, &QRadioButton::clicked, this, [this] { BTCSTC->setFocus(); });
+    Guard::connect(m_bases, &QButtonGroup::idClicked, this, [this] { EdYGTCBL->setFocus(); });
 
     host.registerOpener(Opener::BTYGTC, [this] {
         Guard::run([this] { FormShow(); });

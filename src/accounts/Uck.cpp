@@ -93,17 +93,17 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     layout->addWidget(PalKhgl);
     layout->addWidget(DBGridEh2, 1);
 
-    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
-    connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
-    connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
-    connect(SBKHGLQuery, &QPushButton::clicked, this, Guard::guarded([this] { SBKHGLQueryClick(); }));
-    connect(SBKHGLExcel, &QPushButton::clicked, this, Guard::guarded([this] { SBKHGLExcelClick(); }));
-    connect(SBKHGLPrint, &QPushButton::clicked, this, Guard::guarded([this] { SBKHGLPrintClick(); }));
-    connect(spSkinButton1, &QPushButton::clicked, this, Guard::guarded([this] { LoadList(); }));
-    connect(SBFINDKhglALL, &QPushButton::clicked, this, Guard::guarded([this] { LoadList(); }));
-    connect(SBFindKH, &QPushButton::clicked, this, Guard::guarded([this] { SBFindKHClick(); }));
-    connect(SBCANCELFIND, &QPushButton::clicked, this, Guard::guarded([this] { SBCANCELFINDClick(); }));
-    connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { DBGridEh2CellClick(row); }); });
+    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
+    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
+    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
+    Guard::connect(SBKHGLQuery, &QPushButton::clicked, this, [this] { SBKHGLQueryClick(); });
+    Guard::connect(SBKHGLExcel, &QPushButton::clicked, this, [this] { SBKHGLExcelClick(); });
+    Guard::connect(SBKHGLPrint, &QPushButton::clicked, this, [this] { SBKHGLPrintClick(); });
+    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { LoadList(); });
+    Guard::connect(SBFINDKhglALL, &QPushButton::clicked, this, [this] { LoadList(); });
+    Guard::connect(SBFindKH, &QPushButton::clicked, this, [this] { SBFindKHClick(); });
+    Guard::connect(SBCANCELFIND, &QPushButton::clicked, this, [this] { SBCANCELFINDClick(); });
+    Guard::connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { DBGridEh2CellClick(row); });
 
     host.registerOpener(Opener::SBCKGL, [this] {
         // Warehouses may have been added from the entry screens since the last opening.

@@ -27,6 +27,7 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -313,10 +314,10 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
         if (i < 6) {
             a->setCheckable(true);
             ticks->addAction(a);
-            connect(a, &QAction::triggered, this, [this, i] { Guard::run([=] { RangeItemClick(i); }); });
+            Guard::connect(a, &QAction::triggered, this, [this, i] { RangeItemClick(i); });
         } else {
             POPXSJL->insertSeparator(a);
-            connect(a, &QAction::triggered, this, Guard::guarded([this] { xsmrfwClick(); }));
+            Guard::connect(a, &QAction::triggered, this, [this] { xsmrfwClick(); });
         }
         RangeItems << a;
     }
@@ -388,30 +389,30 @@ TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     layout->addWidget(entryBox);
     layout->addWidget(gpxs, 1);
 
-    connect(Edit_productNumber, &QLineEdit::textChanged, this, Guard::guarded([this] { Edit_productNumberChange(); }));
-    connect(Edit_productmodul, &QComboBox::currentTextChanged, this, Guard::guarded([this] { Edit_productmodulChange(); }));
-    connect(Com_dcck, &QComboBox::editTextChanged, this, Guard::guarded([this] { Com_dcckChange(); }));
-    connect(Com_dcck, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_dcckClick(); }));
-    connect(Com_drck, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_drckClick(); }));
-    connect(But_FCode, &QPushButton::clicked, this, Guard::guarded([this] { But_FCodeClick(); }));
-    connect(ADDCK, &QPushButton::clicked, this, Guard::guarded([this] { ADDCKClick(); }));
-    connect(ADDCK1, &QPushButton::clicked, this, Guard::guarded([this] { ADDCK1Click(); }));
-    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
-    connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
-    connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
-    connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int r) { Guard::run([=] { DBGridEh2CellClick(r); }); });
-    connect(But_findall, &QToolButton::clicked, this, Guard::guarded([this] { But_findallClick(); }));
-    connect(Button_find, &QPushButton::clicked, this, Guard::guarded([this] { Button_findClick(); }));
-    connect(ButXstjFind, &QPushButton::clicked, this, Guard::guarded([this] { ButXstjFindClick(); }));
-    connect(spSkinButton11, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton11Click(); }));
-    connect(spSkinButton9, &QPushButton::clicked, this, Guard::guarded([this] { spSkinButton9Click(); }));
-    connect(sbxschsjbb, &QPushButton::clicked, this, Guard::guarded([this] { sbxschsjbbClick(); }));
-    connect(MenuItem12, &QAction::triggered, this, Guard::guarded([this] { MenuItem12Click(); }));
-    connect(MenuDREXECEL, &QAction::triggered, this, Guard::guarded([this] { MenuDREXECELClick(); }));
+    Guard::connect(Edit_productNumber, &QLineEdit::textChanged, this, [this] { Edit_productNumberChange(); });
+    Guard::connect(Edit_productmodul, &QComboBox::currentTextChanged, this, [this] { Edit_productmodulChange(); });
+    Guard::connect(Com_dcck, &QComboBox::editTextChanged, this, [this] { Com_dcckChange(); });
+    Guard::connect(Com_dcck, qOverload<int>(&QComboBox::activated), this, [this] { Com_dcckClick(); });
+    Guard::connect(Com_drck, qOverload<int>(&QComboBox::activated), this, [this] { Com_drckClick(); });
+    Guard::connect(But_FCode, &QPushButton::clicked, this, [this] { But_FCodeClick(); });
+    Guard::connect(ADDCK, &QPushButton::clicked, this, [this] { ADDCKClick(); });
+    Guard::connect(ADDCK1, &QPushButton::clicked, this, [this] { ADDCK1Click(); });
+    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
+    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
+    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
+    Guard::connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int r) { DBGridEh2CellClick(r); });
+    Guard::connect(But_findall, &QToolButton::clicked, this, [this] { But_findallClick(); });
+    Guard::connect(Button_find, &QPushButton::clicked, this, [this] { Button_findClick(); });
+    Guard::connect(ButXstjFind, &QPushButton::clicked, this, [this] { ButXstjFindClick(); });
+    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
+    Guard::connect(spSkinButton9, &QPushButton::clicked, this, [this] { spSkinButton9Click(); });
+    Guard::connect(sbxschsjbb, &QPushButton::clicked, this, [this] { sbxschsjbbClick(); });
+    Guard::connect(MenuItem12, &QAction::triggered, this, [this] { MenuItem12Click(); });
+    Guard::connect(MenuDREXECEL, &QAction::triggered, this, [this] { MenuDREXECELClick(); });
     const ProductBoxes boxes{ Com_productClass, Com_product, Com_model, Com_number };
-    connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.classChosen(); }));
-    connect(Com_product, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.nameChosen(); }));
-    connect(Com_model, qOverload<int>(&QComboBox::activated), this, Guard::guarded([boxes] { boxes.specChosen(); }));
+    Guard::connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.classChosen(); });
+    Guard::connect(Com_product, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.nameChosen(); });
+    Guard::connect(Com_model, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.specChosen(); });
     // The captions name F8 and F9; they work wherever the focus is in the window.
     auto *keys = new KeyPanel(this);
     keys->addControls(findChildren<QWidget *>());
@@ -557,8 +558,7 @@ void TFrmCKDB::Com_drckClick()
 
 void TFrmCKDB::But_FCodeClick()
 {
-    if (!Frm_findcode)
-        Frm_findcode = new TFrm_findcode;
+    GlobalWindows::make(Frm_findcode);
     Frm_findcode->Host = this;
     if (Frm_findcode->exec() != QDialog::Accepted)
         return;
@@ -750,8 +750,7 @@ void TFrmCKDB::xsmrfwClick()
     int stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
     if (stored >= 0 && stored < 6)
         RangeItems[stored]->setChecked(false);
-    if (!FrmJMCSSZ)
-        FrmJMCSSZ = new TFrmJMCSSZ;
+    GlobalWindows::make(FrmJMCSSZ);
     FrmJMCSSZ->IsPurchase = false;
     FrmJMCSSZ->IsTransfer = true;
     const bool ok = FrmJMCSSZ->exec() == QDialog::Accepted;

@@ -9,6 +9,7 @@
 #include "prompt/Prompt.h"
 #include "shell/Names.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -142,8 +143,8 @@ TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
     keys->bind(Qt::Key_Escape, [this] { reject(); });
     keys->chain(QList<QWidget *>{ edckmc, edfzr, edlxdh, edckdz, edbz });
     FocusHooks::onExit(edckmc, Guard::guarded([this] { edckmcExit(); }));
-    connect(btnsave, &QPushButton::clicked, this, Guard::guarded([this] { btnsaveClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(btnsave, &QPushButton::clicked, this, [this] { btnsaveClick(); });
+    Guard::connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 WarehouseFields TFrmckgl::fields() const
@@ -198,9 +199,7 @@ void TFrmckgl::btnsaveClick()
 
 TFrmckgl &WarehouseDialog()
 {
-    if (!Frmckgl)
-        Frmckgl = new TFrmckgl;
-    return *Frmckgl;
+    return *GlobalWindows::make(Frmckgl);
 }
 
 std::optional<QString> AddWarehouseByDialog(QWidget *parent)

@@ -236,7 +236,7 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
 
     // Handlers.
     auto on = [this](QPushButton *b, std::function<void()> handler) {
-        connect(b, &QPushButton::clicked, this, Guard::guarded(std::move(handler)));
+        Guard::connect(b, &QPushButton::clicked, this, std::move(handler));
     };
     on(FindButton, [this] { FindClick(); });
     on(CancelButton, [this] { CancelClick(); });
@@ -253,9 +253,9 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     on(ToCommission, [this] { m_host.open(Opener::BTYGTC); });
     if (CommissionButton)
         on(CommissionButton, [this] { m_host.open(Opener::BTYGTC); });
-    connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().classChosen(); }));
-    connect(NameBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().nameChosen(); }));
-    connect(SpecBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { productBoxes().specChosen(); }));
+    Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().classChosen(); });
+    Guard::connect(NameBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().nameChosen(); });
+    Guard::connect(SpecBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().specChosen(); });
 
     // Keys of the sheet and of the filter panel; the detail list has none.
     auto press = [](std::function<void()> handler) { return [handler] { Guard::run(handler); }; };

@@ -92,7 +92,7 @@ TSalesStatSheet::TSalesStatSheet(SheetHost &host, QWidget *page, const QString &
     for (const auto &s : strip) {
         QPushButton *b = Forms::button(this, s.name, QString::fromUtf8(s.caption));
         const Opener opener = s.opener;
-        connect(b, &QPushButton::clicked, this, Guard::guarded([this, opener] { m_host.open(opener); }));
+        Guard::connect(b, &QPushButton::clicked, this, [this, opener] { m_host.open(opener); });
         Strip << b;
     }
     auto *pageLayout = new QVBoxLayout(page);
@@ -124,8 +124,8 @@ void TSalesStatSheet::makeGrid(const char *grid, const char *print, const char *
     Grid->setSumsFromRows(true);
     PrintButton = Forms::button(this, print, QStringLiteral("打印"));
     ExcelButton = Forms::button(this, excel, QStringLiteral("导出EXCEL"));
-    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { printGrid(); }));
-    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { exportGrid(); }));
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { printGrid(); });
+    Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { exportGrid(); });
 }
 
 void TSalesStatSheet::exportGrid()
@@ -273,7 +273,7 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
 
     if (N.daily) {
         for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
-            connect(box, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Statistics(); }));
+            Guard::connect(box, qOverload<int>(&QComboBox::activated), this, [this] { Statistics(); });
     } else {
         for (QComboBox *box : { YearBox, WarehouseBox })
             connect(box, &QComboBox::editTextChanged, this, Guard::guarded([this] {
@@ -284,15 +284,15 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     // A choice changed by the keyboard or an assistive tool counts as much as a click; the radio
     // button that goes off says nothing, the one that comes on redraws.
     for (QRadioButton *b : ModeItems)
-        connect(b, &QRadioButton::toggled, this, Guard::guarded([this, b] {
+        Guard::connect(b, &QRadioButton::toggled, this, [this, b] {
                     if (b->isChecked() && !m_filling)
                         ModeClick();
-                }));
+                });
     for (QCheckBox *b : ContentItems)
-        connect(b, &QCheckBox::toggled, this, Guard::guarded([this] {
+        Guard::connect(b, &QCheckBox::toggled, this, [this] {
                     if (!m_filling)
                         ModeClick();
-                }));
+                });
 
     host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }), Guard::guarded([this] { SheetExit(); }));
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
@@ -417,10 +417,10 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
                         Statistics();
                 }));
     for (QRadioButton *b : ModeItems)
-        connect(b, &QRadioButton::toggled, this, Guard::guarded([this, b] {
+        Guard::connect(b, &QRadioButton::toggled, this, [this, b] {
                     if (b->isChecked() && !m_filling)
                         ModeClick();
-                }));
+                });
 
     host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }));
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });

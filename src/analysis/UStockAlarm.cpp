@@ -36,8 +36,8 @@ StockAlarm::StockAlarm(SheetHost &host, QWidget *toolBar, DataGrid *grid, const 
     layout->addWidget(count);
     layout->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), panel));
 
-    connect(check, &QCheckBox::clicked, this, Guard::guarded([this] { click(); }));
-    connect(count, &QLineEdit::textChanged, this, Guard::guarded([this] { countChange(); }));
+    Guard::connect(check, &QCheckBox::clicked, this, [this] { click(); });
+    Guard::connect(count, &QLineEdit::textChanged, this, [this] { countChange(); });
     FocusHooks::onExit(count, Guard::guarded([this] { countExit(); }));
 
     grid->setCellColor([this](int row, const QString &field) { return alarmed(row, field) ? QColor(Qt::red) : QColor(); });

@@ -264,28 +264,28 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     pageLayout->addWidget(this);
 
     // Handlers.
-    connect(PerWarehouseButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BGGCKKC); }));
-    connect(ProductStockButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCCK); }));
-    connect(ProfitByProductButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCLR); }));
-    connect(ProfitByCustomerButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuKHLR); }));
-    connect(ProfitByStaffButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::MenuYGLR); }));
-    connect(CommissionButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BTYGTC); }));
-    connect(OpenFindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
-    connect(YearPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { YearPresetClick(); }));
-    connect(MonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { MonthPresetClick(); }));
-    connect(WarehouseOkButton, &QPushButton::clicked, this, Guard::guarded([this] { WarehouseOkClick(); }));
-    connect(SalesCostCheck, &QCheckBox::clicked, this, Guard::guarded([this] { SalesCostClick(); }));
-    connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
-    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
-    connect(FindMonthPresetButton, &QPushButton::clicked, this, Guard::guarded([this] { FindMonthPresetClick(); }));
-    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
-    connect(ExcelButton, &QPushButton::clicked, this, Guard::guarded([this] { ExcelClick(); }));
+    Guard::connect(PerWarehouseButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BGGCKKC); });
+    Guard::connect(ProductStockButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCCK); });
+    Guard::connect(ProfitByProductButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCLR); });
+    Guard::connect(ProfitByCustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuKHLR); });
+    Guard::connect(ProfitByStaffButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuYGLR); });
+    Guard::connect(CommissionButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BTYGTC); });
+    Guard::connect(OpenFindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
+    Guard::connect(YearPresetButton, &QPushButton::clicked, this, [this] { YearPresetClick(); });
+    Guard::connect(MonthPresetButton, &QPushButton::clicked, this, [this] { MonthPresetClick(); });
+    Guard::connect(WarehouseOkButton, &QPushButton::clicked, this, [this] { WarehouseOkClick(); });
+    Guard::connect(SalesCostCheck, &QCheckBox::clicked, this, [this] { SalesCostClick(); });
+    Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
+    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
+    Guard::connect(FindMonthPresetButton, &QPushButton::clicked, this, [this] { FindMonthPresetClick(); });
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { ExcelClick(); });
     for (QCheckBox *item : StockSignItems)
-        connect(item, &QCheckBox::clicked, this, Guard::guarded([this] { StockSignClick(); }));
-    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
-    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { NameClick(); }));
-    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ModelClick(); }));
-    connect(FindCodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+        Guard::connect(item, &QCheckBox::clicked, this, [this] { StockSignClick(); });
+    Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
+    Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [this] { NameClick(); });
+    Guard::connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
+    Guard::connect(FindCodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
 
     // Keys of the sheet; F2, F3, F4 and F11 depend on the display.
     m_keys = new KeyPanel(this);

@@ -142,20 +142,20 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
     pageLayout->addWidget(this);
 
     // Handlers.
-    connect(PerWarehouseButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::BGGCKKC); }));
-    connect(ProductStockButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(Opener::SBKCCK); }));
-    connect(OpenFindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
-    connect(AllWarehousesButton, &QPushButton::clicked, this, Guard::guarded([this] { AllWarehousesClick(); }));
-    connect(AllProductsButton, &QPushButton::clicked, this, Guard::guarded([this] { AllProductsClick(); }));
-    connect(PrintButton, &QPushButton::clicked, this, Guard::guarded([this] { PrintClick(); }));
-    connect(TickAllButton, &QPushButton::clicked, this, Guard::guarded([this] { TickAllClick(); }));
-    connect(UntickAllButton, &QPushButton::clicked, this, Guard::guarded([this] { UntickAllClick(); }));
-    connect(SearchButton, &QPushButton::clicked, this, Guard::guarded([this] { SearchClick(); }));
-    connect(CancelFindButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelFindClick(); }));
-    connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ClassClick(); }));
-    connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { NameClick(); }));
-    connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { ModelClick(); }));
-    connect(FindCodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+    Guard::connect(PerWarehouseButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BGGCKKC); });
+    Guard::connect(ProductStockButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCCK); });
+    Guard::connect(OpenFindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
+    Guard::connect(AllWarehousesButton, &QPushButton::clicked, this, [this] { AllWarehousesClick(); });
+    Guard::connect(AllProductsButton, &QPushButton::clicked, this, [this] { AllProductsClick(); });
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(TickAllButton, &QPushButton::clicked, this, [this] { TickAllClick(); });
+    Guard::connect(UntickAllButton, &QPushButton::clicked, this, [this] { UntickAllClick(); });
+    Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
+    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
+    Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
+    Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [this] { NameClick(); });
+    Guard::connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
+    Guard::connect(FindCodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
 
     // Keys of the tool bar and the grid.
     m_keys = new KeyPanel(this);

@@ -157,12 +157,12 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
     EditorPanel->hide();
-    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
-    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
-    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
-    connect(ConfirmButton, &QPushButton::clicked, this, Guard::guarded([this] { ConfirmClick(); }));
-    connect(CancelButton, &QPushButton::clicked, this, Guard::guarded([this] { CancelClick(); }));
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(ConfirmButton, &QPushButton::clicked, this, [this] { ConfirmClick(); });
+    Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
 
     host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
     host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });

@@ -1,5 +1,6 @@
 // The about window: the product title and its version, set by the main window.
 #include "app/about.h"
+#include "prompt/Guard.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -23,7 +24,7 @@ TFrmabout::TFrmabout(QWidget *parent) : QDialog(parent)
     Labbb->setObjectName(QStringLiteral("Labbb"));
     Labbb->setAlignment(Qt::AlignCenter);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    Guard::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 16);
     layout->addWidget(Labrjmc);

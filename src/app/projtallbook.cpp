@@ -3,11 +3,10 @@
 #include "app/Titles.h"
 #include "app/tallbook.h"
 #include "app/uniLogin.h"
-#include "data/Ukcdd.h"
-#include "ledger/FindCodedb.h"
-#include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
+#include "Errors.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,9 +35,20 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    frmjxclogin = new Tfrmjxclogin;
+    // Books of an earlier edition, kept beside the executable, move along once; a folder that
+    // cannot be made stops the start before empty books are created elsewhere.
+    try {
+        const QString note = System::prepareProgramFolder();
+        if (!note.isEmpty())
+            Prompt::inform(note);
+    } catch (const FileError &e) {
+        Prompt::error(e.text());
+        return 0;
+    }
+
+    GlobalWindows::make(frmjxclogin);
     if (!frmjxclogin->databaseReady()) {
-        delete frmjxclogin;
+        GlobalWindows::tearDown();
         return 0;
     }
     QObject::connect(frmjxclogin, &Tfrmjxclogin::loggedIn, &instance, [&instance] { instance.setPastLogin(true); });
@@ -49,10 +59,6 @@ int main(int argc, char *argv[])
     });
     frmjxclogin->show();
     const int rc = app.exec();
-    delete FrmKCDD;
-    delete JH_findcode;
-    delete Frm_findcode;
-    delete Frm_dudizuzuva;
-    delete frmjxclogin;
+    GlobalWindows::tearDown();
     return rc;
 }

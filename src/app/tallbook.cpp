@@ -15,6 +15,7 @@
 #include "shell/Names.h"
 #include "system/System.h"
 #include "text/TextCodec.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,19 +68,15 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     Guard::run([this] { Usettings::writeBack(*IniFile_, Usettings::filename, windowTitle()); });
 
     // Windows made together with the main window and kept for the run.
-    if (!Frmabout)
-        Frmabout = new TFrmabout;
+    GlobalWindows::make(Frmabout);
     Frmabout->Labrjmc->setText(ProductTitle);
     Frmabout->Labbb->clear();
-    if (!FrmGSSZ)
-        FrmGSSZ = new TFrmGSSZ;
+    GlobalWindows::make(FrmGSSZ);
 
     buildPages();
     buildMenuAndToolBar();
     registerOpener(Opener::NXTSZ, [] {
-        if (!FrmXTSZ)
-            FrmXTSZ = new TFrmXTSZ;
-        FrmXTSZ->exec();
+        GlobalWindows::make(FrmXTSZ)->exec();
     });
     registerOpener(Opener::N7, [] { Frmabout->exec(); });
     registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });
@@ -143,7 +140,7 @@ void TFrm_dudizuzuva::buildMenuAndToolBar()
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, Guard::guarded(std::move(run)));
+        Guard::connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
     auto make = [this, &action](const char *name, const char *caption, Opener o, const QKeySequence &key = {}) {
@@ -262,7 +259,7 @@ void TFrm_dudizuzuva::CalendarClick()
 {
     QString program = Usettings::read(*IniFile_, Usettings::CalendarCommand);
     if (program.isEmpty())
-        program = System::programFile(QStringLiteral("WNL"));
+        program = System::installedFile(QStringLiteral("WNL"));
     startTool(QStringLiteral("calendar"), program);
 }
 
@@ -270,13 +267,13 @@ void TFrm_dudizuzuva::UpdateClick()
 {
     QString program = Usettings::read(*IniFile_, Usettings::UpdateCommand);
     if (program.isEmpty())
-        program = System::programFile(QStringLiteral("TallbookUpdate"));
+        program = System::installedFile(QStringLiteral("TallbookUpdate"));
     startTool(QStringLiteral("update"), program);
 }
 
 void TFrm_dudizuzuva::HelpClick()
 {
-    const QString file = System::programFile(QStringLiteral("帮助.chm"));
+    const QString file = System::installedFile(QStringLiteral("帮助.chm"));
     if (QFile::exists(file))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
@@ -323,7 +320,8 @@ void TFrm_dudizuzuva::fetchNews()
     request.setRawHeader("Accept", "text/html, */*");
     request.setTransferTimeout(5000);
     QNetworkReply *reply = m_net->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    // The news page is a nicety: whatever goes wrong with it is passed over without a word.
+    Guard::connectQuiet(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError)
             return;

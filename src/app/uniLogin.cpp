@@ -12,6 +12,7 @@
 #include "prompt/Prompt.h"
 #include "system/System.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,8 +117,8 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     layout->addLayout(Forms::buttonRow({ Button_in, SBCANCEL }));
     layout->addWidget(hint);
 
-    connect(Button_in, &QPushButton::clicked, this, [this] { Guard::run([this] { Button_inClick(); }); });
-    connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
+    Guard::connect(Button_in, &QPushButton::clicked, this, [this] { Button_inClick(); });
+    Guard::connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
 
     m_keys = new KeyPanel(this);
     m_keys->addControls({ Com_user, Edit_Password, Button_in, SBCANCEL });
@@ -186,8 +187,7 @@ void Tfrmjxclogin::Button_inClick()
         return;
     }
 
-    if (!Frm_dudizuzuva)
-        Frm_dudizuzuva = new TFrm_dudizuzuva(name);
+    GlobalWindows::make(Frm_dudizuzuva, name);
     // Without a window manager "maximised" means nothing; the screen's size is the next best.
     if (QScreen *screen = this->screen())
         Frm_dudizuzuva->setGeometry(screen->availableGeometry());

@@ -40,8 +40,8 @@ TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addWidget(note);
     layout->addLayout(Forms::buttonRow({ btn1, spSkinButton11 }));
-    connect(btn1, &QPushButton::clicked, this, [this] { Guard::run([this] { btn1Click(); }); });
-    connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
+    Guard::connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
 }
 
 void TFrmGSSZ::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "db/Db.h"
 #include "widgets/Forms.h"
+#include "prompt/Guard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -72,7 +73,7 @@ TPeriodSelector::TPeriodSelector(const QString &name, const QList<YearSource> &m
     layout->addLayout(radios);
     layout->addLayout(inputs);
 
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { setItem(id); });
+    Guard::connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { setItem(id); });
     Items[qBound(0, startItem, 4)]->setChecked(true);
     showFor(qBound(0, startItem, 4));
 }

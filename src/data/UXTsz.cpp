@@ -39,8 +39,8 @@ TFrmXTSZ::TFrmXTSZ(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RBKJZDYXSOFT);
     layout->addLayout(Forms::buttonRow({ Btsure, Btclose }));
-    connect(Btsure, &QPushButton::clicked, this, [this] { Guard::run([this] { BtsureClick(); }); });
-    connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
+    Guard::connect(Btsure, &QPushButton::clicked, this, [this] { BtsureClick(); });
+    Guard::connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
 }
 
 int TFrmXTSZ::itemIndex() const { return Item1->isChecked() ? 1 : 0; }
@@ -72,10 +72,7 @@ void TFrmXTSZ::BtsureClick()
     Usettings::writeBack(ini, Usettings::RBKJZDYXSOFT, item);
     if (item == 0) {
         // The program started at logon must find the same books as this one.
-        QString command = QLatin1Char('"') + System::executablePath() + QLatin1Char('"');
-        if (!qEnvironmentVariableIsEmpty("TALLBOOK_HOME"))
-            command = QStringLiteral("env TALLBOOK_HOME=\"%1\" ").arg(System::programFolder()) + command;
-        Autostart::enable(entryName(), QStringLiteral("商店进销存"), command);
+        Autostart::enable(entryName(), QStringLiteral("商店进销存"), Autostart::programCommand());
     } else if (item == 1) {
         Autostart::disable(entryName());
     }

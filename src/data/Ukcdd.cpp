@@ -1,6 +1,7 @@
 // The wait notice that long queries show while they run.
 // The one thread is busy meanwhile, so the notice is painted before the work starts.
 #include "data/Ukcdd.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,8 +27,7 @@ TFrmKCDD::TFrmKCDD(QWidget *parent) : QDialog(parent)
 WaitNotice::WaitNotice(const QString &text)
 {
     // Kept without an owner, so no window's end takes it along; it is placed over the active one.
-    if (!FrmKCDD)
-        FrmKCDD = new TFrmKCDD;
+    GlobalWindows::make(FrmKCDD);
     if (!text.isEmpty())
         FrmKCDD->labdd->setText(text);
     FrmKCDD->adjustSize();

@@ -225,10 +225,10 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     layout->addWidget(takeNote);
     resize(680, 520);
 
-    connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_productClassClick(); }));
-    connect(Com_product, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_productClick(); }));
-    connect(Com_model, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { Com_modelClick(); }));
-    connect(Com_number, &QComboBox::editTextChanged, this, Guard::guarded([this] { Com_numberChange(); }));
+    Guard::connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, [this] { Com_productClassClick(); });
+    Guard::connect(Com_product, qOverload<int>(&QComboBox::activated), this, [this] { Com_productClick(); });
+    Guard::connect(Com_model, qOverload<int>(&QComboBox::activated), this, [this] { Com_modelClick(); });
+    Guard::connect(Com_number, &QComboBox::editTextChanged, this, [this] { Com_numberChange(); });
     m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
                         { Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel, spSkinButton1,
                           DBGridEhCX->view(), Edbh },
@@ -407,14 +407,14 @@ KeyPanel *TProductLookup::wireCommon(QPushButton *sure, QPushButton *take, QPush
     // Enter is "确定" everywhere, never a second press of whichever button has the focus.
     for (QPushButton *b : { sure, cancel, take })
         b->setAutoDefault(false);
-    connect(Edbh, &QLineEdit::textChanged, this, Guard::guarded([this] { EdbhChange(); }));
-    connect(DBGridEhCX, &DataGrid::cellClicked, this, Guard::guarded([this] { DBGridEhCXCellClick(); }));
-    connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, Guard::guarded([this] { DBGridEhCXDblClick(); }));
+    Guard::connect(Edbh, &QLineEdit::textChanged, this, [this] { EdbhChange(); });
+    Guard::connect(DBGridEhCX, &DataGrid::cellClicked, this, [this] { DBGridEhCXCellClick(); });
+    Guard::connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, [this] { DBGridEhCXDblClick(); });
     // Every refill puts the grid on its first row, which counts as moving onto it.
-    connect(DBGridEhCX, &DataGrid::loaded, this, Guard::guarded([this] { takeRow(DBGridEhCX->currentRow()); }));
-    connect(sure, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(take, &QPushButton::clicked, this, Guard::guarded([this] { But_sureClick(); }));
-    connect(cancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+    Guard::connect(DBGridEhCX, &DataGrid::loaded, this, [this] { takeRow(DBGridEhCX->currentRow()); });
+    Guard::connect(sure, &QPushButton::clicked, this, [this] { But_sureClick(); });
+    Guard::connect(take, &QPushButton::clicked, this, [this] { But_sureClick(); });
+    Guard::connect(cancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
 
     endKeysOn(controls);
     auto *keys = new KeyPanel(this);

@@ -97,7 +97,7 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     layout->addWidget(takeNote);
     resize(680, 560);
 
-    connect(Com_number, &QLineEdit::textChanged, this, Guard::guarded([this] { Com_numberChange(); }));
+    Guard::connect(Com_number, &QLineEdit::textChanged, this, [this] { Com_numberChange(); });
     m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
                         { Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh },
                         [this] { FocusCode(); });

@@ -39,8 +39,8 @@ TFrmJMCSSZ::TFrmJMCSSZ(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GPCSJL);
     layout->addLayout(Forms::buttonRow({ BtnOK, BtnCancel }));
-    connect(BtnOK, &QPushButton::clicked, this, [this] { Guard::run([this] { BtnOKClick(); }); });
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    Guard::connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 int TFrmJMCSSZ::itemIndex() const

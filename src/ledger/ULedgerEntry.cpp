@@ -16,6 +16,7 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -165,7 +166,7 @@ void TLedgerSheet::setupTypingAid(QComboBox *box, QCompleter *&completer)
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setWidget(box->lineEdit());
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), box,
+    Guard::connect(completer, qOverload<const QString &>(&QCompleter::activated), box,
             [box](const QString &text) { box->setEditText(text); });
 }
 
@@ -546,7 +547,7 @@ void TLedgerSheet::FindProductClick()
     if (Purchase) {
         // The quick code entry stays open beside the sheet and hands over a product at a time.
         if (!JH_findcode) {
-            JH_findcode = new TJH_findcode;
+            GlobalWindows::make(JH_findcode);
             connect(JH_findcode, &TJH_findcode::productChosen, this,
                     [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
         }
@@ -556,8 +557,7 @@ void TLedgerSheet::FindProductClick()
         JH_findcode->activateWindow();
         return;
     }
-    if (!Frm_findcode)
-        Frm_findcode = new TFrm_findcode;
+    GlobalWindows::make(Frm_findcode);
     Frm_findcode->Host = m_host.dialogParent();
     if (Frm_findcode->exec() != QDialog::Accepted)
         return;

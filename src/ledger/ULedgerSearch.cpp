@@ -106,12 +106,12 @@ TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), 
     layout->addWidget(note, 2, 0, 1, 3);
     hide();
 
-    connect(SearchButton, &QPushButton::clicked, this, &TLedgerSearch::searchClicked);
-    connect(CancelButton, &QPushButton::clicked, this, &TLedgerSearch::cancelClicked);
-    connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(0); }));
-    connect(ProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(1); }));
-    connect(ModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(2); }));
-    connect(CodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+    Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { searchClicked(); });
+    Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
+    Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(0); });
+    Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(1); });
+    Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(2); });
+    Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
     m_keys = new KeyPanel(this);
     m_keys->addControls(QList<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox, BillEdit, PartnerBox, OperatorBox,
                                           NoteEdit, WarehouseBox, ArrearsOnly, GoodsOnly, GoodsAndReturns, Period->DayEdit,

@@ -26,6 +26,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -202,18 +203,20 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         if (i < 6) {
             a->setCheckable(true);
             ticks->addAction(a);
-            connect(a, &QAction::triggered, this, [this, i] { Guard::run([=] { RangeItemClick(i); }); });
+            Guard::connect(a, &QAction::triggered, this, [this, i] { RangeItemClick(i); });
         } else {
             RangeMenu->insertSeparator(a);
-            connect(a, &QAction::triggered, this, Guard::guarded([this] { DefaultRangeClick(); }));
+            Guard::connect(a, &QAction::triggered, this, [this] { DefaultRangeClick(); });
         }
         RangeItems << a;
     }
-    named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))
-        ->addAction(QStringLiteral("导入EXCEL"), this, Guard::guarded([this] { ImportClick(); }));
+    Guard::connect(named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))->addAction(QStringLiteral("导入EXCEL")),
+                   &QAction::triggered, this, [this] { ImportClick(); });
     QMenu *repayMenu = named(RepayButton->menu(), latin(o.repayMenu));
-    repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0), this, Guard::guarded([this] { RepayClick(); }));
-    repayMenu->addAction(side.text(side.repayStatsText), this, Guard::guarded([this] { m_host.open(m_side.repayStatsOpener); }));
+    Guard::connect(repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0)), &QAction::triggered,
+                   this, [this] { RepayClick(); });
+    Guard::connect(repayMenu->addAction(side.text(side.repayStatsText)), &QAction::triggered, this,
+                   [this] { m_host.open(m_side.repayStatsOpener); });
 
     auto *buttons = new QGridLayout;
     const QList<QWidget *> row1{ AddButton, DeleteButton, EditButton, FindButton, AllButton, RepayButton, ExcelButton };
@@ -298,10 +301,10 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     };
     for (const auto &[key, handler] : keys)
         m_entryKeys->bind(key, Guard::guarded([this, handler = handler] { (this->*handler)(); }));
-    connect(PriceEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { PriceChange(); }));
-    connect(CountEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { CountChange(); }));
-    connect(SumEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { SumChange(); }));
-    connect(PaidEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { SumChange(); }));
+    Guard::connect(PriceEdit, &QLineEdit::textChanged, this, [this] { PriceChange(); });
+    Guard::connect(CountEdit, &QLineEdit::textChanged, this, [this] { CountChange(); });
+    Guard::connect(SumEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
+    Guard::connect(PaidEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
     if (p)
         FocusHooks::onExit(PriceEdit, Guard::guarded([this] { PriceExit(); }));
     FocusHooks::onExit(CountEdit, Guard::guarded([this] { CountExit(); }));
@@ -321,59 +324,51 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         focusFlag(ClassBox, &MainState::ProductClassTyping);
         focusFlag(ProductBox, &MainState::ProductTyping);
         focusFlag(ModelBox, &MainState::ModelTyping);
-        connect(ClassBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { TypingAid(ClassLevel); }));
-        connect(ProductBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { TypingAid(ProductLevel); }));
-        connect(ModelBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { ModelChange(); }));
-        connect(ClassBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ClassLevel); }));
-        connect(ProductBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ProductLevel); }));
-        connect(ModelBox, qOverload<int>(&QComboBox::activated), this, Guard::guarded([this] { LevelClick(ModelLevel); }));
-        connect(CodeBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { CodeChange(); }));
+        Guard::connect(ClassBox, &QComboBox::editTextChanged, this, [this] { TypingAid(ClassLevel); });
+        Guard::connect(ProductBox, &QComboBox::editTextChanged, this, [this] { TypingAid(ProductLevel); });
+        Guard::connect(ModelBox, &QComboBox::editTextChanged, this, [this] { ModelChange(); });
+        Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(ClassLevel); });
+        Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(ProductLevel); });
+        Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(ModelLevel); });
+        Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
         FocusHooks::onExit(CodeBox, Guard::guarded([this] { CodeExit(); }));
     } else {
-        connect(CodeEdit, &QLineEdit::textChanged, this, Guard::guarded([this] { CodeChange(); }));
-        connect(ModelBox, &QComboBox::currentTextChanged, this, Guard::guarded([this] { ModelChange(); }));
+        Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
+        Guard::connect(ModelBox, &QComboBox::currentTextChanged, this, [this] { ModelChange(); });
     }
     setupTypingAid(PartnerBox, m_partnerCompleter);
     focusFlag(PartnerBox, side.partnerTyping);
-    connect(PartnerBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { PartnerChange(); }));
+    Guard::connect(PartnerBox, &QComboBox::editTextChanged, this, [this] { PartnerChange(); });
     if (p)
-        connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
-    connect(WarehouseBox, &QComboBox::editTextChanged, this, Guard::guarded([this] { WarehouseChange(); }));
-    connect(AddButton, &QPushButton::clicked, this, Guard::guarded([this] { AddClick(); }));
-    connect(EditButton, &QPushButton::clicked, this, Guard::guarded([this] { EditClick(); }));
-    connect(DeleteButton, &QPushButton::clicked, this, Guard::guarded([this] { DeleteClick(); }));
-    connect(Grid, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { RowClick(row); }); });
-    connect(Grid, &DataGrid::loaded, this, Guard::guarded([this] { showChoice(); }));
+        Guard::connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
+    Guard::connect(WarehouseBox, &QComboBox::editTextChanged, this, [this] { WarehouseChange(); });
+    Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(Grid, &DataGrid::loaded, this, [this] { showChoice(); });
 
-    connect(AllButton, &QToolButton::clicked, this, Guard::guarded([this] { AllRecordsClick(); }));
-    connect(FindButton, &QPushButton::clicked, this, Guard::guarded([this] { OpenFindClick(); }));
-    connect(FindProductButton, &QPushButton::clicked, this, Guard::guarded([this] { FindProductClick(); }));
+    Guard::connect(AllButton, &QToolButton::clicked, this, [this] { AllRecordsClick(); });
+    Guard::connect(FindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
+    Guard::connect(FindProductButton, &QPushButton::clicked, this, [this] { FindProductClick(); });
     QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
-    named(printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）"), this,
-                               Guard::guarded([this] { ReportPrintClick(); })),
-          QStringLiteral("N5"));
-    connect(PrintButton, &QToolButton::clicked, this, Guard::guarded([this] { ReportPrintClick(); }));
-    named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）"), this,
-                               Guard::guarded([this] { BillPrintClick(); })),
-          QStringLiteral("MenuItem7"));
-    named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"), this,
-                               Guard::guarded([] {
-                                   if (!FrmGSSZ)
-                                       FrmGSSZ = new TFrmGSSZ;
-                                   FrmGSSZ->exec();
-                               })),
-          QStringLiteral("N33"));
-    named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"), this,
-                               Guard::guarded([this] { BillDesignClick(); })),
-          QStringLiteral("N27"));
-    connect(DesignButton, &QPushButton::clicked, this, Guard::guarded([this] { BillDesignClick(); }));
-    connect(FindPanel, &TLedgerSearch::searchClicked, this, Guard::guarded([this] { SearchClick(); }));
-    connect(FindPanel, &TLedgerSearch::cancelClicked, this, Guard::guarded([this] { CancelFindClick(); }));
-    connect(FindPanel, &TLedgerSearch::allClicked, this, Guard::guarded([this] { AllRecordsClick(); }));
-    connect(RepayButton, &QToolButton::clicked, this, Guard::guarded([this] { RepayClick(); }));
-    connect(NewPartnerButton, &QPushButton::clicked, this, Guard::guarded([this] { NewPartnerClick(); }));
-    connect(NewWarehouseButton, &QPushButton::clicked, this, Guard::guarded([this] { NewWarehouseClick(); }));
-    connect(PartnerSheetButton, &QPushButton::clicked, this, Guard::guarded([this] { m_host.open(m_side.partnerSheetOpener); }));
+    Guard::connect(named(printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）")), QStringLiteral("N5")),
+                   &QAction::triggered, this, [this] { ReportPrintClick(); });
+    Guard::connect(PrintButton, &QToolButton::clicked, this, [this] { ReportPrintClick(); });
+    Guard::connect(named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）")), QStringLiteral("MenuItem7")),
+                   &QAction::triggered, this, [this] { BillPrintClick(); });
+    Guard::connect(named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）")), QStringLiteral("N33")),
+                   &QAction::triggered, this, [] { GlobalWindows::make(FrmGSSZ)->exec(); });
+    Guard::connect(named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）")), QStringLiteral("N27")),
+                   &QAction::triggered, this, [this] { BillDesignClick(); });
+    Guard::connect(DesignButton, &QPushButton::clicked, this, [this] { BillDesignClick(); });
+    Guard::connect(FindPanel, &TLedgerSearch::searchClicked, this, [this] { SearchClick(); });
+    Guard::connect(FindPanel, &TLedgerSearch::cancelClicked, this, [this] { CancelFindClick(); });
+    Guard::connect(FindPanel, &TLedgerSearch::allClicked, this, [this] { AllRecordsClick(); });
+    Guard::connect(RepayButton, &QToolButton::clicked, this, [this] { RepayClick(); });
+    Guard::connect(NewPartnerButton, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
+    Guard::connect(NewWarehouseButton, &QPushButton::clicked, this, [this] { NewWarehouseClick(); });
+    Guard::connect(PartnerSheetButton, &QPushButton::clicked, this, [this] { m_host.open(m_side.partnerSheetOpener); });
 
     host.addClearColumns([this] { Grid->clearColumns(); });
     // An error while the sheet sets itself up on showing is passed over; the sheet shows what it has.
@@ -640,8 +635,7 @@ void TLedgerSheet::AllRecordsClick() { RangeItemClick(0); }
 
 void TLedgerSheet::DefaultRangeClick()
 {
-    if (!FrmJMCSSZ)
-        FrmJMCSSZ = new TFrmJMCSSZ;
+    GlobalWindows::make(FrmJMCSSZ);
     const Usettings::IntKey &key = *m_side.rangeKey;
     int stored = Usettings::read(IniFile(Usettings::iniPath()), key);
     if (stored >= 0 && stored < 6)

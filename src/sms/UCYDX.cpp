@@ -61,13 +61,13 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent)
     layout->addWidget(edDX);
     layout->addLayout(Forms::buttonRow({ cButton_in, BtnEditCK, cButton_del, sbxz, sbcancel }));
 
-    connect(DBGridEh1, &DataGrid::cellClicked, this, [this](int row) { DBGridEh1CellClick(row); });
-    connect(DBGridEh1, &DataGrid::cellDoubleClicked, this, [this] { sbxzClick(); });
-    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
-    connect(BtnEditCK, &QPushButton::clicked, this, Guard::guarded([this] { BtnEditCKClick(); }));
-    connect(cButton_del, &QPushButton::clicked, this, Guard::guarded([this] { cButton_delClick(); }));
-    connect(sbxz, &QPushButton::clicked, this, [this] { sbxzClick(); });
-    connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+    Guard::connect(DBGridEh1, &DataGrid::cellClicked, this, [this](int row) { DBGridEh1CellClick(row); });
+    Guard::connect(DBGridEh1, &DataGrid::cellDoubleClicked, this, [this] { sbxzClick(); });
+    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
+    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
+    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
+    Guard::connect(sbxz, &QPushButton::clicked, this, [this] { sbxzClick(); });
+    Guard::connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
     forgetChoice();
 }
 

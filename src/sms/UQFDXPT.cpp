@@ -15,6 +15,7 @@
 #include "sms/USmsText.h"
 #include "system/System.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -292,20 +293,20 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
 
     DBKH->setSortOnTitleClick(true);
     // Only a mouse click ticks a row; moving through the list with the keys does not.
-    connect(DBKH->view(), &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { Guard::run([this, index] { DBKHCellClick(index.row()); }); });
-    connect(kindGroup, &QButtonGroup::idClicked, this, [this] { Guard::run([this] { RBGLHYClick(); }); });
-    connect(sendGroup, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
-    connect(btnqbhq, &QPushButton::clicked, this, Guard::guarded([this] { btnqbhqClick(); }));
-    connect(btnSend, &QPushButton::clicked, this, Guard::guarded([this] { SendClick(); }));
-    connect(btnBalance, &QPushButton::clicked, this, Guard::guarded([this] { BalanceClick(); }));
-    connect(btnCommonTexts, &QPushButton::clicked, this, Guard::guarded([this] { CommonTextsClick(); }));
-    connect(cButton_in, &QPushButton::clicked, this, Guard::guarded([this] { cButton_inClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btzc, &QPushButton::clicked, this, [this] { btzcClick(); });
-    connect(btzx, &QPushButton::clicked, this, Guard::guarded([this] { btzxClick(); }));
-    connect(Btn_Reg, &QPushButton::clicked, this, Guard::guarded([this] { Btn_RegClick(); }));
-    connect(BTCANCEL, &QPushButton::clicked, this, [this] { BTCANCELClick(); });
+    Guard::connect(DBKH->view(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { DBKHCellClick(index.row()); });
+    Guard::connect(kindGroup, &QButtonGroup::idClicked, this, [this] { RBGLHYClick(); });
+    Guard::connect(sendGroup, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
+    Guard::connect(btnqbhq, &QPushButton::clicked, this, [this] { btnqbhqClick(); });
+    Guard::connect(btnSend, &QPushButton::clicked, this, [this] { SendClick(); });
+    Guard::connect(btnBalance, &QPushButton::clicked, this, [this] { BalanceClick(); });
+    Guard::connect(btnCommonTexts, &QPushButton::clicked, this, [this] { CommonTextsClick(); });
+    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
+    Guard::connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(btzc, &QPushButton::clicked, this, [this] { btzcClick(); });
+    Guard::connect(btzx, &QPushButton::clicked, this, [this] { btzxClick(); });
+    Guard::connect(Btn_Reg, &QPushButton::clicked, this, [this] { Btn_RegClick(); });
+    Guard::connect(BTCANCEL, &QPushButton::clicked, this, [this] { BTCANCELClick(); });
 }
 
 TFrmQFDXPT::~TFrmQFDXPT() = default;
@@ -478,6 +479,20 @@ void TFrmQFDXPT::SendClick()
         Prompt::inform(QStringLiteral("短信长度(内容+签名)不能超过500字!"), title);
         return;
     }
+    // Every entry is checked before any batch goes: a wrong one is named, and nothing is sent.
+    QStringList wrong;
+    for (const QString &number : SmsText::Numbers(phones))
+        if (!Sms::isValidNumber(number) && !wrong.contains(number))
+            wrong.append(number);
+    if (!wrong.isEmpty()) {
+        const QString at = now().toString(QStringLiteral("HH:mm:ss"));
+        for (const QString &number : wrong)
+            ListBox_SendSms_Msg->addItem(QStringLiteral("号码不正确，未发送 : ") + number + QStringLiteral(" : ") + at);
+        Prompt::inform(QStringLiteral("以下手机号码不正确，短信没有发送：\n") + wrong.join(QStringLiteral("、"))
+                           + QStringLiteral("\n手机号码只能是5到20位数字，前面可以有一个+号。"),
+                       title);
+        return;
+    }
 
     int shownCode = Sms::Success;
     try {
@@ -564,8 +579,7 @@ void TFrmQFDXPT::BalanceClick()
 
 void TFrmQFDXPT::CommonTextsClick()
 {
-    if (!FrmCYDX)
-        FrmCYDX = new TFrmCYDX;
+    GlobalWindows::make(FrmCYDX);
     FrmCYDX->exec();
     if (!FrmCYDX->ChosenText.isEmpty())
         Edt_Sms_Cont->setPlainText(FrmCYDX->ChosenText);
@@ -705,8 +719,6 @@ void TFrmQFDXPT::btzxClick()
 void RegisterSmsWindows(SheetHost &host)
 {
     host.registerOpener(Opener::NQFDX, [] {
-        if (!FrmQFDXPT)
-            FrmQFDXPT = new TFrmQFDXPT;
-        FrmQFDXPT->exec();
+        GlobalWindows::make(FrmQFDXPT)->exec();
     });
 }

@@ -12,6 +12,7 @@
 #include "grid/MasterDetailGrid.h"
 #include "ledger/Udjdy.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,10 +71,7 @@ private slots:
 
     void cleanup()
     {
-        delete FrmKHqkhk;
-        FrmKHqkhk = nullptr;
-        delete FrmGHSqkhk;
-        FrmGHSqkhk = nullptr;
+        GlobalWindows::tearDown();
         Udataconn::close();
         home.reset();
     }
@@ -90,7 +88,7 @@ private slots:
 
     void windowShowsPartnersAndTheirRows()
     {
-        FrmKHqkhk = new TFrmQkhk(false);
+        GlobalWindows::make(FrmKHqkhk, false);
         FrmKHqkhk->show();
         DataGrid *master = FrmKHqkhk->Arrears->master();
         QCOMPARE(master->rowCount(), 2);
@@ -122,7 +120,7 @@ private slots:
         logRow("甲", 20);
         logRow("丙", 5);
         logRow("供货甲", 9, "还供货商款");
-        FrmKHqkhk = new TFrmQkhk(false);
+        GlobalWindows::make(FrmKHqkhk, false);
         FrmKHqkhk->show();
         FrmKHqkhk->Pages->setCurrentIndex(1);
         DataGrid *history = FrmKHqkhk->History;
@@ -173,7 +171,7 @@ private slots:
 
     void printsEachPartnerWithItsRows()
     {
-        FrmKHqkhk = new TFrmQkhk(false);
+        GlobalWindows::make(FrmKHqkhk, false);
         FrmKHqkhk->UserDisplayName = "张三";
         FrmKHqkhk->show();
         PreviewReader answer;

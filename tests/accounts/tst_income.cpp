@@ -17,6 +17,7 @@
 #include "grid/DataGrid.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -112,10 +113,7 @@ private slots:
 
     void cleanup()
     {
-        delete FrmHdlx;
-        delete FrmHdmc;
-        FrmHdlx = nullptr;
-        FrmHdmc = nullptr;
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();

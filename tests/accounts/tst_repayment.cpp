@@ -9,6 +9,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -77,8 +78,7 @@ private slots:
 
     void cleanup()
     {
-        delete FrmHK;
-        FrmHK = nullptr;
+        GlobalWindows::tearDown();
         Udataconn::close();
         home.reset();
     }
@@ -154,7 +154,7 @@ private slots:
         // A tick left behind by a crash.
         const qlonglong other = sale("晨光书店", 80, 0, 80, "A2", true);
         sale("tiny", 1, 0, 0.00000005);
-        FrmHK = new TFrmHK;
+        GlobalWindows::make(FrmHK);
         FrmHK->SupplierMode = false;
         FrmHK->UserDisplayName = "超级用户";
         FrmHK->show();
@@ -218,7 +218,7 @@ private slots:
     void tickAllAndCloseClearsTicks()
     {
         const qlonglong a = sale("甲", 100, 0, 100), b = sale("甲", 150, 0, 150);
-        FrmHK = new TFrmHK;
+        GlobalWindows::make(FrmHK);
         FrmHK->show();
         FrmHK->PartnerBox->setEditText("甲");
         FrmHK->PartnerPicked();

@@ -20,6 +20,7 @@
 #include "ledger/Udjdy.h"
 #include "prompt/Prompt.h"
 #include "shell/MainState.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -136,8 +137,7 @@ private slots:
     void cleanup()
     {
         // The wait notice belongs to the window that was active when it first showed.
-        delete FrmKCDD;
-        FrmKCDD = nullptr;
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();

@@ -15,6 +15,7 @@
 #include "data/UPeriod.h"
 #include "data/UPeriodSelector.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,8 +126,7 @@ private slots:
     void cleanup()
     {
         // The wait notice belongs to the window that was active when it first showed.
-        delete FrmKCDD;
-        FrmKCDD = nullptr;
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();

@@ -13,6 +13,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,8 +121,7 @@ private slots:
 
     void cleanup()
     {
-        delete FrmKCDD;
-        FrmKCDD = nullptr;
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         s = nullptr;

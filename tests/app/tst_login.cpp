@@ -9,6 +9,7 @@
 #include "db/Db.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ private slots:
 
     void cleanup()
     {
-        delete Frm_dudizuzuva;
+        GlobalWindows::tearDown();
         delete login;
         login = nullptr;
         Udataconn::close();

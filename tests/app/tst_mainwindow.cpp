@@ -3,17 +3,25 @@
 #include "TestSupport.h"
 
 #include "app/tallbook.h"
+#include "sms/UCYDX.h"
+#include "sms/UQFDXPT.h"
+#include "data/UXTsz.h"
+#include "data/UGssz.h"
+#include "accounts/Uckgl.h"
+#include "app/about.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "ledger/ULedgerSheet.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,8 +46,7 @@ class TestMainWindow : public QObject
 
     TFrm_dudizuzuva *open(const QString &loginId)
     {
-        Frm_dudizuzuva = new TFrm_dudizuzuva(loginId);
-        return Frm_dudizuzuva;
+        return GlobalWindows::make(Frm_dudizuzuva, loginId);
     }
 
 private slots:
@@ -51,7 +58,7 @@ private slots:
 
     void cleanup()
     {
-        delete Frm_dudizuzuva;
+        GlobalWindows::tearDown();
         Udataconn::close();
         home.reset();
     }
@@ -121,6 +128,42 @@ private slots:
         QCOMPARE(w->S.SalesMode, 0);
     }
 
+    // The windows made for the run go at its end, the newest first, with their pointers emptied;
+    // one closed for good by hand in between is passed over.
+    void everyWindowGoesAtTheEnd()
+    {
+        TFrm_dudizuzuva *w = open("超级用户");
+        w->show();
+        {
+            ModalAnswerer answer;
+            for (const char *name : { "NXTSZ", "N7", "NQFDX" })
+                w->action(name)->trigger();
+            QVERIFY(FrmQFDXPT);
+            FrmQFDXPT->CommonTextsClick();
+        }
+        TFrmckgl *warehouses = &WarehouseDialog();
+        const QList<QPair<QString, QWidget *>> made = {
+            { "about", Frmabout }, { "print header", FrmGSSZ }, { "main", Frm_dudizuzuva }, { "settings", FrmXTSZ },
+            { "sms", FrmQFDXPT }, { "common texts", FrmCYDX }, { "warehouses", warehouses },
+        };
+        QStringList gone;
+        QList<QPointer<QWidget>> watched;
+        for (const auto &[name, window] : made) {
+            QVERIFY2(window, qPrintable(name));
+            watched.append(window);
+            connect(window, &QObject::destroyed, this, [&gone, name = name] { gone.append(name); });
+        }
+        delete FrmXTSZ;  // its pointer is left as it was
+        gone.clear();
+
+        GlobalWindows::tearDown();
+        QCOMPARE(gone, QStringList({ "warehouses", "common texts", "sms", "main", "print header", "about" }));
+        for (const QPointer<QWidget> &p : watched)
+            QVERIFY(!p);
+        QVERIFY(!Frmabout && !FrmGSSZ && !Frm_dudizuzuva && !FrmXTSZ && !FrmQFDXPT && !FrmCYDX);
+        QCOMPARE(GlobalWindows::alive(), 0);
+    }
+
     // Every opener of the table, for a user without any right and under every restriction, and
     // for the super user: the refusal follows the row, and a refused opener changes no page.
     void everyOpenerTestsItsRow()
@@ -147,8 +190,7 @@ private slots:
                 if (refused)
                     QCOMPARE(w->currentSheet(), before);
             }
-            delete Frm_dudizuzuva;
-            Frm_dudizuzuva = nullptr;
+            GlobalWindows::tearDown();
         }
     }
 

@@ -31,6 +31,7 @@
 #include "shell/Openers.h"
 #include "sms/UCYDX.h"
 #include "sms/UQFDXPT.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QDate>
 #include <QDialog>
@@ -105,15 +106,14 @@ private slots:
 
     void cleanup()
     {
-        delete Frm_dudizuzuva;
-        Frm_dudizuzuva = nullptr;
+        GlobalWindows::tearDown();
         Udataconn::close();
         home.reset();
     }
 
     void mainWindowAndEveryOpenedWindowFit()
     {
-        Frm_dudizuzuva = new TFrm_dudizuzuva(QStringLiteral("超级用户"));
+        GlobalWindows::make(Frm_dudizuzuva, QStringLiteral("超级用户"));
         TFrm_dudizuzuva *w = Frm_dudizuzuva;
         w->show();
         QCoreApplication::processEvents();

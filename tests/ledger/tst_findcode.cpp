@@ -9,6 +9,7 @@
 #include "ledger/FindCodedb.h"
 #include "ledger/JHFindCode.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,8 +96,7 @@ private slots:
 
     void cleanup()
     {
-        delete Frm_findcode;
-        delete JH_findcode;
+        GlobalWindows::tearDown();
         Udataconn::close();
         home.reset();
     }
@@ -117,7 +117,7 @@ private slots:
 
     void lookupOpensOnEveryBoughtOrTransferredProduct()
     {
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->Edbh->setText("残留");   // left from an earlier showing, found nothing
         f->FormShow();
@@ -143,7 +143,7 @@ private slots:
 
     void linkedListsFillEachLevelWithItsFirstItem()
     {
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->FormShow();
         choose(f->Com_productClass, "文具");
@@ -178,7 +178,7 @@ private slots:
 
     void typedCodeFillsTheBoxesOnlyWithoutASpecification()
     {
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->FormShow();
 
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, lookup);
         QFETCH(QStringList, quick);
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->FormShow();
         f->Com_product->setEditText("x");
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(f->Com_product->currentText().isEmpty(), lookup.isEmpty());
         QCOMPARE(f->Found, !lookup.isEmpty());
 
-        JH_findcode = new TJH_findcode;
+        GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         j->FormShow();
         j->Com_number->setText("KL");
@@ -251,7 +251,7 @@ private slots:
 
     void lookupSureSearchesByTheBoxesUntilAProductIsTaken()
     {
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         QList<ProductKey> handed;
         connect(f, &TFrm_findcode::productChosen, this, [&](const ProductKey &k) { handed << k; });
@@ -284,7 +284,7 @@ private slots:
 
     void lookupKeys()
     {
-        Frm_findcode = new TFrm_findcode;
+        GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->show();
         f->activateWindow();
@@ -333,7 +333,7 @@ private slots:
 
     void quickEntryLooksUpTypedCodesInGoodsIn()
     {
-        JH_findcode = new TJH_findcode;
+        GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         j->FormShow();
         QCOMPARE(gridCodes(j->DBGridEhCX).size(), 12);
@@ -359,7 +359,7 @@ private slots:
 
     void quickEntrySureHandsOverOrRefuses()
     {
-        JH_findcode = new TJH_findcode;
+        GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         QList<ProductKey> handed;
         connect(j, &TJH_findcode::productChosen, this, [&](const ProductKey &k) { handed << k; });
@@ -392,7 +392,7 @@ private slots:
 
     void quickEntryGridRowsFillTheCode()
     {
-        JH_findcode = new TJH_findcode;
+        GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         QList<ProductKey> handed;
         connect(j, &TJH_findcode::productChosen, this, [&](const ProductKey &k) { handed << k; });
@@ -415,7 +415,7 @@ private slots:
 
     void quickEntryKeys()
     {
-        JH_findcode = new TJH_findcode;
+        GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         QList<ProductKey> handed;
         connect(j, &TJH_findcode::productChosen, this, [&](const ProductKey &k) { handed << k; });

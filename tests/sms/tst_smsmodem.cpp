@@ -13,6 +13,7 @@
 #include "sms/UQFDXPT.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +115,40 @@ private slots:
                                                 Sms::resultText(Sms::ModemNoAccount) }));
         QVERIFY(QDir(spool.filePath("outbox")).entryList(QDir::Files).isEmpty());
         Udataconn::close();
+    }
+
+    // The daemon names each outbox file after the number: an entry that is no number never gets
+    // that far, while the good numbers of the same batch are still handed over.
+    void onlyCheckedNumbersReachTheOutbox()
+    {
+        QTemporaryDir spool;
+        for (const char *sub : { "phone", "inbox", "outbox", "sent", "error", "outbox/x" })
+            QVERIFY(QDir(spool.path()).mkdir(sub));
+        const QString config = spool.filePath("smsdrc");
+        QFile rc(config);
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write(QStringLiteral("[gammu]\ndevice = %1/phone\nmodel = dummy\nconnection = none\n\n"
+                                "[smsd]\nservice = files\ninboxpath = %1/inbox/\noutboxpath = %1/outbox/\n"
+                                "sentsmspath = %1/sent/\nerrorsmspath = %1/error/\nlogfile = %1/smsd.log\n")
+                     .arg(spool.path())
+                     .toUtf8());
+        rc.close();
+        Sms::SmsdGateway gateway(config);
+        QCOMPARE(gateway.SendSMS("", "13800000001,../../evil,x/../../../evil2,1380;rm,+8613800000002,1234", "hi", "5"),
+                 int(Sms::ModemRefused));
+        QStringList names;
+        QDirIterator it(spool.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith("smsdrc"))
+                names << QDir(spool.path()).relativeFilePath(path);
+        }
+        QCOMPARE(names.size(), 2);
+        for (const QString &name : names) {
+            QVERIFY2(name.startsWith("outbox/OUT") && !name.contains("evil") && !name.contains(';'), qPrintable(name));
+            QVERIFY(name.contains("13800000001") || name.contains("13800000002"));
+        }
+        QCOMPARE(gateway.SendSMS("", "+8613800000003", "hi", "5"), int(Sms::Success));
     }
 
     void aMissingDaemonConfigurationIsNamed()

@@ -16,6 +16,8 @@
 #include "sms/USmsText.h"
 
 #include "prompt/Guard.h"
+#include "widgets/GlobalWindows.h"
+#include "keys/KeyPanel.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -110,6 +112,7 @@ private slots:
 
     void cleanup()
     {
+        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         Udataconn::close();
@@ -269,6 +272,44 @@ private slots:
         w->SendClick();
         say({ refusal });
         QCOMPARE(gateway->callsOf("SendSMS").size(), refusal == "成功!" ? 1 : 0);
+    }
+
+    // Only digits with one leading "+", 5 to 20 of them, go out; any other entry is named in the
+    // message and the log, and the whole send waits until it is mended.
+    void wrongNumbersAreNamedAndNothingIsSent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("wrong");
+        QTest::newRow("good") << "12345,+8613800000001，13800000002 98765432109876543210" << QStringList();
+        QTest::newRow("four digits") << "13800000001,1234" << QStringList{ "1234" };
+        QTest::newRow("21 digits") << "123456789012345678901" << QStringList{ "123456789012345678901" };
+        QTest::newRow("path") << "13800000001,../../x,138/0" << QStringList{ "../../x", "138/0" };
+        QTest::newRow("semicolon and letters") << "1380000;0001\n1380000000a" << QStringList{ "1380000;0001", "1380000000a" };
+        QTest::newRow("plus inside, plus alone") << "138+00000001,+,++13800000001" << QStringList{ "138+00000001", "+", "++13800000001" };
+        QTest::newRow("full-width digits") << QString::fromUtf8("１３８００００００01") << QStringList{ QString::fromUtf8("１３８００００００01") };
+        QTest::newRow("named once") << "abc,abc" << QStringList{ "abc" };
+    }
+
+    void wrongNumbersAreNamedAndNothingIsSent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, wrong);
+        compose(typed);
+        w->SendClick();
+        if (wrong.isEmpty()) {
+            QCOMPARE(gateway->callsOf("SendSMS").size(), 1);
+            say({ "成功!" });
+            return;
+        }
+        QVERIFY(gateway->calls().isEmpty());
+        QCOMPARE(Prompt::records().size(), 1);
+        QCOMPARE(Prompt::records()[0].caption, QStringLiteral("商店进销存管理系统"));
+        QCOMPARE(Prompt::lastText(), QStringLiteral("以下手机号码不正确，短信没有发送：\n") + wrong.join("、")
+                                         + QStringLiteral("\n手机号码只能是5到20位数字，前面可以有一个+号。"));
+        QCOMPARE(w->ListBox_SendSms_Msg->count(), wrong.size());
+        for (int i = 0; i < wrong.size(); ++i)
+            QCOMPARE(w->ListBox_SendSms_Msg->item(i)->text(), QStringLiteral("号码不正确，未发送 : ") + wrong[i] + " : 09:30:15");
+        QCOMPARE(Db::scalar("SELECT count(*) FROM dxzc").toInt(), 0);
     }
 
     void aFailedBatchIsNeverReportedAsSuccess()
@@ -501,8 +542,32 @@ private slots:
         });
         w->CommonTextsClick();
         QCOMPARE(w->Edt_Sms_Cont->toPlainText(), QStringLiteral("我自己打的"));
-        delete FrmCYDX;
-        FrmCYDX = nullptr;
+    }
+
+    // A database that fails under a button or a key is reported; the window stays open and usable.
+    void failuresUnderAButtonAndAKeyReachTheUser()
+    {
+        TFrmCYDX c;
+        c.open();
+        c.DBGridEh1CellClick(0);
+        Db::exec("DROP TABLE cydx");
+        Prompt::clearRecords();
+        c.sbxz->click();  // 选中
+        QCOMPARE(Prompt::texts(), QStringList{ "数据库文件缺少表或字段" });
+        QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
+        QVERIFY(Prompt::records()[0].detail.contains("cydx"));
+        QVERIFY(c.isVisible());
+        QVERIFY(c.ChosenText.isEmpty());
+
+        QLineEdit field(&c);
+        KeyPanel keys(&c);
+        keys.addControl(&field);
+        keys.bind(Qt::Key_F2, [] { Db::exec("INSERT INTO cydx (\"短信内容\") VALUES ('x')"); });
+        Prompt::clearRecords();
+        QTest::keyClick(&field, Qt::Key_F2);
+        QCOMPARE(Prompt::texts(), QStringList{ "数据库文件缺少表或字段" });
+        QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
+        c.reject();
     }
 
     void phoneListGivesNothingAway()
@@ -538,8 +603,6 @@ private slots:
         auto *partners = new TPartnerSheet(host, host.page("spSkinTabSheet7"));
         partners->SmsButton->click();
         QCOMPARE(answer.count(), 2);
-        delete FrmQFDXPT;
-        FrmQFDXPT = nullptr;
     }
 };
 

@@ -31,7 +31,7 @@ MasterDetailGrid::MasterDetailGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(split);
     lower->hide();
 
-    connect(m_master, &DataGrid::cellClicked, this, [this](int row) { Guard::run([=] { toggleDetail(row); }); });
+    Guard::connect(m_master, &DataGrid::cellClicked, this, [this](int row) { toggleDetail(row); });
     // The master's own reloads (a title sort) put other rows where the open one was.
     connect(m_master, &DataGrid::titleClicked, this, [this] { closeDetail(); });
 }

@@ -1,6 +1,7 @@
 // The key table and Enter chain of a panel, and the filter that keeps amount fields to
 // digits and the point.
 #include "keys/KeyPanel.h"
+#include "prompt/Guard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -103,7 +104,8 @@ void KeyPanel::bind(int key, std::function<void()> handler)
 {
     if (key == Qt::Key_Enter)
         key = Qt::Key_Return;
-    m_table.insert(key, std::move(handler));
+    // A key is a button press: a failure under it reaches the user like one under a click.
+    m_table.insert(key, [handler = std::move(handler)] { Guard::run(handler); });
 }
 
 void KeyPanel::chain(QWidget *from, QWidget *to)

@@ -22,6 +22,7 @@ public:
     void addControl(QWidget *w);
     void addControls(const QList<QWidget *> &ws);
     // Qt::Key_F2..Qt::Key_F12, Qt::Key_Escape, or Qt::Key_Return (Enter and the keypad's Enter both match).
+    // The handler runs guarded: a thrown error becomes the standard error box.
     void bind(int key, std::function<void()> handler);
     // Enter in `from` moves the focus to `to` (the key is not dropped).
     void chain(QWidget *from, QWidget *to);

@@ -2,9 +2,13 @@
 // becomes the standard error box and the window stays usable.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace Guard {
 
@@ -31,6 +35,53 @@ void reportFailure(const std::exception &error, const QString &headline = QStrin
 inline std::function<void()> guarded(std::function<void()> handler)
 {
     return [handler = std::move(handler)] { run(handler); };
+}
+
+namespace detail {
+template<class Handler, class Tuple, std::size_t... I>
+constexpr bool takes(std::index_sequence<I...>)
+{
+    return std::is_invocable_v<Handler &, std::tuple_element_t<I, Tuple> &...>;
+}
+
+template<class Handler, class Tuple, std::size_t... I>
+void callWith(Handler &handler, Tuple &args, std::index_sequence<I...>)
+{
+    handler(std::get<I>(args)...);
+}
+
+// Calls the handler with as many of the signal's first arguments as it takes, as Qt does.
+template<std::size_t N, class Handler, class Tuple>
+void call(Handler &handler, Tuple &args)
+{
+    if constexpr (takes<Handler, Tuple>(std::make_index_sequence<N>()))
+        callWith(handler, args, std::make_index_sequence<N>());
+    else {
+        static_assert(N > 0, "the handler takes none of the signal's arguments");
+        call<N - 1>(handler, args);
+    }
+}
+} // namespace detail
+
+// The one way to wire a button, menu item, grid click or other control that a user works to its
+// handler: each call runs under `run`, so a failure reaches the user and the window stays usable.
+template<class Sender, class Signal, class Handler>
+QMetaObject::Connection connect(const Sender *sender, Signal signal, const QObject *context, Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto &&...args) mutable {
+        auto all = std::forward_as_tuple(args...);
+        run([&] { detail::call<sizeof...(args)>(handler, all); });
+    });
+}
+
+// The same for the few set-ups that must say nothing when they fail: the error is dropped.
+template<class Sender, class Signal, class Handler>
+QMetaObject::Connection connectQuiet(const Sender *sender, Signal signal, const QObject *context, Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto &&...args) mutable {
+        auto all = std::forward_as_tuple(args...);
+        quiet([&] { detail::call<sizeof...(args)>(handler, all); });
+    });
 }
 
 } // namespace Guard

@@ -3,6 +3,7 @@
 #include "report/GridPrinterPreview.h"
 
 #include "prompt/Prompt.h"
+#include "prompt/Guard.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -91,11 +92,11 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, QWidget *pare
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
 
-    connect(print, &QPushButton::clicked, this, &GridPrinterPreview::printPages);
-    connect(pdf, &QPushButton::clicked, this, &GridPrinterPreview::exportPdf);
-    connect(in, &QPushButton::clicked, this, &GridPrinterPreview::zoomIn);
-    connect(out, &QPushButton::clicked, this, &GridPrinterPreview::zoomOut);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    Guard::connect(print, &QPushButton::clicked, this, [this] { printPages(); });
+    Guard::connect(pdf, &QPushButton::clicked, this, [this] { exportPdf(); });
+    Guard::connect(in, &QPushButton::clicked, this, [this] { zoomIn(); });
+    Guard::connect(out, &QPushButton::clicked, this, [this] { zoomOut(); });
+    Guard::connect(close, &QPushButton::clicked, this, [this] { reject(); });
 
     rebuild();
     resize(900, 660);

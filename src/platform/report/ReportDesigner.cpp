@@ -860,23 +860,23 @@ void ReportDesigner::buildWindow()
         b->setAutoDefault(false);
 
     // Tool row.
-    connect(addPageButton, &QPushButton::clicked, this, [this] { Guard::run([this] { addPage(); }); });
-    connect(deletePageButton, &QPushButton::clicked, this, [this] { Guard::run([this] { deletePage(); }); });
+    Guard::connect(addPageButton, &QPushButton::clicked, this, [this] { addPage(); });
+    Guard::connect(deletePageButton, &QPushButton::clicked, this, [this] { deletePage(); });
     connect(w->pageBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_loading && i >= 0)
             setCurrentPage(i);
     });
-    connect(deleteBandButton, &QPushButton::clicked, this, [this] { Guard::run([this] { deleteBand(m_band); }); });
-    connect(w->tools, &QButtonGroup::idClicked, this, [this](int id) { setPlacing(id); });
-    connect(deleteObjectButton, &QPushButton::clicked, this, [this] { Guard::run([this] { deleteObject(); }); });
+    Guard::connect(deleteBandButton, &QPushButton::clicked, this, [this] { deleteBand(m_band); });
+    Guard::connect(w->tools, &QButtonGroup::idClicked, this, [this](int id) { setPlacing(id); });
+    Guard::connect(deleteObjectButton, &QPushButton::clicked, this, [this] { deleteObject(); });
     connect(w->zoomBox, &QComboBox::currentIndexChanged, this, [this] {
         const double k = w->zoomBox->currentData().toDouble() * 96 / 25.4;
         w->view->setTransform(QTransform::fromScale(k, k));
     });
-    connect(previewButton, &QPushButton::clicked, this, [this] { Guard::run([this] { preview(); }); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(w->fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    Guard::connect(previewButton, &QPushButton::clicked, this, [this] { preview(); });
+    Guard::connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    Guard::connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(w->fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item->parent())
             insertText(item->data(0, Qt::UserRole).toString());
     });
@@ -992,7 +992,7 @@ void ReportDesigner::buildWindow()
     rectSpin(w->y, &QRectF::moveTop);
     rectSpin(w->width, &QRectF::setWidth);
     rectSpin(w->height, &QRectF::setHeight);
-    connect(w->image, &QPushButton::clicked, this, [this] { Guard::run([this] { loadImage(); }); });
+    Guard::connect(w->image, &QPushButton::clicked, this, [this] { loadImage(); });
 }
 
 ReportTemplate &ReportDesigner::reportTemplate()

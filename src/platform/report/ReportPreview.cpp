@@ -92,14 +92,14 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     layout->addLayout(tools);
     layout->addWidget(m_scroll, 1);
 
-    connect(printButton, &QPushButton::clicked, this, [this] { Guard::run([this] { printReport(); }); });
-    connect(setupButton, &QPushButton::clicked, this, [this] { Guard::run([this] { pageSetup(); }); });
-    connect(pdfButton, &QPushButton::clicked, this, [this] { Guard::run([this] { exportPdf(); }); });
-    connect(xlsxButton, &QPushButton::clicked, this, [this] { Guard::run([this] { exportXlsx(); }); });
-    connect(designButton, &QPushButton::clicked, this, [this] { Guard::run([this] { design(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(prevButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    Guard::connect(printButton, &QPushButton::clicked, this, [this] { printReport(); });
+    Guard::connect(setupButton, &QPushButton::clicked, this, [this] { pageSetup(); });
+    Guard::connect(pdfButton, &QPushButton::clicked, this, [this] { exportPdf(); });
+    Guard::connect(xlsxButton, &QPushButton::clicked, this, [this] { exportXlsx(); });
+    Guard::connect(designButton, &QPushButton::clicked, this, [this] { design(); });
+    Guard::connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(prevButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    Guard::connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(m_zoomBox->currentData().toDouble()); });
 
     m_needAllPages = { printButton, setupButton, pdfButton, xlsxButton, designButton };

@@ -86,6 +86,18 @@ QString resultText(int code)
     return QStringLiteral("其它错误值: ") + QString::number(code);
 }
 
+bool isValidNumber(const QString &number)
+{
+    const int first = number.startsWith(QLatin1Char('+')) ? 1 : 0;
+    const int digits = int(number.size()) - first;
+    if (digits < 5 || digits > 20)
+        return false;
+    for (int i = first; i < number.size(); ++i)
+        if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 int ansiLength(const QString &text)
 {
     QStringEncoder gbk("GBK");

@@ -26,6 +26,10 @@ enum Code : int {
 // The text shown for a result code; an unknown code reads "其它错误值: " and the code.
 QString resultText(int code);
 
+// A number a gateway may be given: 5 to 20 ASCII digits, with one optional leading "+".
+// Anything else (letters, blanks, ";", "/", a line break) is refused before it reaches a gateway.
+bool isValidNumber(const QString &number);
+
 // Bytes the text takes in the Chinese code page (GBK); a character it lacks counts one byte.
 int ansiLength(const QString &text);
 

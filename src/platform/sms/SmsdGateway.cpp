@@ -66,7 +66,8 @@ int SmsdGateway::SendSMS(const QString &, const QString &numbers, const QString 
         if (number.isEmpty())
             continue;
         any = true;
-        if (number.size() > GSM_MAX_NUMBER_LENGTH) {
+        // The daemon makes the outbox file's name from the number.
+        if (!isValidNumber(number) || number.size() > GSM_MAX_NUMBER_LENGTH) {
             allTaken = false;
             continue;
         }

@@ -17,7 +17,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace System {
@@ -27,12 +29,116 @@ QString programFolder()
     const QString home = qEnvironmentVariable("TALLBOOK_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+    return dataFolder();
+}
+
+QString dataFolder()
+{
+    // Looked up on every call: tests point XDG_DATA_HOME at a folder of their own.
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString executableFolder()
+{
     return QCoreApplication::applicationDirPath();
 }
 
 QString programFile(const QString &name)
 {
     return programFolder() + QLatin1Char('/') + name;
+}
+
+QString installedFile(const QString &name)
+{
+    const QString own = programFile(name);
+    return QFileInfo::exists(own) ? own : executableFolder() + QLatin1Char('/') + name;
+}
+
+namespace {
+
+const QStringList BookFiles = { QStringLiteral("dbOffice.db"), QStringLiteral("dbOffice.mdb") };
+
+bool holdsBooks(const QString &folder)
+{
+    for (const QString &name : BookFiles)
+        if (QFileInfo::exists(folder + QLatin1Char('/') + name))
+            return true;
+    return false;
+}
+
+// Copies one file unless the target exists already; the copy appears under its name only whole.
+void copyOnce(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to))
+        return;
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(from, part) || !QFile::rename(part, to)) {
+        QFile::remove(part);
+        throw FileError(QStringLiteral("无法复制文件：") + from + QStringLiteral(" → ") + to);
+    }
+}
+
+void copyFolderOnce(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        throw FileError(QStringLiteral("无法创建文件夹：") + to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            copyFolderOnce(entry.absoluteFilePath(), target);
+        else
+            copyOnce(entry.absoluteFilePath(), target);
+    }
+}
+
+} // namespace
+
+QString prepareProgramFolder()
+{
+    return prepareProgramFolder(executableFolder());
+}
+
+QString prepareProgramFolder(const QString &old)
+{
+    const QString folder = programFolder();
+    if (!qEnvironmentVariableIsEmpty("TALLBOOK_HOME")) {
+        if (!QDir().mkpath(folder))
+            throw FileError(QStringLiteral("无法创建文件夹：") + folder);
+        return QString();
+    }
+
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw FileError(QStringLiteral("无法创建文件夹：") + folder);
+    ::chmod(native.constData(), 0700);
+
+    if (holdsBooks(folder) || !holdsBooks(old) || QFileInfo(old).canonicalFilePath() == QFileInfo(folder).canonicalFilePath())
+        return QString();
+
+    // Settings, layouts and designed templates first, the books last: a copy cut short leaves no
+    // books behind, so the next start copies again instead of opening empty ones.
+    const QDir source(old);
+    if (source.exists(QStringLiteral("filename.ini")))
+        copyOnce(old + QStringLiteral("/filename.ini"), folder + QStringLiteral("/filename.ini"));
+    if (source.exists(QStringLiteral("cknewcolumn")))
+        copyFolderOnce(old + QStringLiteral("/cknewcolumn"), folder + QStringLiteral("/cknewcolumn"));
+    for (const QString &name : source.entryList({ QStringLiteral("*.chm") }, QDir::Files))
+        copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    // A journal left by a copy that ended without closing belongs to the books: SQLite rolls it back.
+    for (const QString &name : BookFiles) {
+        if (!QFileInfo::exists(old + QLatin1Char('/') + name))
+            continue;
+        for (const QString &side : { QStringLiteral("-journal"), QStringLiteral("-wal") })
+            if (QFileInfo::exists(old + QLatin1Char('/') + name + side))
+                copyOnce(old + QLatin1Char('/') + name + side, folder + QLatin1Char('/') + name + side);
+        copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    }
+
+    return QStringLiteral("账本已从程序所在的文件夹\n%1\n复制到用户数据文件夹\n%2\n以后都在这里记账；原来的文件仍然保留，没有删除。")
+        .arg(QDir::toNativeSeparators(old), QDir::toNativeSeparators(folder));
 }
 
 QString executablePath()
@@ -132,13 +238,31 @@ const QByteArray kAtLogin = "login";
 const QByteArray kPastLogin = "main";
 const QByteArray kOk = "ok";
 
-// Sends one request line and waits for one answer line; empty when nobody answers in time.
+// The user id of the process at the other end of a connected local socket; -1 when unknown.
+long long peerUid(qintptr fd)
+{
+    ucred cred {};
+    socklen_t size = sizeof(cred);
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+        return -1;
+    return cred.uid;
+}
+
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    return peerUid(socket.socketDescriptor()) == (long long)::geteuid();
+}
+
+// Sends one request line and waits for one answer line; empty when nobody answers in time, and
+// when the answer comes from another user's process, which must not speak for this user's copy.
 QByteArray ask(const QString &name, const QByteArray &request, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return {};
+    if (!peerIsThisUser(socket))
         return {};
     socket.write(request + '\n');
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -148,6 +272,46 @@ QByteArray ask(const QString &name, const QByteArray &request, int timeoutMs)
             return {};
     }
     return socket.readLine().trimmed();
+}
+
+// A folder only this user may enter: a directory (not a link) owned by the user with no right
+// for the group or others. With `make`, it is created, and tightened when it is the user's own.
+bool isPrivateFolder(const QString &path, bool make)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (make) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return make && ::chmod(native.constData(), 0700) == 0;
+}
+
+// Where the sockets live: the session's runtime folder when it passes the check, else a folder
+// of the user's own cache, else a new private folder (then a second copy is kept out by the
+// exclusive opening of the books only). The shared temporary folder itself is never used.
+QString socketFolder(int nameBytes)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime, false))
+        return QDir::cleanPath(runtime);
+    const QString cache = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                          + QStringLiteral("/tallbook");
+    // A socket's path must fit the 108 bytes of its address.
+    if (QFile::encodeName(cache).size() + 1 + nameBytes < 100 && isPrivateFolder(cache, true))
+        return cache;
+    static const QString made = [] {
+        QByteArray pattern = "/tmp/tallbook-XXXXXX";
+        return ::mkdtemp(pattern.data()) ? QString::fromLatin1(pattern) : QString();
+    }();
+    return made;
 }
 
 } // namespace
@@ -173,13 +337,7 @@ QString SingleInstance::socketPath(const QString &name, const QString &programFo
     safe.replace(QLatin1Char('/'), QLatin1Char('_'));
     const QString file = safe + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
 
-    // The runtime folder belongs to this user alone (0700), so no other user can take the name
-    // first. Without one, the shared temporary folder with the user id in the name. Looked up once:
-    // Qt warns on every look-up when the session names no runtime folder.
-    static const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return runtime + QLatin1Char('/') + file;
-    return QDir::tempPath() + QLatin1Char('/') + file + QLatin1Char('-') + QString::number(::getuid());
+    return socketFolder(QFile::encodeName(file).size()) + QLatin1Char('/') + file;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -207,6 +365,11 @@ bool SingleInstance::listen()
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *client = m_server->nextPendingConnection()) {
+                if (!peerIsThisUser(*client)) {
+                    client->abort();
+                    client->deleteLater();
+                    continue;
+                }
                 connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
                 connect(client, &QLocalSocket::readyRead, this, [this, client] {
                     while (client->canReadLine()) {
@@ -231,12 +394,14 @@ bool SingleInstance::listen()
         return false;
 
     // The name is taken: by a live copy, or by the socket file of one that crashed.
+    // Another user's process there is no copy of ours; its socket is taken over like a stale one.
     QLocalSocket peer;
     peer.connectToServer(m_name);
-    if (peer.waitForConnected(1000)) {
+    if (peer.waitForConnected(1000) && peerIsThisUser(peer)) {
         peer.disconnectFromServer();
         return false;
     }
+    peer.abort();
     QLocalServer::removeServer(m_name);
     return m_server->listen(m_name);
 }

@@ -11,12 +11,27 @@ class QLocalServer;
 
 namespace System {
 
-// TALLBOOK_HOME when set, else the folder of the executable. No trailing slash.
+// TALLBOOK_HOME when set, else the user's data folder (dataFolder()). No trailing slash.
 QString programFolder();
+// Where the books live by default: the application data location (~/.local/share/tallbook),
+// so that rebuilding or removing the build folder never takes them along.
+QString dataFolder();
+// The folder of the executable, where the shipped templates and tools lie.
+QString executableFolder();
+// programFile(name) when it exists, else the file of that name beside the executable.
+QString installedFile(const QString &name);
 // programFolder() + "/" + name
 QString programFile(const QString &name);
 // Full path of the running executable.
 QString executablePath();
+
+// Makes the program folder (mode 0700 for the data folder, whose books only the user may read).
+// Where it is the data folder and holds no books while the executable's folder does, as earlier
+// editions kept them there, copies those books over (nothing is deleted) and returns a note for
+// the user; otherwise returns the empty text. Throws FileError when the folder cannot be made.
+QString prepareProgramFolder();
+// The same with the earlier editions' folder given.
+QString prepareProgramFolder(const QString &earlierFolder);
 
 // Starts a program detached; false when it cannot be started (no message).
 bool startProgram(const QString &program, const QStringList &args = {});
@@ -37,8 +52,9 @@ bool deleteValue(const QString &keyPath, const QString &name);           // fals
 } // namespace Registry
 
 // One copy of the program per program folder at a time. The first copy listens on a local socket
-// named after the application title and the folder, in the user's runtime folder; a later copy asks
-// it where it stands and may ask it to restart. Copies on other folders run side by side.
+// named after the application title and the folder, in a folder only the user may enter; a later
+// copy asks it where it stands and may ask it to restart, and believes only an answer from a
+// process of the same user. Copies on other folders run side by side.
 class SingleInstance : public QObject
 {
     Q_OBJECT
