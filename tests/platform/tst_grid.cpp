@@ -1,4 +1,4 @@
-// Tests of the data grid: lazy fetching, title-click sorting with bound values, footer sums,
+// Tests of the data grid: lists of any length, title-click sorting with bound values, footer sums,
 // multi-level titles, columns, selection and failing queries.
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
@@ -115,6 +115,7 @@ void TstGrid::initTestCase()
     Db::exec(QStringLiteral("CREATE TABLE big (n INTEGER, v REAL)"));
     Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
                             "INSERT INTO big SELECT x, x * 0.5 FROM c"));
+    Db::exec(QStringLiteral("CREATE UNIQUE INDEX big_n ON big (n)"));
 }
 
 void TstGrid::cleanupTestCase()
@@ -155,20 +156,49 @@ void TstGrid::titleCells()
 
 void TstGrid::largeQueryOpensLazily()
 {
-    DataGrid grid;
-    QElapsedTimer timer;
-    timer.start();
-    grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ?"), { 0 });
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(grid.rowCount() > 0);
-    QVERIFY(grid.rowCount() < 200000);
-    QVERIFY(grid.canFetchMore());
-    // Reading a row past those fetched fetches up to it.
-    QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
-    QVERIFY(grid.rowCount() > 150000);
-    grid.fetchAll();
-    QCOMPARE(grid.rowCount(), 200000);
-    QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
+    // Keyed or not, a list of any length opens knowing its count and reads any row at once.
+    for (const bool keyed : { true, false }) {
+        DataGrid grid;
+        if (keyed)
+            grid.setKeyField(QStringLiteral("n"));
+        grid.setColumns({ col("n", "n"), col("v", "v") });
+        QList<GridColumn> columns = grid.columns();
+        columns[1].footer = GridColumn::Footer::Sum;
+        grid.setColumns(columns);
+        QElapsedTimer timer;
+        timer.start();
+        grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ? ORDER BY n"), { 0 });
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(grid.rowCount(), 200000);
+        QVERIFY(!grid.canFetchMore());
+        QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
+        QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
+        QCOMPARE(grid.value(199999, QStringLiteral("v")).toDouble(), 100000.0);
+        QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
+        if (!keyed)
+            continue;
+
+        // Rows read far apart are let go again: what is held stays bounded however far one reads.
+        for (int row = 0; row < 200000; row += 97)
+            QCOMPARE(grid.value(row, QStringLiteral("n")).toInt(), row + 1);
+        QVERIFY2(grid.heldRows() <= 10000, qPrintable(QString::number(grid.heldRows())));
+
+        // The last row and a chosen row far down are reached at once after a sort.
+        grid.setCurrentRow(3);
+        timer.restart();
+        grid.sortBy(QStringLiteral("v"), Qt::DescendingOrder);
+        QCOMPARE(grid.currentValue(QStringLiteral("n")).toInt(), 4);
+        QCOMPARE(grid.currentRow(), 199996);
+        QCOMPARE(grid.selectedRows(), QList<int>{ 199996 });
+        QCOMPARE(grid.value(0, QStringLiteral("n")).toInt(), 200000);
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        // The sums stay those of the whole list.
+        QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
+        // Choosing by another field finds the rows with one statement.
+        grid.selectByValues(QStringLiteral("v"), { 10, 99999.5 }, 10);
+        QCOMPARE(grid.selectedRows(), (QList<int>{ 1, 199980 }));
+        QCOMPARE(grid.currentRow(), 199980);
+    }
 }
 
 void TstGrid::titleClickSortsAlternatelyWithBoundValues()
@@ -465,11 +495,11 @@ void TstGrid::clearReleasesTheQuery()
     grid.setColumns({ col("n", "n") });
     grid.setQuery(QStringLiteral("SELECT n FROM scratch"));
     grid.sortBy(QStringLiteral("n"), Qt::DescendingOrder);
-    QVERIFY(grid.canFetchMore());
-    QVERIFY_THROWS_EXCEPTION(DbError, Db::exec(QStringLiteral("DROP TABLE scratch")));
+    // No read stays open on the tables between loads, so they can be dropped while shown.
+    QCOMPARE(grid.rowCount(), 1000);
+    Db::exec(QStringLiteral("DROP TABLE scratch"));
 
     grid.clear();
-    Db::exec(QStringLiteral("DROP TABLE scratch"));
     QVERIFY(grid.isEmpty());
     QVERIFY(grid.sql().isEmpty());
     QVERIFY(grid.sortField().isEmpty());

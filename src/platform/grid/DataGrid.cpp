@@ -4,6 +4,7 @@
 
 #include "grid/GridHeader.h"
 #include "grid/GridParts.h"
+#include "db/DbStream.h"
 #include "prompt/Guard.h"
 #include "text/NumberText.h"
 
@@ -12,9 +13,11 @@
 #include <QItemSelection>
 #include <QSet>
 #include <QScrollBar>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QString quoted(const QString &name)
@@ -66,30 +69,67 @@ QString withoutFinalOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
-[[noreturn]] void fail(const QSqlError &error, const QString &sql) { Db::raise(error, sql); }
+// Lists up to this long are held whole even when keyed.
+constexpr int SmallList = 5000;
 
-// The model scrolls back and forth in the result, so the query must not be forward-only.
-QSqlQuery openQuery(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
+// A running total that keeps the low digits a plain sum of many amounts would drop.
+struct Total
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未打开"));
-    QSqlQuery query(db);
-    query.setForwardOnly(false);
-    if (!query.prepare(sql))
-        fail(query.lastError(), sql);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        fail(query.lastError(), sql);
-    return query;
+    double sum = 0, carry = 0;
+    bool any = false;
+    void add(double v)
+    {
+        const double t = sum + v;
+        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+        sum = t;
+        any = true;
+    }
+    double value() const { return sum + carry; }
+};
+
+int indexOf(const QStringList &fields, const QString &field)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
-QStringList fieldsOf(const QSqlRecord &record)
+// The keys of a keyed list in its order, with the sums of the given fields from the same pass.
+// False when the keys are not whole numbers each met once: such a list is read whole.
+bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::SortOrder order,
+              const QStringList &sumFields, QList<Total> &totals)
 {
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    return fields;
+    QString select = quoted(rows.fields[rows.keyColumn]);
+    for (const QString &f : sumFields)
+        select += QLatin1String(", ") + quoted(f);
+    QString statement = QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(sql);
+    if (!sortField.isEmpty())
+        statement += QLatin1String(" ORDER BY ") + quoted(sortField)
+                     + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    try {
+        Db::Stream keys(statement, rows.values, rows.db);
+        while (keys.next()) {
+            if (!keys.isInteger(0))
+                return false;
+            rows.keys.append(keys.integer(0));
+            for (int k = 0; k < totals.size(); ++k)
+                if (!keys.isNull(k + 1))
+                    totals[k].add(keys.real(k + 1));
+        }
+    } catch (const DbError &) {
+        // A list the key cannot be picked out of (a name the outer statement cannot see) is read whole.
+        return false;
+    }
+    QList<qint64> sorted = rows.keys;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    rows.count = int(rows.keys.size());
+    rows.keyed = true;
+    rows.rowSql = QLatin1String("SELECT * FROM ") + subSelect(withoutFinalOrder(sql)) + QLatin1String(" WHERE ")
+                  + quoted(rows.fields[rows.keyColumn]) + QLatin1String(" IN (");
+    return true;
 }
 }
 
@@ -139,7 +179,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     const QList<GridColumn> old = m_columns;
     m_columns = columns;
     QStringList sums;
-    if (!m_sql.isEmpty() && m_sumRows) {
+    if (!m_sql.isEmpty() && !m_model->isKeyed()) {
         sums = rowSums(shownColumns(fields()));
     } else if (!m_sql.isEmpty()) {
         try {
@@ -213,30 +253,87 @@ QString DataGrid::statement() const
     return sortedStatement(m_sql, m_sortField, m_sortOrder);
 }
 
+// Rounded to the money unit first, so the order of the additions never shows in the last digits.
+static QString sumText(double total, int maxDecimals)
+{
+    const double v = NumberText::roundUnits(total);
+    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
+}
+
 void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
                     Qt::SortOrder order, Place place, bool runSums)
 {
-    QSqlQuery query = openQuery(sortedStatement(sql, sortField, order), values, db);
-    const QStringList newFields = fieldsOf(query.record());
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    Db::Stream all(sortedStatement(sql, sortField, order), values, db);
+    GridRows rows;
+    for (int i = 0; i < all.columnCount(); ++i)
+        rows.fields.append(all.columnName(i));
+    rows.values = values;
+    rows.db = db;
     // SQLite reads a double-quoted name it cannot resolve as a text constant and would sort by nothing.
-    if (!sortField.isEmpty() && !newFields.contains(sortField, Qt::CaseInsensitive))
+    if (!sortField.isEmpty() && indexOf(rows.fields, sortField) < 0)
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
 
-    const bool sumRows = runSums && m_sumRows;
-    const QStringList sums = runSums && !sumRows ? footerSums(sql, values, db, newFields, shownColumns(newFields)) : m_sums;
+    // The footer sums come from the pass that reads the rows (or their keys), never from a second run.
+    const QList<GridColumn> shown = shownColumns(rows.fields);
+    QList<int> sumAt;
+    QList<int> sumSource;
+    QStringList sumFields;
+    for (int i = 0; i < shown.size() && runSums; ++i) {
+        const int source = indexOf(rows.fields, shown[i].field);
+        if (shown[i].footer == GridColumn::Footer::Sum && source >= 0) {
+            sumAt << i;
+            sumSource << source;
+            sumFields << rows.fields[source];
+        }
+    }
+    QList<Total> totals(sumAt.size());
+    rows.keyColumn = m_keyField.isEmpty() ? -1 : indexOf(rows.fields, m_keyField);
+    const int width = int(rows.fields.size());
+    const auto readRow = [&] {
+        for (int c = 0; c < width; ++c)
+            rows.cells.append(all.value(c));
+        for (int k = 0; k < sumSource.size(); ++k)
+            if (!all.isNull(sumSource[k]))
+                totals[k].add(rows.cells[rows.cells.size() - width + sumSource[k]].toDouble());
+        ++rows.count;
+    };
+    // A short list is read whole in one pass; a long one with a key is held by its keys.
+    // A sort or reload of a list already known to be long goes straight to its keys.
+    const bool knownLong = rows.keyColumn >= 0 && m_model->isKeyed() && sql == m_sql && values == m_values;
+    bool more = true;
+    while (!knownLong && rows.count <= SmallList && (more = all.next()))
+        readRow();
+    if (more && rows.keyColumn >= 0) {
+        GridRows keyed = rows;
+        keyed.cells.clear();
+        keyed.count = 0;
+        QList<Total> keyedTotals(sumAt.size());
+        if (readKeys(keyed, sql, sortField, order, sumFields, keyedTotals)) {
+            rows = std::move(keyed);
+            totals = keyedTotals;
+            more = false;
+        }
+    }
+    while (more && all.next())
+        readRow();
+    QStringList sums = m_sums;
+    if (runSums) {
+        sums = QStringList();
+        for (int i = 0; i < shown.size(); ++i)
+            sums.append(QString());
+        for (int k = 0; k < sumAt.size(); ++k)
+            if (totals[k].any)
+                sums[sumAt[k]] = sumText(totals[k].value(), shown[sumAt[k]].maxDecimals);
+    }
 
     m_sql = sql;
     m_values = values;
     m_db = db;
     m_sortField = sortField;
     m_sortOrder = order;
-    applyColumns(sums, &query, place);
-    if (sumRows) {
-        // The rows are few and their statement dear: add them up here instead of running it twice.
-        fetchAll();
-        m_sums = rowSums(m_shown);
-        updateFooter();
-    }
+    applyColumns(sums, &rows, place);
     emit loaded();
 }
 
@@ -271,13 +368,6 @@ QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
     return shown;
 }
 
-// Rounded to the money unit first, so the order of the additions never shows in the last digits.
-static QString sumText(double total, int maxDecimals)
-{
-    const double v = NumberText::roundUnits(total);
-    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
-}
-
 QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values, const QSqlDatabase &db,
                                  const QStringList &fields, const QList<GridColumn> &shown) const
 {
@@ -309,7 +399,7 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
     return sums;
 }
 
-void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place place)
+void DataGrid::applyColumns(const QStringList &sums, GridRows *rows, Place place)
 {
     const int oldRow = place == Place::KeepAll ? currentRow() : -1;
     const int oldColumns = m_model->columnCount();
@@ -318,13 +408,12 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
 
     m_applying = true;
     m_model->beginResetModel();
-    if (query)
-        m_model->setQuery(std::move(*query));
-    const QSqlRecord record = m_model->record();
-    m_shown = shownColumns(fieldsOf(record));
+    if (rows)
+        m_model->setRows(std::move(*rows));
+    m_shown = shownColumns(m_model->fields());
     QList<GridModel::Column> map;
     for (const GridColumn &c : m_shown)
-        map.append({ record.indexOf(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox, c.maxDecimals });
+        map.append({ m_model->fieldIndex(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox, c.maxDecimals });
     m_model->setColumnMap(map);
     m_model->endResetModel();
 
@@ -349,10 +438,7 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
     if (m_chosenByClickOnly && place == Place::Fresh) {
         setCurrentRow(-1);
     } else if (m_model->rowCount() > 0) {
-        int row = qMax(oldRow, 0);
-        while (row >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        setCurrentRow(qMin(row, m_model->rowCount() - 1));
+        setCurrentRow(qMin(qMax(oldRow, 0), m_model->rowCount() - 1));
     }
     m_view->relayout();
     updateFooter();
@@ -486,24 +572,24 @@ QString DataGrid::footerText(const QString &field) const
     return QString();
 }
 
-void DataGrid::setSumsFromRows(bool on) { m_sumRows = on; }
+// Lists without a key are read whole and summed in the same pass; keyed lists sum in the pass
+// that reads their keys. Kept for the sheets that ask for it.
+void DataGrid::setSumsFromRows(bool) {}
 
 QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
 {
     QStringList sums;
     for (const GridColumn &c : shown) {
-        double total = 0;
-        bool any = false;
-        if (c.footer == GridColumn::Footer::Sum) {
+        Total total;
+        const int source = m_model->fieldIndex(c.field);
+        if (c.footer == GridColumn::Footer::Sum && source >= 0) {
             for (int r = 0; r < rowCount(); ++r) {
-                const QVariant v = value(r, c.field);
-                if (!v.isNull()) {
-                    total += v.toDouble();
-                    any = true;
-                }
+                const QVariant v = m_model->fieldValue(r, source);
+                if (!v.isNull())
+                    total.add(v.toDouble());
             }
         }
-        sums << (any ? sumText(total, c.maxDecimals) : QString());
+        sums << (total.any ? sumText(total.value(), c.maxDecimals) : QString());
     }
     return sums;
 }
@@ -604,23 +690,24 @@ int DataGrid::rowCount() const
 
 bool DataGrid::canFetchMore() const
 {
-    return m_model->canFetchMore();
+    return false;
 }
 
-void DataGrid::fetchAll()
-{
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-}
+void DataGrid::fetchAll() {}
 
 QVariant DataGrid::value(int row, const QString &field) const
 {
-    return m_model->fieldValue(row, m_model->record().indexOf(field));
+    return m_model->fieldValue(row, m_model->fieldIndex(field));
 }
 
 QStringList DataGrid::fields() const
 {
-    return fieldsOf(m_model->record());
+    return m_model->fields();
+}
+
+int DataGrid::heldRows() const
+{
+    return m_model->heldRows();
 }
 
 int DataGrid::currentRow() const
@@ -647,8 +734,6 @@ void DataGrid::setCurrentRow(int row)
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
         return;
     }
-    while (row >= m_model->rowCount() && m_model->canFetchMore())
-        m_model->fetchMore();
     const QModelIndex current = m_view->currentIndex();
     const int column = current.isValid() && !m_view->isColumnHidden(current.column()) ? current.column() : firstShownColumn();
     if (row >= m_model->rowCount() || column < 0)
@@ -658,28 +743,78 @@ void DataGrid::setCurrentRow(int row)
     m_view->scrollTo(index);
 }
 
+QList<int> DataGrid::rowsHolding(const QString &field, const QVariantList &values) const
+{
+    QList<int> rows;
+    const int source = m_model->fieldIndex(field);
+    if (values.isEmpty() || source < 0)
+        return rows;
+    if (!m_model->isKeyed()) {
+        QSet<QString> wanted;
+        for (const QVariant &v : values)
+            wanted.insert(v.toString());
+        for (int row = 0; row < m_model->rowCount() && rows.size() < wanted.size(); ++row)
+            if (wanted.contains(m_model->fieldValue(row, source).toString()))
+                rows << row;
+        return rows;
+    }
+    // A keyed list finds its rows among the keys it holds, without reading a row: the key
+    // field's values directly, any other field's through one statement that names their keys.
+    QSet<qint64> keys;
+    if (source == m_model->keyColumnIndex()) {
+        for (const QVariant &v : values) {
+            bool ok = false;
+            const qint64 k = v.toString().toLongLong(&ok);
+            if (ok)
+                keys.insert(k);
+        }
+    } else {
+        // As given and as texts, so an id typed as text still meets a whole number.
+        QStringList marks;
+        QVariantList bound = m_values;
+        for (const QVariant &v : values) {
+            marks << QStringLiteral("?");
+            bound << v;
+        }
+        for (const QVariant &v : values)
+            bound << v.toString();
+        const QString name = quoted(m_model->fields().value(source));
+        Db::Stream found(QLatin1String("SELECT ") + quoted(m_model->fields().value(m_model->keyColumnIndex()))
+                             + QLatin1String(" FROM ") + subSelect(withoutFinalOrder(m_sql)) + QLatin1String(" WHERE ") + name
+                             + QLatin1String(" IN (") + marks.join(QLatin1Char(',')) + QLatin1String(") OR CAST(") + name
+                             + QLatin1String(" AS TEXT) IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                         bound, m_db);
+        while (found.next())
+            keys.insert(found.integer(0));
+    }
+    const QList<qint64> &all = m_model->keys();
+    for (int row = 0; row < all.size() && rows.size() < keys.size(); ++row)
+        if (keys.contains(all[row]))
+            rows << row;
+    return rows;
+}
+
 void DataGrid::selectByValues(const QString &field, const QVariantList &values, const QVariant &current)
 {
     QItemSelectionModel *selectionModel = m_view->selectionModel();
-    QSet<QString> wanted;
-    for (const QVariant &v : values)
-        wanted.insert(v.toString());
+    const int lastColumn = m_model->columnCount() - 1;
+    const QList<int> rows = lastColumn >= 0 ? rowsHolding(field, values) : QList<int>();
     QItemSelection selection;
     int currentRow = -1;
-    int found = 0;
-    const int lastColumn = m_model->columnCount() - 1;
-    for (int row = 0; found < wanted.size() && lastColumn >= 0; ++row) {
-        while (row >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        if (row >= m_model->rowCount())
-            break;
-        const QString v = value(row, field).toString();
-        if (!wanted.contains(v))
-            continue;
-        ++found;
-        selection.select(m_model->index(row, 0), m_model->index(row, lastColumn));
-        if (current.isValid() && v == current.toString())
-            currentRow = row;
+    for (int k = 0; k < rows.size();) {
+        // Neighbouring rows make one range, so choosing many rows stays cheap.
+        int end = k;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1)
+            ++end;
+        selection.select(m_model->index(rows[k], 0), m_model->index(rows[end], lastColumn));
+        k = end + 1;
+    }
+    const bool listed = current.isValid()
+                        && std::any_of(values.cbegin(), values.cend(), [&](const QVariant &v) { return v.toString() == current.toString(); });
+    if (listed && !rows.isEmpty()) {
+        const QList<int> at = values.size() == 1 ? rows : rowsHolding(field, { current });
+        if (!at.isEmpty())
+            currentRow = at.first();
     }
     if (currentRow >= 0)
         selectionModel->setCurrentIndex(m_model->index(currentRow, qMax(firstShownColumn(), 0)), QItemSelectionModel::NoUpdate);
