@@ -381,6 +381,8 @@ void benchSalesStatistics(const QString &size, int repeat);
 void benchProfit(const QString &size, int repeat);
 // The purchase report of 30,000 to 300,000 rows (BenchReport.cpp).
 void benchLedgerReport(int repeat);
+// The windows from the opener until the data shows (BenchWindows.cpp).
+void benchWindows(qint64 rows, const QString &size, int repeat);
 
 int main(int argc, char **argv)
 {
@@ -453,6 +455,8 @@ int main(int argc, char **argv)
             benchArrears(size, repeat);
         if (wanted("ledger_report"))
             benchLedgerReport(qMin(repeat, 3));
+        if (wanted("windows"))
+            benchWindows(rows, size, qMin(repeat, 3));
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);

@@ -78,6 +78,7 @@ private slots:
     void titleCells_data();
     void titleCells();
     void largeQueryOpensLazily();
+    void longListSortsAsSqliteDoes();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
     void sortByUnknownFieldThrowsAndKeepsState();
@@ -199,6 +200,45 @@ void TstGrid::largeQueryOpensLazily()
         QCOMPARE(grid.selectedRows(), (QList<int>{ 1, 199980 }));
         QCOMPARE(grid.currentRow(), 199980);
     }
+}
+
+void TstGrid::longListSortsAsSqliteDoes()
+{
+    // A list longer than the grid holds whole orders its keys itself: nulls, numbers, texts by
+    // the column's collation and blobs as SQLite orders them, equal values newest key first.
+    Db::exec(QStringLiteral("CREATE TABLE mixed (id INTEGER PRIMARY KEY, folded TEXT COLLATE NOCASE, plain TEXT, "
+                            "trimmed TEXT COLLATE RTRIM, amount REAL)"));
+    Db::exec(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 7000) "
+        "INSERT INTO mixed SELECT x * 3, "
+        "CASE x % 9 WHEN 0 THEN NULL WHEN 1 THEN 'abc' WHEN 2 THEN 'ABD' WHEN 3 THEN 'Abc' WHEN 4 THEN x % 50 "
+        "WHEN 5 THEN 2.5 WHEN 6 THEN x'00ff' WHEN 7 THEN '北京' || (x % 7) ELSE 'z' || x END, "
+        "CASE x % 4 WHEN 0 THEN 'b' WHEN 1 THEN 'B' WHEN 2 THEN 'a' ELSE NULL END, "
+        "CASE x % 3 WHEN 0 THEN 'x  ' WHEN 1 THEN 'x' ELSE 'w ' END, "
+        "CASE x % 5 WHEN 0 THEN NULL WHEN 1 THEN x ELSE (x % 97) * 0.5 END FROM c"));
+    const QString list = QStringLiteral("SELECT id, folded, plain, trimmed, amount, amount * 2 AS twice FROM mixed ORDER BY id");
+    DataGrid grid;
+    grid.setKeyField(QStringLiteral("id"));
+    grid.setQuery(list);
+    for (const QString &field : QStringList{ "folded", "plain", "trimmed", "amount", "twice" }) {
+        for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
+            const QString direction = order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+            grid.sortBy(field, order);
+            QCOMPARE(grid.heldRows() <= 10000, true);
+            Db::Query q(QStringLiteral("SELECT id FROM (%1) ORDER BY \"%2\"%3, id DESC").arg(list, field, direction));
+            q.exec();
+            int row = 0;
+            while (q.next()) {
+                if (grid.value(row, QStringLiteral("id")) != q.value(0))
+                    QFAIL(qPrintable(QStringLiteral("%1%2: row %3 holds %4, SQLite puts %5 there")
+                                         .arg(field, direction).arg(row)
+                                         .arg(grid.value(row, QStringLiteral("id")).toString(), q.value(0).toString())));
+                ++row;
+            }
+            QCOMPARE(row, grid.rowCount());
+        }
+    }
+    Db::exec(QStringLiteral("DROP TABLE mixed"));
 }
 
 void TstGrid::titleClickSortsAlternatelyWithBoundValues()

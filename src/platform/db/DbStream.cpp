@@ -207,6 +207,21 @@ QVariant Stream::value(int column) const
     }
 }
 
+Stream::Type Stream::type(int column) const { return Type(sqlite3_column_type(m_stmt, column)); }
+
+QByteArray Stream::collation(int column) const
+{
+    const char *table = sqlite3_column_table_name(m_stmt, column);
+    const char *origin = sqlite3_column_origin_name(m_stmt, column);
+    const char *collation = nullptr;
+    if (!table || !origin
+        || sqlite3_table_column_metadata(m_handle, sqlite3_column_database_name(m_stmt, column), table, origin, nullptr,
+                                         &collation, nullptr, nullptr, nullptr) != SQLITE_OK
+        || !collation)
+        return QByteArrayLiteral("BINARY");
+    return QByteArray(collation).toUpper();
+}
+
 int Stream::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString Stream::columnName(int column) const

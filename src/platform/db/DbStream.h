@@ -41,6 +41,11 @@ public:
     bool isInteger(int column) const;
     // The value as Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or null.
     QVariant value(int column) const;
+    enum Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };  // SQLite's own numbers
+    Type type(int column) const;
+    // The collation a column of the result sorts by: its table column's declared one, BINARY for
+    // an expression.
+    QByteArray collation(int column) const;
     // The result's columns, named as Qt's driver names them (without a table prefix).
     int columnCount() const;
     QString columnName(int column) const;

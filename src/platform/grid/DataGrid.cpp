@@ -18,6 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 QString quoted(const QString &name)
@@ -95,35 +100,227 @@ int indexOf(const QStringList &fields, const QString &field)
     return -1;
 }
 
+// The values of a sort column, ordered as SQLite orders them: nulls, then numbers, then texts by
+// the column's collation (folded or trimmed as they are read), then blobs.
+class SortColumn
+{
+public:
+    // BINARY, NOCASE and RTRIM are SQLite's own; any other collation is not known here.
+    static bool knows(const QByteArray &collation)
+    {
+        return collation == "BINARY" || collation == "NOCASE" || collation == "RTRIM";
+    }
+    explicit SortColumn(const QByteArray &collation)
+        : m_fold(collation == "NOCASE"), m_trim(collation == "RTRIM")
+    {
+    }
+
+    void add(const Db::Stream &row, int column)
+    {
+        Value v;
+        switch (row.type(column)) {
+        case Db::Stream::Null:
+            break;
+        case Db::Stream::Integer:
+            v.kind = 1;
+            v.isWhole = true;
+            v.whole = row.integer(column);
+            break;
+        case Db::Stream::Real:
+            v.kind = 1;
+            v.real = row.real(column);
+            break;
+        default: {
+            const bool text = row.type(column) == Db::Stream::Text;
+            QByteArrayView bytes = text ? row.bytes(column) : row.blob(column);
+            if (text && m_trim)
+                while (!bytes.isEmpty() && bytes.back() == ' ')
+                    bytes.chop(1);
+            v.kind = text ? 2 : 3;
+            v.at = qint64(m_texts.size());
+            v.size = int(bytes.size());
+            m_texts.append(bytes.data(), size_t(bytes.size()));
+            if (text && m_fold)
+                for (char *c = m_texts.data() + v.at, *end = m_texts.data() + m_texts.size(); c != end; ++c)
+                    if (*c >= 'A' && *c <= 'Z')
+                        *c = char(*c + 32);
+            break;
+        }
+        }
+        m_values.push_back(v);
+    }
+
+    // The rows' places in the order asked; equal values come newest key first.
+    std::vector<int> order(Qt::SortOrder sortOrder, const QList<qint64> &keys)
+    {
+        rankTexts();
+        std::vector<int> places(m_values.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = int(i);
+        std::sort(places.begin(), places.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+        const bool ascending = sortOrder == Qt::AscendingOrder;
+        if (std::all_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.kind == 0 || v.kind == 2; })) {
+            // Only texts and nulls: the rows fall into their text's place, one pass each way.
+            std::vector<int> starts(m_distinct + 2, 0);
+            const auto bucket = [&](int place) {
+                const Value &v = m_values[size_t(place)];
+                const int b = v.kind == 0 ? 0 : v.rank + 1;
+                return ascending ? b : m_distinct - b;
+            };
+            for (const int p : places)
+                ++starts[size_t(bucket(p)) + 1];
+            for (size_t b = 1; b < starts.size(); ++b)
+                starts[b] += starts[b - 1];
+            std::vector<int> sorted(places.size());
+            for (const int p : places)
+                sorted[size_t(starts[size_t(bucket(p))]++)] = p;
+            return sorted;
+        }
+        const auto less = [this](int a, int b) { return compare(m_values[size_t(a)], m_values[size_t(b)]) < 0; };
+        if (ascending)
+            std::stable_sort(places.begin(), places.end(), less);
+        else
+            std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return less(b, a); });
+        return places;
+    }
+
+private:
+    struct Value {
+        union {
+            qint64 whole = 0;
+            double real;
+            qint64 at;  // where a text's bytes start
+        };
+        int size = 0;
+        int rank = -1;  // a text's place among the column's distinct texts
+        char kind = 0;  // 0 null, 1 number, 2 text, 3 blob
+        bool isWhole = false;
+        double number() const { return isWhole ? double(whole) : real; }
+    };
+
+    int compareBytes(const Value &x, const Value &y) const
+    {
+        const int c = std::memcmp(m_texts.data() + x.at, m_texts.data() + y.at, size_t(qMin(x.size, y.size)));
+        return c != 0 ? c : (x.size < y.size ? -1 : x.size > y.size ? 1 : 0);
+    }
+
+    int compare(const Value &x, const Value &y) const
+    {
+        if (x.kind != y.kind)
+            return x.kind < y.kind ? -1 : 1;
+        switch (x.kind) {
+        case 0:
+            return 0;
+        case 1:
+            if (x.isWhole && y.isWhole)
+                return x.whole < y.whole ? -1 : x.whole > y.whole ? 1 : 0;
+            return x.number() < y.number() ? -1 : x.number() > y.number() ? 1 : 0;
+        case 2:
+            return x.rank < y.rank ? -1 : x.rank > y.rank ? 1 : 0;
+        default:
+            return compareBytes(x, y);
+        }
+    }
+
+    // A list repeats its names, classes and dates many times over: each distinct text is
+    // compared once, and the rows then by the texts' ranks.
+    void rankTexts()
+    {
+        std::unordered_map<std::string_view, int> distinct;
+        std::vector<Value *> firsts;
+        for (Value &v : m_values) {
+            if (v.kind != 2)
+                continue;
+            const auto [at, added] = distinct.emplace(std::string_view(m_texts.data() + v.at, size_t(v.size)),
+                                                      int(firsts.size()));
+            if (added)
+                firsts.push_back(&v);
+            v.rank = at->second;
+        }
+        std::vector<int> byText(firsts.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            byText[i] = int(i);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compareBytes(*firsts[size_t(a)], *firsts[size_t(b)]) < 0; });
+        std::vector<int> rankOf(byText.size());
+        for (size_t r = 0; r < byText.size(); ++r)
+            rankOf[size_t(byText[r])] = int(r);
+        for (Value &v : m_values)
+            if (v.kind == 2)
+                v.rank = rankOf[size_t(v.rank)];
+        m_distinct = int(firsts.size());
+    }
+
+    bool m_fold, m_trim;
+    int m_distinct = 0;
+    std::vector<Value> m_values;
+    std::string m_texts;
+};
+
+// Ids are mostly dense: a bit for each number from the least to the greatest, else a sorted copy.
+bool eachOnce(const QList<qint64> &keys)
+{
+    if (keys.isEmpty())
+        return true;
+    const auto [least, greatest] = std::minmax_element(keys.cbegin(), keys.cend());
+    const quint64 span = quint64(*greatest) - quint64(*least);
+    if (span < quint64(keys.size()) * 64) {
+        std::vector<bool> seen(size_t(span) + 1);
+        for (const qint64 k : keys) {
+            const size_t at = size_t(quint64(k) - quint64(*least));
+            if (seen[at])
+                return false;
+            seen[at] = true;
+        }
+        return true;
+    }
+    QList<qint64> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 // The keys of a keyed list in its order, with the sums of the given fields from the same pass.
+// A sort reads each row's key and value and orders them here, equal values newest key first:
+// SQLite would read whole rows and sort them on disk, several times slower on a long list.
 // False when the keys are not whole numbers each met once: such a list is read whole.
 bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::SortOrder order,
               const QStringList &sumFields, QList<Total> &totals)
 {
+    const bool sorted = !sortField.isEmpty();
     QString select = quoted(rows.fields[rows.keyColumn]);
+    if (sorted)
+        select += QLatin1String(", ") + quoted(rows.fields[indexOf(rows.fields, sortField)]);
     for (const QString &f : sumFields)
         select += QLatin1String(", ") + quoted(f);
-    QString statement = QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(sql);
-    if (!sortField.isEmpty())
-        statement += QLatin1String(" ORDER BY ") + quoted(sortField)
-                     + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    const int firstSum = sorted ? 2 : 1;
     try {
-        Db::Stream keys(statement, rows.values, rows.db);
+        // A sort needs the values, not the list's order: without it SQLite may read a narrow index.
+        Db::Stream keys(QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(sorted ? withoutFinalOrder(sql) : sql),
+                        rows.values, rows.db);
+        const QByteArray collation = sorted ? keys.collation(1) : QByteArray("BINARY");
+        if (!SortColumn::knows(collation))
+            return false;
+        SortColumn values(collation);
         while (keys.next()) {
             if (!keys.isInteger(0))
                 return false;
             rows.keys.append(keys.integer(0));
+            if (sorted)
+                values.add(keys, 1);
             for (int k = 0; k < totals.size(); ++k)
-                if (!keys.isNull(k + 1))
-                    totals[k].add(keys.real(k + 1));
+                if (!keys.isNull(firstSum + k))
+                    totals[k].add(keys.real(firstSum + k));
+        }
+        if (sorted) {
+            const QList<qint64> listed = rows.keys;
+            const std::vector<int> places = values.order(order, listed);
+            for (size_t i = 0; i < places.size(); ++i)
+                rows.keys[qsizetype(i)] = listed[places[i]];
         }
     } catch (const DbError &) {
         // A list the key cannot be picked out of (a name the outer statement cannot see) is read whole.
         return false;
     }
-    QList<qint64> sorted = rows.keys;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    if (!eachOnce(rows.keys))
         return false;
     rows.count = int(rows.keys.size());
     rows.keyed = true;
