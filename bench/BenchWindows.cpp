@@ -31,6 +31,18 @@ namespace {
 
 using BenchData::note;
 
+// The memory the process holds now, in MB, as the system counts it.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
 // The grids of a window that show rows, looked at as the user sees them.
 bool showsRows(QWidget *window)
 {
@@ -178,6 +190,9 @@ void benchPurchaseList(TFrm_dudizuzuva *w, qint64 ledgerRows, const QString &siz
         return ms;
     });
     Prompt::stopRecording();
+    note(QStringLiteral("  memory after the sorts and deletes: %1 MB, %2 rows held")
+             .arg(residentMb(), 0, 'f', 0)
+             .arg(grid->heldRows()));
 }
 
 } // namespace
