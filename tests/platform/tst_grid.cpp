@@ -77,7 +77,7 @@ private slots:
     void cleanupTestCase();
     void titleCells_data();
     void titleCells();
-    void largeQueryOpensLazily();
+    void longListsOpenAtOnceInBoundedMemory();
     void longListSortsAsSqliteDoes();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
@@ -155,7 +155,7 @@ void TstGrid::titleCells()
     QCOMPARE(got, cells);
 }
 
-void TstGrid::largeQueryOpensLazily()
+void TstGrid::longListsOpenAtOnceInBoundedMemory()
 {
     // Keyed or not, a list of any length opens knowing its count and reads any row at once.
     for (const bool keyed : { true, false }) {
@@ -216,27 +216,30 @@ void TstGrid::longListSortsAsSqliteDoes()
         "CASE x % 4 WHEN 0 THEN 'b' WHEN 1 THEN 'B' WHEN 2 THEN 'a' ELSE NULL END, "
         "CASE x % 3 WHEN 0 THEN 'x  ' WHEN 1 THEN 'x' ELSE 'w ' END, "
         "CASE x % 5 WHEN 0 THEN NULL WHEN 1 THEN x ELSE (x % 97) * 0.5 END FROM c"));
-    const QString list = QStringLiteral("SELECT id, folded, plain, trimmed, amount, amount * 2 AS twice FROM mixed ORDER BY id");
-    DataGrid grid;
-    grid.setKeyField(QStringLiteral("id"));
-    grid.setQuery(list);
-    for (const QString &field : QStringList{ "folded", "plain", "trimmed", "amount", "twice" }) {
-        for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
-            const QString direction = order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-            grid.sortBy(field, order);
-            QCOMPARE(grid.heldRows() <= 10000, true);
-            Db::Query q(QStringLiteral("SELECT id FROM (%1) ORDER BY \"%2\"%3, id DESC").arg(list, field, direction));
-            q.exec();
-            int row = 0;
-            while (q.next()) {
-                if (grid.value(row, QStringLiteral("id")) != q.value(0))
-                    QFAIL(qPrintable(QStringLiteral("%1%2: row %3 holds %4, SQLite puts %5 there")
-                                         .arg(field, direction).arg(row)
-                                         .arg(grid.value(row, QStringLiteral("id")).toString(), q.value(0).toString())));
-                ++row;
+    // The short list is held whole and sorted by SQLite, the long one by the grid: both alike.
+    for (const QString &list : { QStringLiteral("SELECT id, folded, plain, trimmed, amount, amount * 2 AS twice FROM mixed ORDER BY id"),
+                                 QStringLiteral("SELECT id, folded, plain, trimmed, amount FROM mixed WHERE id < 9000 ORDER BY id") }) {
+        DataGrid grid;
+        grid.setKeyField(QStringLiteral("id"));
+        grid.setQuery(list);
+        for (const QString &field : grid.fields().mid(1)) {
+            for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
+                const QString direction = order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+                grid.sortBy(field, order);
+                Db::Query q(QStringLiteral("SELECT id FROM (%1) ORDER BY \"%2\"%3, id DESC").arg(list, field, direction));
+                q.exec();
+                int row = 0;
+                while (q.next()) {
+                    if (grid.value(row, QStringLiteral("id")) != q.value(0))
+                        QFAIL(qPrintable(QStringLiteral("%1%2: row %3 holds %4, SQLite puts %5 there")
+                                             .arg(field, direction).arg(row)
+                                             .arg(grid.value(row, QStringLiteral("id")).toString(), q.value(0).toString())));
+                    ++row;
+                }
+                QCOMPARE(row, grid.rowCount());
             }
-            QCOMPARE(row, grid.rowCount());
         }
+        QVERIFY(grid.heldRows() <= 10000);
     }
     Db::exec(QStringLiteral("DROP TABLE mixed"));
 }

@@ -437,17 +437,22 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
         selectByValues(m_keyField, chosen, current);
 }
 
-static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order)
+// Equal values come newest key first, as a long list orders them itself (a name the list lacks
+// reads as a constant to SQLite and orders nothing).
+static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order, const QString &keyField)
 {
     if (sortField.isEmpty())
         return sql;
-    return QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
-           + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    QString statement = QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
+                        + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    if (!keyField.isEmpty() && keyField.compare(sortField, Qt::CaseInsensitive) != 0)
+        statement += QLatin1String(", ") + quoted(keyField) + QLatin1String(" DESC");
+    return statement;
 }
 
 QString DataGrid::statement() const
 {
-    return sortedStatement(m_sql, m_sortField, m_sortOrder);
+    return sortedStatement(m_sql, m_sortField, m_sortOrder, m_keyField);
 }
 
 // Rounded to the money unit first, so the order of the additions never shows in the last digits.
@@ -462,7 +467,7 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    Db::Stream all(sortedStatement(sql, sortField, order), values, db);
+    Db::Stream all(sortedStatement(sql, sortField, order, m_keyField), values, db);
     GridRows rows;
     for (int i = 0; i < all.columnCount(); ++i)
         rows.fields.append(all.columnName(i));

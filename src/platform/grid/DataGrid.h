@@ -106,7 +106,8 @@ public:
     QList<int> selectedRows() const;        // selected rows in ascending order (Ctrl/Shift multi-selection)
     QTableView *view() const;
 
-    // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC and marks the column's title.
+    // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC (then the key field
+    // descending, when there is one) and marks the column's title.
     // An empty field drops the sort. A field the query lacks, or a failing statement, throws DbError.
     // With a key field, the rows chosen and the current row stay so through the sort.
     void sortBy(const QString &field, Qt::SortOrder order);
