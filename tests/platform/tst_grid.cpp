@@ -10,12 +10,23 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 const QString Conn = QStringLiteral("gridTest");
+
+// How many rows the statements have read through passes() since it was last set to 0.
+qint64 g_passes = 0;
+void countPass(sqlite3_context *context, int, sqlite3_value **)
+{
+    ++g_passes;
+    sqlite3_result_int(context, 1);
+}
 
 QVariantList column(const DataGrid &grid, const QString &field)
 {
@@ -102,6 +113,8 @@ void TstGrid::initTestCase()
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Conn);
     d.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(d.open());
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(d.driver()->handle().constData());
+    QCOMPARE(sqlite3_create_function(handle, "passes", 0, SQLITE_UTF8, nullptr, countPass, nullptr, nullptr), SQLITE_OK);
     Db::setDefaultConnectionName(Conn);
     Db::exec(QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, city TEXT, amount REAL, vip INTEGER)"));
     const QList<QVariantList> rows = {
@@ -204,8 +217,8 @@ void TstGrid::longListsOpenAtOnceInBoundedMemory()
 
 void TstGrid::longListSortsAsSqliteDoes()
 {
-    // A list longer than the grid holds whole orders its keys itself: nulls, numbers, texts by
-    // the column's collation and blobs as SQLite orders them, equal values newest key first.
+    // A keyed list orders its keys itself: nulls, numbers, texts by the column's collation and
+    // blobs as SQLite orders them, equal values newest key first.
     Db::exec(QStringLiteral("CREATE TABLE mixed (id INTEGER PRIMARY KEY, folded TEXT COLLATE NOCASE, plain TEXT, "
                             "trimmed TEXT COLLATE RTRIM, amount REAL)"));
     Db::exec(QStringLiteral(
@@ -216,7 +229,7 @@ void TstGrid::longListSortsAsSqliteDoes()
         "CASE x % 4 WHEN 0 THEN 'b' WHEN 1 THEN 'B' WHEN 2 THEN 'a' ELSE NULL END, "
         "CASE x % 3 WHEN 0 THEN 'x  ' WHEN 1 THEN 'x' ELSE 'w ' END, "
         "CASE x % 5 WHEN 0 THEN NULL WHEN 1 THEN x ELSE (x % 97) * 0.5 END FROM c"));
-    // The short list is held whole and sorted by SQLite, the long one by the grid: both alike.
+    // A long list and a short one, with a column more or less.
     for (const QString &list : { QStringLiteral("SELECT id, folded, plain, trimmed, amount, amount * 2 AS twice FROM mixed ORDER BY id"),
                                  QStringLiteral("SELECT id, folded, plain, trimmed, amount FROM mixed WHERE id < 9000 ORDER BY id") }) {
         DataGrid grid;
@@ -361,6 +374,22 @@ void TstGrid::footerSumsWithOneStatement()
     grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name = ?"), { QStringLiteral("nobody") });
     QVERIFY(grid.isEmpty());
     QVERIFY(!grid.isFooterShown());
+
+    // The sums come from the pass that reads the rows: a dear statement runs once, short or long.
+    grid.setColumns({ label, amount, ids });
+    for (const auto &[key, rows] : { std::pair{ QString(), 5 }, std::pair{ QStringLiteral("n"), 200000 } }) {
+        DataGrid counted;
+        counted.setKeyField(key);
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        counted.setColumns({ col("n", "n"), v });
+        g_passes = 0;
+        counted.setQuery(rows == 5 ? QStringLiteral("SELECT id AS n, amount AS v FROM people WHERE passes() > 0")
+                                   : QStringLiteral("SELECT n, v FROM big WHERE passes() > 0"));
+        QCOMPARE(counted.rowCount(), rows);
+        QVERIFY2(g_passes <= rows + counted.heldRows(), qPrintable(QString::number(g_passes)));
+        QVERIFY(!counted.footerText("v").isEmpty());
+    }
 
     // Without footers on the columns there is no footer row.
     grid.setColumns({ col("id", "编号") });

@@ -74,9 +74,6 @@ QString withoutFinalOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
-// Lists up to this long are held whole even when keyed.
-constexpr int SmallList = 5000;
-
 // A running total that keeps the low digits a plain sum of many amounts would drop.
 struct Total
 {
@@ -501,24 +498,19 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
                 totals[k].add(rows.cells[rows.cells.size() - width + sumSource[k]].toDouble());
         ++rows.count;
     };
-    // A short list is read whole in one pass; a long one with a key is held by its keys.
-    // A sort or reload of a list already known to be long goes straight to its keys.
-    const bool knownLong = rows.keyColumn >= 0 && m_model->isKeyed() && sql == m_sql && values == m_values;
-    bool more = true;
-    while (!knownLong && rows.count <= SmallList && (more = all.next()))
-        readRow();
-    if (more && rows.keyColumn >= 0) {
-        GridRows keyed = rows;
-        keyed.cells.clear();
-        keyed.count = 0;
+    // A list with a key is held by its keys, read in one pass with the sums; any other is read
+    // whole in one pass. Only keys that are not whole numbers met once send a list to the second.
+    bool keyed = false;
+    if (rows.keyColumn >= 0) {
+        GridRows byKeys = rows;
         QList<Total> keyedTotals(sumAt.size());
-        if (readKeys(keyed, sql, sortField, order, sumFields, keyedTotals)) {
-            rows = std::move(keyed);
+        if (readKeys(byKeys, sql, sortField, order, sumFields, keyedTotals)) {
+            rows = std::move(byKeys);
             totals = keyedTotals;
-            more = false;
+            keyed = true;
         }
     }
-    while (more && all.next())
+    while (!keyed && all.next())
         readRow();
     QStringList sums = m_sums;
     if (runSums) {
