@@ -821,10 +821,10 @@ void TLedgerSheet::DeleteClick()
     }
     if (!ChosenRows::confirmDelete(ids.size()) || !DeleteLedgerRows(Purchase, ids))
         return;
-    // The rows are gone from the list too; nothing of them is chosen any more, and the reload
+    // The rows are gone from the list too; nothing of them is chosen any more, and the list
     // must not look for them.
     forgetChoice();
-    Guard::run([this] { Grid->reload(); });
+    Guard::run([this, ids] { Grid->dropDeleted(ids); });
     Prompt::inform(m_side.text(m_side.deleted));
     refreshFigures();
 }

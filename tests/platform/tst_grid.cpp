@@ -90,6 +90,7 @@ private slots:
     void titleCells();
     void longListsOpenAtOnceInBoundedMemory();
     void longListSortsAsSqliteDoes();
+    void deletedRowsLeaveListAndSums();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
     void sortByUnknownFieldThrowsAndKeepsState();
@@ -255,6 +256,51 @@ void TstGrid::longListSortsAsSqliteDoes()
         QVERIFY(grid.heldRows() <= 10000);
     }
     Db::exec(QStringLiteral("DROP TABLE mixed"));
+}
+
+void TstGrid::deletedRowsLeaveListAndSums()
+{
+    // A deleted row at hand leaves the list and its sums as a reload would show them; one not at
+    // hand, or a list without keys, reloads.
+    Db::exec(QStringLiteral("CREATE TABLE gone (id INTEGER PRIMARY KEY, v REAL, w INTEGER)"));
+    Db::exec(QStringLiteral("INSERT INTO gone SELECT n, v, CASE WHEN n % 3 = 0 THEN NULL ELSE n END FROM big"));
+    for (const bool keyed : { true, false }) {
+        DataGrid grid;
+        if (keyed)
+            grid.setKeyField(QStringLiteral("id"));
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        GridColumn w = col("w", "w");
+        w.footer = GridColumn::Footer::Sum;
+        grid.setColumns({ col("id", "id"), v, w });
+        showGrid(grid);
+        grid.setQuery(QStringLiteral("SELECT id, v, w FROM gone WHERE id > ? AND passes() > 0 ORDER BY id DESC"), { 10 });
+        grid.sortBy(QStringLiteral("v"), Qt::AscendingOrder);
+        QCOMPARE(grid.value(0, "id").toInt(), 11);
+        grid.view()->scrollTo(grid.view()->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        const QVariantList ids = keyed ? QVariantList{ 12, 15 } : QVariantList{ 12, 15, 13 };
+        for (const QVariant &id : ids)
+            Db::exec(QStringLiteral("DELETE FROM gone WHERE id = ?"), { id });
+        g_passes = 0;
+        grid.dropDeleted(ids);
+        QCoreApplication::processEvents();
+        // The keyed list read no more than the rows it shows again.
+        QVERIFY2(keyed ? g_passes < 1000 : g_passes > 100000, qPrintable(QString::number(g_passes)));
+        QCOMPARE(grid.rowCount(), Db::scalar(QStringLiteral("SELECT count(*) FROM gone WHERE id > 10")).toInt());
+        QCOMPARE(grid.value(0, "id").toInt(), 11);
+        QCOMPARE(grid.value(1, "id").toInt(), keyed ? 13 : 14);
+        for (const char *field : { "v", "w" })
+            QCOMPARE(grid.footerText(field), Db::scalar(QStringLiteral("SELECT sum(%1) FROM gone WHERE id > 10").arg(field)).toString());
+        // Only the first rows were at hand: a far one makes the list read again.
+        if (keyed) {
+            Db::exec(QStringLiteral("DELETE FROM gone WHERE id = 199999"));
+            grid.dropDeleted({ 199999 });
+            QCOMPARE(grid.rowCount(), Db::scalar(QStringLiteral("SELECT count(*) FROM gone WHERE id > 10")).toInt());
+            QCOMPARE(grid.footerText("v"), Db::scalar(QStringLiteral("SELECT sum(v) FROM gone WHERE id > 10")).toString());
+        }
+    }
+    Db::exec(QStringLiteral("DROP TABLE gone"));
 }
 
 void TstGrid::titleClickSortsAlternatelyWithBoundValues()

@@ -79,12 +79,14 @@ struct Total
 {
     double sum = 0, carry = 0;
     bool any = false;
+    int count = 0;
     void add(double v)
     {
         const double t = sum + v;
         carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
         sum = t;
         any = true;
+        ++count;
     }
     double value() const { return sum + carry; }
 };
@@ -327,6 +329,13 @@ bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::
 }
 }
 
+// Rounded to the money unit first, so the order of the additions never shows in the last digits.
+static QString sumText(double total, int maxDecimals)
+{
+    const double v = NumberText::roundUnits(total);
+    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
+}
+
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 {
     m_view = new GridView(this);
@@ -372,6 +381,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     const QList<GridColumn> old = m_columns;
     m_columns = columns;
+    m_totals.clear();
     QStringList sums;
     if (!m_sql.isEmpty() && !m_model->isKeyed()) {
         sums = rowSums(shownColumns(fields()));
@@ -408,6 +418,35 @@ void DataGrid::reload()
     load(m_sql, m_values, m_db, m_sortField, m_sortOrder, Place::KeepAll, true);
 }
 
+void DataGrid::dropDeleted(const QVariantList &keys)
+{
+    // Only rows at hand can leave: their amounts come off the sums as they were added on.
+    const QList<int> rows = m_model->isKeyed() && m_totals.size() == m_shown.size() ? rowsHolding(m_keyField, keys)
+                                                                                      : QList<int>();
+    const bool atHand = !rows.isEmpty() && rows.size() == keys.size()
+                        && std::all_of(rows.cbegin(), rows.cend(), [this](int row) { return m_model->isHeld(row); });
+    if (!atHand) {
+        reload();
+        return;
+    }
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const int source = m_model->fieldIndex(m_shown[i].field);
+        if (m_shown[i].footer != GridColumn::Footer::Sum || source < 0)
+            continue;
+        for (const int row : rows) {
+            const QVariant v = m_model->fieldValue(row, source);
+            if (!v.isNull()) {
+                m_totals[i].first -= v.toDouble();
+                --m_totals[i].second;
+            }
+        }
+        m_sums[i] = m_totals[i].second > 0 ? sumText(m_totals[i].first, m_shown[i].maxDecimals) : QString();
+    }
+    m_model->dropRows(rows);
+    updateFooter();
+    emit loaded();
+}
+
 void DataGrid::clear()
 {
     m_sql.clear();
@@ -415,6 +454,7 @@ void DataGrid::clear()
     m_db = QSqlDatabase();
     m_sortField.clear();
     m_sortOrder = Qt::AscendingOrder;
+    m_totals.clear();
     m_model->clear();
     applyColumns({}, nullptr, Place::Fresh);
     emit loaded();
@@ -450,13 +490,6 @@ static QString sortedStatement(const QString &sql, const QString &sortField, Qt:
 QString DataGrid::statement() const
 {
     return sortedStatement(m_sql, m_sortField, m_sortOrder, m_keyField);
-}
-
-// Rounded to the money unit first, so the order of the additions never shows in the last digits.
-static QString sumText(double total, int maxDecimals)
-{
-    const double v = NumberText::roundUnits(total);
-    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
 }
 
 void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
@@ -515,11 +548,16 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     QStringList sums = m_sums;
     if (runSums) {
         sums = QStringList();
-        for (int i = 0; i < shown.size(); ++i)
+        m_totals.clear();
+        for (int i = 0; i < shown.size(); ++i) {
             sums.append(QString());
-        for (int k = 0; k < sumAt.size(); ++k)
+            m_totals.append({ 0.0, 0 });
+        }
+        for (int k = 0; k < sumAt.size(); ++k) {
             if (totals[k].any)
                 sums[sumAt[k]] = sumText(totals[k].value(), shown[sumAt[k]].maxDecimals);
+            m_totals[sumAt[k]] = { totals[k].value(), totals[k].count };
+        }
     }
 
     m_sql = sql;

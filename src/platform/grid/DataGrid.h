@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,10 @@ public:
     void setQuery(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = Db::database());
     // Runs the same query again, keeping the sort, the current row (when it still exists) and the scroll; throws DbError.
     void reload();
+    // The rows of these key values were deleted from the table: they leave the list and their
+    // amounts leave the sums, without reading the list again. Reloads instead when the list is
+    // not held by its keys or one of the rows is not at hand.
+    void dropDeleted(const QVariantList &keys);
     // Drops the query and its rows, keeping the columns. A list not yet fetched to its end keeps a read open
     // on its tables, and SQLite refuses to drop or alter them ("database table is locked") until this is called.
     void clear();
@@ -179,6 +184,7 @@ private:
     QList<GridColumn> m_shown;        // what the view's columns are now
     QHash<QString, int> m_autoWidths; // dragged widths of columns shown without a column list
     QStringList m_sums;               // per shown column, the summed text
+    QList<QPair<double, int>> m_totals; // per shown column, the sum and how many values made it; empty when unknown
     QString m_sql;
     QVariantList m_values;
     QSqlDatabase m_db;

@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 bool isTicked(const QVariant &v)
 {
@@ -62,6 +65,35 @@ int GridModel::fieldIndex(const QString &field) const
     // "table.field" names the field, as a record's lookup allows.
     const qsizetype dot = field.indexOf(QLatin1Char('.'));
     return dot < 0 ? -1 : fieldIndex(field.mid(dot + 1));
+}
+
+bool GridModel::isHeld(int row) const
+{
+    if (row < 0 || row >= m_rows.count)
+        return false;
+    return !m_rows.keyed || m_pages.contains(row / PageRows);
+}
+
+void GridModel::dropRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (const int row : rows) {
+        if (row < 0 || row >= m_rows.count || !m_rows.keyed)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.keys.removeAt(row);
+        --m_rows.count;
+        // The pages from the row on now hold other rows.
+        for (auto it = m_pages.begin(); it != m_pages.end();) {
+            if ((it.key() + 1) * PageRows > row) {
+                m_recent.removeOne(it.key());
+                it = m_pages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        endRemoveRows();
+    }
 }
 
 int GridModel::heldRows() const

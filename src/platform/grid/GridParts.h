@@ -69,6 +69,10 @@ public:
     bool isKeyed() const { return m_rows.keyed; }
     const QList<qint64> &keys() const { return m_rows.keys; }
     int keyColumnIndex() const { return m_rows.keyColumn; }
+    // Whether the row is in memory now, so reading it needs no statement.
+    bool isHeld(int row) const;
+    // The rows leave a keyed list, as removed rows do.
+    void dropRows(QList<int> rows);
     // Rows held in memory at the moment (every row when not keyed).
     int heldRows() const;
 
