@@ -382,6 +382,8 @@ void benchProfit(const QString &size, int repeat);
 // The purchase report of 30,000 to 300,000 rows, and the bill designer (BenchReport.cpp).
 void benchLedgerReport(int repeat);
 void benchDesigner(int repeat);
+// The windows from the opener until the data shows (BenchWindows.cpp).
+void benchWindows(qint64 rows, const QString &size, int repeat);
 
 int main(int argc, char **argv)
 {
@@ -456,6 +458,8 @@ int main(int argc, char **argv)
             benchLedgerReport(qMin(repeat, 3));
         if (wanted("window_designer"))
             benchDesigner(qMin(repeat, 3));
+        if (wanted("windows"))
+            benchWindows(rows, size, qMin(repeat, 3));
         // How the stock query grows with the books, beside its floor on the same books.
         for (const qint64 n : stockRows) {
             BenchData::prepare(n);

@@ -5,6 +5,7 @@
 #include "analysis/OLEExpExcel.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
+#include "data/Ukcdd.h"
 #include "data/Usettings.h"
 #include "grid/DataGrid.h"
 #include "ini/IniFile.h"
@@ -28,6 +29,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using Forms::named;
 
@@ -290,6 +293,11 @@ void TFrmYGTC::BTCSTCClick()
     columns[0].footerText = QStringLiteral("合计");
     GBTCB->setTitle(Commission::ListTitle(label));
     DBYGTC->setColumns(columns);
+    // Over a year or more the statement reads the whole goods-out table, longer than a glance.
+    std::unique_ptr<WaitNotice> notice;
+    if (Period->item() == TPeriodSelector::ByYear || Period->item() == TPeriodSelector::ByRange
+        || Period->item() == TPeriodSelector::AllTime)
+        notice = std::make_unique<WaitNotice>();
     try {
         DBYGTC->setQuery(s.sql, s.values);
     } catch (...) {

@@ -76,7 +76,8 @@ bool open(QString *error)
     Db::setColumnCaptions(columnCaptions());
     g_readOnlyCause.clear();
     QSqlQuery q(db);
-    for (const char *step : { "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA foreign_keys=OFF" })
+    // Helper threads halve the sort of a long list by a column, which the lists do on a title click.
+    for (const char *step : { "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA foreign_keys=OFF", "PRAGMA threads=4" })
         if (!q.exec(QString::fromLatin1(step)))
             return fail(db, q, error);
     // Taking the exclusive lock also reads the header, so a file that is not a database fails here.

@@ -239,6 +239,8 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     ListBox = named(new QGroupBox(this), latin(o.listBox));
     Grid = named(new DataGrid(ListBox), latin(o.grid));
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    // The lists run to hundreds of thousands of rows: the grid holds them by their ids.
+    Grid->setKeyField(QStringLiteral("id"));
     (new QVBoxLayout(ListBox))->addWidget(Grid);
 
     auto *layout = new QVBoxLayout(this);
@@ -816,9 +818,10 @@ void TLedgerSheet::DeleteClick()
     }
     if (!ChosenRows::confirmDelete(ids.size()) || !DeleteLedgerRows(Purchase, ids))
         return;
-    // The rows are gone from the list too; nothing of them is chosen any more.
-    Guard::run([this] { Grid->reload(); });
+    // The rows are gone from the list too; nothing of them is chosen any more, and the list
+    // must not look for them.
     forgetChoice();
+    Guard::run([this, ids] { Grid->dropDeleted(ids); });
     Prompt::inform(m_side.text(m_side.deleted));
     refreshFigures();
 }

@@ -1,4 +1,4 @@
-// Tests of the data grid: lazy fetching, title-click sorting with bound values, footer sums,
+// Tests of the data grid: lists of any length, title-click sorting with bound values, footer sums,
 // multi-level titles, columns, selection and failing queries.
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
@@ -10,12 +10,23 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 const QString Conn = QStringLiteral("gridTest");
+
+// How many rows the statements have read through passes() since it was last set to 0.
+qint64 g_passes = 0;
+void countPass(sqlite3_context *context, int, sqlite3_value **)
+{
+    ++g_passes;
+    sqlite3_result_int(context, 1);
+}
 
 QVariantList column(const DataGrid &grid, const QString &field)
 {
@@ -77,7 +88,9 @@ private slots:
     void cleanupTestCase();
     void titleCells_data();
     void titleCells();
-    void largeQueryOpensLazily();
+    void longListsOpenAtOnceInBoundedMemory();
+    void longListSortsAsSqliteDoes();
+    void deletedRowsLeaveListAndSums();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
     void sortByUnknownFieldThrowsAndKeepsState();
@@ -101,6 +114,8 @@ void TstGrid::initTestCase()
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Conn);
     d.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(d.open());
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(d.driver()->handle().constData());
+    QCOMPARE(sqlite3_create_function(handle, "passes", 0, SQLITE_UTF8, nullptr, countPass, nullptr, nullptr), SQLITE_OK);
     Db::setDefaultConnectionName(Conn);
     Db::exec(QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, city TEXT, amount REAL, vip INTEGER)"));
     const QList<QVariantList> rows = {
@@ -115,6 +130,7 @@ void TstGrid::initTestCase()
     Db::exec(QStringLiteral("CREATE TABLE big (n INTEGER, v REAL)"));
     Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
                             "INSERT INTO big SELECT x, x * 0.5 FROM c"));
+    Db::exec(QStringLiteral("CREATE UNIQUE INDEX big_n ON big (n)"));
 }
 
 void TstGrid::cleanupTestCase()
@@ -153,22 +169,138 @@ void TstGrid::titleCells()
     QCOMPARE(got, cells);
 }
 
-void TstGrid::largeQueryOpensLazily()
+void TstGrid::longListsOpenAtOnceInBoundedMemory()
 {
-    DataGrid grid;
-    QElapsedTimer timer;
-    timer.start();
-    grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ?"), { 0 });
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(grid.rowCount() > 0);
-    QVERIFY(grid.rowCount() < 200000);
-    QVERIFY(grid.canFetchMore());
-    // Reading a row past those fetched fetches up to it.
-    QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
-    QVERIFY(grid.rowCount() > 150000);
-    grid.fetchAll();
-    QCOMPARE(grid.rowCount(), 200000);
-    QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
+    // Keyed or not, a list of any length opens knowing its count and reads any row at once.
+    for (const bool keyed : { true, false }) {
+        DataGrid grid;
+        if (keyed)
+            grid.setKeyField(QStringLiteral("n"));
+        grid.setColumns({ col("n", "n"), col("v", "v") });
+        QList<GridColumn> columns = grid.columns();
+        columns[1].footer = GridColumn::Footer::Sum;
+        grid.setColumns(columns);
+        QElapsedTimer timer;
+        timer.start();
+        grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ? ORDER BY n"), { 0 });
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(grid.rowCount(), 200000);
+        QVERIFY(!grid.canFetchMore());
+        QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
+        QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
+        QCOMPARE(grid.value(199999, QStringLiteral("v")).toDouble(), 100000.0);
+        QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
+        if (!keyed)
+            continue;
+
+        // Rows read far apart are let go again: what is held stays bounded however far one reads.
+        for (int row = 0; row < 200000; row += 97)
+            QCOMPARE(grid.value(row, QStringLiteral("n")).toInt(), row + 1);
+        QVERIFY2(grid.heldRows() <= 10000, qPrintable(QString::number(grid.heldRows())));
+
+        // The last row and a chosen row far down are reached at once after a sort.
+        grid.setCurrentRow(3);
+        timer.restart();
+        grid.sortBy(QStringLiteral("v"), Qt::DescendingOrder);
+        QCOMPARE(grid.currentValue(QStringLiteral("n")).toInt(), 4);
+        QCOMPARE(grid.currentRow(), 199996);
+        QCOMPARE(grid.selectedRows(), QList<int>{ 199996 });
+        QCOMPARE(grid.value(0, QStringLiteral("n")).toInt(), 200000);
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        // The sums stay those of the whole list.
+        QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
+        // Choosing by another field finds the rows with one statement.
+        grid.selectByValues(QStringLiteral("v"), { 10, 99999.5 }, 10);
+        QCOMPARE(grid.selectedRows(), (QList<int>{ 1, 199980 }));
+        QCOMPARE(grid.currentRow(), 199980);
+    }
+}
+
+void TstGrid::longListSortsAsSqliteDoes()
+{
+    // A keyed list orders its keys itself: nulls, numbers, texts by the column's collation and
+    // blobs as SQLite orders them, equal values newest key first.
+    Db::exec(QStringLiteral("CREATE TABLE mixed (id INTEGER PRIMARY KEY, folded TEXT COLLATE NOCASE, plain TEXT, "
+                            "trimmed TEXT COLLATE RTRIM, amount REAL)"));
+    Db::exec(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 7000) "
+        "INSERT INTO mixed SELECT x * 3, "
+        "CASE x % 9 WHEN 0 THEN NULL WHEN 1 THEN 'abc' WHEN 2 THEN 'ABD' WHEN 3 THEN 'Abc' WHEN 4 THEN x % 50 "
+        "WHEN 5 THEN 2.5 WHEN 6 THEN x'00ff' WHEN 7 THEN '北京' || (x % 7) ELSE 'z' || x END, "
+        "CASE x % 4 WHEN 0 THEN 'b' WHEN 1 THEN 'B' WHEN 2 THEN 'a' ELSE NULL END, "
+        "CASE x % 3 WHEN 0 THEN 'x  ' WHEN 1 THEN 'x' ELSE 'w ' END, "
+        "CASE x % 5 WHEN 0 THEN NULL WHEN 1 THEN x ELSE (x % 97) * 0.5 END FROM c"));
+    // A long list and a short one, with a column more or less.
+    for (const QString &list : { QStringLiteral("SELECT id, folded, plain, trimmed, amount, amount * 2 AS twice FROM mixed ORDER BY id"),
+                                 QStringLiteral("SELECT id, folded, plain, trimmed, amount FROM mixed WHERE id < 9000 ORDER BY id") }) {
+        DataGrid grid;
+        grid.setKeyField(QStringLiteral("id"));
+        grid.setQuery(list);
+        for (const QString &field : grid.fields().mid(1)) {
+            for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
+                const QString direction = order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+                grid.sortBy(field, order);
+                Db::Query q(QStringLiteral("SELECT id FROM (%1) ORDER BY \"%2\"%3, id DESC").arg(list, field, direction));
+                q.exec();
+                int row = 0;
+                while (q.next()) {
+                    if (grid.value(row, QStringLiteral("id")) != q.value(0))
+                        QFAIL(qPrintable(QStringLiteral("%1%2: row %3 holds %4, SQLite puts %5 there")
+                                             .arg(field, direction).arg(row)
+                                             .arg(grid.value(row, QStringLiteral("id")).toString(), q.value(0).toString())));
+                    ++row;
+                }
+                QCOMPARE(row, grid.rowCount());
+            }
+        }
+        QVERIFY(grid.heldRows() <= 10000);
+    }
+    Db::exec(QStringLiteral("DROP TABLE mixed"));
+}
+
+void TstGrid::deletedRowsLeaveListAndSums()
+{
+    // A deleted row at hand leaves the list and its sums as a reload would show them; one not at
+    // hand, or a list without keys, reloads.
+    Db::exec(QStringLiteral("CREATE TABLE gone (id INTEGER PRIMARY KEY, v REAL, w INTEGER)"));
+    Db::exec(QStringLiteral("INSERT INTO gone SELECT n, v, CASE WHEN n % 3 = 0 THEN NULL ELSE n END FROM big"));
+    for (const bool keyed : { true, false }) {
+        DataGrid grid;
+        if (keyed)
+            grid.setKeyField(QStringLiteral("id"));
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        GridColumn w = col("w", "w");
+        w.footer = GridColumn::Footer::Sum;
+        grid.setColumns({ col("id", "id"), v, w });
+        showGrid(grid);
+        grid.setQuery(QStringLiteral("SELECT id, v, w FROM gone WHERE id > ? AND passes() > 0 ORDER BY id DESC"), { 10 });
+        grid.sortBy(QStringLiteral("v"), Qt::AscendingOrder);
+        QCOMPARE(grid.value(0, "id").toInt(), 11);
+        grid.view()->scrollTo(grid.view()->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        const QVariantList ids = keyed ? QVariantList{ 12, 15 } : QVariantList{ 12, 15, 13 };
+        for (const QVariant &id : ids)
+            Db::exec(QStringLiteral("DELETE FROM gone WHERE id = ?"), { id });
+        g_passes = 0;
+        grid.dropDeleted(ids);
+        QCoreApplication::processEvents();
+        // The keyed list read no more than the rows it shows again.
+        QVERIFY2(keyed ? g_passes < 1000 : g_passes > 100000, qPrintable(QString::number(g_passes)));
+        QCOMPARE(grid.rowCount(), Db::scalar(QStringLiteral("SELECT count(*) FROM gone WHERE id > 10")).toInt());
+        QCOMPARE(grid.value(0, "id").toInt(), 11);
+        QCOMPARE(grid.value(1, "id").toInt(), keyed ? 13 : 14);
+        for (const char *field : { "v", "w" })
+            QCOMPARE(grid.footerText(field), Db::scalar(QStringLiteral("SELECT sum(%1) FROM gone WHERE id > 10").arg(field)).toString());
+        // Only the first rows were at hand: a far one makes the list read again.
+        if (keyed) {
+            Db::exec(QStringLiteral("DELETE FROM gone WHERE id = 199999"));
+            grid.dropDeleted({ 199999 });
+            QCOMPARE(grid.rowCount(), Db::scalar(QStringLiteral("SELECT count(*) FROM gone WHERE id > 10")).toInt());
+            QCOMPARE(grid.footerText("v"), Db::scalar(QStringLiteral("SELECT sum(v) FROM gone WHERE id > 10")).toString());
+        }
+    }
+    Db::exec(QStringLiteral("DROP TABLE gone"));
 }
 
 void TstGrid::titleClickSortsAlternatelyWithBoundValues()
@@ -288,6 +420,22 @@ void TstGrid::footerSumsWithOneStatement()
     grid.setQuery(QStringLiteral("SELECT id, name, amount FROM people WHERE name = ?"), { QStringLiteral("nobody") });
     QVERIFY(grid.isEmpty());
     QVERIFY(!grid.isFooterShown());
+
+    // The sums come from the pass that reads the rows: a dear statement runs once, short or long.
+    grid.setColumns({ label, amount, ids });
+    for (const auto &[key, rows] : { std::pair{ QString(), 5 }, std::pair{ QStringLiteral("n"), 200000 } }) {
+        DataGrid counted;
+        counted.setKeyField(key);
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        counted.setColumns({ col("n", "n"), v });
+        g_passes = 0;
+        counted.setQuery(rows == 5 ? QStringLiteral("SELECT id AS n, amount AS v FROM people WHERE passes() > 0")
+                                   : QStringLiteral("SELECT n, v FROM big WHERE passes() > 0"));
+        QCOMPARE(counted.rowCount(), rows);
+        QVERIFY2(g_passes <= rows + counted.heldRows(), qPrintable(QString::number(g_passes)));
+        QVERIFY(!counted.footerText("v").isEmpty());
+    }
 
     // Without footers on the columns there is no footer row.
     grid.setColumns({ col("id", "编号") });
@@ -465,11 +613,11 @@ void TstGrid::clearReleasesTheQuery()
     grid.setColumns({ col("n", "n") });
     grid.setQuery(QStringLiteral("SELECT n FROM scratch"));
     grid.sortBy(QStringLiteral("n"), Qt::DescendingOrder);
-    QVERIFY(grid.canFetchMore());
-    QVERIFY_THROWS_EXCEPTION(DbError, Db::exec(QStringLiteral("DROP TABLE scratch")));
+    // No read stays open on the tables between loads, so they can be dropped while shown.
+    QCOMPARE(grid.rowCount(), 1000);
+    Db::exec(QStringLiteral("DROP TABLE scratch"));
 
     grid.clear();
-    Db::exec(QStringLiteral("DROP TABLE scratch"));
     QVERIFY(grid.isEmpty());
     QVERIFY(grid.sql().isEmpty());
     QVERIFY(grid.sortField().isEmpty());

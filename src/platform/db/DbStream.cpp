@@ -187,6 +187,51 @@ QByteArrayView Stream::blob(int column) const
     return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
+qint64 Stream::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool Stream::isInteger(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER; }
+
+QVariant Stream::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(blob(column).toByteArray());
+    default:
+        return QVariant(QString::fromUtf8(bytes(column)));
+    }
+}
+
+Stream::Type Stream::type(int column) const { return Type(sqlite3_column_type(m_stmt, column)); }
+
+QByteArray Stream::collation(int column) const
+{
+    const char *table = sqlite3_column_table_name(m_stmt, column);
+    const char *origin = sqlite3_column_origin_name(m_stmt, column);
+    const char *collation = nullptr;
+    if (!table || !origin
+        || sqlite3_table_column_metadata(m_handle, sqlite3_column_database_name(m_stmt, column), table, origin, nullptr,
+                                         &collation, nullptr, nullptr, nullptr) != SQLITE_OK
+        || !collation)
+        return QByteArrayLiteral("BINARY");
+    return QByteArray(collation).toUpper();
+}
+
+int Stream::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Stream::columnName(int column) const
+{
+    const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+    // Qt's driver keeps what follows the last dot, so the names match the ones a QSqlRecord gives.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
 void Stream::bind(int index, double value)
 {
     if (sqlite3_bind_double(m_stmt, index + 1, value) != SQLITE_OK)

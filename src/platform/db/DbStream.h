@@ -35,6 +35,20 @@ public:
     double real(int column) const;
     // A blob's bytes, empty for null; valid until the next row.
     QByteArrayView blob(int column) const;
+    // A whole number, 0 for null.
+    qint64 integer(int column) const;
+    // True when the column of this row holds a whole number.
+    bool isInteger(int column) const;
+    // The value as Qt's SQLite driver gives it: qlonglong, double, QString, QByteArray, or null.
+    QVariant value(int column) const;
+    enum Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };  // SQLite's own numbers
+    Type type(int column) const;
+    // The collation a column of the result sorts by: its table column's declared one, BINARY for
+    // an expression.
+    QByteArray collation(int column) const;
+    // The result's columns, named as Qt's driver names them (without a table prefix).
+    int columnCount() const;
+    QString columnName(int column) const;
 
     // The labels of a LabelSums aggregate, to the named mark (":labels") of its third argument.
     void bind(const char *name, const LabelSums &sums);

@@ -4,6 +4,7 @@
 
 #include "grid/GridHeader.h"
 #include "grid/GridParts.h"
+#include "db/DbStream.h"
 #include "prompt/Guard.h"
 #include "text/NumberText.h"
 
@@ -12,9 +13,16 @@
 #include <QItemSelection>
 #include <QSet>
 #include <QScrollBar>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 QString quoted(const QString &name)
@@ -66,31 +74,266 @@ QString withoutFinalOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
-[[noreturn]] void fail(const QSqlError &error, const QString &sql) { Db::raise(error, sql); }
-
-// The model scrolls back and forth in the result, so the query must not be forward-only.
-QSqlQuery openQuery(const QString &sql, const QVariantList &values, const QSqlDatabase &db)
+// A running total that keeps the low digits a plain sum of many amounts would drop.
+struct Total
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库未打开"));
-    QSqlQuery query(db);
-    query.setForwardOnly(false);
-    if (!query.prepare(sql))
-        fail(query.lastError(), sql);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        fail(query.lastError(), sql);
-    return query;
+    double sum = 0, carry = 0;
+    bool any = false;
+    int count = 0;
+    void add(double v)
+    {
+        const double t = sum + v;
+        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+        sum = t;
+        any = true;
+        ++count;
+    }
+    double value() const { return sum + carry; }
+};
+
+int indexOf(const QStringList &fields, const QString &field)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
-QStringList fieldsOf(const QSqlRecord &record)
+// The values of a sort column, ordered as SQLite orders them: nulls, then numbers, then texts by
+// the column's collation (folded or trimmed as they are read), then blobs.
+class SortColumn
 {
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
-    return fields;
+public:
+    // BINARY, NOCASE and RTRIM are SQLite's own; any other collation is not known here.
+    static bool knows(const QByteArray &collation)
+    {
+        return collation == "BINARY" || collation == "NOCASE" || collation == "RTRIM";
+    }
+    explicit SortColumn(const QByteArray &collation)
+        : m_fold(collation == "NOCASE"), m_trim(collation == "RTRIM")
+    {
+    }
+
+    void add(const Db::Stream &row, int column)
+    {
+        Value v;
+        switch (row.type(column)) {
+        case Db::Stream::Null:
+            break;
+        case Db::Stream::Integer:
+            v.kind = 1;
+            v.isWhole = true;
+            v.whole = row.integer(column);
+            break;
+        case Db::Stream::Real:
+            v.kind = 1;
+            v.real = row.real(column);
+            break;
+        default: {
+            const bool text = row.type(column) == Db::Stream::Text;
+            QByteArrayView bytes = text ? row.bytes(column) : row.blob(column);
+            if (text && m_trim)
+                while (!bytes.isEmpty() && bytes.back() == ' ')
+                    bytes.chop(1);
+            v.kind = text ? 2 : 3;
+            v.at = qint64(m_texts.size());
+            v.size = int(bytes.size());
+            m_texts.append(bytes.data(), size_t(bytes.size()));
+            if (text && m_fold)
+                for (char *c = m_texts.data() + v.at, *end = m_texts.data() + m_texts.size(); c != end; ++c)
+                    if (*c >= 'A' && *c <= 'Z')
+                        *c = char(*c + 32);
+            break;
+        }
+        }
+        m_values.push_back(v);
+    }
+
+    // The rows' places in the order asked; equal values come newest key first.
+    std::vector<int> order(Qt::SortOrder sortOrder, const QList<qint64> &keys)
+    {
+        rankTexts();
+        std::vector<int> places(m_values.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = int(i);
+        std::sort(places.begin(), places.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+        const bool ascending = sortOrder == Qt::AscendingOrder;
+        if (std::all_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.kind == 0 || v.kind == 2; })) {
+            // Only texts and nulls: the rows fall into their text's place, one pass each way.
+            std::vector<int> starts(m_distinct + 2, 0);
+            const auto bucket = [&](int place) {
+                const Value &v = m_values[size_t(place)];
+                const int b = v.kind == 0 ? 0 : v.rank + 1;
+                return ascending ? b : m_distinct - b;
+            };
+            for (const int p : places)
+                ++starts[size_t(bucket(p)) + 1];
+            for (size_t b = 1; b < starts.size(); ++b)
+                starts[b] += starts[b - 1];
+            std::vector<int> sorted(places.size());
+            for (const int p : places)
+                sorted[size_t(starts[size_t(bucket(p))]++)] = p;
+            return sorted;
+        }
+        const auto less = [this](int a, int b) { return compare(m_values[size_t(a)], m_values[size_t(b)]) < 0; };
+        if (ascending)
+            std::stable_sort(places.begin(), places.end(), less);
+        else
+            std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return less(b, a); });
+        return places;
+    }
+
+private:
+    struct Value {
+        union {
+            qint64 whole = 0;
+            double real;
+            qint64 at;  // where a text's bytes start
+        };
+        int size = 0;
+        int rank = -1;  // a text's place among the column's distinct texts
+        char kind = 0;  // 0 null, 1 number, 2 text, 3 blob
+        bool isWhole = false;
+        double number() const { return isWhole ? double(whole) : real; }
+    };
+
+    int compareBytes(const Value &x, const Value &y) const
+    {
+        const int c = std::memcmp(m_texts.data() + x.at, m_texts.data() + y.at, size_t(qMin(x.size, y.size)));
+        return c != 0 ? c : (x.size < y.size ? -1 : x.size > y.size ? 1 : 0);
+    }
+
+    int compare(const Value &x, const Value &y) const
+    {
+        if (x.kind != y.kind)
+            return x.kind < y.kind ? -1 : 1;
+        switch (x.kind) {
+        case 0:
+            return 0;
+        case 1:
+            if (x.isWhole && y.isWhole)
+                return x.whole < y.whole ? -1 : x.whole > y.whole ? 1 : 0;
+            return x.number() < y.number() ? -1 : x.number() > y.number() ? 1 : 0;
+        case 2:
+            return x.rank < y.rank ? -1 : x.rank > y.rank ? 1 : 0;
+        default:
+            return compareBytes(x, y);
+        }
+    }
+
+    // A list repeats its names, classes and dates many times over: each distinct text is
+    // compared once, and the rows then by the texts' ranks.
+    void rankTexts()
+    {
+        std::unordered_map<std::string_view, int> distinct;
+        std::vector<Value *> firsts;
+        for (Value &v : m_values) {
+            if (v.kind != 2)
+                continue;
+            const auto [at, added] = distinct.emplace(std::string_view(m_texts.data() + v.at, size_t(v.size)),
+                                                      int(firsts.size()));
+            if (added)
+                firsts.push_back(&v);
+            v.rank = at->second;
+        }
+        std::vector<int> byText(firsts.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            byText[i] = int(i);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compareBytes(*firsts[size_t(a)], *firsts[size_t(b)]) < 0; });
+        std::vector<int> rankOf(byText.size());
+        for (size_t r = 0; r < byText.size(); ++r)
+            rankOf[size_t(byText[r])] = int(r);
+        for (Value &v : m_values)
+            if (v.kind == 2)
+                v.rank = rankOf[size_t(v.rank)];
+        m_distinct = int(firsts.size());
+    }
+
+    bool m_fold, m_trim;
+    int m_distinct = 0;
+    std::vector<Value> m_values;
+    std::string m_texts;
+};
+
+// Ids are mostly dense: a bit for each number from the least to the greatest, else a sorted copy.
+bool eachOnce(const QList<qint64> &keys)
+{
+    if (keys.isEmpty())
+        return true;
+    const auto [least, greatest] = std::minmax_element(keys.cbegin(), keys.cend());
+    const quint64 span = quint64(*greatest) - quint64(*least);
+    if (span < quint64(keys.size()) * 64) {
+        std::vector<bool> seen(size_t(span) + 1);
+        for (const qint64 k : keys) {
+            const size_t at = size_t(quint64(k) - quint64(*least));
+            if (seen[at])
+                return false;
+            seen[at] = true;
+        }
+        return true;
+    }
+    QList<qint64> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
+
+// The keys of a keyed list in its order, with the sums of the given fields from the same pass.
+// A sort reads each row's key and value and orders them here, equal values newest key first:
+// SQLite would read whole rows and sort them on disk, several times slower on a long list.
+// False when the keys are not whole numbers each met once: such a list is read whole.
+bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::SortOrder order,
+              const QStringList &sumFields, QList<Total> &totals)
+{
+    const bool sorted = !sortField.isEmpty();
+    QString select = quoted(rows.fields[rows.keyColumn]);
+    if (sorted)
+        select += QLatin1String(", ") + quoted(rows.fields[indexOf(rows.fields, sortField)]);
+    for (const QString &f : sumFields)
+        select += QLatin1String(", ") + quoted(f);
+    const int firstSum = sorted ? 2 : 1;
+    try {
+        // A sort needs the values, not the list's order: without it SQLite may read a narrow index.
+        Db::Stream keys(QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(sorted ? withoutFinalOrder(sql) : sql),
+                        rows.values, rows.db);
+        const QByteArray collation = sorted ? keys.collation(1) : QByteArray("BINARY");
+        if (!SortColumn::knows(collation))
+            return false;
+        SortColumn values(collation);
+        while (keys.next()) {
+            if (!keys.isInteger(0))
+                return false;
+            rows.keys.append(keys.integer(0));
+            if (sorted)
+                values.add(keys, 1);
+            for (int k = 0; k < totals.size(); ++k)
+                if (!keys.isNull(firstSum + k))
+                    totals[k].add(keys.real(firstSum + k));
+        }
+        if (sorted) {
+            const QList<qint64> listed = rows.keys;
+            const std::vector<int> places = values.order(order, listed);
+            for (size_t i = 0; i < places.size(); ++i)
+                rows.keys[qsizetype(i)] = listed[places[i]];
+        }
+    } catch (const DbError &) {
+        // A list the key cannot be picked out of (a name the outer statement cannot see) is read whole.
+        return false;
+    }
+    if (!eachOnce(rows.keys))
+        return false;
+    rows.count = int(rows.keys.size());
+    rows.keyed = true;
+    rows.rowSql = QLatin1String("SELECT * FROM ") + subSelect(withoutFinalOrder(sql)) + QLatin1String(" WHERE ")
+                  + quoted(rows.fields[rows.keyColumn]) + QLatin1String(" IN (");
+    return true;
+}
+}
+
+// Rounded to the money unit first, so the order of the additions never shows in the last digits.
+static QString sumText(double total, int maxDecimals)
+{
+    const double v = NumberText::roundUnits(total);
+    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
 }
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
@@ -138,8 +381,9 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     const QList<GridColumn> old = m_columns;
     m_columns = columns;
+    m_totals.clear();
     QStringList sums;
-    if (!m_sql.isEmpty() && m_sumRows) {
+    if (!m_sql.isEmpty() && !m_model->isKeyed()) {
         sums = rowSums(shownColumns(fields()));
     } else if (!m_sql.isEmpty()) {
         try {
@@ -174,6 +418,35 @@ void DataGrid::reload()
     load(m_sql, m_values, m_db, m_sortField, m_sortOrder, Place::KeepAll, true);
 }
 
+void DataGrid::dropDeleted(const QVariantList &keys)
+{
+    // Only rows at hand can leave: their amounts come off the sums as they were added on.
+    const QList<int> rows = m_model->isKeyed() && m_totals.size() == m_shown.size() ? rowsHolding(m_keyField, keys)
+                                                                                      : QList<int>();
+    const bool atHand = !rows.isEmpty() && rows.size() == keys.size()
+                        && std::all_of(rows.cbegin(), rows.cend(), [this](int row) { return m_model->isHeld(row); });
+    if (!atHand) {
+        reload();
+        return;
+    }
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const int source = m_model->fieldIndex(m_shown[i].field);
+        if (m_shown[i].footer != GridColumn::Footer::Sum || source < 0)
+            continue;
+        for (const int row : rows) {
+            const QVariant v = m_model->fieldValue(row, source);
+            if (!v.isNull()) {
+                m_totals[i].first -= v.toDouble();
+                --m_totals[i].second;
+            }
+        }
+        m_sums[i] = m_totals[i].second > 0 ? sumText(m_totals[i].first, m_shown[i].maxDecimals) : QString();
+    }
+    m_model->dropRows(rows);
+    updateFooter();
+    emit loaded();
+}
+
 void DataGrid::clear()
 {
     m_sql.clear();
@@ -181,6 +454,7 @@ void DataGrid::clear()
     m_db = QSqlDatabase();
     m_sortField.clear();
     m_sortOrder = Qt::AscendingOrder;
+    m_totals.clear();
     m_model->clear();
     applyColumns({}, nullptr, Place::Fresh);
     emit loaded();
@@ -200,43 +474,98 @@ void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
         selectByValues(m_keyField, chosen, current);
 }
 
-static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order)
+// Equal values come newest key first, as a long list orders them itself (a name the list lacks
+// reads as a constant to SQLite and orders nothing).
+static QString sortedStatement(const QString &sql, const QString &sortField, Qt::SortOrder order, const QString &keyField)
 {
     if (sortField.isEmpty())
         return sql;
-    return QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
-           + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    QString statement = QLatin1String("SELECT * FROM ") + subSelect(sql) + QLatin1String(" ORDER BY ") + quoted(sortField)
+                        + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    if (!keyField.isEmpty() && keyField.compare(sortField, Qt::CaseInsensitive) != 0)
+        statement += QLatin1String(", ") + quoted(keyField) + QLatin1String(" DESC");
+    return statement;
 }
 
 QString DataGrid::statement() const
 {
-    return sortedStatement(m_sql, m_sortField, m_sortOrder);
+    return sortedStatement(m_sql, m_sortField, m_sortOrder, m_keyField);
 }
 
 void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
                     Qt::SortOrder order, Place place, bool runSums)
 {
-    QSqlQuery query = openQuery(sortedStatement(sql, sortField, order), values, db);
-    const QStringList newFields = fieldsOf(query.record());
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库未打开"));
+    Db::Stream all(sortedStatement(sql, sortField, order, m_keyField), values, db);
+    GridRows rows;
+    for (int i = 0; i < all.columnCount(); ++i)
+        rows.fields.append(all.columnName(i));
+    rows.values = values;
+    rows.db = db;
     // SQLite reads a double-quoted name it cannot resolve as a text constant and would sort by nothing.
-    if (!sortField.isEmpty() && !newFields.contains(sortField, Qt::CaseInsensitive))
+    if (!sortField.isEmpty() && indexOf(rows.fields, sortField) < 0)
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
 
-    const bool sumRows = runSums && m_sumRows;
-    const QStringList sums = runSums && !sumRows ? footerSums(sql, values, db, newFields, shownColumns(newFields)) : m_sums;
+    // The footer sums come from the pass that reads the rows (or their keys), never from a second run.
+    const QList<GridColumn> shown = shownColumns(rows.fields);
+    QList<int> sumAt;
+    QList<int> sumSource;
+    QStringList sumFields;
+    for (int i = 0; i < shown.size() && runSums; ++i) {
+        const int source = indexOf(rows.fields, shown[i].field);
+        if (shown[i].footer == GridColumn::Footer::Sum && source >= 0) {
+            sumAt << i;
+            sumSource << source;
+            sumFields << rows.fields[source];
+        }
+    }
+    QList<Total> totals(sumAt.size());
+    rows.keyColumn = m_keyField.isEmpty() ? -1 : indexOf(rows.fields, m_keyField);
+    const int width = int(rows.fields.size());
+    const auto readRow = [&] {
+        for (int c = 0; c < width; ++c)
+            rows.cells.append(all.value(c));
+        for (int k = 0; k < sumSource.size(); ++k)
+            if (!all.isNull(sumSource[k]))
+                totals[k].add(rows.cells[rows.cells.size() - width + sumSource[k]].toDouble());
+        ++rows.count;
+    };
+    // A list with a key is held by its keys, read in one pass with the sums; any other is read
+    // whole in one pass. Only keys that are not whole numbers met once send a list to the second.
+    bool keyed = false;
+    if (rows.keyColumn >= 0) {
+        GridRows byKeys = rows;
+        QList<Total> keyedTotals(sumAt.size());
+        if (readKeys(byKeys, sql, sortField, order, sumFields, keyedTotals)) {
+            rows = std::move(byKeys);
+            totals = keyedTotals;
+            keyed = true;
+        }
+    }
+    while (!keyed && all.next())
+        readRow();
+    QStringList sums = m_sums;
+    if (runSums) {
+        sums = QStringList();
+        m_totals.clear();
+        for (int i = 0; i < shown.size(); ++i) {
+            sums.append(QString());
+            m_totals.append({ 0.0, 0 });
+        }
+        for (int k = 0; k < sumAt.size(); ++k) {
+            if (totals[k].any)
+                sums[sumAt[k]] = sumText(totals[k].value(), shown[sumAt[k]].maxDecimals);
+            m_totals[sumAt[k]] = { totals[k].value(), totals[k].count };
+        }
+    }
 
     m_sql = sql;
     m_values = values;
     m_db = db;
     m_sortField = sortField;
     m_sortOrder = order;
-    applyColumns(sums, &query, place);
-    if (sumRows) {
-        // The rows are few and their statement dear: add them up here instead of running it twice.
-        fetchAll();
-        m_sums = rowSums(m_shown);
-        updateFooter();
-    }
+    applyColumns(sums, &rows, place);
     emit loaded();
 }
 
@@ -271,13 +600,6 @@ QList<GridColumn> DataGrid::shownColumns(const QStringList &fields) const
     return shown;
 }
 
-// Rounded to the money unit first, so the order of the additions never shows in the last digits.
-static QString sumText(double total, int maxDecimals)
-{
-    const double v = NumberText::roundUnits(total);
-    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
-}
-
 QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values, const QSqlDatabase &db,
                                  const QStringList &fields, const QList<GridColumn> &shown) const
 {
@@ -309,7 +631,7 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
     return sums;
 }
 
-void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place place)
+void DataGrid::applyColumns(const QStringList &sums, GridRows *rows, Place place)
 {
     const int oldRow = place == Place::KeepAll ? currentRow() : -1;
     const int oldColumns = m_model->columnCount();
@@ -318,13 +640,12 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
 
     m_applying = true;
     m_model->beginResetModel();
-    if (query)
-        m_model->setQuery(std::move(*query));
-    const QSqlRecord record = m_model->record();
-    m_shown = shownColumns(fieldsOf(record));
+    if (rows)
+        m_model->setRows(std::move(*rows));
+    m_shown = shownColumns(m_model->fields());
     QList<GridModel::Column> map;
     for (const GridColumn &c : m_shown)
-        map.append({ record.indexOf(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox, c.maxDecimals });
+        map.append({ m_model->fieldIndex(c.field), c.title.isEmpty() ? c.field : c.title, c.checkBox, c.maxDecimals });
     m_model->setColumnMap(map);
     m_model->endResetModel();
 
@@ -349,10 +670,7 @@ void DataGrid::applyColumns(const QStringList &sums, QSqlQuery *query, Place pla
     if (m_chosenByClickOnly && place == Place::Fresh) {
         setCurrentRow(-1);
     } else if (m_model->rowCount() > 0) {
-        int row = qMax(oldRow, 0);
-        while (row >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        setCurrentRow(qMin(row, m_model->rowCount() - 1));
+        setCurrentRow(qMin(qMax(oldRow, 0), m_model->rowCount() - 1));
     }
     m_view->relayout();
     updateFooter();
@@ -486,24 +804,24 @@ QString DataGrid::footerText(const QString &field) const
     return QString();
 }
 
-void DataGrid::setSumsFromRows(bool on) { m_sumRows = on; }
+// Lists without a key are read whole and summed in the same pass; keyed lists sum in the pass
+// that reads their keys. Kept for the sheets that ask for it.
+void DataGrid::setSumsFromRows(bool) {}
 
 QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
 {
     QStringList sums;
     for (const GridColumn &c : shown) {
-        double total = 0;
-        bool any = false;
-        if (c.footer == GridColumn::Footer::Sum) {
+        Total total;
+        const int source = m_model->fieldIndex(c.field);
+        if (c.footer == GridColumn::Footer::Sum && source >= 0) {
             for (int r = 0; r < rowCount(); ++r) {
-                const QVariant v = value(r, c.field);
-                if (!v.isNull()) {
-                    total += v.toDouble();
-                    any = true;
-                }
+                const QVariant v = m_model->fieldValue(r, source);
+                if (!v.isNull())
+                    total.add(v.toDouble());
             }
         }
-        sums << (any ? sumText(total, c.maxDecimals) : QString());
+        sums << (total.any ? sumText(total.value(), c.maxDecimals) : QString());
     }
     return sums;
 }
@@ -604,23 +922,24 @@ int DataGrid::rowCount() const
 
 bool DataGrid::canFetchMore() const
 {
-    return m_model->canFetchMore();
+    return false;
 }
 
-void DataGrid::fetchAll()
-{
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-}
+void DataGrid::fetchAll() {}
 
 QVariant DataGrid::value(int row, const QString &field) const
 {
-    return m_model->fieldValue(row, m_model->record().indexOf(field));
+    return m_model->fieldValue(row, m_model->fieldIndex(field));
 }
 
 QStringList DataGrid::fields() const
 {
-    return fieldsOf(m_model->record());
+    return m_model->fields();
+}
+
+int DataGrid::heldRows() const
+{
+    return m_model->heldRows();
 }
 
 int DataGrid::currentRow() const
@@ -647,8 +966,6 @@ void DataGrid::setCurrentRow(int row)
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
         return;
     }
-    while (row >= m_model->rowCount() && m_model->canFetchMore())
-        m_model->fetchMore();
     const QModelIndex current = m_view->currentIndex();
     const int column = current.isValid() && !m_view->isColumnHidden(current.column()) ? current.column() : firstShownColumn();
     if (row >= m_model->rowCount() || column < 0)
@@ -658,28 +975,78 @@ void DataGrid::setCurrentRow(int row)
     m_view->scrollTo(index);
 }
 
+QList<int> DataGrid::rowsHolding(const QString &field, const QVariantList &values) const
+{
+    QList<int> rows;
+    const int source = m_model->fieldIndex(field);
+    if (values.isEmpty() || source < 0)
+        return rows;
+    if (!m_model->isKeyed()) {
+        QSet<QString> wanted;
+        for (const QVariant &v : values)
+            wanted.insert(v.toString());
+        for (int row = 0; row < m_model->rowCount() && rows.size() < wanted.size(); ++row)
+            if (wanted.contains(m_model->fieldValue(row, source).toString()))
+                rows << row;
+        return rows;
+    }
+    // A keyed list finds its rows among the keys it holds, without reading a row: the key
+    // field's values directly, any other field's through one statement that names their keys.
+    QSet<qint64> keys;
+    if (source == m_model->keyColumnIndex()) {
+        for (const QVariant &v : values) {
+            bool ok = false;
+            const qint64 k = v.toString().toLongLong(&ok);
+            if (ok)
+                keys.insert(k);
+        }
+    } else {
+        // As given and as texts, so an id typed as text still meets a whole number.
+        QStringList marks;
+        QVariantList bound = m_values;
+        for (const QVariant &v : values) {
+            marks << QStringLiteral("?");
+            bound << v;
+        }
+        for (const QVariant &v : values)
+            bound << v.toString();
+        const QString name = quoted(m_model->fields().value(source));
+        Db::Stream found(QLatin1String("SELECT ") + quoted(m_model->fields().value(m_model->keyColumnIndex()))
+                             + QLatin1String(" FROM ") + subSelect(withoutFinalOrder(m_sql)) + QLatin1String(" WHERE ") + name
+                             + QLatin1String(" IN (") + marks.join(QLatin1Char(',')) + QLatin1String(") OR CAST(") + name
+                             + QLatin1String(" AS TEXT) IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                         bound, m_db);
+        while (found.next())
+            keys.insert(found.integer(0));
+    }
+    const QList<qint64> &all = m_model->keys();
+    for (int row = 0; row < all.size() && rows.size() < keys.size(); ++row)
+        if (keys.contains(all[row]))
+            rows << row;
+    return rows;
+}
+
 void DataGrid::selectByValues(const QString &field, const QVariantList &values, const QVariant &current)
 {
     QItemSelectionModel *selectionModel = m_view->selectionModel();
-    QSet<QString> wanted;
-    for (const QVariant &v : values)
-        wanted.insert(v.toString());
+    const int lastColumn = m_model->columnCount() - 1;
+    const QList<int> rows = lastColumn >= 0 ? rowsHolding(field, values) : QList<int>();
     QItemSelection selection;
     int currentRow = -1;
-    int found = 0;
-    const int lastColumn = m_model->columnCount() - 1;
-    for (int row = 0; found < wanted.size() && lastColumn >= 0; ++row) {
-        while (row >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        if (row >= m_model->rowCount())
-            break;
-        const QString v = value(row, field).toString();
-        if (!wanted.contains(v))
-            continue;
-        ++found;
-        selection.select(m_model->index(row, 0), m_model->index(row, lastColumn));
-        if (current.isValid() && v == current.toString())
-            currentRow = row;
+    for (int k = 0; k < rows.size();) {
+        // Neighbouring rows make one range, so choosing many rows stays cheap.
+        int end = k;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1)
+            ++end;
+        selection.select(m_model->index(rows[k], 0), m_model->index(rows[end], lastColumn));
+        k = end + 1;
+    }
+    const bool listed = current.isValid()
+                        && std::any_of(values.cbegin(), values.cend(), [&](const QVariant &v) { return v.toString() == current.toString(); });
+    if (listed && !rows.isEmpty()) {
+        const QList<int> at = values.size() == 1 ? rows : rowsHolding(field, { current });
+        if (!at.isEmpty())
+            currentRow = at.first();
     }
     if (currentRow >= 0)
         selectionModel->setCurrentIndex(m_model->index(currentRow, qMax(firstShownColumn(), 0)), QItemSelectionModel::NoUpdate);

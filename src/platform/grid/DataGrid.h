@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@
 #include <functional>
 
 class QFontMetrics;
-class QSqlQuery;
+struct GridRows;
 class QTableView;
 class GridModel;
 class GridView;
@@ -81,6 +82,10 @@ public:
     void setQuery(const QString &sql, const QVariantList &values = {}, const QSqlDatabase &db = Db::database());
     // Runs the same query again, keeping the sort, the current row (when it still exists) and the scroll; throws DbError.
     void reload();
+    // The rows of these key values were deleted from the table: they leave the list and their
+    // amounts leave the sums, without reading the list again. Reloads instead when the list is
+    // not held by its keys or one of the rows is not at hand.
+    void dropDeleted(const QVariantList &keys);
     // Drops the query and its rows, keeping the columns. A list not yet fetched to its end keeps a read open
     // on its tables, and SQLite refuses to drop or alter them ("database table is locked") until this is called.
     void clear();
@@ -90,10 +95,13 @@ public:
     QVariantList values() const { return m_values; }
 
     bool isEmpty() const;
-    int rowCount() const;                   // rows fetched so far (the model fetches lazily)
-    bool canFetchMore() const;
-    void fetchAll();
-    QVariant value(int row, const QString &field) const;  // any field of the query, shown or not; fetches up to the row
+    // Every row of the list. A list with a key field holds only its keys and the rows around
+    // where they are looked at, reading others as they are wanted; any other list holds every row.
+    int rowCount() const;
+    bool canFetchMore() const;              // always false: the count is known at once
+    void fetchAll();                        // nothing to do; kept for callers that read every row
+    int heldRows() const;                   // rows held in memory now
+    QVariant value(int row, const QString &field) const;  // any field of the query, shown or not
     QStringList fields() const;             // the query's field names
 
     // After a load the first row is current (and selected); -1 only for an empty list.
@@ -103,11 +111,13 @@ public:
     QList<int> selectedRows() const;        // selected rows in ascending order (Ctrl/Shift multi-selection)
     QTableView *view() const;
 
-    // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC and marks the column's title.
+    // Re-runs the query as SELECT * FROM (<sql>) ORDER BY "<field>" ASC|DESC (then the key field
+    // descending, when there is one) and marks the column's title.
     // An empty field drops the sort. A field the query lacks, or a failing statement, throws DbError.
     // With a key field, the rows chosen and the current row stay so through the sort.
     void sortBy(const QString &field, Qt::SortOrder order);
-    // The field that tells the rows apart (an id), for keeping the choice through a sort.
+    // The field that tells the rows apart (an id), for keeping the choice through a sort. A list
+    // whose key is a whole number met once per row is held by its keys, so it may be of any length.
     void setKeyField(const QString &field) { m_keyField = field; }
     // For lists whose 修改 and 删除 act on the row clicked: a new query leaves no row current
     // or selected, so nothing shows chosen before a click.
@@ -117,8 +127,7 @@ public:
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
     void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
 
-    // Footer sums from the fetched rows rather than a second run of the statement: for lists of
-    // moderate length whose statement is dear (the stock query).
+    // Footer sums always come from the pass that reads the rows; kept for the sheets that ask for it.
     void setSumsFromRows(bool on);
 
     // Shows the sort arrow on a column whose order the query itself gives; nothing is re-run.
@@ -154,7 +163,9 @@ private:
     enum class Place { Fresh, KeepColumn, KeepAll };
     void load(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QString &sortField,
               Qt::SortOrder order, Place place, bool runSums);
-    void applyColumns(const QStringList &sums, QSqlQuery *query, Place place);
+    void applyColumns(const QStringList &sums, GridRows *rows, Place place);
+    // The rows whose field holds one of the values (compared as texts), in ascending order.
+    QList<int> rowsHolding(const QString &field, const QVariantList &values) const;
     void updateFooter();
     // Widens the columns of the tables' widths to their kind of value, their footer total and
     // the titles of a two-level title.
@@ -173,6 +184,7 @@ private:
     QList<GridColumn> m_shown;        // what the view's columns are now
     QHash<QString, int> m_autoWidths; // dragged widths of columns shown without a column list
     QStringList m_sums;               // per shown column, the summed text
+    QList<QPair<double, int>> m_totals; // per shown column, the sum and how many values made it; empty when unknown
     QString m_sql;
     QVariantList m_values;
     QSqlDatabase m_db;
@@ -182,5 +194,4 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortOnClick = true;
     bool m_applying = false;
-    bool m_sumRows = false;
 };

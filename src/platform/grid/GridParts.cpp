@@ -2,6 +2,8 @@
 // shortest text of at most 15 significant digits, a stored value with more whole, right-aligned.
 #include "grid/GridParts.h"
 
+#include "db/DbStream.h"
+#include "prompt/Guard.h"
 #include "text/NumberText.h"
 
 #include <QApplication>
@@ -10,6 +12,10 @@
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 bool isTicked(const QVariant &v)
@@ -35,13 +41,140 @@ QString gridNumberText(double value, int decimals)
     return text;
 }
 
+void GridModel::setRows(GridRows rows)
+{
+    m_rows = std::move(rows);
+    m_pages.clear();
+    m_recent.clear();
+    m_failed = false;
+}
+
+void GridModel::clear()
+{
+    beginResetModel();
+    setRows(GridRows());
+    m_columns.clear();
+    endResetModel();
+}
+
+int GridModel::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_rows.fields.size(); ++i)
+        if (m_rows.fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    // "table.field" names the field, as a record's lookup allows.
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    return dot < 0 ? -1 : fieldIndex(field.mid(dot + 1));
+}
+
+bool GridModel::isHeld(int row) const
+{
+    if (row < 0 || row >= m_rows.count)
+        return false;
+    return !m_rows.keyed || m_pages.contains(row / PageRows);
+}
+
+void GridModel::dropRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (const int row : rows) {
+        if (row < 0 || row >= m_rows.count || !m_rows.keyed)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.keys.removeAt(row);
+        --m_rows.count;
+        // The pages from the row on now hold other rows.
+        for (auto it = m_pages.begin(); it != m_pages.end();) {
+            if ((it.key() + 1) * PageRows > row) {
+                m_recent.removeOne(it.key());
+                it = m_pages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        endRemoveRows();
+    }
+}
+
+int GridModel::heldRows() const
+{
+    if (!m_rows.keyed)
+        return m_rows.count;
+    int held = 0;
+    for (const QList<QVariant> &page : m_pages)
+        held += int(page.size()) / qMax(1, int(m_rows.fields.size()));
+    return held;
+}
+
+void GridModel::readPage(int page) const
+{
+    const int first = page * PageRows;
+    const int last = qMin(m_rows.count, first + PageRows);
+    const int width = int(m_rows.fields.size());
+    QList<QVariant> cells((last - first) * width);
+    QHash<qint64, int> rowOfKey;
+    QString sql = m_rows.rowSql;
+    QVariantList values = m_rows.values;
+    for (int r = first; r < last; ++r) {
+        rowOfKey.insert(m_rows.keys[r], r - first);
+        sql += r == first ? QLatin1String("?") : QLatin1String(",?");
+        values << m_rows.keys[r];
+    }
+    sql += QLatin1Char(')');
+    try {
+        Db::Stream rows(sql, values, m_rows.db);
+        while (rows.next()) {
+            const auto at = rowOfKey.constFind(rows.integer(m_rows.keyColumn));
+            if (at == rowOfKey.cend())
+                continue;
+            for (int c = 0; c < width; ++c)
+                cells[*at * width + c] = rows.value(c);
+        }
+    } catch (const DbError &e) {
+        // Painting cannot stop for a message: the rows show empty and the failure is told after.
+        if (!m_failed) {
+            m_failed = true;
+            const DbError copy = e;
+            QTimer::singleShot(0, [copy] { Guard::reportFailure(copy); });
+        }
+    }
+    // Rows far from where the view looks are let go; they are read again when wanted.
+    while (m_recent.size() >= HeldPages)
+        m_pages.remove(m_recent.takeFirst());
+    m_pages.insert(page, std::move(cells));
+    m_recent.append(page);
+}
+
+const QVariant *GridModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_rows.count)
+        return nullptr;
+    const int width = int(m_rows.fields.size());
+    if (!m_rows.keyed)
+        return m_rows.cells.constData() + qsizetype(row) * width;
+    const int page = row / PageRows;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.cend()) {
+        readPage(page);
+        it = m_pages.constFind(page);
+    } else if (m_recent.last() != page) {
+        m_recent.removeOne(page);
+        m_recent.append(page);
+    }
+    return it->constData() + qsizetype(row - page * PageRows) * width;
+}
+
 QVariant GridModel::fieldValue(int row, int source) const
 {
-    if (row < 0 || source < 0 || source >= record().count())
+    if (source < 0 || source >= m_rows.fields.size())
         return QVariant();
-    // The base model reads the query at the index's column and fetches up to its row itself.
-    const QVariant v = QSqlQueryModel::data(createIndex(row, source), Qt::DisplayRole);
-    return row < rowCount() ? v : QVariant();
+    const QVariant *cells = rowAt(row);
+    return cells ? cells[source] : QVariant();
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.count;
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -98,7 +231,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical)
-        return QSqlQueryModel::headerData(section, orientation, role);
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (section < 0 || section >= m_columns.size())
         return QVariant();
     // A long title that its column cuts reads whole under the pointer.

@@ -8,7 +8,9 @@
 #include "grid/GridHeader.h"
 
 #include <QList>
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -18,8 +20,23 @@
 // at most 15 significant digits.
 QString gridNumberText(double value, int decimals);
 
+// What a load read: the query's fields and either every row, or for a list with a key field
+// only the keys in the list's order, its rows read a page at a time around where the view looks.
+struct GridRows
+{
+    QStringList fields;
+    int count = 0;
+    QList<QVariant> cells;     // every row, field by field, when not keyed
+    bool keyed = false;
+    QList<qint64> keys;        // keyed: the key of each row, in order
+    int keyColumn = -1;
+    QString rowSql;            // keyed: the rows whose keys are bound after the values, up to "IN ("
+    QVariantList values;
+    QSqlDatabase db;
+};
+
 // The query's fields shown through a list of columns; a column whose field the query lacks shows nothing.
-class GridModel : public QSqlQueryModel
+class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -32,25 +49,50 @@ public:
         int maxDecimals = -1;
     };
 
-    using QSqlQueryModel::QSqlQueryModel;
-    using QSqlQueryModel::beginResetModel;
-    using QSqlQueryModel::endResetModel;
+    using QAbstractTableModel::QAbstractTableModel;
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endResetModel;
 
     // Call between beginResetModel() and endResetModel().
     void setColumnMap(const QList<Column> &columns) { m_columns = columns; }
+    void setRows(GridRows rows);
+    void clear();
 
     // Text colour of a cell; an invalid colour keeps the view's own.
     std::function<QColor(int row, int column)> foreground;
 
-    // The raw value of a field of the query (fetches up to the row when needed).
+    QStringList fields() const { return m_rows.fields; }
+    // The field's position, its name compared without regard to case; -1 when the query lacks it.
+    int fieldIndex(const QString &field) const;
+    // The raw value of a field of the query, read from the database when its page is not held.
     QVariant fieldValue(int row, int source) const;
+    bool isKeyed() const { return m_rows.keyed; }
+    const QList<qint64> &keys() const { return m_rows.keys; }
+    int keyColumnIndex() const { return m_rows.keyColumn; }
+    // Whether the row is in memory now, so reading it needs no statement.
+    bool isHeld(int row) const;
+    // The rows leave a keyed list, as removed rows do.
+    void dropRows(QList<int> rows);
+    // Rows held in memory at the moment (every row when not keyed).
+    int heldRows() const;
 
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    static constexpr int PageRows = 128;
+    static constexpr int HeldPages = 48;
+
 private:
+    const QVariant *rowAt(int row) const;
+    void readPage(int page) const;
+
     QList<Column> m_columns;
+    GridRows m_rows;
+    mutable QHash<int, QList<QVariant>> m_pages;
+    mutable QList<int> m_recent;      // pages by last use, the latest at the end
+    mutable bool m_failed = false;    // a page could not be read; said once per load
 };
 
 // The footer under the rows, cell for cell under the columns of the view.
