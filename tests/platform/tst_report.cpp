@@ -442,6 +442,47 @@ void TstReport::pageBeginSeesNextRowAndPrintedOnlyOnPrint()
     QVERIFY(r.print(printer));
     QCOMPARE(printed, 1);
     QVERIFY(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+
+    // The first page begins with the first row however the rows come and however often the
+    // pages are made: from a statement, again after a print, and after a pass that counts pages.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beginTest"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        Db::setDefaultConnectionName(QStringLiteral("beginTest"));
+        Db::exec(QStringLiteral("CREATE TABLE t (单据号 TEXT, 仓库 TEXT)"));
+        Db::exec(QStringLiteral("INSERT INTO t VALUES ('1240501001', '总仓库'), ('', '门市部')"));
+        ReportDataSet streamed;
+        streamed.setQuery(QStringLiteral("SELECT * FROM t ORDER BY rowid"), {});
+        ReportDataSet kept({ QStringLiteral("单据号"), QStringLiteral("仓库") });
+        kept.appendRow({ QStringLiteral("1240501001"), QStringLiteral("总仓库") });
+        kept.appendRow({ QString(), QStringLiteral("门市部") });
+        ReportTemplate t = r.reportTemplate();
+        t.pages[0].bands[0].objects << memo(QStringLiteral("store"), QStringLiteral("仓库：[RMDBDataSet1.\"仓库\"]"), 100);
+        for (const QString &count : { QStringLiteral("共[TotalPages#]页"), QStringLiteral("[RMDBDataSet1.\"仓库\"]共[TotalPages#]页") }) {
+            t.pages[0].bands[0].objects.last().text = QStringLiteral("仓库：[RMDBDataSet1.\"仓库\"]") + count;
+            for (ReportDataSet *set : { &kept, &streamed }) {
+                r.setPageBeginHandler([&r, set](int) {
+                    QString n = set->value(QStringLiteral("单据号")).toString();
+                    if (n.isEmpty())
+                        n = QStringLiteral("1240501002");
+                    r.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + n);
+                    r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(n.mid(1, 2), n.mid(3, 2), n.mid(5, 2)));
+                });
+                r.setTemplate(t);
+                r.setDataSet(Link1, set);
+                for (int run = 0; run < 2; ++run) {
+                    r.prepare();
+                    QCOMPARE(texts(r, 0).mid(0, 2), (QStringList{ "单据号:1240501001", "开单日期:24年05月01日" }));
+                    QVERIFY2(texts(r, 0).at(2).startsWith(QStringLiteral("仓库：总仓库")), qPrintable(texts(r, 0).at(2)));
+                    QVERIFY2(texts(r, 1).at(2).startsWith(QStringLiteral("仓库：门市部")), qPrintable(texts(r, 1).at(2)));
+                }
+            }
+        }
+        r.setDataSet(Link1, &ds);
+        Db::setDefaultConnectionName(QString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("beginTest"));
 }
 
 void TstReport::datasetFromQueryWithFilterAndMasterLink()
