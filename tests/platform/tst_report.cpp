@@ -552,6 +552,12 @@ void TstReport::streamedRowsPrintAsRowsInMemory()
         QCOMPARE(streamed.valueAt(3, QStringLiteral("品名")).toString(), QStringLiteral("货1197"));
         QVERIFY(!streamed.valueAt(1100, QStringLiteral("id")).isValid());
         QCOMPARE(streamed.sourceCount(), 1100);
+        // A jump from far before the end to past it leaves no stale row behind for the last one.
+        streamed.setQuery(sql, { 100 });
+        QCOMPARE(streamed.valueAt(3, QStringLiteral("id")).toInt(), 1197);
+        QVERIFY(!streamed.valueAt(5000, QStringLiteral("id")).isValid());
+        QCOMPARE(streamed.valueAt(1099, QStringLiteral("id")).toInt(), 101);
+        QCOMPARE(streamed.valueAt(1098, QStringLiteral("id")).toInt(), 102);
 
         // The same report of both: per page, per report, with a filter, and the page count.
         ReportBand footer = band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,
