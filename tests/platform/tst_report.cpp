@@ -402,6 +402,17 @@ void TstReport::groupsAndStretchedBands()
     QCOMPARE(box(r, 0, "sl", 1).rect.height(), tall.rect.height());
     QCOMPARE(box(r, 0, "xj").rect.top(), tall.rect.bottom());
     QCOMPARE(box(r, 0, "bz", 0).rect.height(), 6.0);
+
+    // A band without data prints once, closed by its group's footer.
+    ReportTemplate once = r.reportTemplate();
+    once.pages[0].bands[1].dataset.clear();
+    once.pages[0].bands[0].condition = QStringLiteral("'总'");
+    once.pages[0].bands[0].objects[0].text = QStringLiteral("总");
+    once.pages[0].bands[1].objects = { memo(QStringLiteral("x"), QStringLiteral("行")) };
+    once.pages[0].bands[2].objects[0].text = QStringLiteral("完");
+    r.setTemplate(once);
+    r.prepare();
+    QCOMPARE(texts(r, 0), (QStringList{ "总", "行", "完" }));
 }
 
 void TstReport::pageBeginSeesNextRowAndPrintedOnlyOnPrint()

@@ -622,8 +622,10 @@ private:
             }
             printBand(master, ds);
             runDetails(ds);
-            if (!ds)
+            if (!ds) {
+                ++i; // printed once; its group closes below
                 break;
+            }
             previous = ds->current();
             more = ds->next();
         }
