@@ -96,16 +96,29 @@ private slots:
         QCOMPARE(h.RMReport1.memoText("mcaption1"), QStringLiteral("电话：123   地址：杭州"));
     }
 
+    void printedBillNumbersItsRows_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("rows in memory") << false;
+        QTest::newRow("rows read from the statement") << true;
+    }
+
     void printedBillNumbersItsRows()
     {
+        QFETCH(bool, streamed);
         Db::exec("INSERT INTO ypck (商品名称, 合计, 客户, 单据号) VALUES ('笔', 10, 'O''Neil', ''), ('纸', 5, 'O''Neil', '1261201007'), "
                  "('墨', 3, '别人', '')");
         Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('O''Neil', '555', '1'), ('别人', '666', '1')");
         Tfpreview &h = fpreview();
         h.RMReport1.setTemplate(billTemplate());
-        Db::Query rows("SELECT ID AS id, 商品名称, 合计, 客户, 单据号 FROM ypck ORDER BY ID");
-        rows.exec();
-        h.RMDBDataSet1.fill(rows.raw());
+        const QString sql = "SELECT ID AS id, 商品名称, 合计, 客户, 单据号 FROM ypck ORDER BY ID";
+        if (streamed) {
+            h.RMDBDataSet1.setQuery(sql, {});
+        } else {
+            Db::Query rows(sql);
+            rows.exec();
+            h.RMDBDataSet1.fill(rows.raw());
+        }
         h.RMDBDataSet1.setFilter([](const ReportDataSet::Row &r) { return r.value("id").toInt() <= 2; });
         Db::Query partners("SELECT * FROM KhGHS WHERE Peotype = '1'");
         partners.exec();

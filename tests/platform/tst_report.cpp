@@ -402,6 +402,17 @@ void TstReport::groupsAndStretchedBands()
     QCOMPARE(box(r, 0, "sl", 1).rect.height(), tall.rect.height());
     QCOMPARE(box(r, 0, "xj").rect.top(), tall.rect.bottom());
     QCOMPARE(box(r, 0, "bz", 0).rect.height(), 6.0);
+
+    // A band without data prints once, closed by its group's footer.
+    ReportTemplate once = r.reportTemplate();
+    once.pages[0].bands[1].dataset.clear();
+    once.pages[0].bands[0].condition = QStringLiteral("'总'");
+    once.pages[0].bands[0].objects[0].text = QStringLiteral("总");
+    once.pages[0].bands[1].objects = { memo(QStringLiteral("x"), QStringLiteral("行")) };
+    once.pages[0].bands[2].objects[0].text = QStringLiteral("完");
+    r.setTemplate(once);
+    r.prepare();
+    QCOMPARE(texts(r, 0), (QStringList{ "总", "行", "完" }));
 }
 
 void TstReport::pageBeginSeesNextRowAndPrintedOnlyOnPrint()
@@ -442,6 +453,47 @@ void TstReport::pageBeginSeesNextRowAndPrintedOnlyOnPrint()
     QVERIFY(r.print(printer));
     QCOMPARE(printed, 1);
     QVERIFY(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+
+    // The first page begins with the first row however the rows come and however often the
+    // pages are made: from a statement, again after a print, and after a pass that counts pages.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beginTest"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        Db::setDefaultConnectionName(QStringLiteral("beginTest"));
+        Db::exec(QStringLiteral("CREATE TABLE t (单据号 TEXT, 仓库 TEXT)"));
+        Db::exec(QStringLiteral("INSERT INTO t VALUES ('1240501001', '总仓库'), ('', '门市部')"));
+        ReportDataSet streamed;
+        streamed.setQuery(QStringLiteral("SELECT * FROM t ORDER BY rowid"), {});
+        ReportDataSet kept({ QStringLiteral("单据号"), QStringLiteral("仓库") });
+        kept.appendRow({ QStringLiteral("1240501001"), QStringLiteral("总仓库") });
+        kept.appendRow({ QString(), QStringLiteral("门市部") });
+        ReportTemplate t = r.reportTemplate();
+        t.pages[0].bands[0].objects << memo(QStringLiteral("store"), QStringLiteral("仓库：[RMDBDataSet1.\"仓库\"]"), 100);
+        for (const QString &count : { QStringLiteral("共[TotalPages#]页"), QStringLiteral("[RMDBDataSet1.\"仓库\"]共[TotalPages#]页") }) {
+            t.pages[0].bands[0].objects.last().text = QStringLiteral("仓库：[RMDBDataSet1.\"仓库\"]") + count;
+            for (ReportDataSet *set : { &kept, &streamed }) {
+                r.setPageBeginHandler([&r, set](int) {
+                    QString n = set->value(QStringLiteral("单据号")).toString();
+                    if (n.isEmpty())
+                        n = QStringLiteral("1240501002");
+                    r.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + n);
+                    r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(n.mid(1, 2), n.mid(3, 2), n.mid(5, 2)));
+                });
+                r.setTemplate(t);
+                r.setDataSet(Link1, set);
+                for (int run = 0; run < 2; ++run) {
+                    r.prepare();
+                    QCOMPARE(texts(r, 0).mid(0, 2), (QStringList{ "单据号:1240501001", "开单日期:24年05月01日" }));
+                    QVERIFY2(texts(r, 0).at(2).startsWith(QStringLiteral("仓库：总仓库")), qPrintable(texts(r, 0).at(2)));
+                    QVERIFY2(texts(r, 1).at(2).startsWith(QStringLiteral("仓库：门市部")), qPrintable(texts(r, 1).at(2)));
+                }
+            }
+        }
+        r.setDataSet(Link1, &ds);
+        Db::setDefaultConnectionName(QString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("beginTest"));
 }
 
 void TstReport::datasetFromQueryWithFilterAndMasterLink()
@@ -511,6 +563,12 @@ void TstReport::streamedRowsPrintAsRowsInMemory()
         QCOMPARE(streamed.valueAt(3, QStringLiteral("品名")).toString(), QStringLiteral("货1197"));
         QVERIFY(!streamed.valueAt(1100, QStringLiteral("id")).isValid());
         QCOMPARE(streamed.sourceCount(), 1100);
+        // A jump from far before the end to past it leaves no stale row behind for the last one.
+        streamed.setQuery(sql, { 100 });
+        QCOMPARE(streamed.valueAt(3, QStringLiteral("id")).toInt(), 1197);
+        QVERIFY(!streamed.valueAt(5000, QStringLiteral("id")).isValid());
+        QCOMPARE(streamed.valueAt(1099, QStringLiteral("id")).toInt(), 101);
+        QCOMPARE(streamed.valueAt(1098, QStringLiteral("id")).toInt(), 102);
 
         // The same report of both: per page, per report, with a filter, and the page count.
         ReportBand footer = band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,

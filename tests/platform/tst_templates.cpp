@@ -1,6 +1,7 @@
 // Tests of the shipped templates: each one loads, holds the memos the program fills, reads only
 // fields its datasets have, renders a small dataset into a bill or report with its totals, and
 // prepares a shop's fixture into the pages kept under reference/ (UPDATE_REFERENCES=1 rewrites them).
+#include "db/Db.h"
 #include "report/Report.h"
 #include "report/ReportExpr.h"
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -627,8 +629,29 @@ void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail)
     detail.first();
 }
 
+// The rows of a set in memory read instead from a statement, as the program prints a list: from a
+// table of their own, in their order. The set keeps its filter and its detail sets their link.
+void readFromStatement(ReportDataSet &set)
+{
+    static int tables = 0;
+    const QString table = QStringLiteral("rows%1").arg(++tables);
+    QStringList columns, marks;
+    for (const QString &f : set.fields()) {
+        columns << QLatin1Char('"') + f + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    Db::exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QLatin1Char(','))));
+    for (int r = 0; r < set.sourceCount(); ++r) {
+        QVariantList values;
+        for (const QString &f : set.fields())
+            values << set.valueAt(r, f);
+        Db::exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))), values);
+    }
+    set.setQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table), {});
+}
+
 // Fills the report the way the program's print does and prepares its pages.
-void prepareShop(Report &r, const Shipped &s, Fixture &f)
+void prepareShop(Report &r, const Shipped &s, Fixture &f, bool streamed = false)
 {
     if (s.kind == 2) {
         f.main = stockRows();
@@ -665,6 +688,8 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f)
     r.setMemoText(QStringLiteral("mcaption"), Shop::Name + titleOf(s));
     r.setMemoText(QStringLiteral("mcaption1"), Header);
     r.setMemoText(QStringLiteral("mkdr"), Issuer);
+    if (streamed)
+        readFromStatement(f.main);
     r.prepare();
 }
 
@@ -692,11 +717,11 @@ QStringList dumpPages(const Report &r, const QStringList &todays)
     return out;
 }
 
-QStringList shopPages(Report &r, const Shipped &s)
+QStringList shopPages(Report &r, const Shipped &s, bool streamed = false)
 {
     Fixture f;
     const QString before = QDate::currentDate().toString(Qt::ISODate);
-    prepareShop(r, s, f);
+    prepareShop(r, s, f, streamed);
     return dumpPages(r, { before, QDate::currentDate().toString(Qt::ISODate) });
 }
 
@@ -776,6 +801,7 @@ private slots:
     void profitReportsPrintEachPartyWithItsRows();
     void pagesMatchTheirReference_data();
     void pagesMatchTheirReference();
+    void pagesFromAStatementMatchTheirReference();
     void editedMemoDiffersFromTheReference();
 };
 
@@ -1008,6 +1034,26 @@ void TstTemplates::pagesMatchTheirReference()
     }
     const QString diff = Shop::referenceDifference(Shop::referencePath(s), pages);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// A list prints from its statement, read as the pages are laid out: the pages are those of its
+// rows in memory, the first page's heading from the first row, the footers from the last.
+void TstTemplates::pagesFromAStatementMatchTheirReference()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("statementRows"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        Db::setDefaultConnectionName(QStringLiteral("statementRows"));
+        for (const Shipped &s : AllTemplates) {
+            Report r;
+            QVERIFY(r.loadFrom(QString::fromUtf8(s.file), QStringLiteral("/nonexistent"), templateFolder()));
+            const QString diff = Shop::referenceDifference(Shop::referencePath(s), Shop::shopPages(r, s, true));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
+        Db::setDefaultConnectionName(QString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("statementRows"));
 }
 
 // A caption edited in the program folder's copy shows up as a difference at its line.

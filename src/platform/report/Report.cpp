@@ -566,6 +566,12 @@ private:
                 for (const Piece &p : compiled(o, b).pieces)
                     findTotals(p.node);
             }
+        // The first page's headers and page-begin handler see the first row, whatever an earlier
+        // pass or print left current.
+        const QList<const ReportBand *> masters = bands(ReportBand::MasterData);
+        if (!masters.isEmpty())
+            if (ReportDataSet *main = set(masters.first()->dataset))
+                main->first();
         startPage();
         for (const ReportBand *master : bands(ReportBand::MasterData))
             runMaster(*master);
@@ -616,8 +622,10 @@ private:
             }
             printBand(master, ds);
             runDetails(ds);
-            if (!ds)
+            if (!ds) {
+                ++i; // printed once; its group closes below
                 break;
+            }
             previous = ds->current();
             more = ds->next();
         }

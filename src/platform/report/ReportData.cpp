@@ -142,9 +142,16 @@ const QVariantList *ReportDataSet::row(int sourceRow) const
         s.restart();
     while (s.pos < sourceRow) {
         if (s.ended || !s.query->next()) {
-            // The row read last stays, for the footers that follow it.
+            // The row read last stays, for the footers that follow it; a jump that went past it
+            // without keeping it leaves nothing to trust, and the statement runs again when asked.
             s.ended = true;
             s.count = s.pos + 1;
+            if (s.pos != sourceRow - 1) {
+                s.query.reset();
+                s.pos = s.previousPos = -1;
+                s.row.clear();
+                s.previous.clear();
+            }
             return nullptr;
         }
         if (++s.pos == sourceRow - 1 || s.pos == sourceRow) {
