@@ -276,6 +276,13 @@ private slots:
         QTest::newRow("xlsx: positions given and left out")
             << false << QByteArray("<row><c r=\"C1\"><v>3</v></c><c><v>4</v></c><c r=\"A1\"><v>1</v></c></row>") << QByteArray()
             << "1||3|4";
+        // Excel escapes a carriage return (and a literal "_x" sequence) in its strings.
+        QTest::newRow("xlsx: escaped characters, CDATA, entities")
+            << false
+            << QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t><![CDATA[<a&b>]]>&#x4E00;&amp;_x0009_</t></is></c>"
+                          "<c t=\"str\"><f>A1</f><v>_x000D_</v></c></row>")
+            << QByteArray("<si><t>行一_x000D_\n行二_x005F_x000D_</t></si>")
+            << "行一\r\n行二_x000D_|<a&b>一&\t|\r";
         QTest::newRow("ods: spaces, breaks, paragraphs, notes")
             << true
             << QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><office:annotation><text:p>批注</text:p></office:annotation>"

@@ -288,6 +288,25 @@ int columnOf(const QString &reference)
     return column;
 }
 
+// Excel writes characters that XML cannot carry, a carriage return above all, as _xHHHH_, and
+// a literal "_x" that would read as one with its underscore written _x005F_.
+QString unescaped(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The text of a shared string or an inline string: its runs joined, without the phonetic guide
 // that Excel keeps beside East Asian text.
 QString stringItem(PartReader &r, QLatin1String end)
@@ -304,7 +323,7 @@ QString stringItem(PartReader &r, QLatin1String end)
         else if (r.startOf(QLatin1String("t")) && phonetic == 0)
             text += r.xml.readElementText();
     }
-    return text;
+    return unescaped(text);
 }
 
 QString isoDateText(const QString &value)
@@ -450,7 +469,7 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
                 damaged(QStringLiteral("单元格引用了不存在的共享文本"));
             cell.text = shared.at(i);
         } else if (type == QLatin1String("str")) {
-            cell.text = hasInline ? inlineText : value;
+            cell.text = hasInline ? inlineText : unescaped(value);
         } else if (type == QLatin1String("b")) {
             if (!value.isEmpty())
                 cell.text = value.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
