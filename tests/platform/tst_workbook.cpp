@@ -283,6 +283,12 @@ private slots:
                           "<c t=\"str\"><f>A1</f><v>_x000D_</v></c></row>")
             << QByteArray("<si><t>行一_x000D_\n行二_x005F_x000D_</t></si>")
             << "行一\r\n行二_x000D_|<a&b>一&\t|\r";
+        // Numbers beyond 15 digits show only the 15 a sheet keeps, however the file spells them.
+        QTest::newRow("xlsx: long numbers and exponents")
+            << false
+            << QByteArray("<row><c><v>123456789012345678</v></c><c><v>1.2345678901234567E+19</v></c><c><v>-9.99999999999999999e15</v></c>"
+                          "<c><v>1.5E-7</v></c><c><v>999999999999999</v></c></row>")
+            << QByteArray() << "123456789012346000|12345678901234600000|-10000000000000000|0.00000015|999999999999999";
         QTest::newRow("ods: spaces, breaks, paragraphs, notes")
             << true
             << QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><office:annotation><text:p>批注</text:p></office:annotation>"

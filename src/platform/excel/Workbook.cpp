@@ -136,7 +136,19 @@ Format detect(const QByteArray &content)
     return Xml::detectPackage(content);
 }
 
-QString numberText(double value) { return NumberText::format(value); }
+QString numberText(double value)
+{
+    // A sheet keeps 15 digits; beyond that the binary value's own digits are noise that a code
+    // or a bill number typed as a number must not take on.
+    if (std::isfinite(value) && std::fabs(value) >= 1e15) {
+        const QString e = QString::number(std::fabs(value), 'e', 14);  // d.ddddddddddddddde+XX
+        const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+        QString digits = e.left(1) + e.mid(2, 14);
+        digits += QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+        return value < 0 ? QLatin1Char('-') + digits : digits;
+    }
+    return NumberText::format(value);
+}
 
 QString serialDateText(double serial, const QDate &origin)
 {
