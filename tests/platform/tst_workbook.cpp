@@ -322,6 +322,32 @@ private slots:
         QCOMPARE(got.join('|'), cells);
     }
 
+    // A hidden first sheet (a lookup list, say) is passed over for the first one the user sees.
+    void hiddenSheetsPassedOver()
+    {
+        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        auto parts = xlsxParts("<row><c t=\"inlineStr\"><is><t>看得见</t></is></c></row>", QByteArray());
+        parts[2].second = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel
+                          + "\"><sheets><sheet name=\"H\" sheetId=\"2\" state=\"hidden\" r:id=\"h\"/>"
+                            "<sheet name=\"S\" sheetId=\"1\" r:id=\"s\"/></sheets></workbook>";
+        parts[3].second.replace("</Relationships>", "<Relationship Id=\"h\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/h.xml\"/></Relationships>");
+        parts << qMakePair("xl/worksheets/h.xml", QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                             "<sheetData><row><c t=\"inlineStr\"><is><t>隐藏</t></is></c></row></sheetData></worksheet>"));
+        const QString xlsxPath = dir.filePath("hidden.xlsx");
+        QVERIFY(writePackage(xlsxPath, parts));
+        QCOMPARE(Workbook::readFirstSheet(xlsxPath).text(1, 1), QStringLiteral("看得见"));
+
+        auto ods = odsParts("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>隐藏</text:p></table:table-cell></table:table-row>");
+        ods[1].second.replace("<office:body>", "<office:automatic-styles xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\">"
+                                               "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties table:display=\"false\"/></style:style>"
+                                               "</office:automatic-styles><office:body>");
+        ods[1].second.replace("<table:table table:name=\"S\">", "<table:table table:name=\"S\" table:style-name=\"ta2\">");
+        const QString odsPath = dir.filePath("hidden.ods");
+        QVERIFY(writePackage(odsPath, ods));
+        // The helper's second table is the first one shown here.
+        QCOMPARE(Workbook::readFirstSheet(odsPath).text(1, 1), QStringLiteral("不是这一页"));
+    }
+
     // Rows repeated with content count every cell against the limit; empty repeats cost nothing.
     void odsRepeatsCount()
     {

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -352,7 +353,10 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
         }
 
     bool date1904 = false;
+    // The sheets in the workbook's order, the visible ones first: a sheet the user cannot see
+    // is not the one they mean to import.
     QStringList sheetIds;
+    int visibleSheets = 0;
     {
         PartReader r(package, workbookPart);
         while (r.next()) {
@@ -361,9 +365,11 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
                 date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (r.startOf(QLatin1String("sheet"))) {
                 // The id is the relationship namespace's "id", not the plain sheetId.
+                const bool hidden = !r.attribute(QLatin1String("state")).isEmpty()
+                                    && r.attribute(QLatin1String("state")) != QLatin1String("visible");
                 for (const QXmlStreamAttribute &a : r.xml.attributes())
                     if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                        sheetIds << a.value().toString();
+                        sheetIds.insert(hidden ? sheetIds.size() : visibleSheets++, a.value().toString());
             }
         }
         r.finish();
@@ -568,10 +574,25 @@ QString odsTimeText(const QString &duration)
 Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
 {
     PartReader r(package, QStringLiteral("content.xml"));
-    // To the first table of the spreadsheet.
+    // To the first table of the spreadsheet that is shown; a table is hidden by its style, which
+    // comes before the tables.
+    QSet<QString> hiddenStyles;
+    QString style;
     bool found = false;
-    while (!found && r.next())
-        found = r.startOf(QLatin1String("table")) && r.xml.prefix() != QLatin1String("office");
+    while (!found && r.next()) {
+        if (r.startOf(QLatin1String("style"))) {
+            style = odsAttribute(r.xml.attributes(), QLatin1String("family"), QLatin1String("style")) == QLatin1String("table")
+                        ? odsAttribute(r.xml.attributes(), QLatin1String("name"), QLatin1String("style"))
+                        : QString();
+        } else if (r.startOf(QLatin1String("table-properties")) && !style.isEmpty()
+                   && odsAttribute(r.xml.attributes(), QLatin1String("display"), QLatin1String("table")) == QLatin1String("false")) {
+            hiddenStyles.insert(style);
+        } else if (r.startOf(QLatin1String("table")) && r.xml.prefix() != QLatin1String("office")) {
+            found = !hiddenStyles.contains(odsAttribute(r.xml.attributes(), QLatin1String("style-name"), QLatin1String("table")));
+            if (!found)
+                r.xml.skipCurrentElement();
+        }
+    }
     if (!found) {
         r.finish();
         throw FileError(QStringLiteral("无法读取该EXCEL文件：文件中没有工作表"));
