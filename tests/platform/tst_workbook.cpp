@@ -11,6 +11,9 @@
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -431,6 +434,26 @@ private slots:
         const QString lyingText = refusal(lying);
         QVERIFY2(lyingText.startsWith(QStringLiteral("无法读取该EXCEL文件：文件已损坏")), qPrintable(lyingText));
         QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // A folder or a pipe chosen in place of a workbook is refused at once; a pipe never holds
+    // the program waiting for a writer.
+    void notAFile()
+    {
+        const QString fifo = dir.filePath("pipe.xlsx");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A writer of our own keeps a faulty reader from waiting for ever.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        for (const QString &path : { fifo, dir.path() }) {
+            try {
+                Workbook::readFirstSheet(path);
+                QFAIL("read");
+            } catch (const FileError &e) {
+                QCOMPARE(e.text(), QStringLiteral("无法读取该EXCEL文件：所选的不是一个文件。"));
+            }
+        }
+        ::close(writer);
     }
 
     // Progress reaches the caller while a sheet is read, and a stop from it ends the reading.

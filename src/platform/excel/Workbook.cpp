@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -527,6 +528,10 @@ Sheet readFirstSheet(const QByteArray &content, const Progress &progress)
 
 Sheet readFirstSheet(const QString &path, const Progress &progress)
 {
+    // A pipe or a device would hold the program at its opening, waiting for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        unreadable(QStringLiteral("所选的不是一个文件。"));
     // Only the first bytes are looked at here; the reading process reads the file itself.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
