@@ -271,6 +271,9 @@ private slots:
             << QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><r><t>甲</t></r><r><t xml:space=\"preserve\"> 乙</t></r></is></c>"
                           "<c t=\"str\"><f>A1</f><v>算出</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>0</v></c></row>")
             << QByteArray("<si><r><t>铅</t></r><r><t>笔</t></r><rPh><t>qian</t></rPh></si>") << "铅笔|甲 乙|算出|!#N/A|False";
+        QTest::newRow("xlsx: shared-string cells without their index are empty")
+            << false << QByteArray("<row><c t=\"s\"/><c t=\"s\"><v></v></c><c t=\"s\"><v>0</v></c></row>")
+            << QByteArray("<si><t>铅笔</t></si>") << "||铅笔";
         QTest::newRow("xlsx: dates by style, by type, and early in 1900")
             << false
             << QByteArray("<row><c s=\"1\"><v>42255.5</v></c><c t=\"d\"><v>2015-09-08T00:00:00</v></c><c s=\"1\"><v>1</v></c>"

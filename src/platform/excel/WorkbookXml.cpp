@@ -468,6 +468,8 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
         Cell cell;
         if (type == QLatin1String("inlineStr")) {
             cell.text = hasInline ? inlineText : value;
+        } else if (type == QLatin1String("s") && value.trimmed().isEmpty()) {
+            // A styled empty cell, as some writers mark it; spreadsheets show it empty.
         } else if (type == QLatin1String("s")) {
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
