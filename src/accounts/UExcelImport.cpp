@@ -297,17 +297,20 @@ QString reportPath(const QString &path, int room)
 QString abortDetail(const Abort &a)
 {
     const QString head = QStringLiteral("EXCEL第%1行记录").arg(a.row) + a.field;
+    // A whole page of text in the message would push its button off the screen.
+    constexpr int shown = 40;
+    const QString value = a.value.size() > shown ? a.value.left(shown) + QStringLiteral("…") : a.value;
     switch (a.why) {
     case Abort::Why::Empty:
         return head + QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;");
     case Abort::Why::NotNumber:
-        return head + QStringLiteral("\"%1\"不是数字,导入取消,请在EXCEL中改好后再导入;").arg(a.value);
+        return head + QStringLiteral("\"%1\"不是数字,导入取消,请在EXCEL中改好后再导入;").arg(value);
     case Abort::Why::NotDate:
-        return head + QStringLiteral("\"%1\"不是日期,导入取消,请在EXCEL中改好后再导入;").arg(a.value);
+        return head + QStringLiteral("\"%1\"不是日期,导入取消,请在EXCEL中改好后再导入;").arg(value);
     case Abort::Why::TooLong:
-        return head + QStringLiteral("\"%1\"超过%2个字,导入取消,请在EXCEL中改好后再导入;").arg(a.value).arg(a.size);
+        return head + QStringLiteral("\"%1\"超过%2个字,导入取消,请在EXCEL中改好后再导入;").arg(value).arg(a.size);
     case Abort::Why::ErrorValue:
-        return head + QStringLiteral("是错误值%1,导入取消,请在EXCEL中改好后再导入;").arg(a.value);
+        return head + QStringLiteral("是错误值%1,导入取消,请在EXCEL中改好后再导入;").arg(value);
     case Abort::Why::Refused:
         return QStringLiteral("EXCEL第%1行记录无法写入(%2),导入取消;").arg(a.row).arg(a.cause);
     }

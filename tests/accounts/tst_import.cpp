@@ -331,6 +331,9 @@ private slots:
                                     << " EXCEL第3行记录进货日期\"2015-13-40\"不是日期,导入取消,请在EXCEL中改好后再导入;";
         QTest::newRow("code too long") << QString(31, 'x') << 4 << false << "导入不成功,EXCEL第3行的商品编码不正确"
                                        << " EXCEL第3行记录商品编码\"" + QString(31, 'x') + "\"超过30个字,导入取消,请在EXCEL中改好后再导入;";
+        // A long text is named by its start, so the message still fits the screen.
+        QTest::newRow("very long text") << QString(5000, 'x') << 4 << false << "导入不成功,EXCEL第3行的商品编码不正确"
+                                        << " EXCEL第3行记录商品编码\"" + QString(40, 'x') + "…\"超过30个字,导入取消,请在EXCEL中改好后再导入;";
         QTest::newRow("error cell") << "#DIV/0!" << 6 << true << "导入不成功,EXCEL第3行的进货单价不正确"
                                     << " EXCEL第3行记录进货单价是错误值#DIV/0!,导入取消,请在EXCEL中改好后再导入;";
     }

@@ -11,6 +11,9 @@
 #include <QtTest>
 
 #include <xlsxwriter.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -268,6 +271,9 @@ private slots:
             << QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><r><t>甲</t></r><r><t xml:space=\"preserve\"> 乙</t></r></is></c>"
                           "<c t=\"str\"><f>A1</f><v>算出</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"b\"><v>0</v></c></row>")
             << QByteArray("<si><r><t>铅</t></r><r><t>笔</t></r><rPh><t>qian</t></rPh></si>") << "铅笔|甲 乙|算出|!#N/A|False";
+        QTest::newRow("xlsx: shared-string cells without their index are empty")
+            << false << QByteArray("<row><c t=\"s\"/><c t=\"s\"><v></v></c><c t=\"s\"><v>0</v></c></row>")
+            << QByteArray("<si><t>铅笔</t></si>") << "||铅笔";
         QTest::newRow("xlsx: dates by style, by type, and early in 1900")
             << false
             << QByteArray("<row><c s=\"1\"><v>42255.5</v></c><c t=\"d\"><v>2015-09-08T00:00:00</v></c><c s=\"1\"><v>1</v></c>"
@@ -276,6 +282,19 @@ private slots:
         QTest::newRow("xlsx: positions given and left out")
             << false << QByteArray("<row><c r=\"C1\"><v>3</v></c><c><v>4</v></c><c r=\"A1\"><v>1</v></c></row>") << QByteArray()
             << "1||3|4";
+        // Excel escapes a carriage return (and a literal "_x" sequence) in its strings.
+        QTest::newRow("xlsx: escaped characters, CDATA, entities")
+            << false
+            << QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t><![CDATA[<a&b>]]>&#x4E00;&amp;_x0009_</t></is></c>"
+                          "<c t=\"str\"><f>A1</f><v>_x000D_</v></c></row>")
+            << QByteArray("<si><t>行一_x000D_\n行二_x005F_x000D_</t></si>")
+            << "行一\r\n行二_x000D_|<a&b>一&\t|\r";
+        // Numbers beyond 15 digits show only the 15 a sheet keeps, however the file spells them.
+        QTest::newRow("xlsx: long numbers and exponents")
+            << false
+            << QByteArray("<row><c><v>123456789012345678</v></c><c><v>1.2345678901234567E+19</v></c><c><v>-9.99999999999999999e15</v></c>"
+                          "<c><v>1.5E-7</v></c><c><v>999999999999999</v></c></row>")
+            << QByteArray() << "123456789012346000|12345678901234600000|-10000000000000000|0.00000015|999999999999999";
         QTest::newRow("ods: spaces, breaks, paragraphs, notes")
             << true
             << QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><office:annotation><text:p>批注</text:p></office:annotation>"
@@ -307,6 +326,32 @@ private slots:
         for (int c = 1; c <= sheet.columns; ++c)
             got << (sheet.isError(1, c) ? "!" + sheet.text(1, c) : sheet.text(1, c));
         QCOMPARE(got.join('|'), cells);
+    }
+
+    // A hidden first sheet (a lookup list, say) is passed over for the first one the user sees.
+    void hiddenSheetsPassedOver()
+    {
+        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        auto parts = xlsxParts("<row><c t=\"inlineStr\"><is><t>看得见</t></is></c></row>", QByteArray());
+        parts[2].second = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel
+                          + "\"><sheets><sheet name=\"H\" sheetId=\"2\" state=\"hidden\" r:id=\"h\"/>"
+                            "<sheet name=\"S\" sheetId=\"1\" r:id=\"s\"/></sheets></workbook>";
+        parts[3].second.replace("</Relationships>", "<Relationship Id=\"h\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/h.xml\"/></Relationships>");
+        parts << qMakePair("xl/worksheets/h.xml", QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                             "<sheetData><row><c t=\"inlineStr\"><is><t>隐藏</t></is></c></row></sheetData></worksheet>"));
+        const QString xlsxPath = dir.filePath("hidden.xlsx");
+        QVERIFY(writePackage(xlsxPath, parts));
+        QCOMPARE(Workbook::readFirstSheet(xlsxPath).text(1, 1), QStringLiteral("看得见"));
+
+        auto ods = odsParts("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>隐藏</text:p></table:table-cell></table:table-row>");
+        ods[1].second.replace("<office:body>", "<office:automatic-styles xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\">"
+                                               "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties table:display=\"false\"/></style:style>"
+                                               "</office:automatic-styles><office:body>");
+        ods[1].second.replace("<table:table table:name=\"S\">", "<table:table table:name=\"S\" table:style-name=\"ta2\">");
+        const QString odsPath = dir.filePath("hidden.ods");
+        QVERIFY(writePackage(odsPath, ods));
+        // The helper's second table is the first one shown here.
+        QCOMPARE(Workbook::readFirstSheet(odsPath).text(1, 1), QStringLiteral("不是这一页"));
     }
 
     // Rows repeated with content count every cell against the limit; empty repeats cost nothing.
@@ -392,6 +437,26 @@ private slots:
         const QString lyingText = refusal(lying);
         QVERIFY2(lyingText.startsWith(QStringLiteral("无法读取该EXCEL文件：文件已损坏")), qPrintable(lyingText));
         QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // A folder or a pipe chosen in place of a workbook is refused at once; a pipe never holds
+    // the program waiting for a writer.
+    void notAFile()
+    {
+        const QString fifo = dir.filePath("pipe.xlsx");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A writer of our own keeps a faulty reader from waiting for ever.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        for (const QString &path : { fifo, dir.path() }) {
+            try {
+                Workbook::readFirstSheet(path);
+                QFAIL("read");
+            } catch (const FileError &e) {
+                QCOMPARE(e.text(), QStringLiteral("无法读取该EXCEL文件：所选的不是一个文件。"));
+            }
+        }
+        ::close(writer);
     }
 
     // Progress reaches the caller while a sheet is read, and a stop from it ends the reading.

@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -136,7 +137,19 @@ Format detect(const QByteArray &content)
     return Xml::detectPackage(content);
 }
 
-QString numberText(double value) { return NumberText::format(value); }
+QString numberText(double value)
+{
+    // A sheet keeps 15 digits; beyond that the binary value's own digits are noise that a code
+    // or a bill number typed as a number must not take on.
+    if (std::isfinite(value) && std::fabs(value) >= 1e15) {
+        const QString e = QString::number(std::fabs(value), 'e', 14);  // d.ddddddddddddddde+XX
+        const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+        QString digits = e.left(1) + e.mid(2, 14);
+        digits += QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+        return value < 0 ? QLatin1Char('-') + digits : digits;
+    }
+    return NumberText::format(value);
+}
 
 QString serialDateText(double serial, const QDate &origin)
 {
@@ -515,6 +528,10 @@ Sheet readFirstSheet(const QByteArray &content, const Progress &progress)
 
 Sheet readFirstSheet(const QString &path, const Progress &progress)
 {
+    // A pipe or a device would hold the program at its opening, waiting for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        unreadable(QStringLiteral("所选的不是一个文件。"));
     // Only the first bytes are looked at here; the reading process reads the file itself.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -21,9 +21,9 @@ struct Cell {
     bool error = false;  // an error value (#DIV/0!, #N/A, ...); `text` holds its name
 };
 
-// The first worksheet. Rows and columns count from 1; `rows` and `columns` are the last row and
-// column that hold a value, so rows above or columns left of the data count as they would in
-// the sheet.
+// The first worksheet the user can see (a hidden one is passed over). Rows and columns count
+// from 1; `rows` and `columns` are the last row and column that hold a value, so rows above or
+// columns left of the data count as they would in the sheet.
 class Sheet
 {
 public:

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -288,6 +289,25 @@ int columnOf(const QString &reference)
     return column;
 }
 
+// Excel writes characters that XML cannot carry, a carriage return above all, as _xHHHH_, and
+// a literal "_x" that would read as one with its underscore written _x005F_.
+QString unescaped(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The text of a shared string or an inline string: its runs joined, without the phonetic guide
 // that Excel keeps beside East Asian text.
 QString stringItem(PartReader &r, QLatin1String end)
@@ -304,7 +324,7 @@ QString stringItem(PartReader &r, QLatin1String end)
         else if (r.startOf(QLatin1String("t")) && phonetic == 0)
             text += r.xml.readElementText();
     }
-    return text;
+    return unescaped(text);
 }
 
 QString isoDateText(const QString &value)
@@ -333,7 +353,10 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
         }
 
     bool date1904 = false;
+    // The sheets in the workbook's order, the visible ones first: a sheet the user cannot see
+    // is not the one they mean to import.
     QStringList sheetIds;
+    int visibleSheets = 0;
     {
         PartReader r(package, workbookPart);
         while (r.next()) {
@@ -342,9 +365,11 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
                 date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (r.startOf(QLatin1String("sheet"))) {
                 // The id is the relationship namespace's "id", not the plain sheetId.
+                const bool hidden = !r.attribute(QLatin1String("state")).isEmpty()
+                                    && r.attribute(QLatin1String("state")) != QLatin1String("visible");
                 for (const QXmlStreamAttribute &a : r.xml.attributes())
                     if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                        sheetIds << a.value().toString();
+                        sheetIds.insert(hidden ? sheetIds.size() : visibleSheets++, a.value().toString());
             }
         }
         r.finish();
@@ -443,6 +468,8 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
         Cell cell;
         if (type == QLatin1String("inlineStr")) {
             cell.text = hasInline ? inlineText : value;
+        } else if (type == QLatin1String("s") && value.trimmed().isEmpty()) {
+            // A styled empty cell, as some writers mark it; spreadsheets show it empty.
         } else if (type == QLatin1String("s")) {
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
@@ -450,7 +477,7 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
                 damaged(QStringLiteral("单元格引用了不存在的共享文本"));
             cell.text = shared.at(i);
         } else if (type == QLatin1String("str")) {
-            cell.text = hasInline ? inlineText : value;
+            cell.text = hasInline ? inlineText : unescaped(value);
         } else if (type == QLatin1String("b")) {
             if (!value.isEmpty())
                 cell.text = value.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
@@ -549,10 +576,25 @@ QString odsTimeText(const QString &duration)
 Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
 {
     PartReader r(package, QStringLiteral("content.xml"));
-    // To the first table of the spreadsheet.
+    // To the first table of the spreadsheet that is shown; a table is hidden by its style, which
+    // comes before the tables.
+    QSet<QString> hiddenStyles;
+    QString style;
     bool found = false;
-    while (!found && r.next())
-        found = r.startOf(QLatin1String("table")) && r.xml.prefix() != QLatin1String("office");
+    while (!found && r.next()) {
+        if (r.startOf(QLatin1String("style"))) {
+            style = odsAttribute(r.xml.attributes(), QLatin1String("family"), QLatin1String("style")) == QLatin1String("table")
+                        ? odsAttribute(r.xml.attributes(), QLatin1String("name"), QLatin1String("style"))
+                        : QString();
+        } else if (r.startOf(QLatin1String("table-properties")) && !style.isEmpty()
+                   && odsAttribute(r.xml.attributes(), QLatin1String("display"), QLatin1String("table")) == QLatin1String("false")) {
+            hiddenStyles.insert(style);
+        } else if (r.startOf(QLatin1String("table")) && r.xml.prefix() != QLatin1String("office")) {
+            found = !hiddenStyles.contains(odsAttribute(r.xml.attributes(), QLatin1String("style-name"), QLatin1String("table")));
+            if (!found)
+                r.xml.skipCurrentElement();
+        }
+    }
     if (!found) {
         r.finish();
         throw FileError(QStringLiteral("无法读取该EXCEL文件：文件中没有工作表"));
