@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -1074,14 +1075,15 @@ void Report::renderPage(QPainter &p, int page) const
     p.restore();
 }
 
-bool Report::print(QPrinter &printer)
+bool Report::print(QPrinter &printer, const PageProgress &progress)
 {
     // The pages in the preview are the pages printed.
     if (!m_complete)
         prepare();
     printer.setFullPage(true);
     QPainter painter;
-    for (int i = 0; i < m_pages.size(); ++i) {
+    const int pages = int(m_pages.size());
+    for (int i = 0; i < pages; ++i) {
         printer.setPageLayout(paperLayout(m_pages.at(i).size));
         if (i == 0) {
             if (!painter.begin(&printer))
@@ -1090,6 +1092,13 @@ bool Report::print(QPrinter &printer)
             printer.newPage();
         }
         renderPage(painter, i);
+        if (progress && !progress(i + 1, pages)) {
+            // Most print systems take the pages already sent; no further one goes out.
+            printer.abort();
+            if (painter.isActive())
+                painter.end();
+            throw ReportCancelled();
+        }
     }
     if (painter.isActive())
         painter.end();
@@ -1099,42 +1108,77 @@ bool Report::print(QPrinter &printer)
 }
 
 namespace {
-// The writers below report a failed open late or not at all, so the file is tried first.
-void probeWritable(const QString &path)
+// A file written under a passing name beside its path and renamed to the path once complete, so a
+// stopped or failed export leaves nothing half-written under the name the clerk chose.
+class PendingFile
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("无法写入文件：") + path);
-}
+public:
+    explicit PendingFile(const QString &path) : m_path(path), m_temp(path + QStringLiteral(".XXXXXX.part"))
+    {
+        if (!m_temp.open())
+            throw FileError(QStringLiteral("无法写入文件：") + path);
+    }
+    QIODevice *device() { return &m_temp; }
+    // For writers that open the file by its name themselves.
+    QString closedName()
+    {
+        m_temp.close();
+        return m_temp.fileName();
+    }
+    void commit()
+    {
+        m_temp.close();
+        if (QFileInfo::exists(m_path) && !QFile::remove(m_path))
+            throw FileError(QStringLiteral("无法写入文件：") + m_path);
+        m_temp.setAutoRemove(false);
+        if (!m_temp.rename(m_path)) {
+            QFile::remove(m_temp.fileName());
+            throw FileError(QStringLiteral("无法写入文件：") + m_path);
+        }
+        // Readable by others as a file saved directly would be, not private as a passing file is.
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                          | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+private:
+    QString m_path;
+    QTemporaryFile m_temp;
+};
 } // namespace
 
-void Report::exportPdf(const QString &path) const
+void Report::exportPdf(const QString &path, const PageProgress &progress) const
 {
-    probeWritable(path);
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("report"));
-    QPainter painter;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        writer.setPageLayout(paperLayout(m_pages.at(i).size));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                throw FileError(QStringLiteral("无法写入文件：") + path);
-        } else {
-            writer.newPage();
+    PendingFile file(path);
+    {
+        QPdfWriter writer(file.device());
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("report"));
+        QPainter painter;
+        const int pages = int(m_pages.size());
+        for (int i = 0; i < pages; ++i) {
+            writer.setPageLayout(paperLayout(m_pages.at(i).size));
+            if (i == 0) {
+                if (!painter.begin(&writer))
+                    throw FileError(QStringLiteral("无法写入文件：") + path);
+            } else {
+                writer.newPage();
+            }
+            renderPage(painter, i);
+            if (progress && !progress(i + 1, pages))
+                throw ReportCancelled();
         }
-        renderPage(painter, i);
+        if (painter.isActive())
+            painter.end();
+        else
+            writer.newPage(); // an empty report still leaves a valid file of one blank page
     }
-    if (painter.isActive())
-        painter.end();
-    else
-        writer.newPage(); // an empty report still leaves a valid file of one blank page
+    file.commit();
 }
 
-void Report::exportXlsx(const QString &path) const
+void Report::exportXlsx(const QString &path, const PageProgress &progress) const
 {
-    probeWritable(path);
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    PendingFile file(path);
+    lxw_workbook *book = workbook_new(QFile::encodeName(file.closedName()).constData());
     if (!book)
         throw FileError(QStringLiteral("无法写入文件：") + path);
     QHash<QString, lxw_format *> formats;
@@ -1228,9 +1272,14 @@ void Report::exportXlsx(const QString &path) const
                     worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
             }
             rowBase += int(tops.size()) + 1; // a blank row between pages
+            if (progress && !progress(i + 1, int(m_pages.size()))) {
+                lxw_workbook_free(book); // nothing written: the workbook is only written when closed
+                throw ReportCancelled();
+            }
         }
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR)
         throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
+    file.commit();
 }
