@@ -2,7 +2,10 @@
 // delay, and the event loop turned meanwhile so the windows behind it repaint.
 #include "report/OutputProgress.h"
 
+#include "Errors.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProgressDialog>
 
 namespace {
@@ -19,7 +22,8 @@ OutputProgress::Hook &testHook()
 
 } // namespace
 
-OutputProgress::OutputProgress(const QString &task, QWidget *parent) : m_task(task), m_parent(parent)
+OutputProgress::OutputProgress(const QString &task, QWidget *parent, const QString &unit)
+    : m_task(task), m_unit(unit), m_parent(parent)
 {
     m_clock.start();
     m_sinceEvents.start();
@@ -27,9 +31,9 @@ OutputProgress::OutputProgress(const QString &task, QWidget *parent) : m_task(ta
 
 OutputProgress::~OutputProgress() = default;
 
-QString OutputProgress::text(const QString &task, int done, int total)
+QString OutputProgress::text(const QString &task, int done, int total, const QString &unit)
 {
-    return QStringLiteral("%1：第 %2 / %3 页").arg(task).arg(done).arg(total);
+    return QStringLiteral("%1：第 %2 / %3 %4").arg(task).arg(done).arg(total).arg(unit);
 }
 
 void OutputProgress::setHook(Hook hook)
@@ -42,14 +46,14 @@ bool OutputProgress::step(int done, int total)
     if (m_stopped)
         return false;
     if (testHook()) {
-        if (!testHook()(text(m_task, done, total), done, total))
+        if (!testHook()(text(m_task, done, total, m_unit), done, total))
             m_stopped = true;
         return !m_stopped;
     }
     if (m_sinceEvents.elapsed() < EventsEveryMs)
         return true;
     if (!m_dialog && done < total && m_clock.elapsed() >= ShowAfterMs) {
-        m_dialog = std::make_unique<QProgressDialog>(text(m_task, done, total), QStringLiteral("取消"), 0, total, m_parent);
+        m_dialog = std::make_unique<QProgressDialog>(text(m_task, done, total, m_unit), QStringLiteral("取消"), 0, total, m_parent);
         m_dialog->setObjectName(QStringLiteral("OutputProgress"));
         m_dialog->setWindowTitle(m_task);
         // Modal to the whole program: the clerk can only wait or stop until the pages are out.
@@ -61,7 +65,7 @@ bool OutputProgress::step(int done, int total)
         m_dialog->show();
     }
     if (m_dialog) {
-        m_dialog->setLabelText(text(m_task, done, total));
+        m_dialog->setLabelText(text(m_task, done, total, m_unit));
         m_dialog->setValue(done);
         QCoreApplication::processEvents();
         if (m_dialog->wasCanceled())
@@ -72,4 +76,31 @@ bool OutputProgress::step(int done, int total)
     }
     m_sinceEvents.restart();
     return !m_stopped;
+}
+
+PendingFile::PendingFile(const QString &path) : m_path(path), m_temp(path + QStringLiteral(".XXXXXX.part"))
+{
+    if (!m_temp.open())
+        throw FileError(QStringLiteral("无法写入文件：") + path);
+}
+
+QString PendingFile::closedName()
+{
+    m_temp.close();
+    return m_temp.fileName();
+}
+
+void PendingFile::commit()
+{
+    m_temp.close();
+    if (QFileInfo::exists(m_path) && !QFile::remove(m_path))
+        throw FileError(QStringLiteral("无法写入文件：") + m_path);
+    m_temp.setAutoRemove(false);
+    if (!m_temp.rename(m_path)) {
+        QFile::remove(m_temp.fileName());
+        throw FileError(QStringLiteral("无法写入文件：") + m_path);
+    }
+    // Readable by others as a file saved directly would be, not private as a passing file is.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                      | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }

@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -1106,45 +1105,6 @@ bool Report::print(QPrinter &printer, const PageProgress &progress)
         m_printed();
     return true;
 }
-
-namespace {
-// A file written under a passing name beside its path and renamed to the path once complete, so a
-// stopped or failed export leaves nothing half-written under the name the clerk chose.
-class PendingFile
-{
-public:
-    explicit PendingFile(const QString &path) : m_path(path), m_temp(path + QStringLiteral(".XXXXXX.part"))
-    {
-        if (!m_temp.open())
-            throw FileError(QStringLiteral("无法写入文件：") + path);
-    }
-    QIODevice *device() { return &m_temp; }
-    // For writers that open the file by its name themselves.
-    QString closedName()
-    {
-        m_temp.close();
-        return m_temp.fileName();
-    }
-    void commit()
-    {
-        m_temp.close();
-        if (QFileInfo::exists(m_path) && !QFile::remove(m_path))
-            throw FileError(QStringLiteral("无法写入文件：") + m_path);
-        m_temp.setAutoRemove(false);
-        if (!m_temp.rename(m_path)) {
-            QFile::remove(m_temp.fileName());
-            throw FileError(QStringLiteral("无法写入文件：") + m_path);
-        }
-        // Readable by others as a file saved directly would be, not private as a passing file is.
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                          | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    }
-
-private:
-    QString m_path;
-    QTemporaryFile m_temp;
-};
-} // namespace
 
 void Report::exportPdf(const QString &path, const PageProgress &progress) const
 {
