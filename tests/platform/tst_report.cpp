@@ -952,7 +952,8 @@ void TstReport::outputShowsProgressAndStops()
     QStringList steps;
     int enabledMeanwhile = 0, totals = 0;
     OutputProgress::setHook([&](const QString &text, int done, int total) {
-        steps << text;
+        if (steps.isEmpty() || steps.last() != text) // the last page's notice stays while the file is written out
+            steps << text;
         totals += total != pages;
         // The pages may not be started again meanwhile.
         enabledMeanwhile += !button.isEmpty() && preview.findChild<QPushButton *>(button)->isEnabled();

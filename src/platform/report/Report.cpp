@@ -21,7 +21,9 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <vector>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -1238,7 +1240,21 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
             }
         }
     }
-    const lxw_error result = workbook_close(book);
+    // Writing the workbook out takes seconds for thousands of pages: it runs beside the event loop,
+    // the notice staying at the last page; a stop meanwhile drops the written file.
+    lxw_error result = LXW_NO_ERROR;
+    if (progress) {
+        const int pages = int(m_pages.size());
+        std::future<lxw_error> closing = std::async(std::launch::async, [book] { return workbook_close(book); });
+        bool stopped = false;
+        while (closing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+            stopped = !progress(pages, pages) || stopped;
+        result = closing.get();
+        if (stopped)
+            throw ReportCancelled();
+    } else {
+        result = workbook_close(book);
+    }
     if (result != LXW_NO_ERROR)
         throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
     file.commit();
