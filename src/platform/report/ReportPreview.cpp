@@ -262,6 +262,12 @@ bool ReportPreview::output(const QString &task, const std::function<void(OutputP
         m_output = nullptr;
         for (QWidget *w : m_needAllPages)
             w->setEnabled(true);
+        if (m_closeWanted) {
+            // Closed meanwhile: the window goes once the work stopped, on a fresh turn of the loop.
+            m_closeWanted = false;
+            stopped = true;
+            QTimer::singleShot(0, this, [this] { QDialog::done(m_closeResult); });
+        }
     };
     try {
         work(progress);
@@ -272,11 +278,6 @@ bool ReportPreview::output(const QString &task, const std::function<void(OutputP
         throw;
     }
     restore();
-    if (m_closeWanted) {
-        // Closed meanwhile: the window goes once the work stopped, on a fresh turn of the loop.
-        QTimer::singleShot(0, this, [this] { QDialog::done(m_closeResult); });
-        return false;
-    }
     return !stopped;
 }
 
