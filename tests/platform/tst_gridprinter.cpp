@@ -560,6 +560,12 @@ void TstGridPrinter::longListShowsProgressAndStops()
     OutputProgress progress(QStringLiteral("正在打印"));
     QVERIFY(!printer.print(&device, progress.hook()));
     QCOMPARE(steps, (QStringList{ QStringLiteral("正在打印：第 1 / %1 页").arg(pages), QStringLiteral("正在打印：第 2 / %1 页").arg(pages) }));
+    // Laid out again on the printer's paper, with its own progress; stopped there, no page is sent.
+    steps.clear();
+    stopAt = 32;
+    OutputProgress layout(QStringLiteral("正在排版"), nullptr, QStringLiteral("行"));
+    QVERIFY(!printer.print(&device, progress.hook(), layout.hook()));
+    QCOMPARE(steps, QStringList{ "正在排版：第 32 / 900 行" });
     OutputProgress::setHook({});
 }
 

@@ -584,7 +584,7 @@ bool paint(QPagedPaintDevice *device, const GridPrintLayout &layout, int from, i
 }
 }
 
-bool GridPrinter::print(QPrinter *printer, const PageProgress &progress) const
+bool GridPrinter::print(QPrinter *printer, const PageProgress &progress, const PageProgress &layoutProgress) const
 {
     if (!printer)
         return false;
@@ -592,7 +592,9 @@ bool GridPrinter::print(QPrinter *printer, const PageProgress &progress) const
     printer->setFullPage(true);
     GridPrintOptions options = m_options;
     options.pageLayout = printer->pageLayout();
-    const GridPrintLayout layout = layoutGridPages(m_data, options);
+    const GridPrintLayout layout = layoutGridPages(m_data, options, layoutProgress);
+    if (layout.pages.isEmpty())
+        return false;
     const bool range = printer->printRange() == QPrinter::PageRange;
     bool stopped = false;
     const bool done = paint(printer, layout, range ? printer->fromPage() : 1, range ? printer->toPage() : 0,
@@ -617,8 +619,16 @@ bool GridPrinter::printWithDialog(QWidget *parent) const
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    OutputProgress progress(QStringLiteral("正在打印"), parent);
-    return print(&printer, progress.hook());
+    // The rows are laid out again on the paper chosen in the dialog; that too shows its progress.
+    auto layout = std::make_unique<OutputProgress>(QStringLiteral("正在排版"), parent, QStringLiteral("行"));
+    std::unique_ptr<OutputProgress> progress;
+    return print(&printer, [&](int done, int total) {
+        if (!progress) {
+            layout.reset(); // its notice closes as the pages start
+            progress = std::make_unique<OutputProgress>(QStringLiteral("正在打印"), parent);
+        }
+        return progress->step(done, total);
+    }, [&](int done, int total) { return layout->step(done, total); });
 }
 
 bool GridPrinter::exportPdf(const QString &fileName, const PageProgress &progress) const

@@ -125,8 +125,9 @@ public:
     GridPrintLayout layout() const;                   // on the options' page layout
     // Prints on the printer's own page layout (paper, orientation, margins) and page range; the
     // printer is switched to full-page mode. False when the printer cannot be opened, or when
-    // progress, run after each page sent, answered false: no further page is then sent.
-    bool print(QPrinter *printer, const PageProgress &progress = {}) const;
+    // progress, run after each page sent, answered false: no further page is then sent. layoutProgress
+    // runs while the rows are laid out on the printer's paper, as for layoutGridPages.
+    bool print(QPrinter *printer, const PageProgress &progress = {}, const PageProgress &layoutProgress = {}) const;
     // Shows the print dialog on a printer set to the options' page layout, then prints with the
     // progress notice; false when cancelled.
     bool printWithDialog(QWidget *parent = nullptr) const;
