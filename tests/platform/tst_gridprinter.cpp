@@ -4,8 +4,10 @@
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
+#include "report/OutputProgress.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -111,6 +113,7 @@ private slots:
     void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
+    void longListShowsProgressAndStops();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -506,6 +509,64 @@ void TstGridPrinter::previewShowsPagesAndExports()
 
     preview.findChild<QPushButton *>(QStringLiteral("Button_close"))->click();
     QVERIFY(!preview.isVisible());
+}
+
+void TstGridPrinter::longListShowsProgressAndStops()
+{
+    GridPrinter printer(plainData(900));
+    printer.options() = a5Options();
+    const int pages = int(printer.layout().pages.size());
+    QVERIFY(pages > 10);
+    QStringList steps;
+    int stopAt = 0;
+    OutputProgress::setHook([&](const QString &text, int done, int) {
+        steps << text;
+        return done != stopAt;
+    });
+    const QString folder = m_home->file(QStringLiteral("long"));
+    QVERIFY(QDir().mkpath(folder));
+
+    // The preview's layout counts rows; stopped, no preview opens.
+    {
+        ModalAnswerer answerer;
+        stopAt = 64;
+        printer.preview();
+        QCOMPARE(steps, (QStringList{ "正在排版：第 32 / 900 行", "正在排版：第 64 / 900 行" }));
+        QCOMPARE(answerer.count(), 0);
+    }
+
+    // The export counts pages; stopped, it leaves no file and no message, and whole it writes every page.
+    GridPrinterPreview preview(printer);
+    Prompt::clearRecords();
+    for (int stop : { 3, 0 }) {
+        steps.clear();
+        stopAt = stop;
+        Prompt::answerNextFile(folder + QStringLiteral("/list.pdf"));
+        preview.findChild<QPushButton *>(QStringLiteral("Button_pdf"))->click();
+        QCOMPARE(steps.size(), stop ? stop : pages);
+        QCOMPARE(steps.last(), QStringLiteral("正在导出PDF：第 %1 / %2 页").arg(steps.size()).arg(pages));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), stop ? QStringList() : QStringList{ "list.pdf" });
+    }
+    QCOMPARE(pdfPageCount(folder + QStringLiteral("/list.pdf")), pages);
+    QCOMPARE(Prompt::records().size(), 2); // the two file dialogs
+
+    // A print stopped sends no further page.
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(folder + QStringLiteral("/printed.pdf"));
+    device.setPageLayout(a5Options().pageLayout);
+    steps.clear();
+    stopAt = 2;
+    OutputProgress progress(QStringLiteral("正在打印"));
+    QVERIFY(!printer.print(&device, progress.hook()));
+    QCOMPARE(steps, (QStringList{ QStringLiteral("正在打印：第 1 / %1 页").arg(pages), QStringLiteral("正在打印：第 2 / %1 页").arg(pages) }));
+    // Laid out again on the printer's paper, with its own progress; stopped there, no page is sent.
+    steps.clear();
+    stopAt = 32;
+    OutputProgress layout(QStringLiteral("正在排版"), nullptr, QStringLiteral("行"));
+    QVERIFY(!printer.print(&device, progress.hook(), layout.hook()));
+    QCOMPARE(steps, QStringList{ "正在排版：第 32 / 900 行" });
+    OutputProgress::setHook({});
 }
 
 QTEST_MAIN(TstGridPrinter)

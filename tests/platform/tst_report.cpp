@@ -5,11 +5,13 @@
 #include "prompt/Prompt.h"
 #include "db/Db.h"
 #include "report/Code128.h"
+#include "report/OutputProgress.h"
 #include "report/Report.h"
 #include "report/ReportExpr.h"
 #include "report/ReportPreview.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -110,6 +112,8 @@ private slots:
     void templateRoundTripAndLoading();
     void exportsWriteFiles();
     void previewPagesExportsAndDesign();
+    void outputShowsProgressAndStops_data();
+    void outputShowsProgressAndStops();
     void code128Table();
 };
 
@@ -902,6 +906,115 @@ void TstReport::previewPagesExportsAndDesign()
         QCOMPARE(rec.detail, documents);
     }
     ReportPreview::setFileOpener(nullptr);
+}
+
+void TstReport::outputShowsProgressAndStops_data()
+{
+    QTest::addColumn<QString>("button"); // Button_pdf, Button_xlsx, or empty for a print
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<int>("stopAt");     // the page after which 取消 is chosen; 0 never
+    QTest::addColumn<bool>("closeWindow"); // the preview is closed instead of 取消
+    QTest::newRow("pdf whole") << QStringLiteral("Button_pdf") << QStringLiteral("正在导出PDF") << 0 << false;
+    QTest::newRow("pdf stopped") << QStringLiteral("Button_pdf") << QStringLiteral("正在导出PDF") << 3 << false;
+    QTest::newRow("excel whole") << QStringLiteral("Button_xlsx") << QStringLiteral("正在导出Excel") << 0 << false;
+    QTest::newRow("excel stopped on its second sheet") << QStringLiteral("Button_xlsx") << QStringLiteral("正在导出Excel") << 12 << false;
+    QTest::newRow("pdf stopped by closing the preview") << QStringLiteral("Button_pdf") << QStringLiteral("正在导出PDF") << 2 << true;
+    QTest::newRow("print whole") << QString() << QStringLiteral("正在打印") << 0 << false;
+    QTest::newRow("print stopped") << QString() << QStringLiteral("正在打印") << 2 << false;
+}
+
+void TstReport::outputShowsProgressAndStops()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, task);
+    QFETCH(int, stopAt);
+    QFETCH(bool, closeWindow);
+    TestHome home;
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 200; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                                 { memo(QStringLiteral("pm"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1) },
+                          QSizeF(100, 50), 5));
+    r.setDataSet(Link1, &ds);
+    int printed = 0;
+    r.setPrintedHandler([&] { ++printed; });
+    QStringList opened;
+    ReportPreview::setFileOpener([&](const QString &path) { opened << path; });
+
+    ReportPreview preview(r);
+    preview.show();
+    QTRY_VERIFY(r.prepared());
+    const int pages = r.pageCount();
+    QVERIFY(pages > 20);
+
+    QStringList steps;
+    int enabledMeanwhile = 0, totals = 0;
+    OutputProgress::setHook([&](const QString &text, int done, int total) {
+        if (steps.isEmpty() || steps.last() != text) // the last page's notice stays while the file is written out
+            steps << text;
+        totals += total != pages;
+        // The pages may not be started again meanwhile.
+        enabledMeanwhile += !button.isEmpty() && preview.findChild<QPushButton *>(button)->isEnabled();
+        if (done == stopAt && closeWindow)
+            preview.reject();
+        return done != stopAt || closeWindow;
+    });
+    const QString folder = home.file(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + (button == QStringLiteral("Button_xlsx") ? QStringLiteral("/list.xlsx") : QStringLiteral("/list.pdf"));
+    {
+        // A file of that name from before stays as it was when the new one is stopped.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    if (button.isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        OutputProgress progress(task, &preview);
+        try {
+            QVERIFY(r.print(printer, progress.hook()));
+            QVERIFY(!stopAt);
+        } catch (const ReportCancelled &) {
+            QVERIFY(stopAt);
+        }
+    } else {
+        Prompt::answerNextFile(path);
+        preview.findChild<QPushButton *>(button)->click();
+    }
+    OutputProgress::setHook({});
+    ReportPreview::setFileOpener(nullptr);
+
+    const int done = stopAt ? stopAt : pages;
+    QCOMPARE(steps.size(), done);
+    QCOMPARE(totals, 0);
+    QCOMPARE(enabledMeanwhile, 0);
+    QCOMPARE(steps.first(), QStringLiteral("%1：第 1 / %2 页").arg(task).arg(pages));
+    QCOMPARE(steps.last(), QStringLiteral("%1：第 %2 / %3 页").arg(task).arg(done).arg(pages));
+    // Nothing half-written stays in the folder, under the chosen name or any other.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{ QFileInfo(path).fileName() });
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(5);
+    if (button.isEmpty()) {
+        QCOMPARE(printed, stopAt ? 0 : 1); // a print that was stopped is not counted as printed
+    } else if (stopAt) {
+        QCOMPARE(head, QByteArray("old"));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(Prompt::texts().size() == 1); // the file dialog only: a stop is no error
+    } else {
+        QCOMPARE(head.left(2), button == QStringLiteral("Button_pdf") ? QByteArray("%P") : QByteArray("PK"));
+        QCOMPARE(opened, QStringList{ path });
+    }
+    if (closeWindow) {
+        QTRY_VERIFY(!preview.isVisible());
+    } else if (!button.isEmpty()) {
+        QVERIFY(preview.isVisible());
+        QVERIFY(preview.findChild<QPushButton *>(button)->isEnabled());
+    }
 }
 
 void TstReport::code128Table()

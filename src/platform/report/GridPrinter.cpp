@@ -7,7 +7,10 @@
 #include "grid/GridParts.h"
 #include "report/GridPrinterPreview.h"
 
+#include "Errors.h"
+
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -20,6 +23,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 // Text is measured on a fine raster so that wrapping hardly depends on the device it is drawn on.
@@ -315,7 +319,7 @@ GridPrintData GridPrintData::fromGrid(DataGrid &grid)
     return data;
 }
 
-GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options)
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options, const PageProgress &progress)
 {
     GridPrintLayout layout;
     const QRectF paper = options.pageLayout.fullRect(QPageLayout::Millimeter);
@@ -471,8 +475,14 @@ GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOption
             pager.newPage();
         placeTitles(pager);
         pager.setOnNewPage(placeTitles);
-        for (int r = 0; r < data.rows.size(); ++r)
+        const int rows = int(data.rows.size());
+        for (int r = 0; r < rows; ++r) {
             placeRow(pager, GridPrintBox::Kind::Cell, r, data.rows[r]);
+            if (progress && (r + 1) % 32 == 0 && !progress(r + 1, rows)) {
+                layout.pages.clear();
+                return layout;
+            }
+        }
         if (!data.footer.isEmpty())
             placeRow(pager, GridPrintBox::Kind::Footer, -1, data.footer);
         pager.setOnNewPage(nullptr);
@@ -551,7 +561,7 @@ GridPrintLayout GridPrinter::layout() const
 
 namespace {
 bool paint(QPagedPaintDevice *device, const GridPrintLayout &layout, int from, int to,
-           std::function<bool()> newPage)
+           std::function<bool()> newPage, const PageProgress &progress)
 {
     if (layout.pages.isEmpty())
         return false;
@@ -565,12 +575,16 @@ bool paint(QPagedPaintDevice *device, const GridPrintLayout &layout, int from, i
         if (p > from && !newPage())
             return false;
         renderGridPage(painter, layout.pages[p - 1], pxPerMm);
+        if (progress && !progress(p - from + 1, to - from + 1)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 }
 
-bool GridPrinter::print(QPrinter *printer) const
+bool GridPrinter::print(QPrinter *printer, const PageProgress &progress, const PageProgress &layoutProgress) const
 {
     if (!printer)
         return false;
@@ -578,10 +592,20 @@ bool GridPrinter::print(QPrinter *printer) const
     printer->setFullPage(true);
     GridPrintOptions options = m_options;
     options.pageLayout = printer->pageLayout();
-    const GridPrintLayout layout = layoutGridPages(m_data, options);
+    const GridPrintLayout layout = layoutGridPages(m_data, options, layoutProgress);
+    if (layout.pages.isEmpty())
+        return false;
     const bool range = printer->printRange() == QPrinter::PageRange;
-    return paint(printer, layout, range ? printer->fromPage() : 1, range ? printer->toPage() : 0,
-                 [printer] { return printer->newPage(); });
+    bool stopped = false;
+    const bool done = paint(printer, layout, range ? printer->fromPage() : 1, range ? printer->toPage() : 0,
+                            [printer] { return printer->newPage(); },
+                            [&](int done, int total) {
+                                stopped = progress && !progress(done, total);
+                                if (stopped)
+                                    printer->abort(); // where the print system allows it
+                                return !stopped;
+                            });
+    return done && !stopped;
 }
 
 bool GridPrinter::printWithDialog(QWidget *parent) const
@@ -595,23 +619,68 @@ bool GridPrinter::printWithDialog(QWidget *parent) const
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return print(&printer);
+    // The rows are laid out again on the paper chosen in the dialog; that too shows its progress.
+    auto layout = std::make_unique<OutputProgress>(QStringLiteral("正在排版"), parent, QStringLiteral("行"));
+    std::unique_ptr<OutputProgress> progress;
+    return print(&printer, [&](int done, int total) {
+        if (!progress) {
+            layout.reset(); // its notice closes as the pages start
+            progress = std::make_unique<OutputProgress>(QStringLiteral("正在打印"), parent);
+        }
+        return progress->step(done, total);
+    }, [&](int done, int total) { return layout->step(done, total); });
 }
 
-bool GridPrinter::exportPdf(const QString &fileName) const
+bool GridPrinter::exportPdf(const QString &fileName, const PageProgress &progress) const
 {
-    const GridPrintLayout layout = this->layout();
-    QPdfWriter writer(fileName);
-    if (!m_options.title.isEmpty())
-        writer.setTitle(m_options.title);
-    // The paper alone, no margins: the layout carries its own.
-    writer.setPageLayout(QPageLayout(QPageSize(layout.paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    return paint(&writer, layout, 1, 0, [&writer] { return writer.newPage(); });
+    return exportPdf(fileName, layout(), progress);
+}
+
+bool GridPrinter::exportPdf(const QString &fileName, const GridPrintLayout &layout, const PageProgress &progress) const
+{
+    std::unique_ptr<PendingFile> file;
+    try {
+        file = std::make_unique<PendingFile>(fileName);
+    } catch (const FileError &) {
+        // A folder that takes no new file may still let a file in it be overwritten: written in place then.
+    }
+    bool written = false;
+    {
+        auto writer = file ? std::make_unique<QPdfWriter>(file->device()) : std::make_unique<QPdfWriter>(fileName);
+        if (!m_options.title.isEmpty())
+            writer->setTitle(m_options.title);
+        // The paper alone, no margins: the layout carries its own.
+        writer->setPageLayout(QPageLayout(QPageSize(layout.paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                          QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        bool stopped = false;
+        written = paint(writer.get(), layout, 1, 0, [&writer] { return writer->newPage(); }, [&](int done, int total) {
+            stopped = progress && !progress(done, total);
+            return !stopped;
+        });
+        if (stopped && !file) {
+            writer.reset();
+            QFile::remove(fileName);
+        }
+    }
+    if (!written || !file)
+        return written;
+    try {
+        file->commit();
+        return true;
+    } catch (const FileError &) {
+        return false;
+    }
 }
 
 void GridPrinter::preview(QWidget *parent) const
 {
-    GridPrinterPreview dialog(*this, parent);
+    GridPrintLayout layout;
+    {
+        OutputProgress progress(QStringLiteral("正在排版"), parent, QStringLiteral("行"));
+        layout = layoutGridPages(m_data, m_options, progress.hook());
+        if (progress.stopped())
+            return;
+    }
+    GridPrinterPreview dialog(*this, layout, parent);
     dialog.exec();
 }

@@ -2,6 +2,8 @@
 // in millimetres, with title, page header and footer texts, then drawn on a printer, a PDF file or a preview.
 #pragma once
 
+#include "report/OutputProgress.h"
+
 #include <QDate>
 #include <QFont>
 #include <QList>
@@ -100,8 +102,11 @@ struct GridPrintLayout
 };
 
 // Lays the list out into pages: column titles repeated on each page, each row as tall as its
-// wrapped text, the footer after the last row and a row never split over two pages.
-GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options);
+// wrapped text, the footer after the last row and a row never split over two pages. progress runs
+// every few dozen rows with the rows done and the list's rows; when it answers false the pages so
+// far are given back.
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options,
+                                const PageProgress &progress = {});
 
 // Draws one page; the painter's origin is the paper's corner and pxPerMm its scale.
 void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm);
@@ -119,13 +124,20 @@ public:
 
     GridPrintLayout layout() const;                   // on the options' page layout
     // Prints on the printer's own page layout (paper, orientation, margins) and page range; the
-    // printer is switched to full-page mode. False when the printer cannot be opened.
-    bool print(QPrinter *printer) const;
-    // Shows the print dialog on a printer set to the options' page layout; false when cancelled.
+    // printer is switched to full-page mode. False when the printer cannot be opened, or when
+    // progress, run after each page sent, answered false: no further page is then sent. layoutProgress
+    // runs while the rows are laid out on the printer's paper, as for layoutGridPages.
+    bool print(QPrinter *printer, const PageProgress &progress = {}, const PageProgress &layoutProgress = {}) const;
+    // Shows the print dialog on a printer set to the options' page layout, then prints with the
+    // progress notice; false when cancelled.
     bool printWithDialog(QWidget *parent = nullptr) const;
-    // Writes the pages as a PDF file on the options' paper; false when the file cannot be written.
-    bool exportPdf(const QString &fileName) const;
-    // The preview window, modal; returns when it is closed.
+    // Writes the pages as a PDF file on the options' paper; false when the file cannot be written,
+    // or when progress answered false, which leaves no file at the name (one from before stays).
+    bool exportPdf(const QString &fileName, const PageProgress &progress = {}) const;
+    // The same with pages already laid out on the options' paper.
+    bool exportPdf(const QString &fileName, const GridPrintLayout &layout, const PageProgress &progress = {}) const;
+    // Lays out the pages with the progress notice, then shows the preview window, modal; returns
+    // when it is closed, or at once when the clerk stopped the layout.
     void preview(QWidget *parent = nullptr) const;
 
 private:

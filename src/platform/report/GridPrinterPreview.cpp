@@ -58,7 +58,12 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 }
 
 GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, QWidget *parent)
-    : QDialog(parent), m_printer(printer), m_layout(printer.layout())
+    : GridPrinterPreview(printer, printer.layout(), parent)
+{
+}
+
+GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPrintLayout &pages, QWidget *parent)
+    : QDialog(parent), m_printer(printer), m_layout(pages)
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setObjectName(QStringLiteral("GridPrinterPreview"));
@@ -140,6 +145,7 @@ void GridPrinterPreview::exportPdf()
         return;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         name += QLatin1String(".pdf");
-    if (!m_printer.exportPdf(name))
+    OutputProgress progress(QStringLiteral("正在导出PDF"), this);
+    if (!m_printer.exportPdf(name, m_layout, progress.hook()) && !progress.stopped())
         Prompt::warn(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(name)), QStringLiteral("提示"), this);
 }

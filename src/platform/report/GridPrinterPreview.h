@@ -17,6 +17,8 @@ class GridPrinterPreview : public QDialog
 
 public:
     explicit GridPrinterPreview(const GridPrinter &printer, QWidget *parent = nullptr);
+    // With the printer's pages already laid out on its options' paper.
+    GridPrinterPreview(const GridPrinter &printer, const GridPrintLayout &layout, QWidget *parent = nullptr);
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);             // 1.0 shows the paper at its real size on the screen
@@ -25,8 +27,8 @@ public:
 public slots:
     void zoomIn();
     void zoomOut();
-    void printPages();                     // the print dialog, then the printer
-    void exportPdf();                      // asks for a file name, then writes it
+    void printPages();                     // the print dialog, then the printer, with the progress notice
+    void exportPdf();                      // asks for a file name, then writes it with the progress notice
 
 private:
     void rebuild();

@@ -21,7 +21,9 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <vector>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -1074,14 +1076,15 @@ void Report::renderPage(QPainter &p, int page) const
     p.restore();
 }
 
-bool Report::print(QPrinter &printer)
+bool Report::print(QPrinter &printer, const PageProgress &progress)
 {
     // The pages in the preview are the pages printed.
     if (!m_complete)
         prepare();
     printer.setFullPage(true);
     QPainter painter;
-    for (int i = 0; i < m_pages.size(); ++i) {
+    const int pages = int(m_pages.size());
+    for (int i = 0; i < pages; ++i) {
         printer.setPageLayout(paperLayout(m_pages.at(i).size));
         if (i == 0) {
             if (!painter.begin(&printer))
@@ -1090,6 +1093,13 @@ bool Report::print(QPrinter &printer)
             printer.newPage();
         }
         renderPage(painter, i);
+        if (progress && !progress(i + 1, pages)) {
+            // Most print systems take the pages already sent; no further one goes out.
+            printer.abort();
+            if (painter.isActive())
+                painter.end();
+            throw ReportCancelled();
+        }
     }
     if (painter.isActive())
         painter.end();
@@ -1098,43 +1108,39 @@ bool Report::print(QPrinter &printer)
     return true;
 }
 
-namespace {
-// The writers below report a failed open late or not at all, so the file is tried first.
-void probeWritable(const QString &path)
+void Report::exportPdf(const QString &path, const PageProgress &progress) const
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("无法写入文件：") + path);
-}
-} // namespace
-
-void Report::exportPdf(const QString &path) const
-{
-    probeWritable(path);
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("report"));
-    QPainter painter;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        writer.setPageLayout(paperLayout(m_pages.at(i).size));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                throw FileError(QStringLiteral("无法写入文件：") + path);
-        } else {
-            writer.newPage();
+    PendingFile file(path);
+    {
+        QPdfWriter writer(file.device());
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("report"));
+        QPainter painter;
+        const int pages = int(m_pages.size());
+        for (int i = 0; i < pages; ++i) {
+            writer.setPageLayout(paperLayout(m_pages.at(i).size));
+            if (i == 0) {
+                if (!painter.begin(&writer))
+                    throw FileError(QStringLiteral("无法写入文件：") + path);
+            } else {
+                writer.newPage();
+            }
+            renderPage(painter, i);
+            if (progress && !progress(i + 1, pages))
+                throw ReportCancelled();
         }
-        renderPage(painter, i);
+        if (painter.isActive())
+            painter.end();
+        else
+            writer.newPage(); // an empty report still leaves a valid file of one blank page
     }
-    if (painter.isActive())
-        painter.end();
-    else
-        writer.newPage(); // an empty report still leaves a valid file of one blank page
+    file.commit();
 }
 
-void Report::exportXlsx(const QString &path) const
+void Report::exportXlsx(const QString &path, const PageProgress &progress) const
 {
-    probeWritable(path);
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    PendingFile file(path);
+    lxw_workbook *book = workbook_new(QFile::encodeName(file.closedName()).constData());
     if (!book)
         throw FileError(QStringLiteral("无法写入文件：") + path);
     QHash<QString, lxw_format *> formats;
@@ -1228,9 +1234,28 @@ void Report::exportXlsx(const QString &path) const
                     worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
             }
             rowBase += int(tops.size()) + 1; // a blank row between pages
+            if (progress && !progress(i + 1, int(m_pages.size()))) {
+                lxw_workbook_free(book); // nothing written: the workbook is only written when closed
+                throw ReportCancelled();
+            }
         }
     }
-    const lxw_error result = workbook_close(book);
+    // Writing the workbook out takes seconds for thousands of pages: it runs beside the event loop,
+    // the notice staying at the last page; a stop meanwhile drops the written file.
+    lxw_error result = LXW_NO_ERROR;
+    if (progress) {
+        const int pages = int(m_pages.size());
+        std::future<lxw_error> closing = std::async(std::launch::async, [book] { return workbook_close(book); });
+        bool stopped = false;
+        while (closing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+            stopped = !progress(pages, pages) || stopped;
+        result = closing.get();
+        if (stopped)
+            throw ReportCancelled();
+    } else {
+        result = workbook_close(book);
+    }
     if (result != LXW_NO_ERROR)
         throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
+    file.commit();
 }

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 
+#include "report/OutputProgress.h"
 #include "report/ReportData.h"
 #include "report/ReportTemplate.h"
 
@@ -108,11 +109,15 @@ public:
     // Draws a prepared page with its top-left corner at the painter's origin, sized by the device's resolution.
     void renderPage(QPainter &painter, int page) const;
     // Prepares, prints every page and then runs the printed handler. False when the printer could not start.
-    bool print(QPrinter &printer);
+    // progress runs after each page sent; when it answers false no further page is sent, the job is
+    // aborted where the printer allows it, and ReportCancelled is thrown.
+    bool print(QPrinter &printer, const PageProgress &progress = {});
     // Prepare first; these write the prepared pages and throw FileError when the file cannot be written.
-    void exportPdf(const QString &path) const;
+    // The file is written beside the path and put in its place when complete: when progress answers
+    // false, nothing is left at the path (a file there before stays) and ReportCancelled is thrown.
+    void exportPdf(const QString &path, const PageProgress &progress = {}) const;
     // Memos are placed in cells by position, ten pages per sheet.
-    void exportXlsx(const QString &path) const;
+    void exportXlsx(const QString &path, const PageProgress &progress = {}) const;
 
 private:
     ReportTemplate m_template;

@@ -6,6 +6,7 @@
 
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "report/OutputProgress.h"
 #include "report/Report.h"
 #include "widgets/Forms.h"
 
@@ -171,6 +172,12 @@ void ReportPreview::prepareReport()
 
 void ReportPreview::done(int result)
 {
+    if (m_output) {
+        m_output->stop();
+        m_closeWanted = true;
+        m_closeResult = result;
+        return;
+    }
     if (m_preparing) {
         // The work stops at its next row and the window closes then.
         m_stop = true;
@@ -244,6 +251,36 @@ void ReportPreview::render()
     m_view->setPixmap(pixmap);
 }
 
+bool ReportPreview::output(const QString &task, const std::function<void(OutputProgress &)> &work)
+{
+    OutputProgress progress(task, this);
+    m_output = &progress;
+    for (QWidget *w : m_needAllPages)
+        w->setEnabled(false);
+    bool stopped = false;
+    auto restore = [&] {
+        m_output = nullptr;
+        for (QWidget *w : m_needAllPages)
+            w->setEnabled(true);
+        if (m_closeWanted) {
+            // Closed meanwhile: the window goes once the work stopped, on a fresh turn of the loop.
+            m_closeWanted = false;
+            stopped = true;
+            QTimer::singleShot(0, this, [this] { QDialog::done(m_closeResult); });
+        }
+    };
+    try {
+        work(progress);
+    } catch (const ReportCancelled &) {
+        stopped = true;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return !stopped;
+}
+
 void ReportPreview::printReport()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -252,7 +289,9 @@ void ReportPreview::printReport()
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!m_report.print(printer))
+    bool started = true;
+    output(QStringLiteral("正在打印"), [&](OutputProgress &progress) { started = m_report.print(printer, progress.hook()); });
+    if (!started)
         throw FileError(QStringLiteral("无法开始打印"));
     refresh();
 }
@@ -275,8 +314,8 @@ void ReportPreview::exportPdf()
     if (path.isEmpty())
         return;
     const QString file = withSuffix(path, QStringLiteral(".pdf"));
-    m_report.exportPdf(file);
-    opener()(file);
+    if (output(QStringLiteral("正在导出PDF"), [&](OutputProgress &progress) { m_report.exportPdf(file, progress.hook()); }))
+        opener()(file);
 }
 
 void ReportPreview::exportXlsx()
@@ -285,8 +324,8 @@ void ReportPreview::exportXlsx()
     if (path.isEmpty())
         return;
     const QString file = withSuffix(path, QStringLiteral(".xlsx"));
-    m_report.exportXlsx(file);
-    opener()(file);
+    if (output(QStringLiteral("正在导出Excel"), [&](OutputProgress &progress) { m_report.exportXlsx(file, progress.hook()); }))
+        opener()(file);
 }
 
 void ReportPreview::design()

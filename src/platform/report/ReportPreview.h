@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class OutputProgress;
 class QScrollArea;
 class Report;
 
@@ -33,7 +34,8 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom); // 1.0 is the paper's own size on a 96 dpi screen
 
-    // The button handlers; each runs inside the error guard.
+    // The button handlers; each runs inside the error guard. Printing and export show their progress
+    // when they last and stop on 取消 or when the window closes.
     void printReport();
     void pageSetup();
     void exportPdf();
@@ -45,9 +47,12 @@ private:
     void refresh();
     void render();
     void showCount();
+    // Runs a print or export with its progress notice; false when it was stopped.
+    bool output(const QString &task, const std::function<void(OutputProgress &)> &work);
 
     QList<QWidget *> m_needAllPages; // print, page setup, export and design wait for every page
     bool m_preparing = false;
+    OutputProgress *m_output = nullptr; // the print or export under way
     bool m_stop = false;
     bool m_closeWanted = false;
     int m_closeResult = 0;
