@@ -273,9 +273,9 @@ void TFrmQkhk::LoadAllArrears()
 void TFrmQkhk::OpenArrearsFind()
 {
     const ArrearsSide &s = side();
-    FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %2 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
+    FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %3 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
                                                                 "HAVING sum(欠款金额) <> 0 ORDER BY %2")
-                                                     .arg(s.table, s.partnerColumn)));
+                                                     .arg(s.table, s.partnerColumn, PartySpelling(s.partnerColumn))));
     ArrearsFindPanel->show();
 }
 
@@ -347,7 +347,8 @@ void TFrmQkhk::LoadAllHistory() { showHistory(RepaymentHistory(side(), SqlCondit
 
 void TFrmQkhk::OpenHistoryFind()
 {
-    FillKeepingText(HistoryPartnerBox, Db::texts(QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode"),
+    FillKeepingText(HistoryPartnerBox, Db::texts(QStringLiteral("SELECT %1 FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode")
+                                                     .arg(PartySpelling(QStringLiteral("PeoHYcode"))),
                                                  { side().logKind }));
     HistoryFindPanel->show();
 }
