@@ -566,6 +566,11 @@ private:
                 for (const Piece &p : compiled(o, b).pieces)
                     findTotals(p.node);
             }
+        // The first page's title and header (and its page-begin handler) see the first row to print,
+        // also of a set that reads its rows from a statement only as they are asked for.
+        for (const ReportBand *master : bands(ReportBand::MasterData))
+            if (ReportDataSet *ds = set(master->dataset))
+                ds->first();
         startPage();
         for (const ReportBand *master : bands(ReportBand::MasterData))
             runMaster(*master);
