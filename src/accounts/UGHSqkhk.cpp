@@ -135,6 +135,8 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     findLayout->addStretch();
     ArrearsFindPanel->hide();
     Arrears = named(new MasterDetailGrid(arrearsPage), QStringLiteral("DBGridEh1"));
+    // The partners' sums fill the list's width in these proportions.
+    m_arrearsFit = new ColumnFit(Arrears->master(), { 0, 48, 48, 42, 35 });
     auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), arrearsPage);
     auto *arrearsButtons = new QHBoxLayout;
     for (QPushButton *b : { AllArrearsButton, FindArrearsButton, PrintButton, ExcelButton, closeArrears })
@@ -261,6 +263,7 @@ void TFrmQkhk::showArrears(const SqlConditions &where)
     Arrears->setMasterQuery(q.sql, q.values);
     if (!m->isEmpty())
         m->markSorted(QStringLiteral("合计"), Qt::DescendingOrder);
+    m_arrearsFit->apply();
     m->setFocus();
 }
 

@@ -208,6 +208,15 @@ private slots:
         QVERIFY(!income->isEmpty());
         QCOMPARE(columnsEnd(income), income->view()->viewport()->width());
 
+        // The arrears list fills its width.
+        TFrmQkhk arrears(false);
+        arrears.show();
+        QCoreApplication::processEvents();
+        DataGrid *owing = arrears.Arrears->master();
+        QVERIFY(!owing->isEmpty());
+        QVERIFY2(qAbs(columnsEnd(owing) - owing->view()->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(columnsEnd(owing)).arg(owing->view()->viewport()->width())));
+
         // The activity list's note lies inside the list.
         TFrmHdmc names;
         TFrmHdlx activities(&names);
