@@ -183,6 +183,19 @@ private slots:
         QVERIFY(purchases->view()->horizontalHeader()->sectionSize(bill)
                 > purchases->view()->fontMetrics().horizontalAdvance(QStringLiteral("2261213016")) + 4);
 
+        // A partner's telephone and mobile numbers.
+        w->open(Opener::SBKhgl);
+        QCoreApplication::processEvents();
+        auto *partners = w->findChild<DataGrid *>(QStringLiteral("DBGridEh5"));
+        QVERIFY(!partners->isEmpty());
+        for (const auto &[title, value] : { std::pair{ "联系电话", "0571-88880014" }, std::pair{ "手机", "13800000014" } }) {
+            const int column = sectionOf(partners, QString::fromUtf8(title));
+            QVERIFY2(column >= 0, title);
+            QVERIFY2(partners->view()->horizontalHeader()->sectionSize(column)
+                         > partners->view()->fontMetrics().horizontalAdvance(QString::fromUtf8(value)) + 4,
+                     title);
+        }
+
         // Customer profit and staff performance fill their width, the opened detail too.
         for (const auto &[opener, lists, master, detail] :
              { std::tuple{ Opener::MenuKHLR, "CustomerProfitSheetLists", "DGkhlr", "DGkhlrmx" },
