@@ -252,6 +252,12 @@ private slots:
         QVERIFY2(scroll->viewport()->rect().contains(shown),
                  qPrintable(QStringLiteral("%1 in %2").arg(shown.height()).arg(scroll->viewport()->height())));
         QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(tooBig(&sms)));
+        // Back on the send log, and to and fro again, the window keeps fitting.
+        for (int index : { 0, 1, 0 }) {
+            sms.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(index);
+            QCoreApplication::processEvents();
+            QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(index) + tooBig(&sms)));
+        }
     }
 
     void dialogsOpenedFromWindowsFit()
