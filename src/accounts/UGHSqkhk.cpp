@@ -135,6 +135,8 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     findLayout->addStretch();
     ArrearsFindPanel->hide();
     Arrears = named(new MasterDetailGrid(arrearsPage), QStringLiteral("DBGridEh1"));
+    // The partners' sums fill the list's width in these proportions.
+    m_arrearsFit = new ColumnFit(Arrears->master(), { 0, 48, 48, 42, 35 });
     auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), arrearsPage);
     auto *arrearsButtons = new QHBoxLayout;
     for (QPushButton *b : { AllArrearsButton, FindArrearsButton, PrintButton, ExcelButton, closeArrears })
@@ -261,6 +263,7 @@ void TFrmQkhk::showArrears(const SqlConditions &where)
     Arrears->setMasterQuery(q.sql, q.values);
     if (!m->isEmpty())
         m->markSorted(QStringLiteral("合计"), Qt::DescendingOrder);
+    m_arrearsFit->apply();
     m->setFocus();
 }
 
@@ -273,9 +276,9 @@ void TFrmQkhk::LoadAllArrears()
 void TFrmQkhk::OpenArrearsFind()
 {
     const ArrearsSide &s = side();
-    FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %2 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
+    FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %3 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
                                                                 "HAVING sum(欠款金额) <> 0 ORDER BY %2")
-                                                     .arg(s.table, s.partnerColumn)));
+                                                     .arg(s.table, s.partnerColumn, PartySpelling(s.partnerColumn))));
     ArrearsFindPanel->show();
 }
 
@@ -347,7 +350,8 @@ void TFrmQkhk::LoadAllHistory() { showHistory(RepaymentHistory(side(), SqlCondit
 
 void TFrmQkhk::OpenHistoryFind()
 {
-    FillKeepingText(HistoryPartnerBox, Db::texts(QStringLiteral("SELECT PeoHYcode FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode"),
+    FillKeepingText(HistoryPartnerBox, Db::texts(QStringLiteral("SELECT %1 FROM hkjl WHERE HDLX = ? GROUP BY PeoHYcode")
+                                                     .arg(PartySpelling(QStringLiteral("PeoHYcode"))),
                                                  { side().logKind }));
     HistoryFindPanel->show();
 }

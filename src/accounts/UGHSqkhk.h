@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+class ColumnFit;
 class DataGrid;
 class MasterDetailGrid;
 class QComboBox;
@@ -93,6 +94,7 @@ private:
     SqlConditions arrearsConditions() const;
     SqlConditions m_arrearsWhere;
     QString m_selectedId;
+    ColumnFit *m_arrearsFit = nullptr;
 };
 
 extern TFrmQkhk *FrmGHSqkhk;

@@ -91,9 +91,9 @@ bool HasOpenArrears(const RepaymentSide &side)
 
 QStringList RepaymentPartners(const RepaymentSide &side)
 {
-    return Db::texts(QStringLiteral("SELECT %2 FROM %1 GROUP BY %2 HAVING sum(欠款金额) > 0.0000001 OR sum(欠款金额) < 0 "
+    return Db::texts(QStringLiteral("SELECT %3 FROM %1 GROUP BY %2 HAVING sum(欠款金额) > 0.0000001 OR sum(欠款金额) < 0 "
                                     "ORDER BY %2")
-                         .arg(side.table, side.partnerColumn));
+                         .arg(side.table, side.partnerColumn, PartySpelling(side.partnerColumn)));
 }
 
 void ClearRepaymentTicks(const RepaymentSide &side, const QString &partner, bool fragment)

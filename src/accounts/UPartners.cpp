@@ -92,7 +92,8 @@ QString LayoutFileName(int type)
 
 const QList<int> &ListWidths()
 {
-    static const QList<int> widths{ 80, 60, 90, 68, 68, 60, 62, 60, 60, 60, 62, 60, 64, 60, 90 };
+    // The telephone and mobile columns are wide enough for a whole number ("0571-88880014", "13800000014").
+    static const QList<int> widths{ 80, 60, 90, 85, 85, 60, 62, 60, 60, 60, 62, 60, 64, 60, 90 };
     return widths;
 }
 

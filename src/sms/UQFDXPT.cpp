@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFrmQFDXPT *FrmQFDXPT = nullptr;
 
 namespace {
@@ -279,8 +281,12 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     // The account page, with its registration panel open, needs more height than the send log:
     // while it shows, the sending hints (they are about sending) make way, and the partner list
     // and the message boxes above give up what it still lacks.
-    connect(pages, &QTabWidget::currentChanged, this, [this, accountPage, hints](int index) {
+    // Back on the send log the window takes the height it had there, as showing the hints again
+    // would otherwise grow it past the screen.
+    connect(pages, &QTabWidget::currentChanged, this, [this, accountPage, hints, logHeight = 0](int index) mutable {
         const bool account = index == 1;
+        if (account && hints->isVisible())
+            logHeight = height();
         hints->setVisible(!account);
         int need = 0;
         if (account) {
@@ -289,6 +295,10 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
                 + 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         }
         pages->setMinimumHeight(need);
+        if (!account && logHeight > 0) {
+            this->layout()->activate();
+            resize(width(), std::max(logHeight, minimumSizeHint().height()));
+        }
     });
 
     DBKH->setSortOnTitleClick(true);

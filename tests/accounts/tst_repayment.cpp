@@ -147,6 +147,15 @@ private slots:
         QVERIFY(logRows().isEmpty());
     }
 
+    void partnerListShowsOneSpellingPerParty()
+    {
+        // Written in two cases, the party is one entry, spelt as every other list that folds case shows it.
+        sale("ABC商行", 100, 0, 100);
+        sale("abc商行", 50, 0, 50);
+        sale("Zeta", 10, 0, 10);
+        QCOMPARE(RepaymentPartners(customers), QStringList({ "ABC商行", "Zeta" }));
+    }
+
     void windowTicksAndRepays()
     {
         const qlonglong a = sale("晨光文具店", 100, 0, 100, "A1"), b = sale("晨光文具店", 150, 0, 150, "B1");

@@ -183,6 +183,19 @@ private slots:
         QVERIFY(purchases->view()->horizontalHeader()->sectionSize(bill)
                 > purchases->view()->fontMetrics().horizontalAdvance(QStringLiteral("2261213016")) + 4);
 
+        // A partner's telephone and mobile numbers.
+        w->open(Opener::SBKhgl);
+        QCoreApplication::processEvents();
+        auto *partners = w->findChild<DataGrid *>(QStringLiteral("DBGridEh5"));
+        QVERIFY(!partners->isEmpty());
+        for (const auto &[title, value] : { std::pair{ "联系电话", "0571-88880014" }, std::pair{ "手机", "13800000014" } }) {
+            const int column = sectionOf(partners, QString::fromUtf8(title));
+            QVERIFY2(column >= 0, title);
+            QVERIFY2(partners->view()->horizontalHeader()->sectionSize(column)
+                         > partners->view()->fontMetrics().horizontalAdvance(QString::fromUtf8(value)) + 4,
+                     title);
+        }
+
         // Customer profit and staff performance fill their width, the opened detail too.
         for (const auto &[opener, lists, master, detail] :
              { std::tuple{ Opener::MenuKHLR, "CustomerProfitSheetLists", "DGkhlr", "DGkhlrmx" },
@@ -208,6 +221,15 @@ private slots:
         QVERIFY(!income->isEmpty());
         QCOMPARE(columnsEnd(income), income->view()->viewport()->width());
 
+        // The arrears list fills its width.
+        TFrmQkhk arrears(false);
+        arrears.show();
+        QCoreApplication::processEvents();
+        DataGrid *owing = arrears.Arrears->master();
+        QVERIFY(!owing->isEmpty());
+        QVERIFY2(qAbs(columnsEnd(owing) - owing->view()->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(columnsEnd(owing)).arg(owing->view()->viewport()->width())));
+
         // The activity list's note lies inside the list.
         TFrmHdmc names;
         TFrmHdlx activities(&names);
@@ -230,6 +252,12 @@ private slots:
         QVERIFY2(scroll->viewport()->rect().contains(shown),
                  qPrintable(QStringLiteral("%1 in %2").arg(shown.height()).arg(scroll->viewport()->height())));
         QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(tooBig(&sms)));
+        // Back on the send log, and to and fro again, the window keeps fitting.
+        for (int index : { 0, 1, 0 }) {
+            sms.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(index);
+            QCoreApplication::processEvents();
+            QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(index) + tooBig(&sms)));
+        }
     }
 
     void dialogsOpenedFromWindowsFit()

@@ -255,6 +255,7 @@ private slots:
         Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
                  "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 0, 4, '小李', '2026-01-02'), "
                  "('墨', 'M', 1, 3, 0, 3, '小李', '2026-01-03')");
+        Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('老王', '111', '1'), ('小李', '222', '1')");
         HostDouble *w = f.openWindow();
         w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
@@ -264,16 +265,24 @@ private slots:
                 row = r;
         clickRow(s->Grid, row);
         QStringList printed;
+        QString partnerBlock;
         QTimer::singleShot(0, [&] {
             ReportDataSet &rows = fpreview().RMDBDataSet1;
             for (int r : rows.visibleRows())
                 printed << rows.valueAt(r, "商品名称").toString();
+            Report &report = fpreview().RMReport1;
+            report.prepare();
+            for (const TextBox &box : report.textBoxes(0))
+                partnerBlock += box.text + QLatin1Char('|');
         });
         {
             ModalAnswerer close;
             s->BillPrintClick();
         }
         QCOMPARE(printed, QStringList{ "纸" });
+        // The page's partner block is the row's partner, as the rows are read from the list's statement.
+        QVERIFY2(partnerBlock.contains(QStringLiteral("小李")) && partnerBlock.contains(QStringLiteral("222")),
+                 qPrintable(partnerBlock));
         QCOMPARE(fpreview().RMReport1.memoText("Mljqk"), QStringLiteral("7.00"));
         QCOMPARE(fpreview().RMReport1.memoText("mwqqk"), QStringLiteral("3.00"));
     }
