@@ -1,6 +1,7 @@
 // The windows as the staff feel them: from pressing the opener (or the key) until the data
 // shows, on a copy of the million-row books in the real main window on the offscreen platform.
 #include "BenchData.h"
+#include "GridClicks.h"
 
 #include "Errors.h"
 #include "app/tallbook.h"
@@ -112,16 +113,6 @@ void report(const QString &operation, int repeat, const std::function<double()> 
     BenchData::printMedian(operation, times);
 }
 
-void clickRow(DataGrid *grid, int row)
-{
-    QTableView *view = grid->view();
-    int column = 0;
-    while (column < view->model()->columnCount() && view->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = view->model()->index(row, column);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
 
 void clickTitle(DataGrid *grid, const QString &title)
 {

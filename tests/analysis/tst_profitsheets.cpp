@@ -1,5 +1,6 @@
 // Customer profit and staff sales performance: the master and detail statements on a small
 // ledger, and the two sheets with their opener, presets, filter panel, opened rows and prints.
+#include "GridClicks.h"
 #include "TestSupport.h"
 
 #include "HostDouble.h"
@@ -67,13 +68,6 @@ QStringList rows(const SqlPiece &p, const QStringList &columns)
     return out;
 }
 
-// A mouse click on the middle of a row's first data cell.
-void clickRow(DataGrid *grid, int row)
-{
-    QTableView *v = grid->view();
-    const QRect cell = v->visualRect(v->model()->index(row, 1));
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 const QStringList MasterColumns{ u("客户"), u("销售数量合计"), u("销售金额合计"), u("销售成本"), u("客户利润") };
 

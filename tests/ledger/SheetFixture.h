@@ -2,6 +2,7 @@
 // as a user, and everything closed again after the test.
 #pragma once
 
+#include "GridClicks.h"
 #include "HostDouble.h"
 #include "TestSupport.h"
 
@@ -14,17 +15,6 @@
 #include <QtTest>
 #include <memory>
 
-// A mouse click on a row of a list as the user gives it, Ctrl or Shift for more rows.
-inline void clickRow(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTableView *view = grid->view();
-    int column = 0;
-    while (column < view->model()->columnCount() && view->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = view->model()->index(row, column);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
-}
 
 struct SheetFixture {
     std::unique_ptr<TestHome> home;

@@ -1,5 +1,6 @@
 // Tests of the data grid: lists of any length, title-click sorting with bound values, footer sums,
 // multi-level titles, columns, selection and failing queries.
+#include "GridClicks.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
 #include "grid/GridParts.h"
@@ -71,12 +72,6 @@ void clickTitle(DataGrid &grid, int column, double atHeight = 0.85, Qt::Keyboard
     QTest::mouseClick(header->viewport(), Qt::LeftButton, mods, at);
 }
 
-void clickRow(DataGrid &grid, int row, Qt::KeyboardModifiers mods = {})
-{
-    QTableView *view = grid.view();
-    const QModelIndex index = view->model()->index(row, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(index).center());
-}
 }
 
 class TstGrid : public QObject

@@ -26,6 +26,26 @@ class TestSmsModem : public QObject
 {
     Q_OBJECT
 
+    // A spool for Gammu's dummy phone in the folder, with the daemon's configuration file naming
+    // its folders; the file's path, or empty when it could not be made.
+    static QString makeSpool(const QString &folder, const char *smsdExtra = "")
+    {
+        for (const char *sub : { "phone", "inbox", "outbox", "sent", "error" })
+            if (!QDir(folder).mkpath(sub))
+                return QString();
+        const QString config = folder + "/smsdrc";
+        QFile rc(config);
+        if (!rc.open(QIODevice::WriteOnly))
+            return QString();
+        rc.write(QStringLiteral("[gammu]\ndevice = %1/phone\nmodel = dummy\nconnection = none\n\n"
+                                "[smsd]\nservice = files\ninboxpath = %1/inbox/\noutboxpath = %1/outbox/\n"
+                                "sentsmspath = %1/sent/\nerrorsmspath = %1/error/\nlogfile = %1/smsd.log\n")
+                     .arg(folder)
+                     .toUtf8()
+                 + smsdExtra);
+        return config;
+    }
+
     // The text of a message the daemon filed: its first part, UCS-2 in hexadecimal.
     static QString filedText(const QString &path)
     {
@@ -55,18 +75,8 @@ private slots:
         Prompt::setApplicationTitle("商店进销存管理系统");
 
         QTemporaryDir spool;
-        for (const char *sub : { "phone", "inbox", "outbox", "sent", "error" })
-            QVERIFY(QDir(spool.path()).mkdir(sub));
-        const QString config = spool.filePath("smsdrc");
-        QFile rc(config);
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write(QStringLiteral("[gammu]\ndevice = %1/phone\nmodel = dummy\nconnection = none\n\n"
-                                "[smsd]\nservice = files\ninboxpath = %1/inbox/\noutboxpath = %1/outbox/\n"
-                                "sentsmspath = %1/sent/\nerrorsmspath = %1/error/\nlogfile = %1/smsd.log\n"
-                                "commtimeout = 1\nsendtimeout = 5\nloopsleep = 0\n")
-                     .arg(spool.path())
-                     .toUtf8());
-        rc.close();
+        const QString config = makeSpool(spool.path(), "commtimeout = 1\nsendtimeout = 5\nloopsleep = 0\n");
+        QVERIFY(!config.isEmpty());
         IniFile ini(Usettings::iniPath());
         ini.writeString("dx", "SmsGateway", "modem");
         ini.writeString("dx", "SmsdConfig", config);
@@ -122,17 +132,9 @@ private slots:
     void onlyCheckedNumbersReachTheOutbox()
     {
         QTemporaryDir spool;
-        for (const char *sub : { "phone", "inbox", "outbox", "sent", "error", "outbox/x" })
-            QVERIFY(QDir(spool.path()).mkdir(sub));
-        const QString config = spool.filePath("smsdrc");
-        QFile rc(config);
-        QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write(QStringLiteral("[gammu]\ndevice = %1/phone\nmodel = dummy\nconnection = none\n\n"
-                                "[smsd]\nservice = files\ninboxpath = %1/inbox/\noutboxpath = %1/outbox/\n"
-                                "sentsmspath = %1/sent/\nerrorsmspath = %1/error/\nlogfile = %1/smsd.log\n")
-                     .arg(spool.path())
-                     .toUtf8());
-        rc.close();
+        QVERIFY(QDir(spool.path()).mkpath("outbox/x"));
+        const QString config = makeSpool(spool.path());
+        QVERIFY(!config.isEmpty());
         Sms::SmsdGateway gateway(config);
         QCOMPARE(gateway.SendSMS("", "13800000001,../../evil,x/../../../evil2,1380;rm,+8613800000002,1234", "hi", "5"),
                  int(Sms::ModemRefused));
