@@ -1,5 +1,5 @@
-// The unit cost of the goods sold in a period: one grouped pass over the goods-out rows sold, each
-// sold product numbered, and its goods-in rows found through the product key's index.
+// The unit cost of the goods sold in a period: one grouped pass over the goods-out rows sold, and
+// the goods-in rows of just those products, found and summed through the product key's index.
 #include "data/USoldUnitCost.h"
 
 namespace {
@@ -33,29 +33,28 @@ SqlPiece SoldUnitCostTable(const UnitCostSpec &spec, const QList<NamedSum> &sold
     everySold.sold = SqlConditions();
     QList<NamedSum> soldSums = SoldSums(everySold);
     soldSums << soldExtra;
+    const QString key = ProductKeyText();
 
+    // The sold products first, once, each named by its key text, which compares as the key
+    // columns do (without case, a missing specification meeting a missing one). Their goods-in
+    // rows are then read through the key-text index in its order, product after product, so
+    // each product's sums are formed as its rows go by, with nothing to sort.
     SqlPiece p;
-    p.add(QStringLiteral("SELECT k1 AS 商品大类, k2 AS 商品名称, k3 AS 商品规格, k4 AS 商品编码, ") + UnitCostExpression()
-          + QStringLiteral(" AS 单件成本, %1 AS 出库数量1, %2 AS 出库金额1").arg(SoldQty, SoldAmount));
-    for (const NamedSum &s : soldExtra)
-        p.add(QStringLiteral(", ") + s.alias);
-    // The sold products keep the key columns' own comparison (without case), and a missing
-    // specification matches a missing one, as grouping does. Each sold product is numbered, so the
-    // goods-in rows it meets are gathered by a number rather than by four texts; every row of a
-    // number carries the same product and sold sums.
-    p.add(QStringLiteral(" FROM (SELECT k1, k2, k3, k4"));
-    for (const NamedSum &s : soldSums)
-        p.add(QStringLiteral(", ") + s.alias);
-    for (const NamedSum &s : PurchaseSums(spec))
-        p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
-    p.add(QStringLiteral(" FROM (SELECT row_number() OVER () AS pid, * FROM (SELECT 商品大类 AS k1, 商品名称 AS k2, "
-                         "商品规格 AS k3, 商品编码 AS k4"));
+    p.add(QStringLiteral("WITH sold AS MATERIALIZED (SELECT ") + key
+          + QStringLiteral(" AS g, 商品大类 AS k1, 商品名称 AS k2, 商品规格 AS k3, 商品编码 AS k4"));
     for (const NamedSum &s : soldSums)
         p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
     p.add(QStringLiteral(" FROM ypck WHERE (1 = 1)"));
     p.add(spec.sold.joined(), spec.sold.values);
-    p.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"));
-    p.add(QStringLiteral(")) AS sold LEFT JOIN ypRk ON ypRk.商品大类 IS k1 AND ypRk.商品名称 IS k2 AND ypRk.商品规格 IS k3 "
-                         "AND ypRk.商品编码 IS k4 GROUP BY pid)"));
+    p.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) "));
+
+    p.add(QStringLiteral("SELECT k1 AS 商品大类, k2 AS 商品名称, k3 AS 商品规格, k4 AS 商品编码, ") + UnitCostExpression()
+          + QStringLiteral(" AS 单件成本, %1 AS 出库数量1, %2 AS 出库金额1").arg(SoldQty, SoldAmount));
+    for (const NamedSum &s : soldExtra)
+        p.add(QStringLiteral(", ") + s.alias);
+    p.add(QStringLiteral(" FROM sold LEFT JOIN (SELECT ") + key + QStringLiteral(" AS bought_g"));
+    for (const NamedSum &s : PurchaseSums(spec))
+        p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
+    p.add(QStringLiteral(" FROM ypRk WHERE ") + key + QStringLiteral(" IN (SELECT g FROM sold) GROUP BY 1) ON bought_g = g"));
     return p;
 }
