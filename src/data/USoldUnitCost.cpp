@@ -46,7 +46,11 @@ SqlPiece SoldUnitCostTable(const UnitCostSpec &spec, const QList<NamedSum> &sold
         p.add(QStringLiteral(", ")).add(formed(s, rounding)).add(QStringLiteral(" AS ") + s.alias);
     p.add(QStringLiteral(" FROM ypck WHERE (1 = 1)"));
     p.add(spec.sold.joined(), spec.sold.values);
-    p.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) "));
+    // Grouped by the key text, the pass reads the key-text index in order with nothing to sort.
+    // Extra sums read columns that index lacks; those passes keep the grouping by the columns, so
+    // their amounts are added in the order they always were.
+    p.add(soldExtra.isEmpty() ? QStringLiteral(" GROUP BY 1) ")
+                              : QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码) "));
 
     p.add(QStringLiteral("SELECT k1 AS 商品大类, k2 AS 商品名称, k3 AS 商品规格, k4 AS 商品编码, ") + UnitCostExpression()
           + QStringLiteral(" AS 单件成本, %1 AS 出库数量1, %2 AS 出库金额1").arg(SoldQty, SoldAmount));
