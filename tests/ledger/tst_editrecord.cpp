@@ -241,10 +241,13 @@ private slots:
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 1);
     }
 
-    // Ctrl+End from a clicked row chooses the last row as a click would: it shows chosen, and
-    // 删除(F3) deletes it and not the row clicked before.
+    // Ctrl+End chooses the last row as a click would: it shows chosen, and 删除(F3) deletes it
+    // and not a row clicked before.
     void keyMoveToTheLastRowChoosesIt()
     {
+        // Right after a load nothing is chosen, and Ctrl+End still goes to the last row.
+        QTest::keyClick(p->Grid->view(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p->selectedId(), QStringLiteral("1"));
         clickRow(p->Grid, 0);
         QCOMPARE(p->selectedId(), QStringLiteral("4"));
         QTest::keyClick(p->Grid->view(), Qt::Key_End, Qt::ControlModifier);

@@ -772,25 +772,30 @@ void TstGrid::choiceByClickHoldsThroughASort()
 
 void TstGrid::keyMoveChoosesTheRow_data()
 {
+    QTest::addColumn<bool>("clicked");       // row 2 clicked first; otherwise nothing chosen
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("reached");        // -1: the last row
     QTest::addColumn<QList<int>>("chosen");  // -1: the last row
 
-    QTest::newRow("ctrl+end") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier) << -1 << QList<int>{ -1 };
-    QTest::newRow("ctrl+home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << QList<int>{ 0 };
-    QTest::newRow("ctrl+down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 3 << QList<int>{ 3 };
-    QTest::newRow("page down") << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << -2 << QList<int>{ -2 };
-    QTest::newRow("shift+down adds the row") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    QTest::newRow("ctrl+end") << true << int(Qt::Key_End) << ctrl << -1 << QList<int>{ -1 };
+    QTest::newRow("ctrl+end with nothing chosen") << false << int(Qt::Key_End) << ctrl << -1 << QList<int>{ -1 };
+    QTest::newRow("ctrl+home") << true << int(Qt::Key_Home) << ctrl << 0 << QList<int>{ 0 };
+    QTest::newRow("ctrl+down") << true << int(Qt::Key_Down) << ctrl << 3 << QList<int>{ 3 };
+    QTest::newRow("page down") << true << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << -2 << QList<int>{ -2 };
+    QTest::newRow("down with nothing chosen") << false << int(Qt::Key_Down) << Qt::KeyboardModifiers() << 0 << QList<int>{ 0 };
+    QTest::newRow("shift+down adds the row") << true << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
                                              << QList<int>{ 2, 3 };
-    QTest::newRow("ctrl+shift+end adds the rows") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-                                                  << -1 << QList<int>{ 2, -1 };
+    QTest::newRow("ctrl+shift+end adds the rows") << true << int(Qt::Key_End) << (ctrl | Qt::ShiftModifier) << -1
+                                                  << QList<int>{ 2, -1 };
 }
 
 // A row reached by a key is chosen as a click chooses it, on a list of any length, and the row
 // signal comes once the choice is made, so a delete or an edit acts on what the list highlights.
 void TstGrid::keyMoveChoosesTheRow()
 {
+    QFETCH(bool, clicked);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, reached);
@@ -803,9 +808,15 @@ void TstGrid::keyMoveChoosesTheRow()
     grid.setQuery(QStringLiteral("SELECT n, v FROM big ORDER BY n"));
     const int last = grid.rowCount() - 1;
     QCOMPARE(last, 199999);
-    clickRow(grid, 2);
-    QCOMPARE(grid.selectedRows(), QList<int>{ 2 });
-    const int column = grid.view()->currentIndex().column();
+    int column = 0;
+    if (clicked) {
+        clickRow(grid, 2);
+        QCOMPARE(grid.selectedRows(), QList<int>{ 2 });
+        column = grid.view()->currentIndex().column();
+    } else {
+        grid.selectByValues(QStringLiteral("n"), {});
+        QCOMPARE(grid.currentRow(), -1);
+    }
 
     QList<QPair<int, QList<int>>> signalled;
     connect(&grid, &DataGrid::cellClicked, &grid, [&](int row) { signalled.append({ row, grid.selectedRows() }); });

@@ -443,11 +443,20 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 {
     const QModelIndex current = currentIndex();
     const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
-    // Ctrl+Home and Ctrl+End go to the first and last row, staying in the column looked at.
-    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && (modifiers & Qt::ControlModifier)
-        && current.isValid() && to.isValid() && !isColumnHidden(current.column()))
-        return to.sibling(to.row(), current.column());
-    return to;
+    if (cursorAction != MoveEnd && cursorAction != MoveHome)
+        return to;
+    if (!(modifiers & Qt::ControlModifier) || !to.isValid())
+        return to;
+    // Ctrl+Home and Ctrl+End go to the first and last row, staying in the column looked at; with
+    // no row chosen yet the view would start from the first row whatever the key.
+    if (current.isValid())
+        return isColumnHidden(current.column()) ? to : to.sibling(to.row(), current.column());
+    if (cursorAction == MoveHome)
+        return to;
+    int last = model()->rowCount(rootIndex()) - 1;
+    while (last > 0 && isRowHidden(last))
+        --last;
+    return to.sibling(last, to.column());
 }
 
 void CheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
