@@ -241,6 +241,26 @@ private slots:
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 1);
     }
 
+    // Ctrl+End chooses the last row as a click would: it shows chosen, and 删除(F3) deletes it
+    // and not a row clicked before.
+    void keyMoveToTheLastRowChoosesIt()
+    {
+        // Right after a load nothing is chosen, and Ctrl+End still goes to the last row.
+        QTest::keyClick(p->Grid->view(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p->selectedId(), QStringLiteral("1"));
+        clickRow(p->Grid, 0);
+        QCOMPARE(p->selectedId(), QStringLiteral("4"));
+        QTest::keyClick(p->Grid->view(), Qt::Key_End, Qt::ControlModifier);
+        const int last = p->Grid->rowCount() - 1;
+        QCOMPARE(p->selectedId(), QStringLiteral("1"));
+        QCOMPARE(p->Grid->selectedRows(), QList<int>{ last });
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.5"));
+        Prompt::answerNext(true);
+        QTest::keyClick(p->Grid->view(), Qt::Key_F3);
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Db::texts("SELECT ID FROM ypRk ORDER BY ID"), (QStringList{ "2", "3", "4" }));
+    }
+
     void returnRowInTheCombinedList()
     {
         p->FindPanel->GoodsAndReturns->setChecked(true);

@@ -101,6 +101,8 @@ private slots:
     void frozenColumnsStayAtTheLeft();
     void tableWidthsShowValuesWhole();
     void choiceByClickHoldsThroughASort();
+    void keyMoveChoosesTheRow_data();
+    void keyMoveChoosesTheRow();
 };
 
 void TstGrid::initTestCase()
@@ -761,6 +763,83 @@ void TstGrid::choiceByClickHoldsThroughASort()
         QCOMPARE(grid.currentValue(QStringLiteral("id")), chosen);
         QCOMPARE(grid.selectedValues(QStringLiteral("id")), QVariantList{ chosen });
     }
+}
+
+void TstGrid::keyMoveChoosesTheRow_data()
+{
+    QTest::addColumn<bool>("clicked");       // row 2 clicked first; otherwise nothing chosen
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("reached");        // -1: the last row
+    QTest::addColumn<QList<int>>("chosen");  // -1: the last row
+
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    QTest::newRow("ctrl+end") << true << int(Qt::Key_End) << ctrl << -1 << QList<int>{ -1 };
+    QTest::newRow("ctrl+end with nothing chosen") << false << int(Qt::Key_End) << ctrl << -1 << QList<int>{ -1 };
+    QTest::newRow("ctrl+home") << true << int(Qt::Key_Home) << ctrl << 0 << QList<int>{ 0 };
+    QTest::newRow("ctrl+down") << true << int(Qt::Key_Down) << ctrl << 3 << QList<int>{ 3 };
+    QTest::newRow("page down") << true << int(Qt::Key_PageDown) << Qt::KeyboardModifiers() << -2 << QList<int>{ -2 };
+    QTest::newRow("down with nothing chosen") << false << int(Qt::Key_Down) << Qt::KeyboardModifiers() << 0 << QList<int>{ 0 };
+    QTest::newRow("shift+down adds the row") << true << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3
+                                             << QList<int>{ 2, 3 };
+    QTest::newRow("ctrl+shift+end adds the rows") << true << int(Qt::Key_End) << (ctrl | Qt::ShiftModifier) << -1
+                                                  << QList<int>{ 2, -1 };
+}
+
+// A row reached by a key is chosen as a click chooses it, on a list of any length, and the row
+// signal comes once the choice is made, so a delete or an edit acts on what the list highlights.
+void TstGrid::keyMoveChoosesTheRow()
+{
+    QFETCH(bool, clicked);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, reached);
+    QFETCH(QList<int>, chosen);
+
+    DataGrid grid;
+    grid.setKeyField(QStringLiteral("n"));
+    grid.setColumns({ col("n", "n", 200), col("v", "v", 200), col("n", "again", 200) });
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT n, v FROM big ORDER BY n"));
+    const int last = grid.rowCount() - 1;
+    QCOMPARE(last, 199999);
+    int column = 0;
+    if (clicked) {
+        clickRow(grid, 2);
+        QCOMPARE(grid.selectedRows(), QList<int>{ 2 });
+        column = grid.view()->currentIndex().column();
+    } else {
+        grid.selectByValues(QStringLiteral("n"), {});
+        QCOMPARE(grid.currentRow(), -1);
+    }
+
+    QList<QPair<int, QList<int>>> signalled;
+    connect(&grid, &DataGrid::cellClicked, &grid, [&](int row) { signalled.append({ row, grid.selectedRows() }); });
+    QTest::keyClick(grid.view(), Qt::Key(key), modifiers);
+
+    const int row = grid.currentRow();
+    if (reached == -1)
+        reached = last;
+    else if (reached == -2)
+        QVERIFY(row > 3 && row < last);   // a page on, wherever the page ends
+    if (reached >= 0)
+        QCOMPARE(row, reached);
+    for (int &r : chosen)
+        r = r == -1 ? last : r == -2 ? row : r;
+    const QList<int> selected = grid.selectedRows();
+    const QList<int> wanted = chosen.size() == 2 ? [&] {
+        QList<int> range;
+        for (int r = chosen[0]; r <= chosen[1]; ++r)
+            range << r;
+        return range;
+    }() : chosen;
+    QCOMPARE(selected, wanted);
+    QCOMPARE(grid.selectedValues(QStringLiteral("n")).constLast().toInt(), wanted.constLast() + 1);
+    QCOMPARE(signalled.size(), 1);
+    QCOMPARE(signalled[0].first, row);
+    QCOMPARE(signalled[0].second, wanted);
+    // The cursor keeps its column: the list does not jump sideways to reach a row.
+    QCOMPARE(grid.view()->currentIndex().column(), column);
 }
 
 QTEST_MAIN(TstGrid)

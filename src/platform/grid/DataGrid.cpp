@@ -365,11 +365,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit cellDoubleClicked(index.row()); });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_view->movingByKey() && current.isValid())
-                    emit cellClicked(current.row());
-            });
+    connect(m_view, &GridView::rowMovedByKey, this, &DataGrid::cellClicked);
     connect(m_view->titleHeader(), &TitleHeader::ownTitleClicked, this, &DataGrid::onTitleClicked);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int newSize) { onSectionResized(column, newSize); });
@@ -851,8 +847,10 @@ void DataGrid::setCellColor(std::function<QColor(int row, const QString &field)>
 QVariantList DataGrid::selectedValues(const QString &field) const
 {
     QVariantList values;
+    // A long list's keys are at hand; Shift+Ctrl+End must not read every row to name them.
+    const bool byKey = m_model->isKeyed() && m_model->fieldIndex(field) == m_model->keyColumnIndex();
     for (int row : selectedRows())
-        values << value(row, field);
+        values << (byKey ? QVariant(m_model->keys().at(row)) : value(row, field));
     return values;
 }
 

@@ -404,9 +404,59 @@ void GridView::updateGeometries()
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    m_byKey = true;
+    const int before = currentIndex().row();
+    const QItemSelection chosen = selectionModel() ? selectionModel()->selection() : QItemSelection();
     QTableView::keyPressEvent(event);
-    m_byKey = false;
+    // Told after the key has done all it does, so whoever listens sees the rows it chose; a key
+    // that changes the choice without moving the row (Ctrl+Space, an arrow sideways) is told too.
+    const int after = currentIndex().row();
+    if (after >= 0 && (after != before || (selectionModel() && selectionModel()->selection() != chosen)))
+        emit rowMovedByKey(after);
+}
+
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A key that moves the cursor chooses the row it reaches, as a click does, Ctrl or not; only
+    // Shift adds the rows on the way. The view's own rule leaves the choice behind on Ctrl+End.
+    if (event && event->type() == QEvent::KeyPress && selectionMode() == ExtendedSelection) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return (key->modifiers() & Qt::ShiftModifier ? QItemSelectionModel::SelectCurrent
+                                                         : QItemSelectionModel::ClearAndSelect)
+                   | QItemSelectionModel::Rows;
+        default:
+            break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    if (cursorAction != MoveEnd && cursorAction != MoveHome)
+        return to;
+    if (!(modifiers & Qt::ControlModifier) || !to.isValid())
+        return to;
+    // Ctrl+Home and Ctrl+End go to the first and last row, staying in the column looked at; with
+    // no row chosen yet the view would start from the first row whatever the key.
+    if (current.isValid())
+        return isColumnHidden(current.column()) ? to : to.sibling(to.row(), current.column());
+    if (cursorAction == MoveHome)
+        return to;
+    int last = model()->rowCount(rootIndex()) - 1;
+    while (last > 0 && isRowHidden(last))
+        --last;
+    return to.sibling(last, to.column());
 }
 
 void CheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

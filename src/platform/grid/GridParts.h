@@ -126,7 +126,7 @@ private:
 };
 
 // A table view that keeps room for the footer between the rows and the horizontal scroll bar,
-// and tells whether the current row moved by a key.
+// and tells when a key moved the current row.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -136,7 +136,6 @@ public:
     GridFooter *footer() const { return m_footer; }
     void setFooterShown(bool shown);
     bool isFooterShown() const { return m_footerShown; }
-    bool movingByKey() const { return m_byKey; }
     TitleHeader *titleHeader() const;
     void relayout() { updateGeometries(); }
 
@@ -146,16 +145,21 @@ public:
     int frozenCount() const { return m_frozenCount; }
     QTableView *frozenView() const { return m_frozen; }
 
+signals:
+    // A key moved the current row or changed the rows chosen; they are selected by then.
+    void rowMovedByKey(int row);
+
 protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void updateFrozen();
 
     GridFooter *m_footer;
     bool m_footerShown = false;
-    bool m_byKey = false;
     QTableView *m_frozen = nullptr;
     int m_frozenCount = 0;
 };
