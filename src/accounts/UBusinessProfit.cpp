@@ -3,6 +3,7 @@
 #include "accounts/UBusinessProfit.h"
 
 #include "analysis/OLEExpExcel.h"
+#include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"
 #include "prompt/Guard.h"
@@ -160,6 +161,8 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
         columns << gridColumn(f, 80);
     DBGridEh7->setColumns(columns);
     DBGridEh7->setSortOnTitleClick(false);
+    // They share the whole width, so the totals of a year or of all time show whole.
+    m_fit = new ColumnFit(DBGridEh7, QList<int>(BusinessProfitFields().size(), 1));
     // A title row and the one row of figures.
     DBGridEh7->setFixedHeight(72);
 
@@ -200,6 +203,7 @@ void TBusinessProfitPanel::QueryClick()
     r.warehouse = CBZZSYCK->currentText();
     const SqlPiece s = BuildBusinessProfit(r);
     DBGridEh7->setQuery(s.sql, s.values);
+    m_fit->apply();
 }
 
 void TBusinessProfitPanel::ExportClick()

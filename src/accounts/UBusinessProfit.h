@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class ColumnFit;
 class DataGrid;
 class QComboBox;
 class QLabel;
@@ -67,4 +68,7 @@ public:
     void QueryClick();         // btncxszClick
     void ExportClick();        // SBZZSYEXCClick
     void PrintClick();         // SBPrintZZSYClick
+
+private:
+    ColumnFit *m_fit;
 };

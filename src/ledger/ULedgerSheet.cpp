@@ -20,6 +20,7 @@
 #include "ledger/ULedgerSearch.h"
 #include "ledger/ULedgerSide.h"
 #include "data/ULists.h"
+#include "data/Ukcdd.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -595,7 +597,17 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
                 cols[i].visible = false;
     }
     Grid->setColumns(cols);
-    Grid->setQuery(query.sql, query.values);
+    {
+        // A list that took long to read last time (the whole books) shows the wait notice while
+        // it is read again, as the window cannot answer meanwhile.
+        std::optional<WaitNotice> notice;
+        if (m_lastLoadMs > 300)
+            notice.emplace();
+        QElapsedTimer reading;
+        reading.start();
+        Grid->setQuery(query.sql, query.values);
+        m_lastLoadMs = reading.elapsed();
+    }
     m_listMode = returns ? 2 : 1;
 
     ListBox->setTitle(caption);

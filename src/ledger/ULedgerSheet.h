@@ -196,6 +196,7 @@ private:
     QVariantList m_chosenIds;  // the rows chosen with that click (Ctrl/Shift), by id
     QString m_chosenPartner;   // the partner of the clicked row
     int m_listMode = 1;        // the list on screen: 1 goods, 2 returns
+    qint64 m_lastLoadMs = 0;   // how long the list took to read last time
     // Nothing chosen after a load; the grid highlights the chosen rows only.
     void forgetChoice();
     void showChoice();

@@ -35,6 +35,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
@@ -220,6 +221,12 @@ private slots:
         auto *income = w->findChild<DataGrid *>(QStringLiteral("DBGridEh6"));
         QVERIFY(!income->isEmpty());
         QCOMPARE(columnsEnd(income), income->view()->viewport()->width());
+        // The summary's eleven amounts share the whole width: a year's ten-figure totals show whole.
+        auto *summary = w->findChild<QGroupBox *>(QStringLiteral("BusinessProfitBox"))->findChild<DataGrid *>(QStringLiteral("DBGridEh7"));
+        QVERIFY(!summary->isEmpty());
+        QVERIFY2(qAbs(columnsEnd(summary) - summary->view()->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(columnsEnd(summary)).arg(summary->view()->viewport()->width())));
+        QVERIFY(summary->view()->columnWidth(0) > summary->view()->fontMetrics().horizontalAdvance(QStringLiteral("-4353601243.21")) + 4);
 
         // The arrears list fills its width.
         TFrmQkhk arrears(false);

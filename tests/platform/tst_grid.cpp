@@ -556,6 +556,16 @@ void TstGrid::selectionAndRowSignals()
     QCOMPARE(grid.currentRow(), 0);
     grid.setCurrentRow(-1);
     QCOMPARE(grid.currentRow(), -1);
+
+    // Ctrl+End and Ctrl+Home choose the row they reach, as a plain move does: a delete that
+    // follows acts on that row, not on the one clicked before.
+    clickRow(grid, 1);
+    QTest::keyClick(grid.view(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentRow(), 4);
+    QCOMPARE(grid.selectedValues("id"), (QVariantList{ 5 }));
+    QTest::keyClick(grid.view(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid.selectedValues("id"), (QVariantList{ 1 }));
+    QCOMPARE(clicks.last().first().toInt(), 0);
 }
 
 void TstGrid::footerFromFetchedRows()
