@@ -552,8 +552,21 @@ void TstGrid::selectionAndRowSignals()
     QTest::keyClick(grid.view(), Qt::Key_Down);
     QCOMPARE(clicks.size(), 7);
     QCOMPARE(clicks.last().first().toInt(), 3);
+    // The row a key reaches is the one chosen, the last and first rows too: a delete after
+    // Ctrl+End must not take a row chosen before and now out of sight.
+    const QList<QPair<QKeySequence, int>> moves = { { QKeySequence(Qt::CTRL | Qt::Key_End), 4 },
+                                                    { QKeySequence(Qt::CTRL | Qt::Key_Home), 0 },
+                                                    { QKeySequence(Qt::Key_PageDown), 4 },
+                                                    { QKeySequence(Qt::Key_PageUp), 0 } };
+    for (const auto &[keys, row] : moves) {
+        QTest::keySequence(grid.view(), keys);
+        QCOMPARE(grid.currentRow(), row);
+        QCOMPARE(grid.selectedRows(), QList<int>{ row });
+        QCOMPARE(clicks.last().first().toInt(), row);
+    }
+    QCOMPARE(clicks.size(), 11);
     grid.setCurrentRow(0);
-    QCOMPARE(clicks.size(), 7);
+    QCOMPARE(clicks.size(), 11);
     QCOMPARE(grid.selectedRows(), (QList<int>{ 0 }));
     grid.setCurrentRow(99);
     QCOMPARE(grid.currentRow(), 0);

@@ -149,6 +149,7 @@ public:
 protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
 
 private:
     void updateFrozen();
