@@ -771,8 +771,16 @@ void TstGrid::choiceByClickHoldsThroughASort()
     QVERIFY(grid.rowCount() > 2);
     QCOMPARE(grid.currentRow(), -1);
     QVERIFY(grid.selectedRows().isEmpty());
+    // Footers or widths set on the shown list (as a window does once it sees rows) choose nothing either.
+    GridColumn name = col("name", "name");
+    name.footer = GridColumn::Footer::Text;
+    grid.setColumns({ col("id", "id"), name });
+    QCOMPARE(grid.currentRow(), -1);
+    QVERIFY(grid.selectedRows().isEmpty());
 
     grid.setCurrentRow(1);
+    grid.setColumns({ col("id", "id"), name, col("city", "city") });
+    QCOMPARE(grid.currentRow(), 1);
     const QVariant chosen = grid.currentValue(QStringLiteral("id"));
     for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
         grid.sortBy(QStringLiteral("name"), order);
