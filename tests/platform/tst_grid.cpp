@@ -558,9 +558,12 @@ void TstGrid::selectionAndRowSignals()
                                                     { QKeySequence(Qt::CTRL | Qt::Key_Home), 0 },
                                                     { QKeySequence(Qt::Key_PageDown), 4 },
                                                     { QKeySequence(Qt::Key_PageUp), 0 } };
+    // They move up and down only: the columns that name the row stay in sight.
+    const int column = grid.view()->currentIndex().column();
     for (const auto &[keys, row] : moves) {
         QTest::keySequence(grid.view(), keys);
         QCOMPARE(grid.currentRow(), row);
+        QCOMPARE(grid.view()->currentIndex().column(), column);
         QCOMPARE(grid.selectedRows(), QList<int>{ row });
         QCOMPARE(clicks.last().first().toInt(), row);
     }

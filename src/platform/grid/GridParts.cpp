@@ -421,6 +421,18 @@ QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex
     return QTableView::selectionCommand(index, event);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows are chosen whole: Ctrl+Home and Ctrl+End go to the first or last row and keep the
+    // column, so the columns that name the row stay in sight.
+    const QModelIndex current = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && current.isValid()) {
+        const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+        return moved.isValid() ? moved.siblingAtColumn(current.column()) : moved;
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void CheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);
