@@ -549,8 +549,24 @@ void TstGrid::selectionAndRowSignals()
     QTest::keyClick(grid.view(), Qt::Key_Down);
     QCOMPARE(clicks.size(), 7);
     QCOMPARE(clicks.last().first().toInt(), 3);
+    // The row a key reaches is the one chosen, the last and first rows too: a delete after
+    // Ctrl+End must not take a row chosen before and now out of sight.
+    const QList<QPair<QKeySequence, int>> moves = { { QKeySequence(Qt::CTRL | Qt::Key_End), 4 },
+                                                    { QKeySequence(Qt::CTRL | Qt::Key_Home), 0 },
+                                                    { QKeySequence(Qt::Key_PageDown), 4 },
+                                                    { QKeySequence(Qt::Key_PageUp), 0 } };
+    // They move up and down only: the columns that name the row stay in sight.
+    const int column = grid.view()->currentIndex().column();
+    for (const auto &[keys, row] : moves) {
+        QTest::keySequence(grid.view(), keys);
+        QCOMPARE(grid.currentRow(), row);
+        QCOMPARE(grid.view()->currentIndex().column(), column);
+        QCOMPARE(grid.selectedRows(), QList<int>{ row });
+        QCOMPARE(clicks.last().first().toInt(), row);
+    }
+    QCOMPARE(clicks.size(), 11);
     grid.setCurrentRow(0);
-    QCOMPARE(clicks.size(), 7);
+    QCOMPARE(clicks.size(), 11);
     QCOMPARE(grid.selectedRows(), (QList<int>{ 0 }));
     grid.setCurrentRow(99);
     QCOMPARE(grid.currentRow(), 0);
@@ -765,8 +781,16 @@ void TstGrid::choiceByClickHoldsThroughASort()
     QVERIFY(grid.rowCount() > 2);
     QCOMPARE(grid.currentRow(), -1);
     QVERIFY(grid.selectedRows().isEmpty());
+    // Footers or widths set on the shown list (as a window does once it sees rows) choose nothing either.
+    GridColumn name = col("name", "name");
+    name.footer = GridColumn::Footer::Text;
+    grid.setColumns({ col("id", "id"), name });
+    QCOMPARE(grid.currentRow(), -1);
+    QVERIFY(grid.selectedRows().isEmpty());
 
     grid.setCurrentRow(1);
+    grid.setColumns({ col("id", "id"), name, col("city", "city") });
+    QCOMPARE(grid.currentRow(), 1);
     const QVariant chosen = grid.currentValue(QStringLiteral("id"));
     for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
         grid.sortBy(QStringLiteral("name"), order);

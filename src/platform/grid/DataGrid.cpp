@@ -630,6 +630,7 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
 void DataGrid::applyColumns(const QStringList &sums, GridRows *rows, Place place)
 {
     const int oldRow = place == Place::KeepAll ? currentRow() : -1;
+    const bool noneChosen = place == Place::KeepAll && oldRow < 0 && m_model->rowCount() > 0;
     const int oldColumns = m_model->columnCount();
     const int hScroll = m_view->horizontalScrollBar()->value();
     const int vScroll = m_view->verticalScrollBar()->value();
@@ -663,7 +664,8 @@ void DataGrid::applyColumns(const QStringList &sums, GridRows *rows, Place place
     m_sums = sums;
     m_applying = false;
 
-    if (m_chosenByClickOnly && place == Place::Fresh) {
+    // Kept in place, rows shown with none chosen keep none: their window left them so.
+    if ((m_chosenByClickOnly && place == Place::Fresh) || noneChosen) {
         setCurrentRow(-1);
     } else if (m_model->rowCount() > 0) {
         setCurrentRow(qMin(qMax(oldRow, 0), m_model->rowCount() - 1));
