@@ -431,7 +431,15 @@ void TstGrid::footerSumsWithOneStatement()
                                    : QStringLiteral("SELECT n, v FROM big WHERE passes() > 0"));
         QCOMPARE(counted.rowCount(), rows);
         QVERIFY2(g_passes <= rows + counted.heldRows(), qPrintable(QString::number(g_passes)));
-        QVERIFY(!counted.footerText("v").isEmpty());
+        const QString sum = counted.footerText("v");
+        QVERIFY(!sum.isEmpty());
+        // A window that sets the same columns again before its next query reads nothing for them.
+        GridColumn wider = v;
+        wider.width = 120;
+        g_passes = 0;
+        counted.setColumns({ col("n", "n"), wider });
+        QCOMPARE(g_passes, 0);
+        QCOMPARE(counted.footerText("v"), sum);
     }
 
     // Without footers on the columns there is no footer row.

@@ -373,10 +373,30 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     applyColumns({}, nullptr, Place::Fresh);
 }
 
+namespace {
+// Whether two column sets show the same sums in the same places, whatever their titles and widths.
+bool sameSums(const QList<GridColumn> &a, const QList<GridColumn> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].field != b[i].field || a[i].visible != b[i].visible || a[i].footer != b[i].footer
+            || a[i].maxDecimals != b[i].maxDecimals)
+            return false;
+    return true;
+}
+} // namespace
+
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     const QList<GridColumn> old = m_columns;
     m_columns = columns;
+    // A window that sets its columns again before its next query would otherwise sum the whole
+    // of the old list once more for footers that stay as they are.
+    if (!m_sql.isEmpty() && sameSums(old, columns)) {
+        applyColumns(m_sums, nullptr, Place::KeepAll);
+        return;
+    }
     m_totals.clear();
     QStringList sums;
     if (!m_sql.isEmpty() && !m_model->isKeyed()) {
