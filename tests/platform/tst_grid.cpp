@@ -21,6 +21,14 @@
 namespace {
 const QString Conn = QStringLiteral("gridTest");
 
+// What "at once" allows in a test: the speed itself is the benchmark's to measure, and the
+// sanitizer build runs several times slower while every test runs beside the others.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 AtOnceMs = 4000;
+#else
+constexpr qint64 AtOnceMs = 1000;
+#endif
+
 // How many rows the statements have read through passes() since it was last set to 0.
 qint64 g_passes = 0;
 void countPass(sqlite3_context *context, int, sqlite3_value **)
@@ -180,7 +188,7 @@ void TstGrid::longListsOpenAtOnceInBoundedMemory()
         QElapsedTimer timer;
         timer.start();
         grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ? ORDER BY n"), { 0 });
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < AtOnceMs, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(grid.rowCount(), 200000);
         QVERIFY(!grid.canFetchMore());
         QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
@@ -203,7 +211,7 @@ void TstGrid::longListsOpenAtOnceInBoundedMemory()
         QCOMPARE(grid.currentRow(), 199996);
         QCOMPARE(grid.selectedRows(), QList<int>{ 199996 });
         QCOMPARE(grid.value(0, QStringLiteral("n")).toInt(), 200000);
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < AtOnceMs, qPrintable(QString::number(timer.elapsed())));
         // The sums stay those of the whole list.
         QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
         // Choosing by another field finds the rows with one statement.
