@@ -236,6 +236,21 @@ bool mentionsTotalPages(const QString &text)
     return text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive);
 }
 
+// The variables every memo may print: the page, the page count, the date and the time (a
+// lower-case name); null for any other name.
+QVariant pageVariable(const QString &n, int page, int total)
+{
+    if (n == QLatin1String("page#") || n == QLatin1String("page"))
+        return page;
+    if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
+        return total;
+    if (n == QLatin1String("date"))
+        return QDate::currentDate();
+    if (n == QLatin1String("time"))
+        return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return QVariant();
+}
+
 // The page variables of a memo whose text is made when its page is read.
 class PageVariables : public ReportExpr::Context
 {
@@ -243,19 +258,7 @@ public:
     PageVariables(int page, int total) : m_page(page), m_total(total) {}
     QVariant field(const QString &, const QString &) override { return QVariant(); }
     QVariant sum(const ReportExpr::NodePtr &, const QString &) override { return QVariant(); }
-    QVariant variable(const QString &name) override
-    {
-        const QString n = name.toLower();
-        if (n == QLatin1String("page#") || n == QLatin1String("page"))
-            return m_page;
-        if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
-            return m_total;
-        if (n == QLatin1String("date"))
-            return QDate::currentDate();
-        if (n == QLatin1String("time"))
-            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        return QVariant();
-    }
+    QVariant variable(const QString &name) override { return pageVariable(name.toLower(), m_page, m_total); }
 
 private:
     int m_page;
@@ -332,17 +335,9 @@ public:
     QVariant variable(const QString &name) override
     {
         const QString n = name.toLower();
-        if (n == QLatin1String("page#") || n == QLatin1String("page"))
-            return m_pageCount;
-        if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
-            return m_totalPages;
         if (n == QLatin1String("line#") || n == QLatin1String("line"))
             return m_band ? m_lines.value(m_band->name) : 0;
-        if (n == QLatin1String("date"))
-            return QDate::currentDate();
-        if (n == QLatin1String("time"))
-            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        return QVariant();
+        return pageVariable(n, m_pageCount, m_totalPages);
     }
 
     QVariant sum(const ReportExpr::NodePtr &expr, const QString &bandName) override
