@@ -105,18 +105,6 @@ const QStringList &FieldColumns()
     return columns;
 }
 
-bool NameTaken(const QString &name, int type, const QString &exceptId)
-{
-    // Peocode compares without regard to case (its collation).
-    QString sql = QStringLiteral("SELECT 1 FROM KhGHS WHERE Peocode = ? AND Peotype = ?");
-    QVariantList v{ name.trimmed(), QString::number(type) };
-    if (!exceptId.isEmpty()) {
-        sql += QStringLiteral(" AND PeoId <> ?");
-        v << exceptId.toLongLong();
-    }
-    return Db::exists(sql, v);
-}
-
 qint64 Insert(const Fields &fields, int type)
 {
     QVariantList v = values(fields);
@@ -126,15 +114,6 @@ qint64 Insert(const Fields &fields, int type)
                 v);
     q.exec();
     return q.lastInsertId().toLongLong();
-}
-
-bool AddIfMissing(const QString &name, int type)
-{
-    const QString code = name.trimmed();
-    if (code.isEmpty() || NameTaken(code, type))
-        return false;
-    Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES (?, ?)"), { code, QString::number(type) });
-    return true;
 }
 
 void Update(const QString &id, const Fields &fields)

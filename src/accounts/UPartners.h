@@ -2,6 +2,7 @@
 // the search, and the one insert and uniqueness rule that every window writing partners follows.
 #pragma once
 
+#include "data/UPartnerNames.h"
 #include "grid/DataGrid.h"
 #include "shell/MainState.h"
 
@@ -44,13 +45,8 @@ struct Fields {
 // The stored columns in the order of Fields.
 const QStringList &FieldColumns();
 
-// True when another partner of the kind has this short name (no regard to case);
-// `exceptId` leaves one row out, so a partner keeps its own name.
-bool NameTaken(const QString &name, int type, const QString &exceptId = QString());
 // Appends a partner of the kind and returns its id; throws DbError when the database refuses.
 qint64 Insert(const Fields &fields, int type);
-// Adds a partner known only by its short name when the kind has none of that name; true when added.
-bool AddIfMissing(const QString &name, int type);
 // Rewrites the partner of that id. Throws DbError when the books refuse or the partner is gone.
 void Update(const QString &id, const Fields &fields);
 

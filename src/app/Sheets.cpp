@@ -3,6 +3,7 @@
 
 #include "accounts/UGHSqkhk.h"
 #include "accounts/UIncomeSheet.h"
+#include "accounts/ULedgerWindows.h"
 #include "accounts/UPartnerSheet.h"
 #include "accounts/UYGTC.h"
 #include "accounts/Uck.h"
@@ -19,6 +20,7 @@
 void BuildSheets(SheetHost &host)
 {
     new TStaffSheet(host, host.page(QStringLiteral("spSkinTabSheet4")));
+    RegisterLedgerWindows(host);
     new TLedgerSheet(true, host, host.page(QStringLiteral("spSkinTabSheet1")));
     new TLedgerSheet(false, host, host.page(QStringLiteral("spSkinTabSheet2")));
     new TStockSheet(host, host.page(QStringLiteral("spSkinTabSheet3")));

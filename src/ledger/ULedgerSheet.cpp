@@ -2,14 +2,10 @@
 // add, edit and delete of rows. The two sheets are twins; one class serves both, with the names of each.
 #include "ledger/ULedgerSheet.h"
 
-#include "accounts/UDREXECEL.h"
-#include "accounts/UFrmWLDW.h"
-#include "accounts/Uckgl.h"
 #include "data/UGssz.h"
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
-#include "accounts/UHK.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
@@ -669,26 +665,30 @@ void TLedgerSheet::RepayClick() { m_host.open(m_side.repayOpener); }
 
 void TLedgerSheet::ImportClick()
 {
-    if (ExcelImport(m_host, Purchase ? ImportSource::Purchase : ImportSource::Sales))
+    const LedgerWindows &windows = m_host.ledgerWindows;
+    if (windows.importRecords && windows.importRecords(Purchase))
         AllRecordsClick();
 }
 
 void TLedgerSheet::repay()
 {
     // After a repayment the list shows the settled rows.
-    if (OpenRepayment(m_host, Purchase))
+    const LedgerWindows &windows = m_host.ledgerWindows;
+    if (windows.repay && windows.repay(Purchase))
         SheetInit();
 }
 
 void TLedgerSheet::NewPartnerClick()
 {
-    QuickAddPartner(m_side.partnerType.toInt(), S().UserDisplayName, PartnerBox);
+    if (m_host.ledgerWindows.addPartner)
+        m_host.ledgerWindows.addPartner(m_side.partnerType.toInt(), S().UserDisplayName, PartnerBox);
 }
 
 void TLedgerSheet::NewWarehouseClick()
 {
     // Only a warehouse really added takes the box: after a cancel the next record stays where it was.
-    const std::optional<QString> added = AddWarehouseByDialog(m_host.dialogParent());
+    const LedgerWindows &windows = m_host.ledgerWindows;
+    const std::optional<QString> added = windows.addWarehouse ? windows.addWarehouse(m_host.dialogParent()) : std::nullopt;
     if (!added)
         return;
     SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);

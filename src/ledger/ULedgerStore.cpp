@@ -2,7 +2,7 @@
 // the partner added with the row, the return set-off, and the delete of chosen rows.
 #include "ledger/ULedgerStore.h"
 
-#include "accounts/UPartners.h"
+#include "data/UPartnerNames.h"
 #include "data/UAmounts.h"
 #include "data/ULookup.h"
 #include "data/UPeriod.h"

@@ -9,10 +9,21 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class IniFile;
+class QComboBox;
 class QStackedWidget;
 class QWidget;
+
+// The accounts' windows that the ledger sheets open. The accounts register them, so the ledger
+// reaches them through the frame and not into the accounts' folder; one not registered does nothing.
+struct LedgerWindows {
+    std::function<bool(bool purchase)> importRecords;  // true when rows were imported
+    std::function<bool(bool supplier)> repay;           // true when a repayment was made
+    std::function<bool(int partnerType, const QString &userDisplayName, QComboBox *box)> addPartner;
+    std::function<std::optional<QString>(QWidget *parent)> addWarehouse;  // the name added, if any
+};
 
 class SheetHost
 {
@@ -23,6 +34,7 @@ public:
     SheetHost &operator=(const SheetHost &) = delete;
 
     MainState &S;
+    LedgerWindows ledgerWindows;
 
     virtual QWidget *dialogParent() = 0;
     virtual IniFile &settings() = 0;

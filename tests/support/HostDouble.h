@@ -2,6 +2,7 @@
 // purchase, sales and stock pages built on it, so a sheet's test needs no main window.
 #pragma once
 
+#include "accounts/ULedgerWindows.h"
 #include "analysis/UStockSheet.h"
 #include "data/Usettings.h"
 #include "ini/IniFile.h"
@@ -20,6 +21,7 @@ public:
     {
         S = MainState();
         S.LoginId = loginId;
+        RegisterLedgerWindows(*this);
         LoadUserRights(loginId, S);
         m_window.resize(1366, 768);
         auto *stack = new QStackedWidget(&m_window);
