@@ -10,7 +10,7 @@
 #include "accounts/UExcelImport.h"
 #include "shell/MainState.h"
 #include "accounts/UIncome.h"
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "accounts/Uckdb.h"
 #include "analysis/UStockProfit.h"
 #include "data/Udataconn.h"

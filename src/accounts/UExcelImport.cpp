@@ -4,7 +4,7 @@
 
 #include "Errors.h"
 #include "accounts/UDRBG.h"
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "db/Db.h"
 #include "excel/Workbook.h"
 #include "shell/MainState.h"

@@ -3,7 +3,7 @@
 #include "accounts/UFrmWLDW.h"
 
 #include "accounts/UPartnerCard.h"
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

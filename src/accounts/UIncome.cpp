@@ -2,7 +2,7 @@
 // sign rule of an entry, writing an entry with its partner, and the query panel's statements.
 #include "accounts/UIncome.h"
 
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "db/Db.h"
 #include "data/ULists.h"
 

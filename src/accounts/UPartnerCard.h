@@ -2,7 +2,7 @@
 // this reads what was typed into them.
 #pragma once
 
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 
 template <class Card>
 Partners::Fields TypedPartnerFields(const Card &c)

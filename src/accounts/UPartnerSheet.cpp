@@ -4,7 +4,7 @@
 
 #include "accounts/UExcelImport.h"
 #include "accounts/UPartnerCard.h"
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "data/ULists.h"

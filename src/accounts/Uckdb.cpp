@@ -5,21 +5,21 @@
 #include "accounts/UDREXECEL.h"
 
 #include "accounts/Uckgl.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/UProductBoxes.h"
 #include "keys/KeyPanel.h"
-#include "ledger/UJMCSSZ.h"
-#include "ledger/Udjdy.h"
+#include "common/UJMCSSZ.h"
+#include "common/Udjdy.h"
 #include "report/ReportDesigner.h"
 #include "data/ULookup.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
-#include "ledger/FindCodedb.h"
+#include "common/FindCodedb.h"
 #include "data/ULists.h"
-#include "ledger/URecordList.h"
+#include "data/UPeriod.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/Names.h"
@@ -558,11 +558,10 @@ void TFrmCKDB::Com_drckClick()
 
 void TFrmCKDB::But_FCodeClick()
 {
-    GlobalWindows::make(Frm_findcode);
-    Frm_findcode->Host = this;
-    if (Frm_findcode->exec() != QDialog::Accepted)
+    const auto found = ChooseProduct(this);
+    if (!found)
         return;
-    const ProductKey chosen = Frm_findcode->Chosen;
+    const ProductKey chosen = *found;
     Edit_productNumber->setText(chosen.code);
     const int i = Edit_productmodul->findText(chosen.spec);
     if (i >= 0)
@@ -750,12 +749,7 @@ void TFrmCKDB::xsmrfwClick()
     int stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
     if (stored >= 0 && stored < 6)
         RangeItems[stored]->setChecked(false);
-    GlobalWindows::make(FrmJMCSSZ);
-    FrmJMCSSZ->IsPurchase = false;
-    FrmJMCSSZ->IsTransfer = true;
-    const bool ok = FrmJMCSSZ->exec() == QDialog::Accepted;
-    FrmJMCSSZ->IsTransfer = false;
-    if (!ok)
+    if (!ChooseDefaultRange(RangeList::Transfer))
         return;
     stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
     if (stored < 0 || stored > 5)

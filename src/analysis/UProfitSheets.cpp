@@ -2,7 +2,7 @@
 // table once; the master lists every party, and a party's rows are read when its row is opened.
 #include "analysis/UProfitSheets.h"
 
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/UProductBoxes.h"
@@ -11,7 +11,7 @@
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "keys/KeyPanel.h"
-#include "ledger/Udjdy.h"
+#include "common/Udjdy.h"
 #include "prompt/Guard.h"
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
@@ -463,6 +463,6 @@ void TProfitSheet::ExcelClick()
 
 void BuildProfitSheets(SheetHost &host)
 {
-    new TProfitSheet(CustomerProfitNames, host, host.page(QStringLiteral("TabSheetKHLR")));
-    new TProfitSheet(StaffProfitNames, host, host.page(QStringLiteral("TabSheetYGLR")));
+    new TProfitSheet(CustomerProfitNames, host, host.page(Page::CustomerProfit));
+    new TProfitSheet(StaffProfitNames, host, host.page(Page::StaffProfit));
 }

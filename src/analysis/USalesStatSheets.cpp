@@ -2,7 +2,7 @@
 // strip, lists, grid and print they share. Every statistic is one statement, rebuilt on each change.
 #include "analysis/USalesStatSheets.h"
 
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"

@@ -2,9 +2,9 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #include "analysis/UStockSheet.h"
 
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 
-#include "ledger/Udjdy.h"
+#include "common/Udjdy.h"
 #include "data/UProductBoxes.h"
 
 #include "analysis/UStockProfit.h"

@@ -19,22 +19,22 @@
 
 void BuildSheets(SheetHost &host)
 {
-    new TStaffSheet(host, host.page(QStringLiteral("spSkinTabSheet4")));
+    new TStaffSheet(host, host.page(Page::Staff));
     RegisterLedgerWindows(host);
-    new TLedgerSheet(true, host, host.page(QStringLiteral("spSkinTabSheet1")));
-    new TLedgerSheet(false, host, host.page(QStringLiteral("spSkinTabSheet2")));
-    new TStockSheet(host, host.page(QStringLiteral("spSkinTabSheet3")));
-    new TPartnerSheet(host, host.page(QStringLiteral("spSkinTabSheet7")));
-    new TIncomeSheet(host, host.page(QStringLiteral("spSkinTabSheet8")));
+    new TLedgerSheet(true, host, host.page(Page::Purchase));
+    new TLedgerSheet(false, host, host.page(Page::Sales));
+    new TStockSheet(host, host.page(Page::StockProfit));
+    new TPartnerSheet(host, host.page(Page::Partners));
+    new TIncomeSheet(host, host.page(Page::Income));
     new TFrmCK(host);
     new TFrmCKDB(host);
     new TFrmYGTC(host);
-    new TWarehouseStockSheet(host, host.page(QStringLiteral("TabSheetGCKKC")));
+    new TWarehouseStockSheet(host, host.page(Page::WarehouseStock));
     RegisterSmsWindows(host);
     RegisterArrearsOpeners(host);
-    new TPeriodStatSheet(MonthlySheetNames, host, host.page(QStringLiteral("spSkinTabSheet6")));
-    new TPeriodStatSheet(DailySheetNames, host, host.page(QStringLiteral("spSkinTabSheet10")));
-    new TShareStatSheet(StaffSheetNames, host, host.page(QStringLiteral("spSkinTabSheet5")));
-    new TShareStatSheet(CustomerSheetNames, host, host.page(QStringLiteral("spSkinTabSheet9")));
+    new TPeriodStatSheet(MonthlySheetNames, host, host.page(Page::MonthlyStats));
+    new TPeriodStatSheet(DailySheetNames, host, host.page(Page::DailyStats));
+    new TShareStatSheet(StaffSheetNames, host, host.page(Page::StaffStats));
+    new TShareStatSheet(CustomerSheetNames, host, host.page(Page::CustomerStats));
     BuildProfitSheets(host);
 }

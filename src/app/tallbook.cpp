@@ -114,21 +114,20 @@ void TFrm_dudizuzuva::buildPages()
     pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
     setCentralWidget(pagecontrol_xz);
     setPages(pagecontrol_xz);
-    auto named = [this](const char *name, const char *caption) { return page(QString::fromLatin1(name), QString::fromUtf8(caption)); };
-    EmptyPage = named("EmptyPage", "");
-    spSkinTabSheet1 = named("spSkinTabSheet1", "采购进货");
-    spSkinTabSheet2 = named("spSkinTabSheet2", "销售出货");
-    spSkinTabSheet3 = named("spSkinTabSheet3", "库存利润");
-    spSkinTabSheet4 = named("spSkinTabSheet4", "员工管理");
-    spSkinTabSheet5 = named("spSkinTabSheet5", "员工销售统计");
-    spSkinTabSheet6 = named("spSkinTabSheet6", "月销售统计");
-    spSkinTabSheet7 = named("spSkinTabSheet7", "客户管理");
-    spSkinTabSheet8 = named("spSkinTabSheet8", "收入支出");
-    spSkinTabSheet9 = named("spSkinTabSheet9", "客户销售统计");
-    spSkinTabSheet10 = named("spSkinTabSheet10", "日销售统计");
-    TabSheetKHLR = named("TabSheetKHLR", "客户利润");
-    TabSheetYGLR = named("TabSheetYGLR", "员工销售业绩");
-    TabSheetGCKKC = named("TabSheetGCKKC", "各仓库库存");
+    EmptyPage = page(Page::Empty);
+    spSkinTabSheet1 = page(Page::Purchase);
+    spSkinTabSheet2 = page(Page::Sales);
+    spSkinTabSheet3 = page(Page::StockProfit);
+    spSkinTabSheet4 = page(Page::Staff);
+    spSkinTabSheet5 = page(Page::StaffStats);
+    spSkinTabSheet6 = page(Page::MonthlyStats);
+    spSkinTabSheet7 = page(Page::Partners);
+    spSkinTabSheet8 = page(Page::Income);
+    spSkinTabSheet9 = page(Page::CustomerStats);
+    spSkinTabSheet10 = page(Page::DailyStats);
+    TabSheetKHLR = page(Page::CustomerProfit);
+    TabSheetYGLR = page(Page::StaffProfit);
+    TabSheetGCKKC = page(Page::WarehouseStock);
     pagecontrol_xz->setCurrentWidget(EmptyPage);
 }
 

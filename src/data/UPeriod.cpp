@@ -45,3 +45,25 @@ QString SqlConditions::joined() const
         text += QStringLiteral(" AND ") + p;
     return text;
 }
+
+QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)
+{
+    const QString y = QString::number(today.year());
+    const QString m = QString::number(today.month());
+    switch (index) {
+    case 1:
+        return { y, m + QLatin1Char('-') + QString::number(today.day()) };
+    case 2:
+        return { y, m };
+    case 3:
+        return { y, QStringLiteral("0") };
+    case 4: {
+        const QDate last = today.addMonths(-1);
+        return { QString::number(last.year()), QString::number(last.month()) };
+    }
+    case 5:
+        return { QString::number(today.year() - 1), QStringLiteral("0") };
+    default:
+        return { QStringLiteral("0"), QStringLiteral("0") };
+    }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -31,3 +32,7 @@ struct SqlConditions {
     // These conditions and then `more`'s, as one set.
     SqlConditions with(const SqlConditions &more) const;
 };
+
+// The record range of a menu item: 0 all, 1 today, 2 this month, 3 this year, 4 last month,
+// 5 last year, as the year and month-or-day texts of the list load. Other indexes mean all.
+QPair<QString, QString> RecordRangeArgs(int index, const QDate &today);

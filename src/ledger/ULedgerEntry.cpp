@@ -5,8 +5,8 @@
 #include "data/UAmounts.h"
 #include "data/ULookup.h"
 #include "grid/DataGrid.h"
-#include "ledger/FindCodedb.h"
-#include "ledger/JHFindCode.h"
+#include "common/FindCodedb.h"
+#include "common/JHFindCode.h"
 #include "ledger/ULedgerSearch.h"
 #include "ledger/ULedgerSide.h"
 #include "prompt/Guard.h"
@@ -551,17 +551,14 @@ void TLedgerSheet::FindProductClick()
             connect(JH_findcode, &TJH_findcode::productChosen, this,
                     [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
         }
-        JH_findcode->Host = m_host.dialogParent();
+        JH_findcode->setHost(m_host.dialogParent());
         JH_findcode->show();
         JH_findcode->raise();
         JH_findcode->activateWindow();
         return;
     }
-    GlobalWindows::make(Frm_findcode);
-    Frm_findcode->Host = m_host.dialogParent();
-    if (Frm_findcode->exec() != QDialog::Accepted)
-        return;
-    takeProduct(Frm_findcode->Chosen);
+    if (const auto chosen = ChooseProduct(m_host.dialogParent()))
+        takeProduct(*chosen);
 }
 
 void TLedgerSheet::takeProduct(const ProductKey &k)

@@ -12,7 +12,7 @@
 #include "grid/DataGrid.h"
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
-#include "ledger/UJMCSSZ.h"
+#include "common/UJMCSSZ.h"
 #include "ledger/ULedgerSearch.h"
 #include "ledger/ULedgerSide.h"
 #include "data/ULists.h"
@@ -645,14 +645,11 @@ void TLedgerSheet::AllRecordsClick() { RangeItemClick(0); }
 
 void TLedgerSheet::DefaultRangeClick()
 {
-    GlobalWindows::make(FrmJMCSSZ);
     const Usettings::IntKey &key = *m_side.rangeKey;
     int stored = Usettings::read(IniFile(Usettings::iniPath()), key);
     if (stored >= 0 && stored < 6)
         RangeItems[stored]->setChecked(false);
-    FrmJMCSSZ->IsPurchase = Purchase;
-    FrmJMCSSZ->IsTransfer = false;
-    if (FrmJMCSSZ->exec() != QDialog::Accepted)
+    if (!ChooseDefaultRange(Purchase ? RangeList::Purchase : RangeList::Sales))
         return;
     stored = Usettings::read(IniFile(Usettings::iniPath()), key);
     if (stored < 0 || stored > 5)

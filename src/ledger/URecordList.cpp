@@ -84,28 +84,6 @@ RecordList BuildRecordList(const RecordListSpec &spec)
     return list;
 }
 
-QPair<QString, QString> RecordRangeArgs(int index, const QDate &today)
-{
-    const QString y = QString::number(today.year());
-    const QString m = QString::number(today.month());
-    switch (index) {
-    case 1:
-        return { y, m + QLatin1Char('-') + QString::number(today.day()) };
-    case 2:
-        return { y, m };
-    case 3:
-        return { y, QStringLiteral("0") };
-    case 4: {
-        const QDate last = today.addMonths(-1);
-        return { QString::number(last.year()), QString::number(last.month()) };
-    }
-    case 5:
-        return { QString::number(today.year() - 1), QStringLiteral("0") };
-    default:
-        return { QStringLiteral("0"), QStringLiteral("0") };
-    }
-}
-
 const QList<int> &RecordListWidths()
 {
     static const QList<int> widths{ 100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 50, 60, BillNumberWidth, 110 };

@@ -34,10 +34,6 @@ struct RecordList {
 
 RecordList BuildRecordList(const RecordListSpec &spec);
 
-// The record range of a menu item: 0 all, 1 today, 2 this month, 3 this year, 4 last month,
-// 5 last year, as the year and month-or-day texts of the list load. Other indexes mean all.
-QPair<QString, QString> RecordRangeArgs(int index, const QDate &today);
-
 // Widths of columns 1 to 15 of the record lists.
 const QList<int> &RecordListWidths();
 // The width of 单据号 in the tables' units: ten digits and the cell's margins.

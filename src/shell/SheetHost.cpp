@@ -7,20 +7,49 @@
 #include <QComboBox>
 #include <QStackedWidget>
 
+#include <stdexcept>
+#include <string>
+
 SheetHost::SheetHost(MainState &state) : S(state) {}
 
 SheetHost::~SheetHost() = default;
 
 void SheetHost::setPages(QStackedWidget *pages) { m_pages = pages; }
 
-QWidget *SheetHost::page(const QString &name, const QString &caption)
+const PageName &PageInfo(Page page)
 {
+    static const PageName names[PageCount] = {
+        { "EmptyPage", "" },
+        { "spSkinTabSheet1", "采购进货" },
+        { "spSkinTabSheet2", "销售出货" },
+        { "spSkinTabSheet3", "库存利润" },
+        { "spSkinTabSheet4", "员工管理" },
+        { "spSkinTabSheet5", "员工销售统计" },
+        { "spSkinTabSheet6", "月销售统计" },
+        { "spSkinTabSheet7", "客户管理" },
+        { "spSkinTabSheet8", "收入支出" },
+        { "spSkinTabSheet9", "客户销售统计" },
+        { "spSkinTabSheet10", "日销售统计" },
+        { "TabSheetKHLR", "客户利润" },
+        { "TabSheetYGLR", "员工销售业绩" },
+        { "TabSheetGCKKC", "各仓库库存" },
+    };
+    const int index = int(page);
+    if (index < 0 || index >= PageCount)
+        throw std::out_of_range("unknown page " + std::to_string(index));
+    return names[index];
+}
+
+QWidget *SheetHost::page(Page which)
+{
+    const PageName &info = PageInfo(which);
+    const QString name = QString::fromLatin1(info.objectName);
     for (int i = 0; i < m_pages->count(); ++i)
         if (m_pages->widget(i)->objectName() == name)
             return m_pages->widget(i);
     auto *w = new QWidget(m_pages);
     w->setObjectName(name);
-    w->setWindowTitle(caption);
+    w->setWindowTitle(QString::fromUtf8(info.caption));
     m_pages->addWidget(w);
     return w;
 }

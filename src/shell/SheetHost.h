@@ -25,6 +25,33 @@ struct LedgerWindows {
     std::function<std::optional<QString>(QWidget *parent)> addWarehouse;  // the name added, if any
 };
 
+// The main window's pages. Each keeps the original's objectName, which the layout and the
+// tests find it by.
+enum class Page {
+    Empty,
+    Purchase,
+    Sales,
+    StockProfit,
+    Staff,
+    StaffStats,
+    MonthlyStats,
+    Partners,
+    Income,
+    CustomerStats,
+    DailyStats,
+    CustomerProfit,
+    StaffProfit,
+    WarehouseStock,
+};
+constexpr int PageCount = int(Page::WarehouseStock) + 1;
+
+struct PageName {
+    const char *objectName;
+    const char *caption;
+};
+// Throws std::out_of_range for a value outside the enum.
+const PageName &PageInfo(Page page);
+
 class SheetHost
 {
 public:
@@ -39,8 +66,9 @@ public:
     virtual QWidget *dialogParent() = 0;
     virtual IniFile &settings() = 0;
 
-    // The page of that objectName; made on first request, so a sheet can be built on any host.
-    QWidget *page(const QString &name, const QString &caption = QString());
+    // The page, made on first request so a sheet can be built on any host. A value outside the
+    // enum throws std::out_of_range rather than making a page nobody shows.
+    QWidget *page(Page which);
     // A sheet's show hook runs when its page becomes current, its leave hook when another does.
     void setSheetHooks(QWidget *page, std::function<void()> onShow, std::function<void()> onLeave = {});
     bool sheetBuilt(QWidget *page) const;

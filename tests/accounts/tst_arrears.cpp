@@ -10,7 +10,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
-#include "ledger/Udjdy.h"
+#include "common/Udjdy.h"
 #include "prompt/Prompt.h"
 #include "widgets/GlobalWindows.h"
 

@@ -6,7 +6,7 @@
 
 #include "accounts/UBusinessProfit.h"
 #include "accounts/UIncomeSheet.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -159,7 +159,7 @@ private slots:
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         book("经营鼓励资金(经营收入)", 25, today, "北仓");
         f.openWindow();
-        auto *sheet = new TIncomeSheet(*f.w, f.w->page("spSkinTabSheet8"));
+        auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
         f.w->open(Opener::SBSZ);
         TBusinessProfitPanel *s = sheet->Summary;
         QCOMPARE(s->CBZZSYCK->currentText(), QString("北仓"));

@@ -6,7 +6,7 @@
 #include "ModalAction.h"
 
 #include "accounts/UYGTC.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
 #include "db/Db.h"

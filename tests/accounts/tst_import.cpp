@@ -10,7 +10,7 @@
 #include "accounts/UExcelImport.h"
 #include "accounts/UPartnerSheet.h"
 #include "accounts/Uckdb.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -619,7 +619,7 @@ private slots:
     void fromThePartnerSheet()
     {
         HostDouble host("超级用户");
-        auto *sheet = new TPartnerSheet(host, host.page("spSkinTabSheet7"));
+        auto *sheet = new TPartnerSheet(host, host.page(Page::Partners));
         host.show();
         host.open(Opener::SBKhgl);
         Prompt::clearRecords();

@@ -44,8 +44,8 @@ class TestIncome : public QObject
     {
         delete w;
         w = new HostDouble(user);
-        new TPartnerSheet(*w, w->page("spSkinTabSheet7"));
-        sheet = new TIncomeSheet(*w, w->page("spSkinTabSheet8"));
+        new TPartnerSheet(*w, w->page(Page::Partners));
+        sheet = new TIncomeSheet(*w, w->page(Page::Income));
         w->show();
         w->open(Opener::SBSZ);
         Prompt::clearRecords();

@@ -5,7 +5,7 @@
 #include "HostDouble.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UPartnerSheet.h"
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -40,7 +40,7 @@ class TestPartners : public QObject
     {
         delete w;
         w = new HostDouble(user);
-        sheet = new TPartnerSheet(*w, w->page("spSkinTabSheet7"));
+        sheet = new TPartnerSheet(*w, w->page(Page::Partners));
         w->show();
         Prompt::clearRecords();
     }

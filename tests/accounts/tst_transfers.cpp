@@ -6,12 +6,12 @@
 
 #include "accounts/Uckdb.h"
 #include "accounts/Uckgl.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
-#include "ledger/FindCodedb.h"
-#include "ledger/UJMCSSZ.h"
-#include "ledger/Udjdy.h"
+#include "common/FindCodedb.h"
+#include "common/UJMCSSZ.h"
+#include "common/Udjdy.h"
 #include "ledger/URecordList.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -445,7 +445,7 @@ private slots:
         {
             ModalAction choose([](QDialog *d) {
                 auto *range = qobject_cast<TFrmJMCSSZ *>(d);
-                QVERIFY(range && range->IsTransfer);
+                QVERIFY(range && range->list() == RangeList::Transfer);
                 range->setItemIndex(2);
                 range->BtnOKClick();
             });

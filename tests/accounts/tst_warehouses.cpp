@@ -6,7 +6,7 @@
 
 #include "accounts/Uck.h"
 #include "accounts/Uckgl.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "XlsxRead.h"
 
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"

@@ -18,7 +18,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
-#include "ledger/Udjdy.h"
+#include "common/Udjdy.h"
 #include "prompt/Prompt.h"
 #include "shell/MainState.h"
 #include "widgets/GlobalWindows.h"
@@ -99,8 +99,8 @@ class TestProfitSheets : public QObject
     void open(const QString &login)
     {
         w = new HostDouble(login);
-        customers = new TProfitSheet(CustomerProfitNames, *w, w->page(u("TabSheetKHLR")));
-        staff = new TProfitSheet(StaffProfitNames, *w, w->page(u("TabSheetYGLR")));
+        customers = new TProfitSheet(CustomerProfitNames, *w, w->page(Page::CustomerProfit));
+        staff = new TProfitSheet(StaffProfitNames, *w, w->page(Page::StaffProfit));
         w->show();
         Prompt::clearRecords();
     }

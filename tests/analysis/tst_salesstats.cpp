@@ -5,7 +5,7 @@
 #include "Errors.h"
 #include "HostDouble.h"
 #include "XlsxRead.h"
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "analysis/USalesStatSheets.h"
 #include "analysis/USalesStats.h"
@@ -81,10 +81,10 @@ class TestSalesStats : public QObject
     void open(const QString &login)
     {
         w = new HostDouble(login);
-        monthly = new TPeriodStatSheet(MonthlySheetNames, *w, w->page(u("spSkinTabSheet6")));
-        daily = new TPeriodStatSheet(DailySheetNames, *w, w->page(u("spSkinTabSheet10")));
-        staff = new TShareStatSheet(StaffSheetNames, *w, w->page(u("spSkinTabSheet5")));
-        customers = new TShareStatSheet(CustomerSheetNames, *w, w->page(u("spSkinTabSheet9")));
+        monthly = new TPeriodStatSheet(MonthlySheetNames, *w, w->page(Page::MonthlyStats));
+        daily = new TPeriodStatSheet(DailySheetNames, *w, w->page(Page::DailyStats));
+        staff = new TShareStatSheet(StaffSheetNames, *w, w->page(Page::StaffStats));
+        customers = new TShareStatSheet(CustomerSheetNames, *w, w->page(Page::CustomerStats));
         w->show();
         Prompt::clearRecords();
     }

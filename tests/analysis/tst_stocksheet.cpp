@@ -2,7 +2,7 @@
 // the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
 #include "TestSupport.h"
 
-#include "analysis/OLEExpExcel.h"
+#include "common/OLEExpExcel.h"
 #include "analysis/UStockSheet.h"
 #include "XlsxRead.h"
 #include "HostDouble.h"

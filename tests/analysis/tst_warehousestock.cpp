@@ -96,7 +96,7 @@ class TestWarehouseStock : public QObject
     void open(const QString &login = u("超级用户"))
     {
         w = new HostDouble(login);
-        s = new TWarehouseStockSheet(*w, w->page(QStringLiteral("TabSheetGCKKC")));
+        s = new TWarehouseStockSheet(*w, w->page(Page::WarehouseStock));
         w->show();
         Prompt::clearRecords();
     }

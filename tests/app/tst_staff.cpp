@@ -62,9 +62,9 @@ private slots:
         Db::exec("INSERT INTO userinfo (userId, userPass, userName, rkright, Noeditright) VALUES "
                  "('zhang', '1', '张三', 1, 1), ('li', '2', '李四', 0, 0)");
         w = new HostDouble("超级用户");
-        sheet = new TStaffSheet(*w, w->page("spSkinTabSheet4"));
+        sheet = new TStaffSheet(*w, w->page(Page::Staff));
         w->open(Opener::SBYGGL);
-        QCOMPARE(w->currentSheet(), w->page("spSkinTabSheet4"));
+        QCOMPARE(w->currentSheet(), w->page(Page::Staff));
         QVERIFY(!sheet->EditorPanel->isVisibleTo(w->dialogParent()));
         QCOMPARE(sheet->Grid->rowCount(), 2);
         Prompt::clearRecords();

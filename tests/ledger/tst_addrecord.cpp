@@ -6,7 +6,7 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "ledger/JHFindCode.h"
+#include "common/JHFindCode.h"
 #include "ledger/ULedgerSheet.h"
 #include "data/ULookup.h"
 #include "prompt/Prompt.h"

@@ -5,7 +5,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "ledger/Udjdy.h"
+#include "common/Udjdy.h"
 #include "ledger/ULedgerSheet.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "ledger/FindCodedb.h"
-#include "ledger/JHFindCode.h"
+#include "common/FindCodedb.h"
+#include "common/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "widgets/GlobalWindows.h"
 

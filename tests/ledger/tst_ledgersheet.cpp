@@ -8,7 +8,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
-#include "ledger/UJMCSSZ.h"
+#include "common/UJMCSSZ.h"
 #include "ledger/ULedgerSheet.h"
 #include "ledger/ULedgerSearch.h"
 #include "prompt/Prompt.h"
@@ -151,7 +151,7 @@ private slots:
 
         QTimer::singleShot(50, [] {
             QVERIFY(FrmJMCSSZ && FrmJMCSSZ->isVisible());
-            QVERIFY(FrmJMCSSZ->IsPurchase);
+            QVERIFY(FrmJMCSSZ->list() == RangeList::Purchase);
             FrmJMCSSZ->Items[1]->setChecked(true);
             FrmJMCSSZ->BtnOK->click();
         });

@@ -600,7 +600,7 @@ private slots:
         QVERIFY(FrmQFDXPT);
         QCOMPARE(FrmQFDXPT->DBKH->rowCount(), 5);
         // The partner sheet's button opens the same window.
-        auto *partners = new TPartnerSheet(host, host.page("spSkinTabSheet7"));
+        auto *partners = new TPartnerSheet(host, host.page(Page::Partners));
         partners->SmsButton->click();
         QCOMPARE(answer.count(), 2);
     }

@@ -27,10 +27,10 @@ public:
         auto *stack = new QStackedWidget(&m_window);
         (new QVBoxLayout(&m_window))->addWidget(stack);
         setPages(stack);
-        EmptyPage = page(QStringLiteral("EmptyPage"));
-        PurchaseSheet = new TLedgerSheet(true, *this, page(QStringLiteral("spSkinTabSheet1")));
-        SalesSheet = new TLedgerSheet(false, *this, page(QStringLiteral("spSkinTabSheet2")));
-        StockSheet = new TStockSheet(*this, page(QStringLiteral("spSkinTabSheet3")));
+        EmptyPage = page(Page::Empty);
+        PurchaseSheet = new TLedgerSheet(true, *this, page(Page::Purchase));
+        SalesSheet = new TLedgerSheet(false, *this, page(Page::Sales));
+        StockSheet = new TStockSheet(*this, page(Page::StockProfit));
     }
 
     QWidget *dialogParent() override { return &m_window; }

@@ -1,10 +1,10 @@
 // The quick code entry window: the code is looked up in the goods-in rows as it is typed, and
 // the grid lists the products bought before, searched by free text.
-#include "ledger/JHFindCode.h"
+#include "common/JHFindCode.h"
 
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
-#include "ledger/FindCodedb.h"
+#include "common/FindCodedb.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"

@@ -52,8 +52,8 @@ class TProductLookup : public QDialog
 public:
     explicit TProductLookup(QWidget *parent = nullptr) : QDialog(parent) {}
 
-    // Set by the caller before showing: the window is centred on it.
-    QWidget *Host = nullptr;
+    // The window is centred on it when shown.
+    void setHost(QWidget *host) { m_centreOn = host; }
     // The product "确定" handed over last.
     ProductKey Chosen;
 
@@ -88,6 +88,9 @@ protected:
                          const std::function<void()> &focusFirst);
     void showProducts(const ProductSetQuery &query);
     virtual void takeRow(int row) = 0;
+
+private:
+    QWidget *m_centreOn = nullptr;
 };
 
 class TFrm_findcode : public TProductLookup
@@ -127,3 +130,6 @@ private:
 
 // Created on first use and kept for the life of the program.
 extern TFrm_findcode *Frm_findcode;
+
+// Shows the product code lookup centred on `host` and waits; the product 确定 took, if any.
+std::optional<ProductKey> ChooseProduct(QWidget *host);

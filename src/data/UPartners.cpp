@@ -1,6 +1,6 @@
 // Trading partners: the three kinds, the partner list with its aliased columns and layout files,
 // the search, and the one insert and uniqueness rule that every window writing partners follows.
-#include "accounts/UPartners.h"
+#include "data/UPartners.h"
 
 #include "db/Db.h"
 #include "data/ULists.h"

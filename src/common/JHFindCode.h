@@ -2,7 +2,7 @@
 // grid, is handed to the purchase sheet's four product boxes.
 #pragma once
 
-#include "ledger/FindCodedb.h"
+#include "common/FindCodedb.h"
 
 #include <QDialog>
 

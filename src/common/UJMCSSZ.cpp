@@ -1,9 +1,10 @@
 // The default record range window of the purchase, sales and transfer lists.
 // The settings file is opened afresh at every showing.
-#include "ledger/UJMCSSZ.h"
+#include "common/UJMCSSZ.h"
 
 #include "data/Usettings.h"
 #include "prompt/Guard.h"
+#include "widgets/GlobalWindows.h"
 #include "widgets/Forms.h"
 
 #include <QGroupBox>
@@ -16,9 +17,17 @@
 TFrmJMCSSZ *FrmJMCSSZ = nullptr;
 
 namespace {
-const Usettings::IntKey &keyFor(bool transfer, bool purchase)
+const Usettings::IntKey &keyFor(RangeList list)
 {
-    return transfer ? Usettings::DBJL : purchase ? Usettings::CGJHJL : Usettings::XSCHJL;
+    switch (list) {
+    case RangeList::Purchase:
+        return Usettings::CGJHJL;
+    case RangeList::Transfer:
+        return Usettings::DBJL;
+    case RangeList::Sales:
+        break;
+    }
+    return Usettings::XSCHJL;
 }
 }
 
@@ -67,12 +76,19 @@ void TFrmJMCSSZ::showEvent(QShowEvent *event)
 
 void TFrmJMCSSZ::FormShow()
 {
-    setItemIndex(Usettings::read(IniFile(Usettings::iniPath()), keyFor(IsTransfer, IsPurchase)));
+    setItemIndex(Usettings::read(IniFile(Usettings::iniPath()), keyFor(m_list)));
 }
 
 void TFrmJMCSSZ::BtnOKClick()
 {
     IniFile ini(Usettings::iniPath());
-    Usettings::writeBack(ini, keyFor(IsTransfer, IsPurchase), itemIndex());
+    Usettings::writeBack(ini, keyFor(m_list), itemIndex());
     accept();
+}
+
+bool ChooseDefaultRange(RangeList list)
+{
+    GlobalWindows::make(FrmJMCSSZ);
+    FrmJMCSSZ->setList(list);
+    return FrmJMCSSZ->exec() == QDialog::Accepted;
 }

@@ -8,14 +8,17 @@ class QGroupBox;
 class QRadioButton;
 class QPushButton;
 
+// Whose list's default range the window sets.
+enum class RangeList { Purchase, Sales, Transfer };
+
 class TFrmJMCSSZ : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFrmJMCSSZ(QWidget *parent = nullptr);
 
-    bool IsPurchase = false;
-    bool IsTransfer = false;
+    void setList(RangeList list) { m_list = list; }
+    RangeList list() const { return m_list; }
 
     QGroupBox *GPCSJL;
     QList<QRadioButton *> Items;   // 全部记录, 今日记录, 本月记录, 本年记录
@@ -28,6 +31,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    RangeList m_list = RangeList::Sales;
 };
 
 extern TFrmJMCSSZ *FrmJMCSSZ;
+
+// Shows the window for that list and waits; true when 确定 stored the choice.
+bool ChooseDefaultRange(RangeList list);

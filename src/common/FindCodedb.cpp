@@ -1,6 +1,6 @@
 // The product code lookup window: linked lists and a free-text search over every product that
 // came in by purchase or by transfer. The lists seek the product index; only the search scans.
-#include "ledger/FindCodedb.h"
+#include "common/FindCodedb.h"
 
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -8,6 +8,7 @@
 #include "data/ULists.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "widgets/GlobalWindows.h"
 #include "widgets/Forms.h"
 
 #include <QComboBox>
@@ -451,8 +452,8 @@ void TProductLookup::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (Host)
-        move(Host->frameGeometry().center() - rect().center());
+    if (m_centreOn)
+        move(m_centreOn->frameGeometry().center() - rect().center());
     Guard::run([this] { FormShow(); });
 }
 
@@ -482,4 +483,13 @@ void TProductLookup::FocusGrid()
 {
     DBGridEhCX->setFocus();
     DBGridEhCXCellClick();
+}
+
+std::optional<ProductKey> ChooseProduct(QWidget *host)
+{
+    GlobalWindows::make(Frm_findcode);
+    Frm_findcode->setHost(host);
+    if (Frm_findcode->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Frm_findcode->Chosen;
 }
