@@ -48,11 +48,8 @@ QToolButton *TEntrySheet::excelButton(QWidget *parent, const QString &objectName
 
 bool TEntrySheet::mayChangeChosen(QPushButton *button)
 {
-    if (S().R.noeditright) {
-        button->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!MayChangeRows(S().R.noeditright, button))
         return false;
-    }
     // Only the row the user chose is changed, never whichever row the list happens to stand on.
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));

@@ -389,11 +389,8 @@ void TFrmQkhk::ExportHistory()
 
 void TFrmQkhk::DeleteHistory()
 {
-    if (noeditright) {
-        DeleteButton->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+    if (!MayChangeRows(noeditright, DeleteButton, this))
         return;
-    }
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("请指定要删除的记录。"), QStringLiteral("提示"), this);
         return;

@@ -613,11 +613,8 @@ TransferRow TFrmCKDB::entry() const
 
 bool TFrmCKDB::mayChangeChosen()
 {
-    if (noeditright) {
-        cButton_del->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"), QStringLiteral("提示"), this);
+    if (!MayChangeRows(noeditright, cButton_del, this))
         return false;
-    }
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return false;

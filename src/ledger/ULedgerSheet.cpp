@@ -778,11 +778,8 @@ void TLedgerSheet::AddClick()
 
 void TLedgerSheet::EditClick()
 {
-    if (S().R.noeditright) {
-        EditButton->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!MayChangeRows(S().R.noeditright, EditButton))
         return;
-    }
     if (returnRowOnScreen(true))
         return;
     // The row that was clicked is the row that changes; without one nothing does.
@@ -814,11 +811,8 @@ void TLedgerSheet::EditClick()
 
 void TLedgerSheet::DeleteClick()
 {
-    if (S().R.noeditright) {
-        DeleteButton->setEnabled(false);
-        Prompt::inform(QStringLiteral("您无此权限。"));
+    if (!MayChangeRows(S().R.noeditright, DeleteButton))
         return;
-    }
     // Exactly the rows the user chose since the list was loaded, whatever the grid did since.
     const QVariantList ids = m_chosenIds;
     if (m_selectedId.isEmpty() || ids.isEmpty()) {

@@ -1,6 +1,9 @@
 // The openers' table: one row per handler, so that every opener's right is tested the same way.
 #include "shell/Openers.h"
 
+#include "prompt/Prompt.h"
+
+#include <QAbstractButton>
 #include <QtGlobal>
 
 const QString NoRightText = QStringLiteral("对不起，您无此权限");
@@ -83,4 +86,13 @@ const OpenerRule &RuleOf(Opener opener)
     const OpenerRule &rule = OpenerTable().at(int(opener));
     Q_ASSERT(rule.opener == opener);
     return rule;
+}
+
+bool MayChangeRows(bool noEditRight, QAbstractButton *button, QWidget *parent)
+{
+    if (!noEditRight)
+        return true;
+    button->setEnabled(false);
+    Prompt::inform(NoRightRestrictedText, QStringLiteral("提示"), parent);
+    return false;
 }

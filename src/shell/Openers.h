@@ -77,3 +77,9 @@ const OpenerRule &RuleOf(Opener opener);
 
 extern const QString NoRightText;            // 对不起，您无此权限
 extern const QString NoRightRestrictedText;  // 您无此权限。
+
+class QAbstractButton;
+class QWidget;
+// The test of a button that changes or deletes a chosen row: under the edit restriction the
+// button is disabled, the refusal shown, and false returned.
+bool MayChangeRows(bool noEditRight, QAbstractButton *button, QWidget *parent = nullptr);

@@ -78,20 +78,6 @@ void SheetHost::activateSheet(QWidget *page)
         entering.onShow();
 }
 
-bool SheetHost::allowed(bool right)
-{
-    if (!right)
-        Prompt::inform(NoRightText, QStringLiteral("提示"), dialogParent());
-    return right;
-}
-
-bool SheetHost::allowedUnrestricted(bool restriction)
-{
-    if (restriction)
-        Prompt::inform(NoRightRestrictedText, QStringLiteral("提示"), dialogParent());
-    return !restriction;
-}
-
 void SheetHost::registerOpener(Opener opener, std::function<void()> body, std::function<void()> prepare)
 {
     m_openers.insert(int(opener), Registered{ std::move(body), std::move(prepare) });

@@ -76,10 +76,6 @@ public:
     QWidget *currentSheet() const;
     bool isCurrent(QWidget *page) const { return currentSheet() == page; }
 
-    // The rights tests of guarded buttons: false after the refusal was shown.
-    bool allowed(bool right);
-    bool allowedUnrestricted(bool restriction);
-
     // A sheet registers what its opener does; `prepare` runs before the right test where the
     // opener's rule says so. An opener nobody registered only tests its right.
     void registerOpener(Opener opener, std::function<void()> body, std::function<void()> prepare = {});

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 #include <initializer_list>
 
 namespace Forms {
@@ -49,6 +52,54 @@ inline QHBoxLayout *captionedRow(QWidget *parent, const QString &caption, QWidge
     for (QWidget *w : after)
         row->addWidget(w);
     return row;
+}
+
+// Captions and their boxes in pairs of grid columns; each caption is its box's buddy, so the box
+// is announced and reached by its caption.
+class CaptionGrid
+{
+public:
+    // `pairsPerRow` pairs fill a row before `add` goes on to the next one.
+    explicit CaptionGrid(QGridLayout *grid, int pairsPerRow = 1) : m_grid(grid), m_pairs(pairsPerRow) {}
+    QGridLayout *layout() const { return m_grid; }
+
+    // The pair in the next free place.
+    void add(QLabel *caption, QWidget *box)
+    {
+        place(m_next / m_pairs, m_next % m_pairs, caption, box);
+        ++m_next;
+    }
+    // The pair at that row and pair column.
+    void place(int row, int pair, QLabel *caption, QWidget *box)
+    {
+        caption->setBuddy(box);
+        m_grid->addWidget(caption, row, pair * 2);
+        m_grid->addWidget(box, row, pair * 2 + 1);
+    }
+
+private:
+    QGridLayout *m_grid;
+    int m_pairs;
+    int m_next = 0;
+};
+
+inline QLabel *caption(QWidget *parent, const char *text) { return new QLabel(QString::fromUtf8(text), parent); }
+
+// A multi-line box that keeps at most `max` characters; typing or pasting past it is cut and the
+// cursor stays where it was.
+inline void limitLength(QPlainTextEdit *edit, int max)
+{
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
+        const QString text = edit->toPlainText();
+        if (text.size() <= max)
+            return;
+        QTextCursor cursor = edit->textCursor();
+        const int position = qMin(cursor.position(), max);
+        edit->setPlainText(text.left(max));
+        cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    });
 }
 
 // Buttons side by side at the right.
