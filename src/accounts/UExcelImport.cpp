@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -76,27 +77,27 @@ ImportTarget described(const QString &title, const QString &tableName, const QLi
     return target;
 }
 
-// Goods in and goods out have the same columns; each names them in its own words (进货, 出货 or
-// 退货 for what is stored as 入库 or 出库). Returns carry no payment columns.
-ImportTarget goodsTarget(const QString &title, const QString &table, const QString &stored, const QString &shown,
-                         const QString &partner, bool payments)
+// The four columns that name a product, each of which a goods or transfer workbook must have.
+QList<Spec> productKey()
 {
-    QList<Spec> specs{ { QStringLiteral("id") },
-                       { ProductClass, {}, true },
-                       { ProductName, {}, true },
-                       { ProductModel, {}, true },
-                       { ProductCode, {}, true },
-                       { stored + DateWord, shown + DateWord },
-                       { stored + Quantity, shown + Quantity, true },
-                       { stored + UnitPrice, shown + UnitPrice, true },
-                       { Total } };
-    if (payments)
+    return { { ProductClass, {}, true }, { ProductName, {}, true }, { ProductModel, {}, true }, { ProductCode, {}, true } };
+}
+
+// Goods in and goods out have the same columns; each names them in its own words (进货, 出货 or
+// 退货 for what is stored as 入库 or 出库). Returns are stored negative and carry no payments.
+ImportTarget goodsTarget(const QString &title, const QString &table, const QString &stored, const QString &shown,
+                         const QString &partner, bool returns)
+{
+    QList<Spec> specs = QList<Spec>{ { QStringLiteral("id") } } + productKey();
+    specs << Spec{ stored + DateWord, shown + DateWord } << Spec{ stored + Quantity, shown + Quantity, true }
+          << Spec{ stored + UnitPrice, shown + UnitPrice, true } << Spec{ Total };
+    if (!returns)
         specs << Spec{ Paid } << Spec{ Owed };
     specs << Spec{ partner } << Spec{ Warehouse } << Spec{ stored + QStringLiteral("人"), shown + QStringLiteral("人") }
           << Spec{ QStringLiteral("单据号") } << Spec{ QStringLiteral("备注") };
     ImportTarget target = described(title, table, specs);
     target.LedgerImport = true;
-    target.NegateReturns = !payments;
+    target.NegateReturns = returns;
     return target;
 }
 
@@ -136,19 +137,14 @@ ImportTarget incomeTarget()
 
 ImportTarget transferTarget()
 {
-    return described(QStringLiteral("仓库调拨"), QStringLiteral("ckdb"),
-                     { { QStringLiteral("id") },
-                       { QStringLiteral("调出仓库") },
-                       { QStringLiteral("调入仓库") },
-                       { QStringLiteral("调拨日期") },
-                       { QStringLiteral("调拨数量"), {}, true },
-                       { QStringLiteral("调拨单价"), {}, true },
-                       { ProductClass, {}, true },
-                       { ProductName, {}, true },
-                       { ProductModel, {}, true },
-                       { ProductCode, {}, true },
-                       { QStringLiteral("经手人") },
-                       { QStringLiteral("备注") } });
+    const QList<Spec> moved{ { QStringLiteral("id") },
+                             { QStringLiteral("调出仓库") },
+                             { QStringLiteral("调入仓库") },
+                             { QStringLiteral("调拨日期") },
+                             { QStringLiteral("调拨数量"), {}, true },
+                             { QStringLiteral("调拨单价"), {}, true } };
+    const QList<Spec> after{ { QStringLiteral("经手人") }, { QStringLiteral("备注") } };
+    return described(QStringLiteral("仓库调拨"), QStringLiteral("ckdb"), moved + productKey() + after);
 }
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -199,16 +195,16 @@ double number(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 ImportTarget TargetFor(ImportSource source, const MainState &state)
 {
-    const QString in = QStringLiteral("入库"), out = QStringLiteral("出库"), returns = QStringLiteral("退货");
+    const QString in = QStringLiteral("入库"), out = QStringLiteral("出库"), returned = QStringLiteral("退货");
     switch (source) {
     case ImportSource::Purchase:
         if (state.PurchaseMode == 2)
-            return goodsTarget(QStringLiteral("采购退货"), QStringLiteral("yprk"), in, returns, QStringLiteral("供货商"), false);
-        return goodsTarget(QStringLiteral("采购进货"), QStringLiteral("yprk"), in, QStringLiteral("进货"), QStringLiteral("供货商"), true);
+            return goodsTarget(QStringLiteral("采购退货"), QStringLiteral("yprk"), in, returned, QStringLiteral("供货商"), true);
+        return goodsTarget(QStringLiteral("采购进货"), QStringLiteral("yprk"), in, QStringLiteral("进货"), QStringLiteral("供货商"), false);
     case ImportSource::Sales:
         if (state.SalesMode == 2)
-            return goodsTarget(QStringLiteral("销售退货"), QStringLiteral("ypck"), out, returns, QStringLiteral("客户"), false);
-        return goodsTarget(QStringLiteral("销售出货"), QStringLiteral("ypck"), out, QStringLiteral("出货"), QStringLiteral("客户"), true);
+            return goodsTarget(QStringLiteral("销售退货"), QStringLiteral("ypck"), out, returned, QStringLiteral("客户"), true);
+        return goodsTarget(QStringLiteral("销售出货"), QStringLiteral("ypck"), out, QStringLiteral("出货"), QStringLiteral("客户"), false);
     case ImportSource::Income:
         return incomeTarget();
     case ImportSource::Partners:
