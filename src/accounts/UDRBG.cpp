@@ -94,8 +94,23 @@ bool PrintOn(QPagedPaintDevice *device, const QStringList &lines)
 } // namespace ImportReports
 
 namespace {
+
 QPagedPaintDevice *g_printDevice = nullptr;
+
+// The report a row of the list stands for: its date and text and its two details.
+struct ShownReport {
+    QString when, report, unknownDetail, failDetail;
+};
+
+ShownReport reportAt(const DataGrid &grid, int row)
+{
+    if (row < 0)
+        return {};
+    return { grid.value(row, QStringLiteral("导入日期")).toString(), grid.value(row, QStringLiteral("导入报告")).toString(),
+             grid.value(row, QStringLiteral("未知详情")).toString(), grid.value(row, QStringLiteral("失败详情")).toString() };
 }
+
+} // namespace
 
 void TFrmDRBG::setPrintDevice(QPagedPaintDevice *device) { g_printDevice = device; }
 
@@ -104,88 +119,75 @@ TFrmDRBG::TFrmDRBG(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmDRBG"));
     setWindowTitle(QStringLiteral("导入报告"));
     resize(760, 520);
-    DgDRBB = named(new DataGrid(this), QStringLiteral("DgDRBB"));
-    DgDRBB->setKeyField(QStringLiteral("ID"));
-    Memo1 = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    btxfprint = Forms::button(this, "btxfprint", QStringLiteral("打印"));
-    Btdel = Forms::button(this, "Btdel", QStringLiteral("删除记录"));
-    spSkinButton2 = Forms::button(this, "spSkinButton2", QStringLiteral("关闭"));
+    ReportGrid = named(new DataGrid(this), QStringLiteral("DgDRBB"));
+    ReportGrid->setKeyField(QStringLiteral("ID"));
+    DetailMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    DetailMemo->setReadOnly(true);
+    PrintButton = Forms::button(this, "btxfprint", QStringLiteral("打印"));
+    DeleteButton = Forms::button(this, "Btdel", QStringLiteral("删除记录"));
+    CloseButton = Forms::button(this, "spSkinButton2", QStringLiteral("关闭"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DgDRBB, 3);
-    layout->addWidget(Memo1, 2);
-    layout->addLayout(Forms::buttonRow({ btxfprint, Btdel, spSkinButton2 }));
+    layout->addWidget(ReportGrid, 3);
+    layout->addWidget(DetailMemo, 2);
+    layout->addLayout(Forms::buttonRow({ PrintButton, DeleteButton, CloseButton }));
 
-    Guard::connect(DgDRBB, &DataGrid::cellClicked, this, [this](int row) { DgDRBBCellClick(row); });
-    Guard::connect(Btdel, &QPushButton::clicked, this, [this] { BtdelClick(); });
-    Guard::connect(btxfprint, &QPushButton::clicked, this, [this] { btxfprintClick(); });
-    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(ReportGrid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TFrmDRBG::FormShow()
+void TFrmDRBG::LoadList()
 {
-    Memo1->clear();
-    SelectedId.clear();
-    DgDRBB->setColumns({ hiddenColumn("ID"), gridColumn("导入日期", 200), gridColumn("导入报告", 500), hiddenColumn("未知详情"),
-                         hiddenColumn("失败详情") });
-    DgDRBB->setQuery(ImportReports::ListSQL());
-    DgDRBBCellClick(DgDRBB->currentRow());
+    DetailMemo->clear();
+    m_selectedId.clear();
+    ReportGrid->setColumns({ hiddenColumn("ID"), gridColumn("导入日期", 200), gridColumn("导入报告", 500), hiddenColumn("未知详情"),
+                             hiddenColumn("失败详情") });
+    ReportGrid->setQuery(ImportReports::ListSQL());
+    RowClick(ReportGrid->currentRow());
 }
 
-void TFrmDRBG::DgDRBBCellClick(int row)
+void TFrmDRBG::RowClick(int row)
 {
-    Memo1->clear();
+    DetailMemo->clear();
     if (row < 0) {
-        SelectedId.clear();
+        m_selectedId.clear();
         return;
     }
-    SelectedId = DgDRBB->value(row, QStringLiteral("ID")).toString();
-    const QStringList lines = ImportReports::DetailLines(
-        DgDRBB->value(row, QStringLiteral("导入日期")).toString(), DgDRBB->value(row, QStringLiteral("导入报告")).toString(),
-        DgDRBB->value(row, QStringLiteral("未知详情")).toString(), DgDRBB->value(row, QStringLiteral("失败详情")).toString());
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    m_selectedId = ReportGrid->value(row, QStringLiteral("ID")).toString();
+    const ShownReport r = reportAt(*ReportGrid, row);
+    DetailMemo->setPlainText(ImportReports::DetailLines(r.when, r.report, r.unknownDetail, r.failDetail).join(QLatin1Char('\n')));
 }
 
-void TFrmDRBG::ShowList()
+void TFrmDRBG::ShowList() { showWithList(true); }
+
+void TFrmDRBG::ShowNewest() { showWithList(false); }
+
+void TFrmDRBG::showWithList(bool list)
 {
-    DgDRBB->show();
-    Btdel->show();
-    FormShow();
+    ReportGrid->setVisible(list);
+    DeleteButton->setVisible(list);
+    LoadList();
     exec();
 }
 
-void TFrmDRBG::ShowNewest()
+void TFrmDRBG::DeleteClick()
 {
-    DgDRBB->hide();
-    Btdel->hide();
-    FormShow();
-    exec();
-}
-
-void TFrmDRBG::BtdelClick()
-{
-    if (SelectedId.isEmpty()) {
+    if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    if (!ChosenRows::deleteChosen(*DgDRBB, QStringLiteral("ID"), SelectedId.toLongLong(), QStringLiteral("DRBG"), QStringLiteral("ID")))
+    if (!ChosenRows::deleteChosen(*ReportGrid, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("DRBG"), QStringLiteral("ID")))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"));
-    DgDRBB->reload();
-    DgDRBBCellClick(DgDRBB->currentRow());
+    ReportGrid->reload();
+    RowClick(ReportGrid->currentRow());
 }
 
-void TFrmDRBG::btxfprintClick()
+void TFrmDRBG::PrintClick()
 {
-    const int row = DgDRBB->currentRow();
-    QString when, report, unknown, failed;
-    if (row >= 0) {
-        when = DgDRBB->value(row, QStringLiteral("导入日期")).toString();
-        report = DgDRBB->value(row, QStringLiteral("导入报告")).toString();
-        unknown = DgDRBB->value(row, QStringLiteral("未知详情")).toString();
-        failed = DgDRBB->value(row, QStringLiteral("失败详情")).toString();
-    }
-    const QStringList lines = ImportReports::PrintLines(Memo1->toPlainText(), when, report, unknown, failed);
+    const ShownReport r = reportAt(*ReportGrid, ReportGrid->currentRow());
+    const QStringList lines = ImportReports::PrintLines(DetailMemo->toPlainText(), r.when, r.report, r.unknownDetail, r.failDetail);
     bool printed = false;
     if (g_printDevice) {
         printed = ImportReports::PrintOn(g_printDevice, lines);

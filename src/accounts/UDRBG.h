@@ -35,21 +35,26 @@ class TFrmDRBG : public QDialog
 public:
     explicit TFrmDRBG(QWidget *parent);
 
-    DataGrid *DgDRBB;
-    QPlainTextEdit *Memo1;
-    QPushButton *btxfprint, *Btdel, *spSkinButton2;
-
-    QString SelectedId;   // the report last clicked, or the current one after a load
+    DataGrid *ReportGrid;          // DgDRBB: the reports, newest first
+    QPlainTextEdit *DetailMemo;    // Memo1: the details of the chosen report
 
     // The two showings: with the list and its delete, or the newest report's details alone.
     void ShowList();
     void ShowNewest();
 
-    void FormShow();                  // loads the list and the first report's details
-    void DgDRBBCellClick(int row);
-    void BtdelClick();
-    void btxfprintClick();
+    void LoadList();               // FormShow: the list and the first report's details
+    void RowClick(int row);        // DgDRBBCellClick
+    void DeleteClick();            // BtdelClick 删除记录
+    void PrintClick();             // btxfprintClick 打印
 
     // For tests: prints go to this device instead of the printer; null switches back.
     static void setPrintDevice(QPagedPaintDevice *device);
+
+private:
+    void showWithList(bool list);
+
+    QPushButton *PrintButton;      // btxfprint 打印
+    QPushButton *DeleteButton;     // Btdel 删除记录
+    QPushButton *CloseButton;      // spSkinButton2 关闭
+    QString m_selectedId;          // the report last clicked, or the current one after a load
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -26,10 +27,11 @@
 using Forms::named;
 
 namespace {
-QPointer<TFrmDREXECEL> g_window;
-}
 
-TFrmDREXECEL *TFrmDREXECEL::instance(SheetHost &host)
+QPointer<TFrmDREXECEL> g_window;
+
+// The one window, made on first use under the host's window, with its report window.
+TFrmDREXECEL *windowFor(SheetHost &host)
 {
     if (g_window && g_window->parentWidget() != host.dialogParent())
         delete g_window;
@@ -38,15 +40,13 @@ TFrmDREXECEL *TFrmDREXECEL::instance(SheetHost &host)
     return g_window;
 }
 
-TFrmDREXECEL::~TFrmDREXECEL()
-{
-    // Its parent may have taken it already; otherwise each window made would leave one behind.
-    delete ReportWindow;
-}
+QString rowsText(int read, int stored) { return QStringLiteral("已读取 %1 行，已导入 %2 行").arg(read).arg(stored); }
+
+} // namespace
 
 bool ExcelImport(SheetHost &host, ImportSource source)
 {
-    TFrmDREXECEL *window = TFrmDREXECEL::instance(host);
+    TFrmDREXECEL *window = windowFor(host);
     window->setTarget(TargetFor(source, host.S));
     return window->exec() == QDialog::Accepted;
 }
@@ -57,74 +57,68 @@ TFrmDREXECEL::TFrmDREXECEL(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("导入Execel"));
     resize(620, 400);
     ReportWindow = new TFrmDRBG(parent);
+    buildControls();
+    layOut();
+    connectHandlers();
+}
 
-    EDDATAPATH = named(new QLineEdit(this), QStringLiteral("EDDATAPATH"));
-    EDDATAPATH->setReadOnly(true);
-    spSkinButton1 = Forms::button(this, "spSkinButton1", QStringLiteral("选择"));
-    BtDRExc = Forms::button(this, "BtDRExc", QStringLiteral("导入"));
-    EXCELDEMO = Forms::button(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
-    BTDRBG = Forms::button(this, "BTDRBG", QStringLiteral("导入报告"));
-    spSkinButton11 = Forms::button(this, "spSkinButton11", QStringLiteral("关闭"));
-    BtCancel = Forms::button(this, "BtCancel", QStringLiteral("取消"));
-    BtCancel->setEnabled(false);
-    PBar = named(new QProgressBar(this), QStringLiteral("PBar"));
-    lbarts = named(new QLabel(QStringLiteral("导入进度:"), this), QStringLiteral("lbarts"));
-    lbarts->setBuddy(PBar);
-    lbrows = named(new QLabel(this), QStringLiteral("lbrows"));
-    DRMEMO = named(new QPlainTextEdit(this), QStringLiteral("DRMEMO"));
-    DRMEMO->setReadOnly(true);
+TFrmDREXECEL::~TFrmDREXECEL()
+{
+    // Its parent may have taken it already; otherwise each window made would leave one behind.
+    delete ReportWindow;
+}
 
-    auto *fileLabel = new QLabel(QStringLiteral("EXCEL文件"), this);
-    fileLabel->setBuddy(EDDATAPATH);
+void TFrmDREXECEL::buildControls()
+{
+    PathBox = named(new QLineEdit(this), QStringLiteral("EDDATAPATH"));
+    PathBox->setReadOnly(true);
+    ChooseButton = Forms::button(this, "spSkinButton1", QStringLiteral("选择"));
+    ImportButton = Forms::button(this, "BtDRExc", QStringLiteral("导入"));
+    SampleButton = Forms::button(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
+    ReportsButton = Forms::button(this, "BTDRBG", QStringLiteral("导入报告"));
+    CloseButton = Forms::button(this, "spSkinButton11", QStringLiteral("关闭"));
+    CancelButton = Forms::button(this, "BtCancel", QStringLiteral("取消"));
+    CancelButton->setEnabled(false);
+    Gauge = named(new QProgressBar(this), QStringLiteral("PBar"));
+    ProgressLabel = named(new QLabel(QStringLiteral("导入进度:"), this), QStringLiteral("lbarts"));
+    ProgressLabel->setBuddy(Gauge);
+    RowsLabel = named(new QLabel(this), QStringLiteral("lbrows"));
+    FieldsMemo = named(new QPlainTextEdit(this), QStringLiteral("DRMEMO"));
+    FieldsMemo->setReadOnly(true);
+}
+
+void TFrmDREXECEL::layOut()
+{
     auto *memoLabel = new QLabel(QStringLiteral("注意要导入的EXCEL文件中须含有以下字段名："), this);
-    memoLabel->setBuddy(DRMEMO);
+    memoLabel->setBuddy(FieldsMemo);
     auto *hint = new QLabel(QStringLiteral("提示1：带*号表示EXCEL内必须含有此字段；2：EXCEL中各字段先后顺序可不区分"), this);
     hint->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(fileLabel);
-    fileRow->addWidget(EDDATAPATH, 1);
-    fileRow->addWidget(spSkinButton1);
-    layout->addLayout(fileRow);
+    layout->addLayout(Forms::captionedRow(this, QStringLiteral("EXCEL文件"), PathBox, { ChooseButton }));
     auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(lbarts);
-    progressRow->addWidget(PBar, 1);
-    progressRow->addWidget(BtCancel);
+    progressRow->addWidget(ProgressLabel);
+    progressRow->addWidget(Gauge, 1);
+    progressRow->addWidget(CancelButton);
     layout->addLayout(progressRow);
-    layout->addWidget(lbrows);
+    layout->addWidget(RowsLabel);
     layout->addWidget(memoLabel);
-    layout->addWidget(DRMEMO, 1);
+    layout->addWidget(FieldsMemo, 1);
     layout->addWidget(hint);
-    layout->addLayout(Forms::buttonRow({ BtDRExc, EXCELDEMO, BTDRBG, spSkinButton11 }));
-
-    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { spSkinButton1Click(); });
-    Guard::connect(BtDRExc, &QPushButton::clicked, this, [this] { BtDRExcClick(); });
-    Guard::connect(EXCELDEMO, &QPushButton::clicked, this, [this] { EXCELDEMOClick(); });
-    Guard::connect(BTDRBG, &QPushButton::clicked, this, [this] { BTDRBGClick(); });
-    Guard::connect(BtCancel, &QPushButton::clicked, this, [this] { BtCancelClick(); });
-    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { reject(); });
+    layout->addLayout(Forms::buttonRow({ ImportButton, SampleButton, ReportsButton, CloseButton }));
 }
 
-void TFrmDREXECEL::setTarget(const ImportTarget &target)
+void TFrmDREXECEL::connectHandlers()
 {
-    TargetSQL = target.TargetSQL;
-    TargetTitle = target.TargetTitle;
-    PartnerType = target.PartnerType;
-    NegateReturns = target.NegateReturns;
-    LedgerImport = target.LedgerImport;
+    Guard::connect(ChooseButton, &QPushButton::clicked, this, [this] { ChooseClick(); });
+    Guard::connect(ImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
+    Guard::connect(SampleButton, &QPushButton::clicked, this, [this] { SampleClick(); });
+    Guard::connect(ReportsButton, &QPushButton::clicked, this, [this] { ReportsClick(); });
+    Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
+    Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-ImportTarget TFrmDREXECEL::target() const
-{
-    ImportTarget t;
-    t.TargetSQL = TargetSQL;
-    t.TargetTitle = TargetTitle;
-    t.PartnerType = PartnerType;
-    t.NegateReturns = NegateReturns;
-    t.LedgerImport = LedgerImport;
-    return t;
-}
+void TFrmDREXECEL::setTarget(const ImportTarget &target) { m_target = target; }
 
 void TFrmDREXECEL::showEvent(QShowEvent *event)
 {
@@ -138,162 +132,171 @@ void TFrmDREXECEL::reject()
     // Closing in the middle of a run would leave it writing behind a closed window: Esc and
     // the window's close box stop the run instead, as 取消 does.
     if (m_running)
-        BtCancelClick();
+        CancelClick();
     else
         QDialog::reject();
 }
 
-void TFrmDREXECEL::BtCancelClick()
+void TFrmDREXECEL::CancelClick()
 {
     if (!m_running)
         return;
     m_cancelRequested = true;
-    BtCancel->setEnabled(false);
-    lbrows->setText(QStringLiteral("正在取消导入……"));
+    CancelButton->setEnabled(false);
+    RowsLabel->setText(QStringLiteral("正在取消导入……"));
 }
 
 void TFrmDREXECEL::setRunning(bool running)
 {
     m_running = running;
-    for (QPushButton *b : { spSkinButton1, EXCELDEMO, BTDRBG, spSkinButton11 })
+    for (QPushButton *b : { ChooseButton, SampleButton, ReportsButton, CloseButton })
         b->setEnabled(!running);
-    BtCancel->setEnabled(running);
+    CancelButton->setEnabled(running);
     if (running)
-        BtDRExc->setEnabled(false);
+        ImportButton->setEnabled(false);
 }
 
 void TFrmDREXECEL::FormShow()
 {
-    EDDATAPATH->clear();
-    BtDRExc->setEnabled(false);
-    PBar->setValue(0);
-    lbarts->setText(QStringLiteral("导入进度:"));
-    lbrows->clear();
-    TargetFields = DescribeTarget(TargetSQL).names();
-    DRMEMO->setPlainText(FieldMemo(TargetFields));
+    PathBox->clear();
+    ImportButton->setEnabled(false);
+    Gauge->setValue(0);
+    ProgressLabel->setText(QStringLiteral("导入进度:"));
+    RowsLabel->clear();
+    FieldsMemo->setPlainText(FieldMemo(m_target.Fields));
 }
 
-void TFrmDREXECEL::spSkinButton1Click()
+void TFrmDREXECEL::ChooseClick()
 {
     const QString path = Prompt::openFileName(QStringLiteral("选择EXCEL文件"), QString(),
                                               QStringLiteral("Excel文件 (*.xls *.xlsx *.ods)"), this);
     if (path.isEmpty())
         return;
-    EDDATAPATH->setText(path);
-    BtDRExc->setEnabled(true);
-    PBar->setValue(0);
+    PathBox->setText(path);
+    ImportButton->setEnabled(true);
+    Gauge->setValue(0);
 }
 
-void TFrmDREXECEL::BtDRExcClick()
+void TFrmDREXECEL::ImportClick()
 {
-    const QString path = EDDATAPATH->text();
+    const QString path = PathBox->text();
     if (path.isEmpty()) {
         Prompt::inform(QStringLiteral("请先选择您要导入的EXCEL文件"));
         return;
     }
     m_cancelRequested = false;
     setRunning(true);
-    struct Done {
-        TFrmDREXECEL *window;
-        ~Done()
-        {
-            if (window->m_running)
-                window->setRunning(false);
-        }
-    } done{ this };
-    auto cancelled = [this] {
-        PBar->setRange(0, 100);
-        PBar->setValue(0);
-        lbrows->clear();
-        setRunning(false);
-        BtDRExc->setEnabled(true);
-        m_outcome = ImportOutcome{};
-        m_outcome.kind = ImportOutcome::Kind::Cancelled;
-        m_outcome.message = QStringLiteral("导入已取消，没有导入任何记录。");
-        Prompt::inform(m_outcome.message);
-    };
+    // However the run ends, an error box included, the buttons come back.
+    const auto done = qScopeGuard([this] {
+        if (m_running)
+            setRunning(false);
+    });
+    const std::optional<Workbook::Sheet> sheet = readWorkbook(path);
+    if (!sheet)
+        return;
+    runImport(*sheet, path);
+    showOutcome(sheet->rows);
+}
 
-    // The workbook is read in another process; the window answers and shows the rows read.
-    PBar->setRange(0, 0);
-    lbrows->setText(QStringLiteral("正在读取EXCEL文件……"));
+void TFrmDREXECEL::endRun()
+{
+    Gauge->setRange(0, 100);
+    Gauge->setValue(0);
+    RowsLabel->clear();
+    setRunning(false);
+}
+
+void TFrmDREXECEL::showCancelled()
+{
+    endRun();
+    ImportButton->setEnabled(true);
+    m_outcome = ImportOutcome{};
+    m_outcome.kind = ImportOutcome::Kind::Cancelled;
+    m_outcome.message = QStringLiteral("导入已取消，没有导入任何记录。");
+    Prompt::inform(m_outcome.message);
+}
+
+// The workbook is read in another process; the window answers and shows the rows read. None
+// when the reading was cancelled or failed, which the user has been told.
+std::optional<Workbook::Sheet> TFrmDREXECEL::readWorkbook(const QString &path)
+{
+    Gauge->setRange(0, 0);
+    RowsLabel->setText(QStringLiteral("正在读取EXCEL文件……"));
     Workbook::Sheet sheet;
     try {
         int shown = -1;
         sheet = Workbook::readFirstSheet(path, [&](int rows) {
             if (rows != shown) {
                 shown = rows;
-                lbrows->setText(QStringLiteral("正在读取EXCEL文件：已读取 %1 行").arg(rows));
+                RowsLabel->setText(QStringLiteral("正在读取EXCEL文件：已读取 %1 行").arg(rows));
             }
             QApplication::processEvents();
             return !m_cancelRequested;
         });
     } catch (const Workbook::Cancelled &) {
-        cancelled();
-        return;
+        showCancelled();
+        return std::nullopt;
     } catch (const FileError &e) {
-        PBar->setRange(0, 100);
-        PBar->setValue(0);
-        lbrows->clear();
-        setRunning(false);
+        endRun();
         Prompt::warn(e.text());
-        BtDRExc->setEnabled(true);
-        return;
+        ImportButton->setEnabled(true);
+        return std::nullopt;
     }
     if (m_cancelRequested) {
-        cancelled();
-        return;
+        showCancelled();
+        return std::nullopt;
     }
-    const QStringList fields = DescribeTarget(TargetSQL).names();
-    PBar->setRange(0, ProgressMaximum(sheet, fields));
-    PBar->setValue(0);
+    return sheet;
+}
+
+void TFrmDREXECEL::runImport(const Workbook::Sheet &sheet, const QString &path)
+{
+    Gauge->setRange(0, ProgressMaximum(sheet, m_target));
+    Gauge->setValue(0);
     const int rowsRead = sheet.rows;
-    lbrows->setText(QStringLiteral("已读取 %1 行，已导入 0 行").arg(rowsRead));
+    RowsLabel->setText(rowsText(rowsRead, 0));
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    m_outcome = RunImport(sheet, target(), path, [&](const ImportProgress &at) {
-        PBar->setValue(qMin(at.position, PBar->maximum()));
+    m_outcome = RunImport(sheet, m_target, path, [&](const ImportProgress &at) {
+        Gauge->setValue(qMin(at.position, Gauge->maximum()));
         // The gauge repaints and the window answers (取消 included) while a long import runs.
         if (sinceRepaint.elapsed() >= 50) {
-            lbrows->setText(QStringLiteral("已读取 %1 行，已导入 %2 行").arg(rowsRead).arg(at.rowsStored));
+            RowsLabel->setText(rowsText(rowsRead, at.rowsStored));
             QApplication::processEvents();
             sinceRepaint.restart();
         }
         return !m_cancelRequested;
     });
+}
 
+void TFrmDREXECEL::showOutcome(int rowsRead)
+{
     switch (m_outcome.kind) {
     case ImportOutcome::Kind::Cancelled:
-        cancelled();
+        showCancelled();
         break;
     case ImportOutcome::Kind::Stopped:
-        setRunning(false);
-        lbrows->clear();
-        Prompt::inform(m_outcome.message);
-        PBar->setValue(0);
-        break;
     case ImportOutcome::Kind::Aborted:
         setRunning(false);
-        lbrows->clear();
+        RowsLabel->clear();
         Prompt::inform(m_outcome.message);
-        PBar->setValue(0);
-        ReportWindow->ShowNewest();
+        Gauge->setValue(0);
+        if (m_outcome.kind == ImportOutcome::Kind::Aborted)
+            ReportWindow->ShowNewest();
         break;
     case ImportOutcome::Kind::Complete:
         setRunning(false);
-        PBar->setValue(PBar->maximum());
-        lbarts->setText(QStringLiteral("导入完成"));
-        lbrows->setText(QStringLiteral("已读取 %1 行，已导入 %2 行").arg(rowsRead).arg(m_outcome.written));
+        Gauge->setValue(Gauge->maximum());
+        ProgressLabel->setText(QStringLiteral("导入完成"));
+        RowsLabel->setText(rowsText(rowsRead, m_outcome.written));
         Prompt::inform(m_outcome.message);
         ReportWindow->ShowNewest();
-        BtDRExc->setEnabled(true);
+        ImportButton->setEnabled(true);
         accept();
         break;
     }
 }
 
-void TFrmDREXECEL::EXCELDEMOClick()
-{
-    ShowRowsInExcel(TargetTitle, TargetSQL);
-}
+void TFrmDREXECEL::SampleClick() { ShowRowsInExcel(m_target.TargetTitle, SampleSQL(m_target)); }
 
-void TFrmDREXECEL::BTDRBGClick() { ReportWindow->ShowList(); }
+void TFrmDREXECEL::ReportsClick() { ReportWindow->ShowList(); }

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QStringList>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,36 +27,18 @@ public:
     explicit TFrmDREXECEL(QWidget *parent);
     ~TFrmDREXECEL() override;
 
-    // The one window, made on first use under the host's window, with its report window.
-    static TFrmDREXECEL *instance(SheetHost &host);
-
     // Set by the opener before the window is shown.
-    QString TargetSQL;
-    QString TargetTitle;
-    int PartnerType = 0;
-    bool NegateReturns = false;
-    bool LedgerImport = false;
-    QStringList TargetFields;   // taken each time the window is shown
     void setTarget(const ImportTarget &target);
 
-    QLineEdit *EDDATAPATH;
-    QPushButton *spSkinButton1, *BtDRExc, *EXCELDEMO, *BTDRBG, *spSkinButton11;
-    QPushButton *BtCancel;       // 取消: stops a run before anything of it is kept
-    QProgressBar *PBar;
-    QLabel *lbarts;
-    QLabel *lbrows;              // rows read and stored while a run goes on
-    QPlainTextEdit *DRMEMO;
-    // A window of its own beside this one, under the same parent; it goes with this window.
-    QPointer<TFrmDRBG> ReportWindow;
+    QPushButton *ImportButton;     // BtDRExc 导入
+    QPushButton *CancelButton;     // BtCancel 取消: stops a run before anything of it is kept
+    QPushButton *CloseButton;      // spSkinButton11 关闭
+    QPlainTextEdit *FieldsMemo;    // DRMEMO: the titles the workbook must hold
 
-    void FormShow();
-    void spSkinButton1Click();   // 选择
-    void BtDRExcClick();         // 导入
-    void EXCELDEMOClick();       // EXCEL参考样式
-    void BTDRBGClick();          // 导入报告
-    void BtCancelClick();        // 取消
-
-    bool running() const { return m_running; }
+    void ChooseClick();            // spSkinButton1Click 选择
+    void ImportClick();            // BtDRExcClick 导入
+    void SampleClick();            // EXCELDEMOClick EXCEL参考样式
+    void CancelClick();            // BtCancelClick 取消
 
     // The outcome of the last run, for the opener and for tests.
     const ImportOutcome &lastOutcome() const { return m_outcome; }
@@ -66,10 +48,35 @@ protected:
     void reject() override;
 
 private:
-    ImportTarget target() const;
+    void buildControls();
+    void layOut();
+    void connectHandlers();
+
+    void FormShow();               // clears the path and the progress, lists the fields
+    void ReportsClick();           // BTDRBGClick 导入报告
+
+    // The steps of a run.
+    std::optional<Workbook::Sheet> readWorkbook(const QString &path);
+    void runImport(const Workbook::Sheet &sheet, const QString &path);
+    void showOutcome(int rowsRead);
+    void showCancelled();
+    // The gauge back at rest and the buttons usable again.
+    void endRun();
     // The buttons a run leaves usable: only 取消 while it goes on.
     void setRunning(bool running);
+
+    ImportTarget m_target;
     ImportOutcome m_outcome;
     bool m_running = false;
     bool m_cancelRequested = false;
+
+    QLineEdit *PathBox;            // EDDATAPATH: the chosen file
+    QPushButton *ChooseButton;     // spSkinButton1 选择
+    QPushButton *SampleButton;     // EXCELDEMO EXCEL参考样式
+    QPushButton *ReportsButton;    // BTDRBG 导入报告
+    QProgressBar *Gauge;           // PBar
+    QLabel *ProgressLabel;         // lbarts 导入进度:
+    QLabel *RowsLabel;             // lbrows: rows read and stored while a run goes on
+    // A window of its own beside this one, under the same parent; it goes with this window.
+    QPointer<TFrmDRBG> ReportWindow;
 };

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -36,14 +38,116 @@ const QString ProductCode = QStringLiteral("商品编码");
 
 bool isId(const QString &name) { return name == QLatin1String("ID") || name == QLatin1String("id"); }
 
-QString partnerSelect(const QString &kind)
+int firstFieldNaming(const QStringList &fields, const QString &word)
 {
-    return QStringLiteral("select Peocode as ") + kind
-           + QStringLiteral("简称,peotype, PeoContPeoname as 主联系人,PeoCompanyname as 公司名, PeoTel as 联系电话,"
-                            "Peomobil as 手机, PeoEmail as 电子邮箱, Peofax as 传真,PeoAddr as 通讯地址 , "
-                            "Peopostcode as 邮编, Peosex as 性别,Peojob as 职务,PeoQQ as QQMSN,Peowww as 网址, "
-                            "Peoywy as 业务员, PeoMemo as 备注 from KhGHS limit 1");
+    for (int f = 0; f < fields.size(); ++f)
+        if (fields[f].contains(word))
+            return f;
+    return -1;
 }
+
+// One column of a target as the targets below list it: the stored column, the title the
+// workbook gives it (none: the column's own name, shown in the sample as the table spells it)
+// and whether the memo marks it required.
+struct Spec {
+    QString column;
+    QString title = {};
+    bool required = false;
+};
+
+// The fields of a target, each with the kind and length the schema gives its column.
+ImportTarget described(const QString &title, const QString &tableName, const QList<Spec> &specs)
+{
+    const U_database::Table *table = U_database::FindTable(tableName);
+    if (!table)
+        throw AppError(QStringLiteral("导入目标的表不存在：") + tableName);
+    ImportTarget target;
+    target.TargetTitle = title;
+    target.Table = table->name;
+    for (const Spec &spec : specs) {
+        const auto c = std::find_if(table->columns.begin(), table->columns.end(), [&](const U_database::Column &c) {
+            return c.name.compare(spec.column, Qt::CaseInsensitive) == 0;
+        });
+        if (c == table->columns.end())
+            throw AppError(QStringLiteral("导入目标的列不存在：") + spec.column);
+        const bool ownName = spec.title.isEmpty();
+        target.Fields << ImportField{ c->name, ownName ? spec.column : spec.title, ownName ? c->name : spec.title,
+                                      c->type, c->size, spec.required };
+    }
+    return target;
+}
+
+// The four columns that name a product, each of which a goods or transfer workbook must have.
+QList<Spec> productKey()
+{
+    return { { ProductClass, {}, true }, { ProductName, {}, true }, { ProductModel, {}, true }, { ProductCode, {}, true } };
+}
+
+// Goods in and goods out have the same columns; each names them in its own words (进货, 出货 or
+// 退货 for what is stored as 入库 or 出库). Returns are stored negative and carry no payments.
+ImportTarget goodsTarget(const QString &title, const QString &table, const QString &stored, const QString &shown,
+                         const QString &partner, bool returns)
+{
+    QList<Spec> specs = QList<Spec>{ { QStringLiteral("id") } } + productKey();
+    specs << Spec{ stored + DateWord, shown + DateWord } << Spec{ stored + Quantity, shown + Quantity, true }
+          << Spec{ stored + UnitPrice, shown + UnitPrice, true } << Spec{ Total };
+    if (!returns)
+        specs << Spec{ Paid } << Spec{ Owed };
+    specs << Spec{ partner } << Spec{ Warehouse } << Spec{ stored + QStringLiteral("人"), shown + QStringLiteral("人") }
+          << Spec{ QStringLiteral("单据号") } << Spec{ QStringLiteral("备注") };
+    ImportTarget target = described(title, table, specs);
+    target.LedgerImport = true;
+    target.NegateReturns = returns;
+    return target;
+}
+
+ImportTarget partnerTarget(int type)
+{
+    const QString kind = Partners::KindWord(type);
+    ImportTarget target = described(kind + QStringLiteral("清单"), QStringLiteral("KhGHS"),
+                                    { { QStringLiteral("Peocode"), kind + ShortName, true },
+                                      { QStringLiteral("peotype") },
+                                      { QStringLiteral("PeoContPeoname"), QStringLiteral("主联系人") },
+                                      { QStringLiteral("PeoCompanyname"), QStringLiteral("公司名") },
+                                      { QStringLiteral("PeoTel"), QStringLiteral("联系电话") },
+                                      { QStringLiteral("Peomobil"), QStringLiteral("手机") },
+                                      { QStringLiteral("PeoEmail"), QStringLiteral("电子邮箱") },
+                                      { QStringLiteral("Peofax"), QStringLiteral("传真") },
+                                      { QStringLiteral("PeoAddr"), QStringLiteral("通讯地址") },
+                                      { QStringLiteral("Peopostcode"), QStringLiteral("邮编") },
+                                      { QStringLiteral("Peosex"), QStringLiteral("性别") },
+                                      { QStringLiteral("Peojob"), QStringLiteral("职务") },
+                                      { QStringLiteral("PeoQQ"), QStringLiteral("QQMSN") },
+                                      { QStringLiteral("Peowww"), QStringLiteral("网址") },
+                                      { QStringLiteral("Peoywy"), QStringLiteral("业务员") },
+                                      { QStringLiteral("PeoMemo"), QStringLiteral("备注") } });
+    target.PartnerType = type;
+    return target;
+}
+
+// Income and expense rows take every column of their table under its own name.
+ImportTarget incomeTarget()
+{
+    const QString table = QStringLiteral("zjsz");
+    QList<Spec> specs;
+    for (const U_database::Column &c : U_database::FindTable(table)->columns)
+        specs << Spec{ c.name };
+    return described(QStringLiteral("收入支出"), table, specs);
+}
+
+ImportTarget transferTarget()
+{
+    const QList<Spec> moved{ { QStringLiteral("id") },
+                             { QStringLiteral("调出仓库") },
+                             { QStringLiteral("调入仓库") },
+                             { QStringLiteral("调拨日期") },
+                             { QStringLiteral("调拨数量"), {}, true },
+                             { QStringLiteral("调拨单价"), {}, true } };
+    const QList<Spec> after{ { QStringLiteral("经手人") }, { QStringLiteral("备注") } };
+    return described(QStringLiteral("仓库调拨"), QStringLiteral("ckdb"), moved + productKey() + after);
+}
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 // A run stops at the first row it cannot take; the reason names the row and the field.
 struct Abort {
@@ -91,121 +195,55 @@ double number(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 ImportTarget TargetFor(ImportSource source, const MainState &state)
 {
-    ImportTarget t;
+    const QString in = QStringLiteral("入库"), out = QStringLiteral("出库"), returned = QStringLiteral("退货");
     switch (source) {
     case ImportSource::Purchase:
-        t.LedgerImport = true;
-        if (state.PurchaseMode == 2) {
-            t.TargetTitle = QStringLiteral("采购退货");
-            t.NegateReturns = true;
-            t.TargetSQL = QStringLiteral(
-                "select id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,入库数量 as 退货数量,入库单价 as 退货单价, "
-                "合计 , 供货商,仓库,入库人 as 退货人,单据号,备注 from yprk  where 入库数量<0 limit 1");
-        } else {
-            t.TargetTitle = QStringLiteral("采购进货");
-            t.TargetSQL = QStringLiteral(
-                "select id,商品大类,商品名称,商品规格,商品编码,  入库日期 as 进货日期,入库数量 as 进货数量,入库单价 as 进货单价, "
-                "合计, 已付金额,欠款金额,供货商,仓库,入库人 as 进货人,单据号,备注 from yprk  where 入库数量>=0 limit 1");
-        }
-        break;
+        if (state.PurchaseMode == 2)
+            return goodsTarget(QStringLiteral("采购退货"), QStringLiteral("yprk"), in, returned, QStringLiteral("供货商"), true);
+        return goodsTarget(QStringLiteral("采购进货"), QStringLiteral("yprk"), in, QStringLiteral("进货"), QStringLiteral("供货商"), false);
     case ImportSource::Sales:
-        t.LedgerImport = true;
-        if (state.SalesMode == 2) {
-            t.TargetTitle = QStringLiteral("销售退货");
-            t.NegateReturns = true;
-            t.TargetSQL = QStringLiteral(
-                "SELECT id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 退货日期,出库数量 as 退货数量,出库单价 as 退货单价,"
-                "合计 , 客户,仓库,出库人 as 退货人,单据号,备注 from ypck  where 出库数量<0 limit 1");
-        } else {
-            t.TargetTitle = QStringLiteral("销售出货");
-            t.TargetSQL = QStringLiteral(
-                "SELECT id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,出库数量 as 出货数量,出库单价 as 出货单价,"
-                "合计, 已付金额,欠款金额,客户,仓库,出库人 as 出货人,单据号,备注 from ypck where 出库数量>=0 limit 1");
-        }
-        break;
+        if (state.SalesMode == 2)
+            return goodsTarget(QStringLiteral("销售退货"), QStringLiteral("ypck"), out, returned, QStringLiteral("客户"), true);
+        return goodsTarget(QStringLiteral("销售出货"), QStringLiteral("ypck"), out, QStringLiteral("出货"), QStringLiteral("客户"), false);
     case ImportSource::Income:
-        t.TargetTitle = QStringLiteral("收入支出");
-        t.TargetSQL = QStringLiteral("SELECT *   from zjsz limit 1");
-        break;
-    case ImportSource::Partners: {
-        const int type = state.PartnerType >= 1 && state.PartnerType <= 3 ? state.PartnerType : 1;
-        t.PartnerType = type;
-        t.TargetTitle = Partners::KindWord(type) + QStringLiteral("清单");
-        t.TargetSQL = partnerSelect(Partners::KindWord(type));
-        break;
-    }
+        return incomeTarget();
+    case ImportSource::Partners:
+        return partnerTarget(state.PartnerType >= 1 && state.PartnerType <= 3 ? state.PartnerType : 1);
     case ImportSource::Transfers:
-        t.TargetTitle = QStringLiteral("仓库调拨");
-        t.TargetSQL = QStringLiteral("select id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价, 商品大类,商品名称,商品规格,"
-                                     "商品编码,经手人,备注 from ckDB limit 1");
-        break;
+        return transferTarget();
     }
-    return t;
+    return {};
 }
 
-QStringList TargetTable::names() const
+QStringList ImportTarget::names() const
 {
     QStringList list;
-    for (const ImportField &f : fields)
+    for (const ImportField &f : Fields)
         list << f.name;
     return list;
 }
 
-int TargetTable::indexOf(const QString &name) const
+QString SampleSQL(const ImportTarget &target)
 {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name)
-            return i;
-    return -1;
+    QStringList items;
+    for (const ImportField &f : target.Fields)
+        items << quoted(f.column) + QStringLiteral(" AS ") + quoted(f.caption);
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(target.Table);
+    // Goods and their returns share a table: the sample shows a row of its own sign.
+    const int quantity = firstFieldNaming(target.names(), Quantity);
+    if (target.LedgerImport && quantity >= 0)
+        sql += QStringLiteral(" WHERE ") + quoted(target.Fields[quantity].column)
+               + (target.NegateReturns ? QStringLiteral(" < 0") : QStringLiteral(" >= 0"));
+    return sql + QStringLiteral(" LIMIT 1");
 }
 
-TargetTable DescribeTarget(const QString &sql)
-{
-    static const QRegularExpression shape(QStringLiteral("^\\s*select\\s+(.*?)\\s+from\\s+(\\w+)"),
-                                          QRegularExpression::CaseInsensitiveOption
-                                              | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = shape.match(sql);
-    if (!m.hasMatch())
-        throw AppError(QStringLiteral("导入目标的语句无法识别：") + sql);
-    TargetTable target;
-    const U_database::Table *table = U_database::FindTable(m.captured(2));
-    if (!table)
-        throw AppError(QStringLiteral("导入目标的表不存在：") + m.captured(2));
-    target.table = table->name;
-    auto columnOf = [&](const QString &name) -> const U_database::Column * {
-        for (const U_database::Column &c : table->columns)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    };
-    static const QRegularExpression alias(QStringLiteral("^(\\S+)\\s+as\\s+(\\S+)$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &rawItem : m.captured(1).split(QLatin1Char(','))) {
-        const QString item = rawItem.simplified();
-        if (item == QLatin1String("*")) {
-            for (const U_database::Column &c : table->columns)
-                target.fields << ImportField{ c.name, c.name, c.type, c.size };
-            continue;
-        }
-        const QRegularExpressionMatch a = alias.match(item);
-        const QString column = a.hasMatch() ? a.captured(1) : item;
-        const QString name = a.hasMatch() ? a.captured(2) : item;
-        const U_database::Column *c = columnOf(column);
-        if (!c)
-            throw AppError(QStringLiteral("导入目标的列不存在：") + column);
-        target.fields << ImportField{ name, c->name, c->type, c->size };
-    }
-    return target;
-}
-
-QString FieldMemo(const QStringList &fields)
+QString FieldMemo(const QList<ImportField> &fields)
 {
     QStringList shown;
-    for (const QString &f : fields) {
-        if (f.isEmpty() || f == QLatin1String("peotype") || isId(f))
+    for (const ImportField &f : fields) {
+        if (f.name.isEmpty() || f.name == QLatin1String("peotype") || isId(f.name))
             continue;
-        const bool required = f == ProductClass || f == ProductName || f == ProductCode || f == ProductModel
-                              || f.contains(Quantity) || f.contains(UnitPrice) || f.contains(ShortName);
-        shown << (required ? f + QStringLiteral("(*)") : f);
+        shown << (f.required ? f.name + QStringLiteral("(*)") : f.name);
     }
     return shown.join(QLatin1Char(','));
 }
@@ -243,8 +281,9 @@ HeaderScan ScanHeader(const Workbook::Sheet &sheet, const QStringList &fields)
     return scan;
 }
 
-QString MissingColumnMessage(const ImportTarget &target, const QStringList &fields, const HeaderScan &scan)
+QString MissingColumnMessage(const ImportTarget &target, const HeaderScan &scan)
 {
+    const QStringList fields = target.names();
     if (scan.headerRow == 0)
         return QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，再重新导入");
     auto mapped = [&](const std::function<bool(const QString &)> &test) {
@@ -278,9 +317,9 @@ QString MissingColumnMessage(const ImportTarget &target, const QStringList &fiel
     return QString();
 }
 
-int ProgressMaximum(const Workbook::Sheet &sheet, const QStringList &fields)
+int ProgressMaximum(const Workbook::Sheet &sheet, const ImportTarget &target)
 {
-    return int(qMin<qint64>(qint64(sheet.rows) * 100 + fields.size(), std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(qint64(sheet.rows) * 100 + target.Fields.size(), std::numeric_limits<int>::max()));
 }
 
 namespace {
@@ -332,243 +371,335 @@ ImportOutcome aborted(const Abort &a)
     return out;
 }
 
+ImportOutcome cancelled()
+{
+    ImportOutcome out;
+    out.kind = ImportOutcome::Kind::Cancelled;
+    out.message = QStringLiteral("导入已取消，没有导入任何记录。");
+    return out;
+}
+
+// The fields that the rules of a run look at, found once by their titles.
+struct FieldRoles {
+    explicit FieldRoles(const ImportTarget &target) : FieldRoles(target, target.names()) {}
+    FieldRoles(const ImportTarget &target, const QStringList &fields)
+        : quantity(firstFieldNaming(fields, Quantity)), price(firstFieldNaming(fields, UnitPrice)),
+          total(fields.indexOf(Total)), paid(fields.indexOf(Paid)), owed(fields.indexOf(Owed)),
+          warehouse(fields.indexOf(Warehouse)), partnerType(fields.indexOf(QStringLiteral("peotype"))),
+          shortName(target.PartnerType ? fields.indexOf(Partners::KindWord(target.PartnerType) + ShortName) : -1)
+    {
+        for (int f = 0; f < fields.size(); ++f)
+            if (fields[f].contains(DateWord))
+                lastDate = f;
+    }
+    int quantity, price, total, paid, owed, warehouse, partnerType, shortName;
+    int lastDate = -1; // the date a row still lacks at the end is today
+};
+
+// The statement that appends a row: every field but the counter, each value bound.
+struct Insert {
+    explicit Insert(const ImportTarget &target)
+    {
+        QStringList columns, marks;
+        for (int f = 0; f < target.Fields.size(); ++f)
+            if (target.Fields[f].type != T::Counter) {
+                fields << f;
+                columns << quoted(target.Fields[f].column);
+                marks << QStringLiteral("?");
+            }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(target.Table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    QList<int> fields;
+    QString sql;
+};
+
+// One run over the rows of a sheet, step by step; a bad row throws Abort, a stop from the
+// progress throws Stop, and either leaves the run's transaction undone.
+class ImportRun
+{
+public:
+    ImportRun(const Workbook::Sheet &sheet, const ImportTarget &target, const ImportProgressFn &progress)
+        : m_sheet(sheet), m_target(target), m_progress(progress), m_roles(target), m_insert(target)
+    {
+    }
+    ImportOutcome run(const QString &path);
+
+private:
+    struct Stop {};
+    using Values = QList<QVariant>;
+
+    void advance(int by, int rowsDone = 0);
+    void resetProgress() const;
+    ImportOutcome writeRows(const QString &path);
+    void importRow(int row);
+    bool isBlank(int row) const;
+    Values readRow(int row) const;
+    QVariant emptyValue(int row, const ImportField &field) const;
+    QVariant cellValue(int row, const ImportField &field, QString text) const;
+    bool isKnownPartner(int row, const Values &values);
+    void completeAmounts(Values &values) const;
+    void addWarehouse(const Values &values);
+    void store(int row, const Values &values);
+
+    const Workbook::Sheet &m_sheet;
+    const ImportTarget &m_target;
+    const ImportProgressFn &m_progress;
+    const FieldRoles m_roles;
+    const Insert m_insert;
+    HeaderScan m_scan;
+    QList<int> m_mapped; // the fields a column was found for, in the target's order
+    QString m_today;
+    ImportOutcome m_out;
+    ImportProgress m_at;
+    QSet<QString> m_knownWarehouses;
+    QStringList m_skipDetails;
+    std::optional<Db::Query> m_insertQuery, m_partnerQuery;
+};
+
+void ImportRun::advance(int by, int rowsDone)
+{
+    m_at.position += by;
+    m_at.rowsDone += rowsDone;
+    m_at.rowsStored = m_out.written;
+    if (m_progress && !m_progress(m_at))
+        throw Stop{};
+}
+
+void ImportRun::resetProgress() const
+{
+    if (m_progress)
+        m_progress(ImportProgress{});
+}
+
+ImportOutcome ImportRun::run(const QString &path)
+{
+    m_scan = ScanHeader(m_sheet, m_target.names());
+    try {
+        advance(m_scan.exactMatches);
+    } catch (const Stop &) {
+        return cancelled();
+    }
+    m_out.message = MissingColumnMessage(m_target, m_scan);
+    if (!m_out.message.isEmpty()) {
+        resetProgress();
+        return m_out;
+    }
+    for (int f = 0; f < m_target.Fields.size(); ++f)
+        if (m_scan.columnOf[f])
+            m_mapped << f;
+    return writeRows(path);
+}
+
+ImportOutcome ImportRun::writeRows(const QString &path)
+{
+    m_today = today();
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    try {
+        Db::Transaction transaction;
+        m_insertQuery.emplace(m_insert.sql);
+        m_partnerQuery.emplace(QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ?"));
+        for (int row = m_scan.headerRow + 1; row <= m_sheet.rows; ++row)
+            importRow(row);
+        m_out.kind = ImportOutcome::Kind::Complete;
+        m_out.message = QStringLiteral("导入完成");
+        m_out.report = QStringLiteral("导入") + reportPath(path, 170)
+                       + QStringLiteral("文件,成功%1条,失败%2条.").arg(m_out.written).arg(m_out.skipped);
+        m_out.failDetail = m_skipDetails.join(QString());
+        ImportReports::Write(now, m_out.report, QString(), m_out.failDetail);
+        transaction.commit();
+    } catch (const Abort &a) {
+        // The transaction is gone with its scope: no row of the run remains.
+        m_out = aborted(a);
+        ImportReports::Write(now, m_out.report, m_out.unknownDetail, QString());
+        resetProgress();
+    } catch (const Stop &) {
+        // Stopped by the user: the books stay as they were, and no report is written.
+        m_out = cancelled();
+        resetProgress();
+    }
+    return m_out;
+}
+
+void ImportRun::importRow(int row)
+{
+    // A row with nothing in any imported column is no record; it is passed over.
+    if (isBlank(row)) {
+        advance(100, 1);
+        return;
+    }
+    Values values = readRow(row);
+    if (m_target.PartnerType) {
+        if (m_roles.partnerType >= 0)
+            values[m_roles.partnerType] = QString::number(m_target.PartnerType);
+        if (isKnownPartner(row, values)) {
+            ++m_out.skipped;
+            advance(100, 1);
+            return;
+        }
+    }
+    if (m_target.LedgerImport && m_roles.quantity >= 0 && m_roles.price >= 0) {
+        completeAmounts(values);
+        addWarehouse(values);
+    }
+    if (m_roles.lastDate >= 0 && values[m_roles.lastDate].isNull())
+        values[m_roles.lastDate] = m_today;
+    store(row, values);
+    ++m_out.written;
+    advance(100, 1);
+}
+
+// A cell holding an error value stops the run, even in a row otherwise blank.
+bool ImportRun::isBlank(int row) const
+{
+    bool blank = true;
+    for (int f : m_mapped) {
+        const int c = m_scan.columnOf[f];
+        if (m_sheet.isError(row, c))
+            throw Abort{ row, m_target.Fields[f].name, m_sheet.text(row, c), Abort::Why::ErrorValue };
+        if (!m_sheet.text(row, c).trimmed().isEmpty())
+            blank = false;
+    }
+    return blank;
+}
+
+ImportRun::Values ImportRun::readRow(int row) const
+{
+    Values values(m_target.Fields.size());
+    for (int f : m_mapped) {
+        const ImportField &field = m_target.Fields[f];
+        QString text = m_sheet.text(row, m_scan.columnOf[f]).trimmed();
+        if (text.isEmpty()) {
+            values[f] = emptyValue(row, field);
+            continue;
+        }
+        if (m_target.NegateReturns && (field.name.contains(Quantity) || field.name.contains(Total))
+            && !text.contains(QLatin1Char('-')))
+            text.prepend(QLatin1Char('-'));
+        values[f] = cellValue(row, field, text);
+    }
+    return values;
+}
+
+QVariant ImportRun::emptyValue(int row, const ImportField &field) const
+{
+    if (field.name.contains(ShortName) || field.name.contains(ProductCode))
+        throw Abort{ row, field.name, QString(), Abort::Why::Empty };
+    if (field.name.contains(Quantity) || field.name.contains(UnitPrice))
+        return 0.0;
+    if (field.name.contains(DateWord))
+        return m_today;
+    if (field.name.contains(ProductClass) || field.name.contains(ProductName))
+        return QStringLiteral("未知");
+    return QVariant();
+}
+
+QVariant ImportRun::cellValue(int row, const ImportField &field, QString text) const
+{
+    switch (field.type) {
+    case T::Float: {
+        double d = 0;
+        if (!NumberText::parse(text, &d))
+            throw Abort{ row, field.name, text, Abort::Why::NotNumber };
+        return d == 0 ? 0.0 : d;
+    }
+    case T::DateTime: {
+        bool ok = false;
+        const QString d = dateText(text, &ok);
+        if (!ok)
+            throw Abort{ row, field.name, text, Abort::Why::NotDate };
+        return d;
+    }
+    case T::Bit:
+        if (text == QStringLiteral("是") || text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
+            return 1;
+        if (text == QStringLiteral("否") || text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
+            return 0;
+        throw Abort{ row, field.name, text, Abort::Why::NotNumber };
+    case T::Varchar:
+        if (field.size > 0 && text.size() > field.size)
+            throw Abort{ row, field.name, text, Abort::Why::TooLong, field.size };
+        return text;
+    default:
+        return text;
+    }
+}
+
+// A partner whose short name its kind already holds is passed over and named in the report.
+bool ImportRun::isKnownPartner(int row, const Values &values)
+{
+    if (m_roles.shortName < 0)
+        return false;
+    const QString name = values[m_roles.shortName].toString();
+    Db::Query &lookup = *m_partnerQuery;
+    lookup.raw().bindValue(0, name);
+    lookup.raw().bindValue(1, QString::number(m_target.PartnerType));
+    lookup.exec();
+    const bool known = lookup.next();
+    if (known) {
+        const QString text = Partners::KindWord(m_target.PartnerType) + QStringLiteral("简称:\"") + name
+                             + QStringLiteral("\" 主联系人:\"") + lookup.value(0).toString() + QStringLiteral("\",此联系人已存在,不导入");
+        m_skipDetails << QStringLiteral("EXCEL第%1行记录,").arg(row) + text;
+    }
+    lookup.raw().finish();
+    return known;
+}
+
+// Total, paid and owed of a goods row complete each other; a return's payments are never positive.
+void ImportRun::completeAmounts(Values &values) const
+{
+    const int totalField = m_roles.total, paidField = m_roles.paid, owedField = m_roles.owed;
+    if (totalField >= 0 && values[totalField].isNull())
+        values[totalField] = NumberText::roundUnits(number(values[m_roles.quantity]) * number(values[m_roles.price]));
+    const double total = totalField >= 0 ? number(values[totalField]) : 0;
+    if (paidField >= 0) {
+        if (values[paidField].isNull())
+            values[paidField] = owedField >= 0 && !values[owedField].isNull()
+                                    ? NumberText::roundUnits(total - number(values[owedField]))
+                                    : total;
+        if (total < 0 && number(values[paidField]) > 0)
+            values[paidField] = -number(values[paidField]);
+    }
+    if (owedField >= 0) {
+        if (values[owedField].isNull())
+            values[owedField] = NumberText::roundUnits(total - number(values[paidField]));
+        if (total < 0 && number(values[owedField]) > 0)
+            values[owedField] = -number(values[owedField]);
+    }
+}
+
+// A new warehouse joins the list; the built-in main warehouse is never a row of it.
+void ImportRun::addWarehouse(const Values &values)
+{
+    const QString name = m_roles.warehouse >= 0 ? values[m_roles.warehouse].toString() : QString();
+    if (name.isEmpty() || name == Names::MainWarehouse || m_knownWarehouses.contains(name))
+        return;
+    if (!Db::exists(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), { name }))
+        Db::exec(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES (?)"), { name });
+    m_knownWarehouses.insert(name);
+}
+
+void ImportRun::store(int row, const Values &values)
+{
+    QSqlQuery &insert = m_insertQuery->raw();
+    for (int i = 0; i < m_insert.fields.size(); ++i) {
+        const int f = m_insert.fields[i];
+        QVariant v = values[f];
+        // Flags are never left unknown, as a new row in the entry sheets never is.
+        if (v.isNull() && m_target.Fields[f].type == T::Bit)
+            v = 0;
+        insert.bindValue(i, v);
+    }
+    if (!insert.exec()) {
+        const QSqlError error = insert.lastError();
+        throw Abort{ row, QString(), QString(), Abort::Why::Refused, 0, Db::cause(Db::resultCode(error), Db::driverText(error)) };
+    }
+}
+
 } // namespace
 
 ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target, const QString &path,
                         const ImportProgressFn &progress)
 {
-    const TargetTable table = DescribeTarget(target.TargetSQL);
-    const QStringList fields = table.names();
-    ImportOutcome out;
-    ImportProgress at;
-    struct Stop {};
-    auto advance = [&](int by, int rowsDone = 0) {
-        at.position += by;
-        at.rowsDone += rowsDone;
-        at.rowsStored = out.written;
-        if (progress && !progress(at))
-            throw Stop{};
-    };
-    auto reset = [&] {
-        if (progress)
-            progress(ImportProgress{});
-    };
-
-    const HeaderScan scan = ScanHeader(sheet, fields);
-    try {
-        advance(scan.exactMatches);
-    } catch (const Stop &) {
-        out.kind = ImportOutcome::Kind::Cancelled;
-        out.message = QStringLiteral("导入已取消，没有导入任何记录。");
-        return out;
-    }
-    out.message = MissingColumnMessage(target, fields, scan);
-    if (!out.message.isEmpty()) {
-        reset();
-        return out;
-    }
-
-    // Fields written: every one but the counter.
-    QList<int> written;
-    for (int f = 0; f < table.fields.size(); ++f)
-        if (table.fields[f].type != T::Counter)
-            written << f;
-    QStringList columns, marks;
-    for (int f : written) {
-        columns << QLatin1Char('"') + table.fields[f].column + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    const int quantityField = [&] {
-        for (int f = 0; f < fields.size(); ++f)
-            if (fields[f].contains(Quantity))
-                return f;
-        return -1;
-    }();
-    const int priceField = [&] {
-        for (int f = 0; f < fields.size(); ++f)
-            if (fields[f].contains(UnitPrice))
-                return f;
-        return -1;
-    }();
-    const int lastDateField = [&] {
-        int last = -1;
-        for (int f = 0; f < fields.size(); ++f)
-            if (fields[f].contains(DateWord))
-                last = f;
-        return last;
-    }();
-    const int totalField = table.indexOf(Total), paidField = table.indexOf(Paid), owedField = table.indexOf(Owed);
-    const int warehouseField = table.indexOf(Warehouse);
-    const int typeField = table.indexOf(QStringLiteral("peotype"));
-    const QString shortNameField = Partners::KindWord(target.PartnerType) + ShortName;
-    const int nameField = target.PartnerType ? table.indexOf(shortNameField) : -1;
-    // Mapped fields in the order their columns were found.
-    QList<int> mapped;
-    for (int f = 0; f < fields.size(); ++f)
-        if (scan.columnOf[f])
-            mapped << f;
-
-    const int first = scan.headerRow + 1;
-    const QString todayText = today();
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QSet<QString> knownWarehouses;
-    QStringList skipDetails;
-
-    try {
-        Db::Transaction transaction;
-        Db::Query insert(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                             .arg(table.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        Db::Query duplicate(QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ?"));
-        for (int r = first; r <= sheet.rows; ++r) {
-            QList<QVariant> values(fields.size());
-            bool blank = true;
-            for (int f : mapped) {
-                const int c = scan.columnOf[f];
-                if (sheet.isError(r, c))
-                    throw Abort{ r, fields[f], sheet.text(r, c), Abort::Why::ErrorValue };
-                if (!sheet.text(r, c).trimmed().isEmpty())
-                    blank = false;
-            }
-            // A row with nothing in any imported column is no record; it is passed over.
-            if (blank) {
-                advance(100, 1);
-                continue;
-            }
-            for (int f : mapped) {
-                const ImportField &field = table.fields[f];
-                QString v = sheet.text(r, scan.columnOf[f]).trimmed();
-                if (v.isEmpty()) {
-                    if (field.name.contains(ShortName) || field.name.contains(ProductCode))
-                        throw Abort{ r, field.name, v, Abort::Why::Empty };
-                    if (field.name.contains(Quantity) || field.name.contains(UnitPrice))
-                        values[f] = 0.0;
-                    else if (field.name.contains(DateWord))
-                        values[f] = todayText;
-                    else if (field.name.contains(ProductClass) || field.name.contains(ProductName))
-                        values[f] = QStringLiteral("未知");
-                    continue;
-                }
-                if (target.NegateReturns && (field.name.contains(Quantity) || field.name.contains(Total))
-                    && !v.contains(QLatin1Char('-')))
-                    v.prepend(QLatin1Char('-'));
-                switch (field.type) {
-                case T::Float: {
-                    double d = 0;
-                    if (!NumberText::parse(v, &d))
-                        throw Abort{ r, field.name, v, Abort::Why::NotNumber };
-                    values[f] = d == 0 ? 0.0 : d;
-                    break;
-                }
-                case T::DateTime: {
-                    bool ok = false;
-                    const QString d = dateText(v, &ok);
-                    if (!ok)
-                        throw Abort{ r, field.name, v, Abort::Why::NotDate };
-                    values[f] = d;
-                    break;
-                }
-                case T::Bit:
-                    if (v == QStringLiteral("是") || v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1"))
-                        values[f] = 1;
-                    else if (v == QStringLiteral("否") || v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || v == QLatin1String("0"))
-                        values[f] = 0;
-                    else
-                        throw Abort{ r, field.name, v, Abort::Why::NotNumber };
-                    break;
-                case T::Varchar:
-                    if (field.size > 0 && v.size() > field.size)
-                        throw Abort{ r, field.name, v, Abort::Why::TooLong, field.size };
-                    values[f] = v;
-                    break;
-                default:
-                    values[f] = v;
-                    break;
-                }
-            }
-
-            if (target.PartnerType) {
-                if (typeField >= 0)
-                    values[typeField] = QString::number(target.PartnerType);
-                if (nameField >= 0) {
-                    const QString name = values[nameField].toString();
-                    duplicate.raw().bindValue(0, name);
-                    duplicate.raw().bindValue(1, QString::number(target.PartnerType));
-                    duplicate.exec();
-                    if (duplicate.next()) {
-                        const QString text = Partners::KindWord(target.PartnerType) + QStringLiteral("简称:\"") + name
-                                             + QStringLiteral("\" 主联系人:\"") + duplicate.value(0).toString()
-                                             + QStringLiteral("\",此联系人已存在,不导入");
-                        skipDetails << QStringLiteral("EXCEL第%1行记录,").arg(r) + text;
-                        ++out.skipped;
-                        duplicate.raw().finish();
-                        advance(100, 1);
-                        continue;
-                    }
-                    duplicate.raw().finish();
-                }
-            }
-
-            if (target.LedgerImport && quantityField >= 0 && priceField >= 0) {
-                if (totalField >= 0 && values[totalField].isNull())
-                    values[totalField] = NumberText::roundUnits(number(values[quantityField]) * number(values[priceField]));
-                const double total = totalField >= 0 ? number(values[totalField]) : 0;
-                if (paidField >= 0) {
-                    if (values[paidField].isNull())
-                        values[paidField] = owedField >= 0 && !values[owedField].isNull()
-                                                ? NumberText::roundUnits(total - number(values[owedField]))
-                                                : total;
-                    if (total < 0 && number(values[paidField]) > 0)
-                        values[paidField] = -number(values[paidField]);
-                }
-                if (owedField >= 0) {
-                    if (values[owedField].isNull())
-                        values[owedField] = NumberText::roundUnits(total - number(values[paidField]));
-                    if (total < 0 && number(values[owedField]) > 0)
-                        values[owedField] = -number(values[owedField]);
-                }
-                // A new warehouse joins the list; the built-in main warehouse is never a row of it.
-                const QString name = warehouseField >= 0 ? values[warehouseField].toString() : QString();
-                if (!name.isEmpty() && name != Names::MainWarehouse && !knownWarehouses.contains(name)) {
-                    if (!Db::exists(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), { name }))
-                        Db::exec(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES (?)"), { name });
-                    knownWarehouses.insert(name);
-                }
-            }
-            if (lastDateField >= 0 && values[lastDateField].isNull())
-                values[lastDateField] = todayText;
-
-            for (int i = 0; i < written.size(); ++i) {
-                const ImportField &field = table.fields[written[i]];
-                QVariant v = values[written[i]];
-                // Flags are never left unknown, as a new row in the entry sheets never is.
-                if (v.isNull() && field.type == T::Bit)
-                    v = 0;
-                insert.raw().bindValue(i, v);
-            }
-            if (!insert.raw().exec()) {
-                const QSqlError error = insert.raw().lastError();
-                throw Abort{ r, QString(), QString(), Abort::Why::Refused, 0, Db::cause(Db::resultCode(error), Db::driverText(error)) };
-            }
-            ++out.written;
-            advance(100, 1);
-        }
-        out.kind = ImportOutcome::Kind::Complete;
-        out.message = QStringLiteral("导入完成");
-        out.report = QStringLiteral("导入") + reportPath(path, 170) + QStringLiteral("文件,成功%1条,失败%2条.").arg(out.written).arg(out.skipped);
-        out.failDetail = skipDetails.join(QString());
-        ImportReports::Write(now, out.report, QString(), out.failDetail);
-        transaction.commit();
-    } catch (const Abort &a) {
-        // The transaction is gone with its scope: no row of the run remains.
-        out = aborted(a);
-        ImportReports::Write(now, out.report, out.unknownDetail, QString());
-        reset();
-    } catch (const Stop &) {
-        // Stopped by the user: the books stay as they were, and no report is written.
-        out = ImportOutcome{};
-        out.kind = ImportOutcome::Kind::Cancelled;
-        out.message = QStringLiteral("导入已取消，没有导入任何记录。");
-        reset();
-    }
-    return out;
+    return ImportRun(sheet, target, progress).run(path);
 }

@@ -17,41 +17,41 @@ struct MainState;
 // Where an import was started from; the ledger sheets take their mode from the main window.
 enum class ImportSource { Purchase, Sales, Income, Partners, Transfers };
 
-// What the opener sets before the window is shown.
+// One field the workbook may fill: the stored column, the title under which the workbook shows
+// it, and its caption in the reference sample (the title, or the column as the table spells it
+// when the title is the column's own name).
+struct ImportField {
+    QString column;
+    QString name;
+    QString caption;
+    U_database::ColumnType type = U_database::ColumnType::Varchar;
+    int size = 0;            // characters of a varchar
+    bool required = false;   // marked "(*)" in the field memo
+};
+
+// What the opener sets before the window is shown: the table the rows go into, and its fields.
 struct ImportTarget {
-    QString TargetSQL;     // a select over the target table; its aliases name the fields
-    QString TargetTitle;   // the title of the sample workbook
-    int PartnerType = 0;   // Peotype of a partner import, else 0
+    QString TargetTitle;        // the title of the sample workbook
+    QString Table;
+    QList<ImportField> Fields;  // in the order of the sample's columns
+    int PartnerType = 0;        // Peotype of a partner import, else 0
     bool NegateReturns = false;
     bool LedgerImport = false;
+
+    QStringList names() const;
 };
 
 // The target of a sheet: purchase and sales by their mode (a sheet in no mode imports goods),
 // partners by the kind shown.
 ImportTarget TargetFor(ImportSource source, const MainState &state);
 
-// One field the workbook may fill: its name (the alias) and the stored column behind it.
-struct ImportField {
-    QString name;
-    QString column;
-    U_database::ColumnType type = U_database::ColumnType::Varchar;
-    int size = 0;
-};
-
-struct TargetTable {
-    QString table;
-    QList<ImportField> fields;  // in the select's order
-    QStringList names() const;
-    int indexOf(const QString &name) const;
-};
-
-// The table and fields of a target select. Throws AppError for a select that names an
-// unknown table or column.
-TargetTable DescribeTarget(const QString &sql);
+// The select of the reference sample (EXCEL参考样式): the target's fields under their captions and
+// at most one row; a goods target shows a row of its own direction.
+QString SampleSQL(const ImportTarget &target);
 
 // The line under "注意要导入的EXCEL文件中须含有以下字段名：": the fields in order, without id and
 // peotype, the required ones marked "(*)".
-QString FieldMemo(const QStringList &fields);
+QString FieldMemo(const QList<ImportField> &fields);
 
 // Rows 1 to 5 are searched for the title row. A field takes the column whose title is its own
 // name; only a field without one takes a column whose title shares 数量, 价格 or 日期 with it.
@@ -63,7 +63,7 @@ struct HeaderScan {
 HeaderScan ScanHeader(const Workbook::Sheet &sheet, const QStringList &fields);
 
 // The message of the first missing title row or required column; empty when the run may go on.
-QString MissingColumnMessage(const ImportTarget &target, const QStringList &fields, const HeaderScan &scan);
+QString MissingColumnMessage(const ImportTarget &target, const HeaderScan &scan);
 
 struct ImportOutcome {
     enum class Kind { Stopped, Aborted, Complete, Cancelled };
@@ -95,4 +95,4 @@ ImportOutcome RunImport(const Workbook::Sheet &sheet, const ImportTarget &target
                         const ImportProgressFn &progress = {});
 
 // The gauge's maximum for a sheet and a target.
-int ProgressMaximum(const Workbook::Sheet &sheet, const QStringList &fields);
+int ProgressMaximum(const Workbook::Sheet &sheet, const ImportTarget &target);

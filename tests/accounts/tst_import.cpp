@@ -175,9 +175,9 @@ private slots:
         QCOMPARE(t.TargetTitle, title);
         QCOMPARE(t.LedgerImport, ledger);
         QCOMPARE(t.NegateReturns, negate);
-        QCOMPARE(FieldMemo(DescribeTarget(t.TargetSQL).names()), memo);
+        QCOMPARE(FieldMemo(t.Fields), memo);
         // The select runs, so the sample workbook can be written from it.
-        Db::exec(t.TargetSQL);
+        Db::exec(SampleSQL(t));
     }
 
     // Titles in rows 1 to 5 only; missing required columns stop the run before anything is written.
@@ -488,7 +488,7 @@ private slots:
         window.setTarget(target(ImportSource(source), mode, mode));
         QStringList opened;
         TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
-        window.EXCELDEMOClick();
+        window.SampleClick();
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);
 
@@ -550,17 +550,17 @@ private slots:
         window.setTarget(target(ImportSource::Purchase));
         window.show();
         Prompt::answerNextFile(path);
-        window.spSkinButton1Click();
+        window.ChooseClick();
         QTimer::singleShot(0, &window, [&] {
-            QVERIFY(window.BtCancel->isEnabled());
-            QVERIFY(!window.spSkinButton11->isEnabled());
-            window.BtCancel->click();
+            QVERIFY(window.CancelButton->isEnabled());
+            QVERIFY(!window.CloseButton->isEnabled());
+            window.CancelButton->click();
         });
         Prompt::clearRecords();
-        window.BtDRExcClick();
+        window.ImportClick();
         QCOMPARE(Prompt::texts(), QStringList{ "导入已取消，没有导入任何记录。" });
         QCOMPARE(window.lastOutcome().kind, ImportOutcome::Kind::Cancelled);
-        QVERIFY(window.BtDRExc->isEnabled() && !window.BtCancel->isEnabled() && window.spSkinButton11->isEnabled());
+        QVERIFY(window.ImportButton->isEnabled() && !window.CancelButton->isEnabled() && window.CloseButton->isEnabled());
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
         QCOMPARE(Db::scalar("SELECT count(*) FROM DRBG").toInt(), 0);
     }
@@ -571,27 +571,27 @@ private slots:
     {
         QWidget parent;
         TFrmDRBG window(&parent);
-        window.FormShow();
-        QVERIFY(window.Memo1->toPlainText().isEmpty());
-        window.BtdelClick();
+        window.LoadList();
+        QVERIFY(window.DetailMemo->toPlainText().isEmpty());
+        window.DeleteClick();
         QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
         Prompt::clearRecords();
 
         ImportReports::Write("2015-09-08 10:00:00", "导入/a.xlsx文件,成功3条,失败0条.", "", "");
         ImportReports::Write("2015-09-08 10:00:00", "导入/b.xlsx文件,成功1条,失败2条.", "", "甲乙");
         ImportReports::Write("2015-09-07 10:00:00", "导入不成功,EXCEL第7行有空白的商品编码", " 原因", "");
-        window.FormShow();
-        QCOMPARE(window.Memo1->toPlainText(),
+        window.LoadList();
+        QCOMPARE(window.DetailMemo->toPlainText(),
                  QStringLiteral("导入时间:2015-09-08 10:00:00\n导入/b.xlsx文件,成功1条,失败2条.\n\n\n失败记录原因:甲乙"));
-        window.DgDRBB->setCurrentRow(1);
-        window.DgDRBBCellClick(1);
-        QCOMPARE(window.Memo1->toPlainText(), QStringLiteral("导入时间:2015-09-08 10:00:00\n导入/a.xlsx文件,成功3条,失败0条.\n\n"));
+        window.ReportGrid->setCurrentRow(1);
+        window.RowClick(1);
+        QCOMPARE(window.DetailMemo->toPlainText(), QStringLiteral("导入时间:2015-09-08 10:00:00\n导入/a.xlsx文件,成功3条,失败0条.\n\n"));
 
         const QString pdf = home->file("report.pdf");
         {
             QPdfWriter writer(pdf);
             TFrmDRBG::setPrintDevice(&writer);
-            window.btxfprintClick();
+            window.PrintClick();
             TFrmDRBG::setPrintDevice(nullptr);
         }
         QVERIFY(QFile(pdf).size() > 0);
@@ -599,19 +599,19 @@ private slots:
         {
             QPdfWriter nowhere("/nonexistent-folder/report.pdf");
             TFrmDRBG::setPrintDevice(&nowhere);
-            window.btxfprintClick();
+            window.PrintClick();
             TFrmDRBG::setPrintDevice(nullptr);
         }
         QCOMPARE(Prompt::texts(), QStringList{ "打印失败，请检查打印机！" });
         Prompt::clearRecords();
 
         Prompt::answerNext(true);
-        window.BtdelClick();
+        window.DeleteClick();
         QCOMPARE(Prompt::texts(), (QStringList{ "您确定要删除这条记录吗？！", "删除记录成功！" }));
         QCOMPARE(column("SELECT 导入报告 FROM DRBG ORDER BY ID"),
                  (QStringList{ "导入/b.xlsx文件,成功1条,失败2条.", "导入不成功,EXCEL第7行有空白的商品编码" }));
         // The details follow the row the list now stands on.
-        QCOMPARE(window.Memo1->toPlainText().section('\n', 1, 1), QStringLiteral("导入不成功,EXCEL第7行有空白的商品编码"));
+        QCOMPARE(window.DetailMemo->toPlainText().section('\n', 1, 1), QStringLiteral("导入不成功,EXCEL第7行有空白的商品编码"));
     }
 
     // From the partner sheet's key to the reloaded list: the file chosen, the run, the report
@@ -642,20 +642,20 @@ private slots:
         ModalAction run([&](QDialog *d) {
             auto *window = qobject_cast<TFrmDREXECEL *>(d);
             QVERIFY(window);
-            QCOMPARE(window->DRMEMO->toPlainText().section(',', 0, 0), QStringLiteral("客户简称(*)"));
-            window->BtDRExcClick();
+            QCOMPARE(window->FieldsMemo->toPlainText().section(',', 0, 0), QStringLiteral("客户简称(*)"));
+            window->ImportClick();
             Prompt::answerNextFile(bad);
-            window->spSkinButton1Click();
-            window->BtDRExcClick();
-            QVERIFY(window->BtDRExc->isEnabled());
+            window->ChooseClick();
+            window->ImportClick();
+            QVERIFY(window->ImportButton->isEnabled());
             Prompt::answerNextFile(good);
-            window->spSkinButton1Click();
+            window->ChooseClick();
             ModalAction report([&](QDialog *r) {
                 auto *reports = qobject_cast<TFrmDRBG *>(r);
-                reportShown = reports && reports->DgDRBB->isHidden()
-                              && reports->Memo1->toPlainText().contains("成功1条,失败0条.");
+                reportShown = reports && reports->ReportGrid->isHidden()
+                              && reports->DetailMemo->toPlainText().contains("成功1条,失败0条.");
             }, "TFrmDRBG");
-            window->BtDRExcClick();
+            window->ImportClick();
         });
         sheet->ImportClick();
         QVERIFY(run.ran());
