@@ -38,53 +38,48 @@ public:
     void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // Partner filter and list.
-    QGroupBox *RBGLHY;
-    QButtonGroup *kindGroup;
-    QPushButton *btnqbhq;
-    DataGrid *DBKH;
+    // Partner list.
+    QPushButton *SelectAllButton;         // btnqbhq 全部选中 / 取消全部
+    DataGrid *PartnerGrid;                // DBKH
     // Numbers and message.
-    QPlainTextEdit *Edt_Sms_Phone;
-    QLineEdit *EDCF;
-    QPlainTextEdit *Edt_Sms_Cont;
-    QLineEdit *Edqm;
-    QPushButton *btnCommonTexts, *cButton_in, *btnClose;
+    QPlainTextEdit *PhoneEdit;            // Edt_Sms_Phone
+    QLineEdit *DuplicatesEdit;            // EDCF: numbers ticked twice, kept out of sight
+    QPlainTextEdit *MessageEdit;          // Edt_Sms_Cont
+    QLineEdit *SignatureEdit;             // Edqm
     // Sending.
-    QLabel *Lzt;
-    QGroupBox *RGIFgsfs;
-    QButtonGroup *sendGroup;
-    QWidget *timePanel;
-    QDateEdit *TDate;
-    QTimeEdit *TTIME;
-    QPushButton *btnSend, *btnBalance;
-    QTabWidget *pages;
-    QListWidget *ListBox_SendSms_Msg;
+    QLabel *StatusLabel;                  // Lzt
+    QWidget *TimePanel;                   // PanelTime
+    QDateEdit *SendDateEdit;              // TDate
+    QTimeEdit *SendTimeEdit;              // TTIME
+    QListWidget *SendLog;                 // ListBox_SendSms_Msg
     // Account page and registration panel.
-    QLineEdit *Edt_SN, *Edt_SN_PWD;
-    QPushButton *btzc, *btzx;
-    QGroupBox *plxx;
-    QLineEdit *Edt_EntName, *Edt_LinkName, *Edt_LinkPhone, *Edt_LinkMobile, *Edt_Email, *Edt_PostCode, *Edt_Address;
-    QPushButton *Btn_Reg, *BTCANCEL;
+    QLineEdit *AccountEdit;               // Edt_SN 卡号
+    QLineEdit *AccountPasswordEdit;       // Edt_SN_PWD
+    QGroupBox *RegistrationPanel;         // plxx
+    QLineEdit *CompanyEdit;               // Edt_EntName
+    QLineEdit *ContactEdit;               // Edt_LinkName
+    QLineEdit *TelephoneEdit;             // Edt_LinkPhone
+    QLineEdit *MobileEdit;                // Edt_LinkMobile
+    QLineEdit *EmailEdit;                 // Edt_Email
+    QLineEdit *PostCodeEdit;              // Edt_PostCode
+    QLineEdit *AddressEdit;               // Edt_Address
 
     static constexpr int MessageMaxLength = 500;
 
     void FormShow();
-    void setKindIndex(int index);   // as a click on the kind switch
-    void setSendIndex(int index);   // 0 即时发送, 1 定时发送
-    void RBGLHYClick();
-    void RGIFgsfsClick();
-    void btnqbhqClick();
-    void DBKHCellClick(int row);
+    void setKindIndex(int index);         // as a click on the kind switch
+    void setSendIndex(int index);         // 0 即时发送, 1 定时发送
+    void SelectAllClick();                // btnqbhqClick
+    void PartnerCellClick(int row);       // DBKHCellClick
     void SendClick();
     void BalanceClick();
     void CommonTextsClick();
-    void cButton_inClick();
+    void AddCommonTextClick();            // cButton_inClick 加入常用短信
     // The account page.
     void LoadAccount();
-    void btzcClick();
-    void Btn_RegClick();
-    void BTCANCELClick();
-    void btzxClick();
+    void RegisterClick();                 // btzcClick 注册: opens the registration panel
+    void SubmitRegistrationClick();       // Btn_RegClick
+    void UnregisterClick();               // btzxClick 注销
 
     static QString ResultText(int code);
     // The result of a call in a plain box captioned with the application title.
@@ -96,10 +91,45 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildPartnerFilter();
+    QWidget *buildPhoneBox();
+    QWidget *buildMessageBox();
+    QWidget *buildSendBox();
+    QWidget *buildAccountPage();
+    QWidget *buildRegistrationPanel(QWidget *accountPage);
+    void buildPages();
+    void layOut(QWidget *filter, QWidget *phoneBox, QWidget *messageBox, QWidget *sendBox);
+    void fitAccountPage(int index);
+    void connectHandlers();
+
+    void KindClick();                     // RBGLHYClick
+    void SendModeClick();                 // RGIFgsfsClick
+    void CancelRegistrationClick();       // BTCANCELClick
+
     void loadPartners();
     void reloadPartners();
     void sendBatches(const QStringList &batches, int &shownCode);
+    // Runs one call of the gateway; false, with the network notice said, when it threw.
+    bool callGateway(const std::function<int(Sms::Gateway &)> &call, int &code);
     QDateTime now() const;
+
+    QGroupBox *m_kindBox;                 // RBGLHY
+    QButtonGroup *m_kindGroup;
+    QGroupBox *m_sendModeBox;             // RGIFgsfs
+    QButtonGroup *m_sendModeGroup;
+    QPushButton *m_commonTextsButton;     // btnCYDX
+    QPushButton *m_addCommonTextButton;   // cButton_in
+    QPushButton *m_closeButton;           // btnClose
+    QPushButton *m_sendButton;            // btnSend
+    QPushButton *m_balanceButton;         // btnBalance
+    QTabWidget *m_pages;                  // PageControl1: the send log and the account page
+    QWidget *m_accountPage = nullptr;
+    QLabel *m_hints = nullptr;            // the sending hints under the pages
+    int m_logHeight = 0;                  // the window's height on the send log
+    QPushButton *m_registerButton;        // btzc
+    QPushButton *m_unregisterButton;      // btzx
+    QPushButton *m_submitRegistrationButton; // Btn_Reg
+    QPushButton *m_cancelRegistrationButton; // BTCANCEL
 
     QString m_listSql;
     QString m_listKind;
