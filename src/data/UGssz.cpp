@@ -51,24 +51,26 @@ void TFrmGSSZ::showEvent(QShowEvent *event)
         Guard::run([this] { FormShow(); });
 }
 
+QList<std::pair<const Usettings::TextKey *, QLineEdit *>> TFrmGSSZ::fields() const
+{
+    return { { &Usettings::top1, CompanyNameEdit }, { &Usettings::top2, TelephoneEdit }, { &Usettings::top3, AddressEdit } };
+}
+
 void TFrmGSSZ::FormShow()
 {
     const IniFile ini(Usettings::iniPath());
-    const Usettings::TextKey *keys[] = { &Usettings::top1, &Usettings::top2, &Usettings::top3 };
-    QLineEdit *boxes[] = { CompanyNameEdit, TelephoneEdit, AddressEdit };
-    for (int i = 0; i < 3; ++i) {
+    for (const auto &[key, box] : fields()) {
         // A key that is not stored leaves its box as it was.
-        if (ini.valueExists(QString::fromLatin1(keys[i]->section), QString::fromLatin1(keys[i]->key)))
-            boxes[i]->setText(Usettings::read(ini, *keys[i]));
+        if (ini.valueExists(QString::fromLatin1(key->section), QString::fromLatin1(key->key)))
+            box->setText(Usettings::read(ini, *key));
     }
 }
 
 void TFrmGSSZ::OkClick()
 {
     IniFile ini(Usettings::iniPath());
-    Usettings::writeBack(ini, Usettings::top1, CompanyNameEdit->text());
-    Usettings::writeBack(ini, Usettings::top2, TelephoneEdit->text());
-    Usettings::writeBack(ini, Usettings::top3, AddressEdit->text());
+    for (const auto &[key, box] : fields())
+        Usettings::writeBack(ini, *key, box->text());
     accept();
 }
 

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <utility>
 
+namespace Usettings {
+struct TextKey;
+}
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +30,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The boxes and the settings that keep them.
+    QList<std::pair<const Usettings::TextKey *, QLineEdit *>> fields() const;
+
     QPushButton *m_okButton;              // btn1
     QPushButton *m_cancelButton;          // spSkinButton11
 };

@@ -54,6 +54,8 @@ const QString SelectAllCaption = QStringLiteral("全部选中");
 const QString UnselectAllCaption = QStringLiteral("取消全部");
 const QString NetworkText = QStringLiteral("请检查网络连接！");
 const QString IdleStatus = QStringLiteral("    ");
+// What the message box takes; the send check counts message and signature together.
+const int MessageMaxLength = 500;
 
 // The phone list: typing and pasting work, but nothing leaves it: no copy, no cut, no drag,
 // no selection for a middle-click paste, no context menu.
@@ -131,11 +133,11 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
 QWidget *TFrmQFDXPT::buildPartnerFilter()
 {
     auto *filter = new QGroupBox(QStringLiteral("请过滤选择会员"), this);
-    m_kindBox = radioGroup(filter, "RBGLHY", QString(),
+    QGroupBox *kindBox = radioGroup(filter, "RBGLHY", QString(),
                            { QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位") }, m_kindGroup);
     SelectAllButton = Forms::button(filter, "btnqbhq", SelectAllCaption);
     auto *filterRow = new QHBoxLayout(filter);
-    filterRow->addWidget(m_kindBox, 1);
+    filterRow->addWidget(kindBox, 1);
     filterRow->addWidget(new QLabel(QStringLiteral("提示:手机号码必须为11位"), filter));
     filterRow->addWidget(SelectAllButton);
     PartnerGrid = Forms::named(new DataGrid(this), QStringLiteral("DBKH"));
@@ -178,7 +180,7 @@ QWidget *TFrmQFDXPT::buildSendBox()
 {
     auto *sendBox = new QGroupBox(this);
     StatusLabel = Forms::named(new QLabel(IdleStatus, sendBox), QStringLiteral("Lzt"));
-    m_sendModeBox = radioGroup(sendBox, "RGIFgsfs", QString(), { QStringLiteral("即时发送"), QStringLiteral("定时发送") },
+    QGroupBox *sendModeBox = radioGroup(sendBox, "RGIFgsfs", QString(), { QStringLiteral("即时发送"), QStringLiteral("定时发送") },
                                m_sendModeGroup);
     TimePanel = Forms::named(new QWidget(sendBox), QStringLiteral("PanelTime"));
     SendDateEdit = Forms::named(new QDateEdit(TimePanel), QStringLiteral("TDate"));
@@ -198,7 +200,7 @@ QWidget *TFrmQFDXPT::buildSendBox()
     m_balanceButton = Forms::button(sendBox, "btnBalance", QStringLiteral("查询余额"));
     auto *sendLayout = new QVBoxLayout(sendBox);
     sendLayout->addWidget(StatusLabel);
-    sendLayout->addWidget(m_sendModeBox);
+    sendLayout->addWidget(sendModeBox);
     sendLayout->addWidget(TimePanel);
     sendLayout->addLayout(Forms::buttonRow({ m_sendButton, m_balanceButton }));
     return sendBox;
@@ -415,11 +417,6 @@ void TFrmQFDXPT::loadPartners()
     PartnerGrid->setQuery(m_listSql, { m_listKind });
 }
 
-void TFrmQFDXPT::reloadPartners()
-{
-    PartnerGrid->reload();
-}
-
 void TFrmQFDXPT::SendModeClick()
 {
     TimePanel->setVisible(m_sendModeGroup->checkedId() == 1);
@@ -475,7 +472,7 @@ void TFrmQFDXPT::PartnerCellClick(int row)
             PhoneEdit->setPlainText(SmsText::AddNumber(phones, mobile));
         }
     }
-    reloadPartners();
+    PartnerGrid->reload();
 }
 
 QString TFrmQFDXPT::ResultText(int code)
@@ -637,13 +634,7 @@ void TFrmQFDXPT::LoadAccount()
         SignatureEdit->setText(account.value(2).toString());
 
     const IniFile ini(Usettings::iniPath());
-    const std::pair<const Usettings::TextKey *, QLineEdit *> boxes[] = {
-        { &Usettings::Edt_EntName, CompanyEdit },     { &Usettings::Edt_LinkName, ContactEdit },
-        { &Usettings::Edt_LinkPhone, TelephoneEdit }, { &Usettings::Edt_LinkMobile, MobileEdit },
-        { &Usettings::Edt_Email, EmailEdit },         { &Usettings::Edt_Address, AddressEdit },
-        { &Usettings::Edt_PostCode, PostCodeEdit },
-    };
-    for (const auto &[key, box] : boxes)
+    for (const auto &[key, box] : registrationFields())
         if (ini.valueExists(QString::fromLatin1(key->section), QString::fromLatin1(key->key)))
             box->setText(Usettings::read(ini, *key));
 
@@ -653,6 +644,16 @@ void TFrmQFDXPT::LoadAccount()
             config = System::programFile(config);
         m_gateway = Sms::makeGateway(Usettings::read(ini, Usettings::SmsGateway), config);
     }
+}
+
+QList<std::pair<const Usettings::TextKey *, QLineEdit *>> TFrmQFDXPT::registrationFields() const
+{
+    return {
+        { &Usettings::Edt_EntName, CompanyEdit },     { &Usettings::Edt_LinkName, ContactEdit },
+        { &Usettings::Edt_LinkPhone, TelephoneEdit }, { &Usettings::Edt_LinkMobile, MobileEdit },
+        { &Usettings::Edt_Email, EmailEdit },         { &Usettings::Edt_Address, AddressEdit },
+        { &Usettings::Edt_PostCode, PostCodeEdit },
+    };
 }
 
 void TFrmQFDXPT::RegisterClick()
@@ -699,13 +700,8 @@ void TFrmQFDXPT::SubmitRegistrationClick()
         PostCodeEdit->setText(QStringLiteral("100000"));
 
     IniFile ini(Usettings::iniPath());
-    Usettings::writeBack(ini, Usettings::Edt_EntName, CompanyEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkName, ContactEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkPhone, TelephoneEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkMobile, MobileEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_Email, EmailEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_Address, AddressEdit->text());
-    Usettings::writeBack(ini, Usettings::Edt_PostCode, PostCodeEdit->text());
+    for (const auto &[key, box] : registrationFields())
+        Usettings::writeBack(ini, *key, box->text());
 
     Sms::Registration r;
     r.account = account;

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Sms {
 class Gateway;
+}
+namespace Usettings {
+struct TextKey;
 }
 class DataGrid;
 class QButtonGroup;
@@ -38,7 +43,6 @@ public:
     void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // Partner list.
     QPushButton *SelectAllButton;         // btnqbhq 全部选中 / 取消全部
     DataGrid *PartnerGrid;                // DBKH
     // Numbers and message.
@@ -56,15 +60,8 @@ public:
     QLineEdit *AccountEdit;               // Edt_SN 卡号
     QLineEdit *AccountPasswordEdit;       // Edt_SN_PWD
     QGroupBox *RegistrationPanel;         // plxx
-    QLineEdit *CompanyEdit;               // Edt_EntName
-    QLineEdit *ContactEdit;               // Edt_LinkName
-    QLineEdit *TelephoneEdit;             // Edt_LinkPhone
-    QLineEdit *MobileEdit;                // Edt_LinkMobile
-    QLineEdit *EmailEdit;                 // Edt_Email
-    QLineEdit *PostCodeEdit;              // Edt_PostCode
-    QLineEdit *AddressEdit;               // Edt_Address
-
-    static constexpr int MessageMaxLength = 500;
+    // Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_PostCode, Edt_Address.
+    QLineEdit *CompanyEdit, *ContactEdit, *TelephoneEdit, *MobileEdit, *EmailEdit, *PostCodeEdit, *AddressEdit;
 
     void FormShow();
     void setKindIndex(int index);         // as a click on the kind switch
@@ -82,8 +79,6 @@ public:
     void UnregisterClick();               // btzxClick 注销
 
     static QString ResultText(int code);
-    // The result of a call in a plain box captioned with the application title.
-    static void ShowSmsResult(int code);
 
     void reject() override;
 
@@ -107,35 +102,30 @@ private:
     void CancelRegistrationClick();       // BTCANCELClick
 
     void loadPartners();
-    void reloadPartners();
     void sendBatches(const QStringList &batches, int &shownCode);
     // Runs one call of the gateway; false, with the network notice said, when it threw.
     bool callGateway(const std::function<int(Sms::Gateway &)> &call, int &code);
     QDateTime now() const;
+    // The result of a call in a plain box captioned with the application title.
+    static void ShowSmsResult(int code);
+    // The registration boxes and the settings that keep them, in the order they are stored.
+    QList<std::pair<const Usettings::TextKey *, QLineEdit *>> registrationFields() const;
 
-    QGroupBox *m_kindBox;                 // RBGLHY
-    QButtonGroup *m_kindGroup;
-    QGroupBox *m_sendModeBox;             // RGIFgsfs
-    QButtonGroup *m_sendModeGroup;
-    QPushButton *m_commonTextsButton;     // btnCYDX
-    QPushButton *m_addCommonTextButton;   // cButton_in
-    QPushButton *m_closeButton;           // btnClose
-    QPushButton *m_sendButton;            // btnSend
-    QPushButton *m_balanceButton;         // btnBalance
+    QButtonGroup *m_kindGroup, *m_sendModeGroup; // in the boxes RBGLHY and RGIFgsfs
+    // btnCYDX, cButton_in, btnClose; btnSend, btnBalance.
+    QPushButton *m_commonTextsButton, *m_addCommonTextButton, *m_closeButton;
+    QPushButton *m_sendButton, *m_balanceButton;
     QTabWidget *m_pages;                  // PageControl1: the send log and the account page
     QWidget *m_accountPage = nullptr;
     QLabel *m_hints = nullptr;            // the sending hints under the pages
     int m_logHeight = 0;                  // the window's height on the send log
-    QPushButton *m_registerButton;        // btzc
-    QPushButton *m_unregisterButton;      // btzx
-    QPushButton *m_submitRegistrationButton; // Btn_Reg
-    QPushButton *m_cancelRegistrationButton; // BTCANCEL
+    // btzc, btzx; Btn_Reg, BTCANCEL of the registration panel.
+    QPushButton *m_registerButton, *m_unregisterButton;
+    QPushButton *m_submitRegistrationButton, *m_cancelRegistrationButton;
 
-    QString m_listSql;
-    QString m_listKind;
+    QString m_listSql, m_listKind;
     std::shared_ptr<Sms::Gateway> m_gateway;
-    bool m_gatewayGiven = false;
-    bool m_sending = false;
+    bool m_gatewayGiven = false, m_sending = false;
     std::function<void(int)> m_pause;
     std::function<QDateTime()> m_clock;
 };

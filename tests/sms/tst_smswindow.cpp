@@ -509,6 +509,21 @@ private slots:
         say({ "您尚未选中记录。" });
     }
 
+    // The message and the common text stop at 500 characters, typed or pasted, and the cursor stays.
+    void textsStopAtFiveHundred()
+    {
+        TFrmCYDX c;
+        for (QPlainTextEdit *box : { w->MessageEdit, c.TextEdit }) {
+            box->setPlainText(QString(499, 'a'));
+            box->moveCursor(QTextCursor::End);
+            box->insertPlainText("bcd");
+            QCOMPARE(box->toPlainText(), QString(499, 'a') + "b");
+            QCOMPARE(box->textCursor().position(), 500);
+            box->setPlainText(QString(600, 'x'));
+            QCOMPARE(box->toPlainText().size(), 500);
+        }
+    }
+
     void commonTextsPickedIntoTheMessage()
     {
         w->MessageEdit->setPlainText("我自己打的");
