@@ -66,7 +66,19 @@ QList<GridColumn> staffColumns()
 TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host(host)
 {
     setObjectName(QStringLiteral("StaffSheet"));
+    buildGrid();
+    QWidget *note = buildNote();
+    buildEditor();
+    layOut(page, note);
+    EditorPanel->hide();
+    connectHandlers();
 
+    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
+    host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });
+}
+
+void TStaffSheet::buildGrid()
+{
     Grid = new DataGrid(this);
     Grid->setKeyField(QStringLiteral("userId"));
     Grid->setChosenByClickOnly(true);
@@ -76,7 +88,10 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     AddButton = Forms::button(this, "Button_add", QStringLiteral("增加"));
     EditButton = Forms::button(this, "Button_change", QStringLiteral("修改"));
     DeleteButton = Forms::button(this, "Button_dele", QStringLiteral("删除"));
+}
 
+QWidget *TStaffSheet::buildNote()
+{
     auto *note = new QGroupBox(QStringLiteral("操作提示"), this);
     auto *noteText = new QPlainTextEdit(note);
     noteText->setReadOnly(true);
@@ -87,32 +102,37 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     noteText->setMaximumHeight(90);
     note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     (new QVBoxLayout(note))->addWidget(noteText);
+    return note;
+}
 
-    // The editor panel.
-    EditorPanel = new QWidget(this);
-    EditorPanel->setObjectName(QStringLiteral("pan_usermaneage"));
-    LoginEdit = new QLineEdit(EditorPanel);
-    LoginEdit->setObjectName(QStringLiteral("Edit_userId"));
-    NameEdit = new QLineEdit(EditorPanel);
-    NameEdit->setObjectName(QStringLiteral("Edit_userName"));
-    PasswordEdit = new QLineEdit(EditorPanel);
-    PasswordEdit->setObjectName(QStringLiteral("Edit_userPass"));
+void TStaffSheet::buildEditor()
+{
+    EditorPanel = Forms::named(new QWidget(this), QStringLiteral("pan_usermaneage"));
+    LoginEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userId"));
+    NameEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userName"));
+    PasswordEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userPass"));
     PasswordEdit->setEchoMode(QLineEdit::Password);
     auto *fields = new QGridLayout;
-    auto addField = [&](int row, const char *caption, QLineEdit *edit, const char *note) {
-        auto *label = new QLabel(QString::fromUtf8(caption), EditorPanel);
-        label->setBuddy(edit);
-        fields->addWidget(label, row, 0);
-        fields->addWidget(edit, row, 1);
-        if (note)
-            fields->addWidget(new QLabel(QString::fromUtf8(note), EditorPanel), row, 2);
-    };
-    addField(0, "登录名", LoginEdit, " (*必填字段)");
-    addField(1, "员工姓名", NameEdit, " (*必填字段)");
-    addField(2, "员工密码", PasswordEdit, nullptr);
+    Forms::CaptionGrid pairs(fields);
+    pairs.add(Forms::caption(EditorPanel, "登录名"), LoginEdit);
+    pairs.add(Forms::caption(EditorPanel, "员工姓名"), NameEdit);
+    pairs.add(Forms::caption(EditorPanel, "员工密码"), PasswordEdit);
+    for (int row : { 0, 1 })
+        fields->addWidget(Forms::caption(EditorPanel, " (*必填字段)"), row, 2);
 
-    RightsGroup = new QGroupBox(QStringLiteral("该员工享有权限"), EditorPanel);
-    RightsGroup->setObjectName(QStringLiteral("Group_UserRight"));
+    auto *editor = new QVBoxLayout(EditorPanel);
+    editor->addLayout(fields);
+    editor->addWidget(buildRightsGroup());
+    for (QCheckBox *box : buildRestrictionChecks())
+        editor->addWidget(box);
+    ConfirmButton = Forms::button(EditorPanel, "but_sure", QStringLiteral("确认"));
+    CancelButton = Forms::button(EditorPanel, "but_cancel", QStringLiteral("取消"));
+    editor->addLayout(Forms::buttonRow({ ConfirmButton, CancelButton }));
+}
+
+QGroupBox *TStaffSheet::buildRightsGroup()
+{
+    RightsGroup = Forms::named(new QGroupBox(QStringLiteral("该员工享有权限"), EditorPanel), QStringLiteral("Group_UserRight"));
     auto *rights = new QGridLayout(RightsGroup);
     for (int i = 0; i < 12; ++i) {
         auto *box = new QCheckBox(QString::fromUtf8(RightCaptions[i]), RightsGroup);
@@ -120,6 +140,11 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
         RightItems << box;
         rights->addWidget(box, i / 4, i % 4);
     }
+    return RightsGroup;
+}
+
+QList<QCheckBox *> TStaffSheet::buildRestrictionChecks()
+{
     auto check = [this](const char *name, const char *caption) {
         return Forms::named(new QCheckBox(QString::fromUtf8(caption), EditorPanel), QString::fromLatin1(name));
     };
@@ -128,16 +153,11 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     NoOperatorChangeCheck = check("Checkggyh", "不允许该员工任意更改进货人（采购进货）和出货人（销售出货）的名称");
     NoRepayCheck = check("CheckHK", "不允许执行“还供货商款”和“客户还款”操作");
     NoTransferPriceCheck = check("Checkdb", "不允许该员工在“仓库调拨”界面看到调拨单价和调拨金额");
-    ConfirmButton = Forms::button(EditorPanel, "but_sure", QStringLiteral("确认"));
-    CancelButton = Forms::button(EditorPanel, "but_cancel", QStringLiteral("取消"));
+    return { NoEditCheck, OwnRecordsOnlyCheck, NoOperatorChangeCheck, NoRepayCheck, NoTransferPriceCheck };
+}
 
-    auto *editor = new QVBoxLayout(EditorPanel);
-    editor->addLayout(fields);
-    editor->addWidget(RightsGroup);
-    for (QCheckBox *box : { NoEditCheck, OwnRecordsOnlyCheck, NoOperatorChangeCheck, NoRepayCheck, NoTransferPriceCheck })
-        editor->addWidget(box);
-    editor->addLayout(Forms::buttonRow({ ConfirmButton, CancelButton }));
-
+void TStaffSheet::layOut(QWidget *page, QWidget *note)
+{
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(AddButton);
     buttons->addWidget(EditButton);
@@ -156,16 +176,16 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
-    EditorPanel->hide();
+}
+
+void TStaffSheet::connectHandlers()
+{
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
     Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
     Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
     Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
     Guard::connect(ConfirmButton, &QPushButton::clicked, this, [this] { ConfirmClick(); });
     Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
-
-    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
-    host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });
 }
 
 void TStaffSheet::reloadGrid()

@@ -49,6 +49,14 @@ public:
     void CancelClick();                   // but_cancelClick
 
 private:
+    void buildGrid();
+    void buildEditor();
+    QGroupBox *buildRightsGroup();
+    QList<QCheckBox *> buildRestrictionChecks();
+    QWidget *buildNote();
+    void layOut(QWidget *page, QWidget *note);
+    void connectHandlers();
+
     void reloadGrid();
     void fillEditor(int row);
     void setMode(bool add);

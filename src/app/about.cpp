@@ -13,21 +13,21 @@ TFrmabout::TFrmabout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frmabout"));
     setWindowTitle(QStringLiteral("关于"));
-    Labrjmc = new QLabel(this);
-    Labrjmc->setObjectName(QStringLiteral("Labrjmc"));
-    QFont f = Labrjmc->font();
+    TitleLabel = new QLabel(this);
+    TitleLabel->setObjectName(QStringLiteral("Labrjmc"));
+    QFont f = TitleLabel->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
-    Labrjmc->setFont(f);
-    Labrjmc->setAlignment(Qt::AlignCenter);
-    Labbb = new QLabel(this);
-    Labbb->setObjectName(QStringLiteral("Labbb"));
-    Labbb->setAlignment(Qt::AlignCenter);
+    TitleLabel->setFont(f);
+    TitleLabel->setAlignment(Qt::AlignCenter);
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("Labbb"));
+    VersionLabel->setAlignment(Qt::AlignCenter);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     Guard::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 24, 40, 16);
-    layout->addWidget(Labrjmc);
-    layout->addWidget(Labbb);
+    layout->addWidget(TitleLabel);
+    layout->addWidget(VersionLabel);
     layout->addWidget(ok, 0, Qt::AlignCenter);
 }

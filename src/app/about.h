@@ -10,8 +10,8 @@ class TFrmabout : public QDialog
     Q_OBJECT
 public:
     explicit TFrmabout(QWidget *parent = nullptr);
-    QLabel *Labrjmc;   // program name
-    QLabel *Labbb;     // version
+    QLabel *TitleLabel;     // Labrjmc: program name
+    QLabel *VersionLabel;   // Labbb: version
 };
 
 extern TFrmabout *Frmabout;

@@ -15,6 +15,7 @@
 #include "shell/Names.h"
 #include "system/System.h"
 #include "text/TextCodec.h"
+#include "widgets/Forms.h"
 #include "widgets/GlobalWindows.h"
 
 #include <QAction>
@@ -62,39 +63,24 @@ TFrm_dudizuzuva::TFrm_dudizuzuva(const QString &loginId, QWidget *parent)
     S = MainState();
     S.LoginId = loginId;
 
-    IniPath = Usettings::iniPath();
-    IniFile_ = new IniFile(IniPath);
+    m_ini = new IniFile(Usettings::iniPath());
     setWindowTitle(ProductTitle);
-    Guard::run([this] { Usettings::writeBack(*IniFile_, Usettings::filename, windowTitle()); });
+    Guard::run([this] { Usettings::writeBack(*m_ini, Usettings::filename, windowTitle()); });
 
     // Windows made together with the main window and kept for the run.
     GlobalWindows::make(Frmabout);
-    Frmabout->Labrjmc->setText(ProductTitle);
-    Frmabout->Labbb->clear();
+    Frmabout->TitleLabel->setText(ProductTitle);
+    Frmabout->VersionLabel->clear();
     GlobalWindows::make(FrmGSSZ);
 
     buildPages();
-    buildMenuAndToolBar();
-    registerOpener(Opener::NXTSZ, [] {
-        GlobalWindows::make(FrmXTSZ)->exec();
-    });
-    registerOpener(Opener::N7, [] { Frmabout->exec(); });
-    registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });
+    buildToolBar(buildMenu());
+    registerOwnOpeners();
     BuildSheets(*this);
-
-    StatusPanel = new QLabel(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->addWidget(StatusPanel, 1);
+    buildStatusBar();
 
     Guard::run([this] { LoadUserRights(S.LoginId, S); });
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFrm_dudizuzuva::Timer1Timer);
-    Timer1->start();
-    Timer1Timer();
+    startClock();
 }
 
 TFrm_dudizuzuva::~TFrm_dudizuzuva()
@@ -103,126 +89,148 @@ TFrm_dudizuzuva::~TFrm_dudizuzuva()
     // now, while that state lives, and not when the widgets go after it.
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    delete IniFile_;
+    delete m_ini;
     if (Frm_dudizuzuva == this)
         Frm_dudizuzuva = nullptr;
 }
 
 void TFrm_dudizuzuva::buildPages()
 {
-    pagecontrol_xz = new QStackedWidget(this);
-    pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
-    setCentralWidget(pagecontrol_xz);
-    setPages(pagecontrol_xz);
-    EmptyPage = page(Page::Empty);
-    spSkinTabSheet1 = page(Page::Purchase);
-    spSkinTabSheet2 = page(Page::Sales);
-    spSkinTabSheet3 = page(Page::StockProfit);
-    spSkinTabSheet4 = page(Page::Staff);
-    spSkinTabSheet5 = page(Page::StaffStats);
-    spSkinTabSheet6 = page(Page::MonthlyStats);
-    spSkinTabSheet7 = page(Page::Partners);
-    spSkinTabSheet8 = page(Page::Income);
-    spSkinTabSheet9 = page(Page::CustomerStats);
-    spSkinTabSheet10 = page(Page::DailyStats);
-    TabSheetKHLR = page(Page::CustomerProfit);
-    TabSheetYGLR = page(Page::StaffProfit);
-    TabSheetGCKKC = page(Page::WarehouseStock);
-    pagecontrol_xz->setCurrentWidget(EmptyPage);
+    m_pages = Forms::named(new QStackedWidget(this), QStringLiteral("pagecontrol_xz"));
+    setCentralWidget(m_pages);
+    setPages(m_pages);
+    m_pages->setCurrentWidget(page(Page::Empty));
 }
 
-void TFrm_dudizuzuva::buildMenuAndToolBar()
+void TFrm_dudizuzuva::registerOwnOpeners()
 {
-    using Handler = void (TFrm_dudizuzuva::*)();
-    auto action = [this](const char *name, const char *caption, std::function<void()> run, const QKeySequence &key) {
-        auto *a = new QAction(QString::fromUtf8(caption), this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        Guard::connect(a, &QAction::triggered, this, std::move(run));
-        return a;
-    };
-    auto make = [this, &action](const char *name, const char *caption, Opener o, const QKeySequence &key = {}) {
-        return action(name, caption, [this, o] { open(o); }, key);
-    };
-    auto command = [this, &action](const char *name, const char *caption, Handler h, const QKeySequence &key) {
-        return action(name, caption, [this, h] { (this->*h)(); }, key);
-    };
+    registerOpener(Opener::NXTSZ, [] {
+        GlobalWindows::make(FrmXTSZ)->exec();
+    });
+    registerOpener(Opener::N7, [] { Frmabout->exec(); });
+    registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });
+}
 
+void TFrm_dudizuzuva::buildStatusBar()
+{
+    m_statusLabel = Forms::named(new QLabel(this), QStringLiteral("StatusPanel"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(m_statusLabel, 1);
+}
+
+void TFrm_dudizuzuva::startClock()
+{
+    m_clock = Forms::named(new QTimer(this), QStringLiteral("Timer1"));
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TFrm_dudizuzuva::ClockTick);
+    m_clock->start();
+    ClockTick();
+}
+
+QAction *TFrm_dudizuzuva::newAction(const char *name, const char *caption, std::function<void()> run, const QKeySequence &key)
+{
+    auto *a = Forms::named(new QAction(QString::fromUtf8(caption), this), QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    Guard::connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+}
+
+QAction *TFrm_dudizuzuva::openerAction(const char *name, const char *caption, Opener opener, const QKeySequence &key)
+{
+    return newAction(name, caption, [this, opener] { open(opener); }, key);
+}
+
+QAction *TFrm_dudizuzuva::commandAction(const char *name, const char *caption, void (TFrm_dudizuzuva::*handler)(),
+                                        const QKeySequence &key)
+{
+    return newAction(name, caption, [this, handler] { (this->*handler)(); }, key);
+}
+
+TFrm_dudizuzuva::MenuItems TFrm_dudizuzuva::buildMenu()
+{
     // Menu items; those of the tool bar's lists run the same handlers.
-    QAction *miCgjh = make("MenuItem1", "采购进货", Opener::MenuItem1);
-    QAction *miCgth = make("MenuItem2", "采购退货", Opener::MenuItem2);
-    QAction *miXsch = make("MenuItem3", "销售出货", Opener::MenuItem3);
-    QAction *miXsth = make("MenuItem4", "销售退货", Opener::MenuItem4);
-    QAction *miKcck = make("N17", "库存查看", Opener::SBKCCK);
-    QAction *miSpkc = make("MenuSPKC", "商品库存", Opener::SBKCCK);
-    QAction *miGckkc = make("N34", "各仓库库存", Opener::BGGCKKC);
-    QAction *miCkgl = make("NCKGL", "仓库管理", Opener::SBCKGL);
-    QAction *miSplr = make("N19", "商品利润", Opener::SBKCLR);
-    QAction *miKhlr = make("N41", "客户利润", Opener::MenuKHLR);
-    QAction *miYglr = make("NYGXSYJ", "员工销售业绩", Opener::MenuYGLR);
-    QAction *miYgtc = make("NYGTC", "员工提成", Opener::BTYGTC);
-    QAction *miSz = make("NQTSZ", "其他收支", Opener::SBSZ);
-    QAction *miYggl = make("NYGGL", "员工管理", Opener::SBYGGL);
-    QAction *miKhgl = make("N24", "客户管理", Opener::SBKhgl);
-    QAction *miGhsgl = make("N25", "供货商管理", Opener::MenuItem6);
-    QAction *miWldw = make("N35", "往来单位管理", Opener::Menuwldw);
-    QAction *miYxs = make("N21", "月销售统计", Opener::N1);
-    QAction *miRxs = make("NRXSTJ", "日销售统计", Opener::NRXSTJ);
-    QAction *miYgxs = make("N22", "员工销售统计", Opener::N2);
-    QAction *miKhxs = make("NKHXSTJ", "客户销售统计", Opener::NKHXSTJ);
-    QAction *miKhqk = make("KHQKTJ", "客户欠款还款统计", Opener::KHQKTJ);
-    QAction *miGhsqk = make("GHSQKTJ", "供货商欠款还款统计", Opener::GHSQKTJ);
+    MenuItems m;
+    m.purchase = openerAction("MenuItem1", "采购进货", Opener::MenuItem1);
+    m.purchaseReturn = openerAction("MenuItem2", "采购退货", Opener::MenuItem2);
+    m.sales = openerAction("MenuItem3", "销售出货", Opener::MenuItem3);
+    m.salesReturn = openerAction("MenuItem4", "销售退货", Opener::MenuItem4);
+    m.stockView = openerAction("N17", "库存查看", Opener::SBKCCK);
+    m.productStock = openerAction("MenuSPKC", "商品库存", Opener::SBKCCK);
+    m.warehouseStock = openerAction("N34", "各仓库库存", Opener::BGGCKKC);
+    m.warehouses = openerAction("NCKGL", "仓库管理", Opener::SBCKGL);
+    m.productProfit = openerAction("N19", "商品利润", Opener::SBKCLR);
+    m.customerProfit = openerAction("N41", "客户利润", Opener::MenuKHLR);
+    m.staffPerformance = openerAction("NYGXSYJ", "员工销售业绩", Opener::MenuYGLR);
+    m.staffCommission = openerAction("NYGTC", "员工提成", Opener::BTYGTC);
+    m.income = openerAction("NQTSZ", "其他收支", Opener::SBSZ);
+    m.staff = openerAction("NYGGL", "员工管理", Opener::SBYGGL);
+    m.customers = openerAction("N24", "客户管理", Opener::SBKhgl);
+    m.suppliers = openerAction("N25", "供货商管理", Opener::MenuItem6);
+    m.partners = openerAction("N35", "往来单位管理", Opener::Menuwldw);
+    m.monthlyStats = openerAction("N21", "月销售统计", Opener::N1);
+    m.dailyStats = openerAction("NRXSTJ", "日销售统计", Opener::NRXSTJ);
+    m.staffStats = openerAction("N22", "员工销售统计", Opener::N2);
+    m.customerStats = openerAction("NKHXSTJ", "客户销售统计", Opener::NKHXSTJ);
+    m.customerArrears = openerAction("KHQKTJ", "客户欠款还款统计", Opener::KHQKTJ);
+    m.supplierArrears = openerAction("GHSQKTJ", "供货商欠款还款统计", Opener::GHSQKTJ);
 
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("Menu1"));
     auto menu = [bar](const char *caption, const QList<QAction *> &items) {
-        QMenu *m = bar->addMenu(QString::fromUtf8(caption));
-        m->addActions(items);
-        return m;
+        QMenu *added = bar->addMenu(QString::fromUtf8(caption));
+        added->addActions(items);
+        return added;
     };
-    menu("采购管理", { miCgjh, miCgth });
-    menu("销售管理", { miXsch, miXsth });
-    menu("库存管理", { miKcck, miGckkc, miCkgl });
-    menu("利润统计", { miSplr, miKhlr, miYglr, miYgtc, miSz });
-    menu("人员管理", { miYggl, miKhgl, miGhsgl, miWldw });
-    menu("销售统计", { miYxs, miRxs, miYgxs, miKhxs, miKhqk, miGhsqk });
-    menu("系统工具", { make("NQFDX", "短信群发", Opener::NQFDX),
-                       make("NXTSZ", "系统设置", Opener::NXTSZ, QKeySequence(Qt::CTRL | Qt::Key_T)),
-                       command("NJSQ", "计算器", &TFrm_dudizuzuva::CalculatorClick, QKeySequence(Qt::CTRL | Qt::Key_K)),
-                       command("NWNL", "万年历", &TFrm_dudizuzuva::CalendarClick, QKeySequence(Qt::CTRL | Qt::Key_L)) });
-    menu("在线升级", { make("NZXSJ", "在线升级", Opener::NZXSJ, QKeySequence(Qt::CTRL | Qt::Key_S)) });
-    QMenu *help = menu("帮助", { make("N7", "关于", Opener::N7, QKeySequence(Qt::CTRL | Qt::Key_G)) });
+    menu("采购管理", { m.purchase, m.purchaseReturn });
+    menu("销售管理", { m.sales, m.salesReturn });
+    menu("库存管理", { m.stockView, m.warehouseStock, m.warehouses });
+    menu("利润统计", { m.productProfit, m.customerProfit, m.staffPerformance, m.staffCommission, m.income });
+    menu("人员管理", { m.staff, m.customers, m.suppliers, m.partners });
+    menu("销售统计", { m.monthlyStats, m.dailyStats, m.staffStats, m.customerStats, m.customerArrears, m.supplierArrears });
+    menu("系统工具", { openerAction("NQFDX", "短信群发", Opener::NQFDX),
+                       openerAction("NXTSZ", "系统设置", Opener::NXTSZ, QKeySequence(Qt::CTRL | Qt::Key_T)),
+                       commandAction("NJSQ", "计算器", &TFrm_dudizuzuva::CalculatorClick, QKeySequence(Qt::CTRL | Qt::Key_K)),
+                       commandAction("NWNL", "万年历", &TFrm_dudizuzuva::CalendarClick, QKeySequence(Qt::CTRL | Qt::Key_L)) });
+    menu("在线升级", { openerAction("NZXSJ", "在线升级", Opener::NZXSJ, QKeySequence(Qt::CTRL | Qt::Key_S)) });
+    QMenu *help = menu("帮助", { openerAction("N7", "关于", Opener::N7, QKeySequence(Qt::CTRL | Qt::Key_G)) });
     help->addSeparator();
-    help->addAction(command("NHELP", "帮助手册", &TFrm_dudizuzuva::HelpClick, QKeySequence(Qt::CTRL | Qt::Key_F1)));
+    help->addAction(commandAction("NHELP", "帮助手册", &TFrm_dudizuzuva::HelpClick, QKeySequence(Qt::CTRL | Qt::Key_F1)));
+    return m;
+}
 
-    spSkinToolBar1 = addToolBar(QStringLiteral("工具栏"));
-    spSkinToolBar1->setObjectName(QStringLiteral("spSkinToolBar1"));
-    spSkinToolBar1->setMovable(false);
-    spSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto tool = [this, &make](const char *name, const char *caption, Opener o, const QList<QAction *> &items = {}) {
-        auto *b = new QToolButton(spSkinToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        // The face runs the handler; the arrow opens the list.
-        b->setDefaultAction(make((QByteArray(name) + "Action").constData(), caption, o));
-        if (!items.isEmpty()) {
-            auto *m = new QMenu(b);
-            m->addActions(items);
-            b->setMenu(m);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        spSkinToolBar1->addWidget(b);
-    };
-    tool("SBCgjh", "采购进货", Opener::SBCgjh, { miCgjh, miCgth });
-    tool("SBXsch", "销售出货", Opener::SBXsch, { miXsch, miXsth });
-    tool("sbkcck", "库存查看", Opener::SBKCCK, { miSpkc, miGckkc });
-    tool("SBKCLR", "商品利润", Opener::SBKCLR, { miSplr, miKhlr, miYglr, miYgtc });
-    tool("SBCKGL", "仓库管理", Opener::SBCKGL);
-    tool("SBCKDB", "仓库调拨", Opener::SBCKDB);
-    tool("SBSZ", "其他收支", Opener::SBSZ);
-    tool("SBXSTJ", "销售统计", Opener::N1, { miYxs, miRxs, miYgxs, miKhxs, miKhqk, miGhsqk });
-    tool("SBKhgl", "客户管理", Opener::SBKhgl, { miKhgl, miGhsgl, miWldw });
-    tool("SBYGGL", "员工管理", Opener::SBYGGL);
+void TFrm_dudizuzuva::addToolButton(const char *name, const char *caption, Opener opener, const QList<QAction *> &items)
+{
+    auto *b = Forms::named(new QToolButton(m_toolBar), QString::fromLatin1(name));
+    // The face runs the handler; the arrow opens the list.
+    b->setDefaultAction(openerAction((QByteArray(name) + "Action").constData(), caption, opener));
+    if (!items.isEmpty()) {
+        auto *list = new QMenu(b);
+        list->addActions(items);
+        b->setMenu(list);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    m_toolBar->addWidget(b);
+}
+
+void TFrm_dudizuzuva::buildToolBar(const MenuItems &m)
+{
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("spSkinToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolButton("SBCgjh", "采购进货", Opener::SBCgjh, { m.purchase, m.purchaseReturn });
+    addToolButton("SBXsch", "销售出货", Opener::SBXsch, { m.sales, m.salesReturn });
+    addToolButton("sbkcck", "库存查看", Opener::SBKCCK, { m.productStock, m.warehouseStock });
+    addToolButton("SBKCLR", "商品利润", Opener::SBKCLR,
+                  { m.productProfit, m.customerProfit, m.staffPerformance, m.staffCommission });
+    addToolButton("SBCKGL", "仓库管理", Opener::SBCKGL);
+    addToolButton("SBCKDB", "仓库调拨", Opener::SBCKDB);
+    addToolButton("SBSZ", "其他收支", Opener::SBSZ);
+    addToolButton("SBXSTJ", "销售统计", Opener::N1,
+                  { m.monthlyStats, m.dailyStats, m.staffStats, m.customerStats, m.customerArrears, m.supplierArrears });
+    addToolButton("SBKhgl", "客户管理", Opener::SBKhgl, { m.customers, m.suppliers, m.partners });
+    addToolButton("SBYGGL", "员工管理", Opener::SBYGGL);
 }
 
 QAction *TFrm_dudizuzuva::action(const QString &objectName) const
@@ -243,7 +251,7 @@ void TFrm_dudizuzuva::startTool(const QString &key, const QString &program, cons
 
 void TFrm_dudizuzuva::CalculatorClick()
 {
-    QString program = Usettings::read(*IniFile_, Usettings::CalcCommand);
+    QString program = Usettings::read(*m_ini, Usettings::CalcCommand);
     if (program.isEmpty()) {
         for (const char *candidate : { "gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc" }) {
             program = QStandardPaths::findExecutable(QString::fromLatin1(candidate));
@@ -256,7 +264,7 @@ void TFrm_dudizuzuva::CalculatorClick()
 
 void TFrm_dudizuzuva::CalendarClick()
 {
-    QString program = Usettings::read(*IniFile_, Usettings::CalendarCommand);
+    QString program = Usettings::read(*m_ini, Usettings::CalendarCommand);
     if (program.isEmpty())
         program = System::installedFile(QStringLiteral("WNL"));
     startTool(QStringLiteral("calendar"), program);
@@ -264,7 +272,7 @@ void TFrm_dudizuzuva::CalendarClick()
 
 void TFrm_dudizuzuva::UpdateClick()
 {
-    QString program = Usettings::read(*IniFile_, Usettings::UpdateCommand);
+    QString program = Usettings::read(*m_ini, Usettings::UpdateCommand);
     if (program.isEmpty())
         program = System::installedFile(QStringLiteral("TallbookUpdate"));
     startTool(QStringLiteral("update"), program);
@@ -305,7 +313,7 @@ void TFrm_dudizuzuva::OpenFirstSheet()
 void TFrm_dudizuzuva::fetchNews()
 {
     QString address;
-    Guard::quiet([&] { address = Usettings::read(*IniFile_, Usettings::NewsAddress).trimmed(); });
+    Guard::quiet([&] { address = Usettings::read(*m_ini, Usettings::NewsAddress).trimmed(); });
     if (address.isEmpty())
         return;
     if (!address.endsWith(QLatin1Char('/')))
@@ -328,18 +336,36 @@ void TFrm_dudizuzuva::fetchNews()
     });
 }
 
-void TFrm_dudizuzuva::setNewsPage(const QString &page)
+void NewsTicker::setPage(const QString &page)
 {
-    S.NewsPage = page;
+    Page = page;
     bool ok = false;
     const int count = ExtractBetween(page, QStringLiteral("TOPCNT"), QStringLiteral("ENDCNT")).trimmed().toInt(&ok);
     if (ok)
-        S.NewsCount = count;
+        Count = count;
 }
 
-void TFrm_dudizuzuva::Timer1Timer()
+void NewsTicker::tick()
 {
-    Guard::quiet([this] { Usettings::writeBack(*IniFile_, Usettings::filename, windowTitle()); });
+    Ticks = Ticks + 1;
+    if (Ticks > 100)
+        Ticks = 1;
+    if (Ticks % 5 == 0 && !Page.isEmpty()) {
+        Index = Index + 1;
+        if (Count < Index)
+            Index = 1;
+        Item = ExtractBetween(Page, QString::number(Index) + QLatin1Char('.'), QString::number(Index + 1) + QLatin1Char('.'));
+    }
+}
+
+void TFrm_dudizuzuva::setNewsPage(const QString &page)
+{
+    News.setPage(page);
+}
+
+void TFrm_dudizuzuva::ClockTick()
+{
+    Guard::quiet([this] { Usettings::writeBack(*m_ini, Usettings::filename, windowTitle()); });
 
     // The user row is read with a query of its own; a failure is shown once, not every second.
     try {
@@ -354,33 +380,24 @@ void TFrm_dudizuzuva::Timer1Timer()
         }
     }
 
-    S.NowText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    S.TickCount = S.TickCount + 1;
-    if (S.TickCount > 100)
-        S.TickCount = 1;
-    if (S.TickCount % 5 == 0 && !S.NewsPage.isEmpty()) {
-        S.NewsIndex = S.NewsIndex + 1;
-        if (S.NewsCount < S.NewsIndex)
-            S.NewsIndex = 1;
-        S.NewsItem = ExtractBetween(S.NewsPage, QString::number(S.NewsIndex) + QLatin1Char('.'),
-                                    QString::number(S.NewsIndex + 1) + QLatin1Char('.'));
-    }
-    StatusPanel->setText(statusText());
+    m_nowText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    News.tick();
+    m_statusLabel->setText(statusText());
 }
 
 QString TFrm_dudizuzuva::statusText() const
 {
     QString text = QStringLiteral("用户:  ") + m_userId + QStringLiteral("  姓名:  ") + S.UserDisplayName
-                   + QStringLiteral("  时间:  ") + S.NowText;
-    if (!S.NewsItem.isEmpty())
-        text += QStringLiteral("  新闻中心: ") + S.NewsItem;
+                   + QStringLiteral("  时间:  ") + m_nowText;
+    if (!News.Item.isEmpty())
+        text += QStringLiteral("  新闻中心: ") + News.Item;
     return text;
 }
 
 void TFrm_dudizuzuva::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    Timer1->stop();
+    m_clock->stop();
     if (frmjxclogin)
         frmjxclogin->close();
 }

@@ -23,6 +23,21 @@ class QToolBar;
 // after the start.
 QString ExtractBetween(const QString &text, const QString &start, const QString &end);
 
+// The news ticker of the status bar: the fetched page, how many items it holds, and which one
+// shows; it moves on every fifth second.
+struct NewsTicker {
+    QString Page;
+    int Count = 0;
+    int Index = 0;
+    int Ticks = 0;
+    QString Item;   // the item shown, empty until the first fifth second
+
+    // Takes a fetched page; a count that is not a number leaves the count as it was.
+    void setPage(const QString &page);
+    // One second.
+    void tick();
+};
+
 class TFrm_dudizuzuva : public QMainWindow, public SheetHost
 {
     Q_OBJECT
@@ -31,31 +46,14 @@ public:
     ~TFrm_dudizuzuva() override;
 
     const QString &LoginId;
-    IniFile *IniFile_;
-    QString IniPath;
 
     QWidget *dialogParent() override { return this; }
-    IniFile &settings() override { return *IniFile_; }
+    IniFile &settings() override { return *m_ini; }
 
-    QStackedWidget *pagecontrol_xz;
-    QWidget *EmptyPage;                    // shown until a sheet the rights allow is opened
-    QWidget *spSkinTabSheet1, *spSkinTabSheet2, *spSkinTabSheet3, *spSkinTabSheet4, *spSkinTabSheet5;
-    QWidget *spSkinTabSheet6, *spSkinTabSheet7, *spSkinTabSheet8, *spSkinTabSheet9, *spSkinTabSheet10;
-    QWidget *TabSheetKHLR, *TabSheetYGLR, *TabSheetGCKKC;
-    QLabel *StatusPanel;
-    QTimer *Timer1;
-    QToolBar *spSkinToolBar1;
+    NewsTicker News;
 
-    // The tools of the tools menu; they test no right.
-    void CalculatorClick(); // 计算器
-    void CalendarClick();   // 万年历
-    void HelpClick();       // 帮助手册
-
-    // Runs every second: caption into the settings, the user row, the clock, the news ticker.
-    void Timer1Timer();
-    // The first show: the news page, then the first sheet the rights allow.
-    void FormFirstShow();
-    void OpenFirstSheet();
+    // Runs every second (Timer1Timer): caption into the settings, the user row, the clock, the news ticker.
+    void ClockTick();
     // Takes a fetched news page.
     void setNewsPage(const QString &page);
     // Starts the program's own executable again; this copy goes on.
@@ -69,13 +67,45 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The menu items that the tool bar's lists share.
+    struct MenuItems {
+        QAction *purchase, *purchaseReturn, *sales, *salesReturn;
+        QAction *stockView, *productStock, *warehouseStock, *warehouses;
+        QAction *productProfit, *customerProfit, *staffPerformance, *staffCommission, *income;
+        QAction *staff, *customers, *suppliers, *partners;
+        QAction *monthlyStats, *dailyStats, *staffStats, *customerStats, *customerArrears, *supplierArrears;
+    };
+
     void buildPages();
-    void UpdateClick();
-    void buildMenuAndToolBar();
+    void registerOwnOpeners();
+    void buildStatusBar();
+    void startClock();
+    MenuItems buildMenu();
+    void buildToolBar(const MenuItems &items);
+    QAction *newAction(const char *name, const char *caption, std::function<void()> run, const QKeySequence &key = {});
+    QAction *openerAction(const char *name, const char *caption, Opener opener, const QKeySequence &key = {});
+    QAction *commandAction(const char *name, const char *caption, void (TFrm_dudizuzuva::*handler)(), const QKeySequence &key);
+    void addToolButton(const char *name, const char *caption, Opener opener, const QList<QAction *> &items = {});
+
+    // The first show: the news page, then the first sheet the rights allow.
+    void FormFirstShow();
+    void OpenFirstSheet();
     void fetchNews();
+
+    // The tools of the tools menu; they test no right.
+    void CalculatorClick();               // 计算器
+    void CalendarClick();                 // 万年历
+    void HelpClick();                     // 帮助手册
+    void UpdateClick();                   // 在线升级
     // Starts a tool unless the copy this program started last still runs.
     void startTool(const QString &key, const QString &program, const QStringList &args = {});
 
+    IniFile *m_ini;
+    QStackedWidget *m_pages;              // pagecontrol_xz
+    QLabel *m_statusLabel;                // StatusPanel
+    QTimer *m_clock;                      // Timer1
+    QToolBar *m_toolBar;                  // spSkinToolBar1
+    QString m_nowText;                    // the clock of the status bar
     QHash<QString, qint64> m_toolPids;
     QNetworkAccessManager *m_net = nullptr;
     bool m_shown = false;

@@ -82,7 +82,18 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmjxclogin"));
     setWindowTitle(ProductTitle);
+    buildWindow();
+    bindKeys();
 
+    adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    prepareDatabase();
+}
+
+void Tfrmjxclogin::buildWindow()
+{
     auto *title = new QLabel(ProductTitle, this);
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 8);
@@ -90,46 +101,36 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget *parent) : QWidget(parent)
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
 
-    Com_user = Forms::editCombo(this, QStringLiteral("Com_user"), 200);
-    Edit_Password = new QLineEdit(this);
-    Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
-    Edit_Password->setEchoMode(QLineEdit::Password);
+    UserBox = Forms::editCombo(this, QStringLiteral("Com_user"), 200);
+    PasswordEdit = Forms::named(new QLineEdit(this), QStringLiteral("Edit_Password"));
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+    auto *grid = new QGridLayout;
+    Forms::CaptionGrid pairs(grid);
+    pairs.add(Forms::caption(this, "用户名："), UserBox);
+    pairs.add(Forms::caption(this, "密  码："), PasswordEdit);
 
-    auto *userLabel = new QLabel(QStringLiteral("用户名："), this);
-    userLabel->setBuddy(Com_user);
-    auto *passLabel = new QLabel(QStringLiteral("密  码："), this);
-    passLabel->setBuddy(Edit_Password);
-
-    Button_in = Forms::button(this, "Button_in", QStringLiteral("确定(Enter)"));
-    SBCANCEL = Forms::button(this, "SBCANCEL", QStringLiteral("取消(Esc)"));
+    m_loginButton = Forms::button(this, "Button_in", QStringLiteral("确定(Enter)"));
+    CancelButton = Forms::button(this, "SBCANCEL", QStringLiteral("取消(Esc)"));
     auto *hint = new QLabel(QStringLiteral("[ 初始用户：超级用户  不需要密码直接登录]"), this);
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(userLabel, 0, 0);
-    grid->addWidget(Com_user, 0, 1);
-    grid->addWidget(passLabel, 1, 0);
-    grid->addWidget(Edit_Password, 1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 24, 30, 20);
     layout->setSpacing(14);
     layout->addWidget(title);
     layout->addLayout(grid);
-    layout->addLayout(Forms::buttonRow({ Button_in, SBCANCEL }));
+    layout->addLayout(Forms::buttonRow({ m_loginButton, CancelButton }));
     layout->addWidget(hint);
+}
 
-    Guard::connect(Button_in, &QPushButton::clicked, this, [this] { Button_inClick(); });
-    Guard::connect(SBCANCEL, &QPushButton::clicked, this, [this] { SBCANCELClick(); });
+void Tfrmjxclogin::bindKeys()
+{
+    Guard::connect(m_loginButton, &QPushButton::clicked, this, [this] { LoginClick(); });
+    Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
 
     m_keys = new KeyPanel(this);
-    m_keys->addControls({ Com_user, Edit_Password, Button_in, SBCANCEL });
-    m_keys->bind(Qt::Key_Escape, [this] { SBCANCELClick(); });
-    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { Button_inClick(); }); });
-
-    adjustSize();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    FormCreate();
+    m_keys->addControls({ UserBox, PasswordEdit, m_loginButton, CancelButton });
+    m_keys->bind(Qt::Key_Escape, [this] { CancelClick(); });
+    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { LoginClick(); }); });
 }
 
 Tfrmjxclogin::~Tfrmjxclogin()
@@ -138,7 +139,7 @@ Tfrmjxclogin::~Tfrmjxclogin()
         frmjxclogin = nullptr;
 }
 
-void Tfrmjxclogin::FormCreate()
+void Tfrmjxclogin::prepareDatabase()
 {
     m_databaseReady = U_database::PrepareDatabase();
 }
@@ -152,14 +153,14 @@ void Tfrmjxclogin::showEvent(QShowEvent *event)
 
 void Tfrmjxclogin::FormShow()
 {
-    Com_user->clear();
-    Com_user->addItem(SuperUser);
+    UserBox->clear();
+    UserBox->addItem(SuperUser);
     Db::Query q(QStringLiteral("SELECT userId FROM userinfo"));
     q.exec();
     while (q.next())
-        Com_user->addItem(q.value(0).toString());
-    Com_user->setCurrentIndex(0);
-    Button_in->setFocus();
+        UserBox->addItem(q.value(0).toString());
+    UserBox->setCurrentIndex(0);
+    m_loginButton->setFocus();
 }
 
 QString Tfrmjxclogin::superUserPassword()
@@ -174,10 +175,10 @@ QString Tfrmjxclogin::superUserPassword()
     return password;
 }
 
-void Tfrmjxclogin::Button_inClick()
+void Tfrmjxclogin::LoginClick()
 {
-    const QString name = TrimTyped(Com_user->currentText());
-    const QString password = TrimTyped(Edit_Password->text());
+    const QString name = TrimTyped(UserBox->currentText());
+    const QString password = TrimTyped(PasswordEdit->text());
 
     const bool staff = Db::exists(QStringLiteral("SELECT 1 FROM userinfo WHERE userId = ? AND userPass = ?"),
                                   { name, password });
@@ -196,7 +197,7 @@ void Tfrmjxclogin::Button_inClick()
     emit loggedIn();
 }
 
-void Tfrmjxclogin::SBCANCELClick()
+void Tfrmjxclogin::CancelClick()
 {
     close();
 }

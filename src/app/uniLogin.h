@@ -18,17 +18,14 @@ public:
     explicit Tfrmjxclogin(QWidget *parent = nullptr);
     ~Tfrmjxclogin() override;
 
-    QComboBox *Com_user;
-    QLineEdit *Edit_Password;
-    QPushButton *Button_in;
-    QPushButton *SBCANCEL;
+    QComboBox *UserBox;                   // Com_user
+    QLineEdit *PasswordEdit;              // Edit_Password
+    QPushButton *CancelButton;            // SBCANCEL 取消(Esc)
 
-    void FormCreate();        // database preparation
     // False when the user chose not to start new books in place of an empty file: the program ends.
     bool databaseReady() const { return m_databaseReady; }
-    void FormShow();          // the user list
-    void Button_inClick();    // the login test
-    void SBCANCELClick();
+    void FormShow();                      // the user list
+    void LoginClick();                    // Button_inClick: the login test
 
     // The registry value that holds the built-in super user's password.
     static QString superUserPassword();
@@ -41,6 +38,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildWindow();
+    void bindKeys();
+    void prepareDatabase();               // FormCreate
+    void CancelClick();                   // SBCANCELClick
+
+    QPushButton *m_loginButton;           // Button_in 确定(Enter)
     KeyPanel *m_keys;
     bool m_databaseReady = true;
 };

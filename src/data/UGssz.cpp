@@ -25,23 +25,23 @@ TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
         e->setMinimumWidth(320);
         return e;
     };
-    edtop1 = edit("edtop1");
-    edtop2 = edit("edtop2");
-    edtop3 = edit("edtop3");
+    CompanyNameEdit = edit("edtop1");
+    TelephoneEdit = edit("edtop2");
+    AddressEdit = edit("edtop3");
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("单位名称"), edtop1);
-    form->addRow(QStringLiteral("单位电话"), edtop2);
-    form->addRow(QStringLiteral("单位地址"), edtop3);
+    form->addRow(QStringLiteral("单位名称"), CompanyNameEdit);
+    form->addRow(QStringLiteral("单位电话"), TelephoneEdit);
+    form->addRow(QStringLiteral("单位地址"), AddressEdit);
     auto *note = new QLabel(QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"), this);
     note->setWordWrap(true);
-    btn1 = Forms::button(this, "btn1", QStringLiteral("确定"));
-    spSkinButton11 = Forms::button(this, "spSkinButton11", QStringLiteral("取消"));
+    m_okButton = Forms::button(this, "btn1", QStringLiteral("确定"));
+    m_cancelButton = Forms::button(this, "spSkinButton11", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
-    layout->addLayout(Forms::buttonRow({ btn1, spSkinButton11 }));
-    Guard::connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
-    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
+    layout->addLayout(Forms::buttonRow({ m_okButton, m_cancelButton }));
+    Guard::connect(m_okButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(m_cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
 
 void TFrmGSSZ::showEvent(QShowEvent *event)
@@ -51,28 +51,30 @@ void TFrmGSSZ::showEvent(QShowEvent *event)
         Guard::run([this] { FormShow(); });
 }
 
+QList<std::pair<const Usettings::TextKey *, QLineEdit *>> TFrmGSSZ::fields() const
+{
+    return { { &Usettings::top1, CompanyNameEdit }, { &Usettings::top2, TelephoneEdit }, { &Usettings::top3, AddressEdit } };
+}
+
 void TFrmGSSZ::FormShow()
 {
     const IniFile ini(Usettings::iniPath());
-    const Usettings::TextKey *keys[] = { &Usettings::top1, &Usettings::top2, &Usettings::top3 };
-    QLineEdit *boxes[] = { edtop1, edtop2, edtop3 };
-    for (int i = 0; i < 3; ++i) {
+    for (const auto &[key, box] : fields()) {
         // A key that is not stored leaves its box as it was.
-        if (ini.valueExists(QString::fromLatin1(keys[i]->section), QString::fromLatin1(keys[i]->key)))
-            boxes[i]->setText(Usettings::read(ini, *keys[i]));
+        if (ini.valueExists(QString::fromLatin1(key->section), QString::fromLatin1(key->key)))
+            box->setText(Usettings::read(ini, *key));
     }
 }
 
-void TFrmGSSZ::btn1Click()
+void TFrmGSSZ::OkClick()
 {
     IniFile ini(Usettings::iniPath());
-    Usettings::writeBack(ini, Usettings::top1, edtop1->text());
-    Usettings::writeBack(ini, Usettings::top2, edtop2->text());
-    Usettings::writeBack(ini, Usettings::top3, edtop3->text());
+    for (const auto &[key, box] : fields())
+        Usettings::writeBack(ini, *key, box->text());
     accept();
 }
 
-void TFrmGSSZ::spSkinButton11Click()
+void TFrmGSSZ::CancelClick()
 {
     reject();
 }

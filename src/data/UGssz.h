@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <utility>
 
+namespace Usettings {
+struct TextKey;
+}
 class QLineEdit;
 class QPushButton;
 
@@ -13,15 +18,23 @@ class TFrmGSSZ : public QDialog
 public:
     explicit TFrmGSSZ(QWidget *parent = nullptr);
 
-    QLineEdit *edtop1, *edtop2, *edtop3;
-    QPushButton *btn1, *spSkinButton11;
+    QLineEdit *CompanyNameEdit;           // edtop1 单位名称
+    QLineEdit *TelephoneEdit;             // edtop2 单位电话
+    QLineEdit *AddressEdit;               // edtop3 单位地址
 
     void FormShow();
-    void btn1Click();
-    void spSkinButton11Click();
+    void OkClick();                       // btn1Click 确定
+    void CancelClick();                   // spSkinButton11Click 取消
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // The boxes and the settings that keep them.
+    QList<std::pair<const Usettings::TextKey *, QLineEdit *>> fields() const;
+
+    QPushButton *m_okButton;              // btn1
+    QPushButton *m_cancelButton;          // spSkinButton11
 };
 
 extern TFrmGSSZ *FrmGSSZ;

@@ -24,33 +24,32 @@ TFrmXTSZ::TFrmXTSZ(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmXTSZ"));
     setWindowTitle(QStringLiteral("系统设置"));
-    RBKJZDYXSOFT = new QGroupBox(QStringLiteral("打开电脑时："), this);
-    RBKJZDYXSOFT->setObjectName(QStringLiteral("RBKJZDYXSOFT"));
-    Item0 = new QRadioButton(QStringLiteral("开机自动运行软件"), RBKJZDYXSOFT);
-    Item1 = new QRadioButton(QStringLiteral("开机不运行软件"), RBKJZDYXSOFT);
+    m_startBox = Forms::named(new QGroupBox(QStringLiteral("打开电脑时："), this), QStringLiteral("RBKJZDYXSOFT"));
+    StartAtLogonRadio = new QRadioButton(QStringLiteral("开机自动运行软件"), m_startBox);
+    NoStartRadio = new QRadioButton(QStringLiteral("开机不运行软件"), m_startBox);
     auto *group = new QButtonGroup(this);
-    group->addButton(Item0, 0);
-    group->addButton(Item1, 1);
-    auto *items = new QHBoxLayout(RBKJZDYXSOFT);
-    items->addWidget(Item0);
-    items->addWidget(Item1);
-    Btsure = Forms::button(this, "Btsure", QStringLiteral("确定"));
-    Btclose = Forms::button(this, "Btclose", QStringLiteral("取消"));
+    group->addButton(StartAtLogonRadio, 0);
+    group->addButton(NoStartRadio, 1);
+    auto *items = new QHBoxLayout(m_startBox);
+    items->addWidget(StartAtLogonRadio);
+    items->addWidget(NoStartRadio);
+    m_okButton = Forms::button(this, "Btsure", QStringLiteral("确定"));
+    m_cancelButton = Forms::button(this, "Btclose", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(RBKJZDYXSOFT);
-    layout->addLayout(Forms::buttonRow({ Btsure, Btclose }));
-    Guard::connect(Btsure, &QPushButton::clicked, this, [this] { BtsureClick(); });
-    Guard::connect(Btclose, &QPushButton::clicked, this, [this] { BtcloseClick(); });
+    layout->addWidget(m_startBox);
+    layout->addLayout(Forms::buttonRow({ m_okButton, m_cancelButton }));
+    Guard::connect(m_okButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(m_cancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
 
-int TFrmXTSZ::itemIndex() const { return Item1->isChecked() ? 1 : 0; }
+int TFrmXTSZ::itemIndex() const { return NoStartRadio->isChecked() ? 1 : 0; }
 
 void TFrmXTSZ::setItemIndex(int index)
 {
     // One of the two is always chosen; a value that names neither is the default choice.
     if (index != 0 && index != 1)
         index = Usettings::RBKJZDYXSOFT.def;
-    (index == 1 ? Item1 : Item0)->setChecked(true);
+    (index == 1 ? NoStartRadio : StartAtLogonRadio)->setChecked(true);
 }
 
 void TFrmXTSZ::showEvent(QShowEvent *event)
@@ -65,7 +64,7 @@ void TFrmXTSZ::FormShow()
     setItemIndex(Usettings::read(IniFile(Usettings::iniPath()), Usettings::RBKJZDYXSOFT));
 }
 
-void TFrmXTSZ::BtsureClick()
+void TFrmXTSZ::OkClick()
 {
     IniFile ini(Usettings::iniPath());
     const int item = itemIndex();
@@ -79,7 +78,7 @@ void TFrmXTSZ::BtsureClick()
     accept();
 }
 
-void TFrmXTSZ::BtcloseClick()
+void TFrmXTSZ::CancelClick()
 {
     reject();
 }

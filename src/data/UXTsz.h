@@ -15,22 +15,27 @@ class TFrmXTSZ : public QDialog
 public:
     explicit TFrmXTSZ(QWidget *parent = nullptr);
 
-    QGroupBox *RBKJZDYXSOFT;
-    QRadioButton *Item0, *Item1;
-    QPushButton *Btsure, *Btclose;
+    QRadioButton *StartAtLogonRadio;      // Item0 开机自动运行软件
+    QRadioButton *NoStartRadio;           // Item1 开机不运行软件
 
     int itemIndex() const;
     void setItemIndex(int index);
 
     void FormShow();
-    void BtsureClick();
-    void BtcloseClick();
+    void OkClick();                       // BtsureClick 确定
 
     // The name of the autostart entry.
     static QString entryName();
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void CancelClick();                   // BtcloseClick 取消
+
+    QGroupBox *m_startBox;                // RBKJZDYXSOFT
+    QPushButton *m_okButton;              // Btsure
+    QPushButton *m_cancelButton;          // Btclose
 };
 
 extern TFrmXTSZ *FrmXTSZ;

@@ -39,13 +39,6 @@ struct MainState {
     QString UserDisplayName;
     UserRights R;
 
-    QString NewsPage;
-    int NewsCount = 0;
-    int NewsIndex = 0;
-    int TickCount = 0;
-    QString NewsItem;
-    QString NowText;
-
     int PurchaseMode = 0;       // 0 none, 1 goods in, 2 purchase return
     int SalesMode = 0;          // 0 none, 1 goods out, 2 sales return
     bool StockViewMode = false; // true stock view, false product profit

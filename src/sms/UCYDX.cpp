@@ -34,41 +34,42 @@ TFrmCYDX::TFrmCYDX(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmCYDX"));
     setWindowTitle(QStringLiteral("常用短信"));
     resize(560, 520);
-    DBGridEh1 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh1"));
-    DBGridEh1->setKeyField(QStringLiteral("ID"));
-    DBGridEh1->setChosenByClickOnly(true);
-    DBGridEh1->view()->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->view()->verticalHeader()->setVisible(true);
-    edDX = Forms::named(new QPlainTextEdit(this), QStringLiteral("edDX"));
-    edDX->setMaximumHeight(110);
+    TextGrid = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh1"));
+    TextGrid->setKeyField(QStringLiteral("ID"));
+    TextGrid->setChosenByClickOnly(true);
+    TextGrid->view()->horizontalHeader()->setStretchLastSection(true);
+    TextGrid->view()->verticalHeader()->setVisible(true);
+    TextEdit = Forms::named(new QPlainTextEdit(this), QStringLiteral("edDX"));
+    TextEdit->setMaximumHeight(110);
     auto *textLabel = new QLabel(QStringLiteral("短信内容"), this);
-    textLabel->setBuddy(edDX);
-    edDX->setAccessibleName(textLabel->text());
-    connect(edDX, &QPlainTextEdit::textChanged, this, [this] {
-        if (edDX->toPlainText().size() > 500)
-            edDX->setPlainText(edDX->toPlainText().left(500));
-    });
-    cButton_in = Forms::button(this, "cButton_in", QStringLiteral("增加"));
-    BtnEditCK = Forms::button(this, "BtnEditCK", QStringLiteral("修改"));
-    cButton_del = Forms::button(this, "cButton_del", QStringLiteral("删除"));
-    sbxz = Forms::button(this, "sbxz", QStringLiteral("选中"));
-    sbcancel = Forms::button(this, "sbcancel", QStringLiteral("关闭"));
+    textLabel->setBuddy(TextEdit);
+    TextEdit->setAccessibleName(textLabel->text());
+    Forms::limitLength(TextEdit, TextMaxLength);
+    m_addButton = Forms::button(this, "cButton_in", QStringLiteral("增加"));
+    EditButton = Forms::button(this, "BtnEditCK", QStringLiteral("修改"));
+    m_deleteButton = Forms::button(this, "cButton_del", QStringLiteral("删除"));
+    ChooseButton = Forms::button(this, "sbxz", QStringLiteral("选中"));
+    m_closeButton = Forms::button(this, "sbcancel", QStringLiteral("关闭"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("常用短信列表"), this));
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(TextGrid, 1);
     layout->addWidget(textLabel);
-    layout->addWidget(edDX);
-    layout->addLayout(Forms::buttonRow({ cButton_in, BtnEditCK, cButton_del, sbxz, sbcancel }));
-
-    Guard::connect(DBGridEh1, &DataGrid::cellClicked, this, [this](int row) { DBGridEh1CellClick(row); });
-    Guard::connect(DBGridEh1, &DataGrid::cellDoubleClicked, this, [this] { sbxzClick(); });
-    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
-    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
-    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
-    Guard::connect(sbxz, &QPushButton::clicked, this, [this] { sbxzClick(); });
-    Guard::connect(sbcancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+    layout->addWidget(TextEdit);
+    layout->addLayout(Forms::buttonRow({ m_addButton, EditButton, m_deleteButton, ChooseButton, m_closeButton }));
+    connectHandlers();
     forgetChoice();
+}
+
+void TFrmCYDX::connectHandlers()
+{
+    Guard::connect(TextGrid, &DataGrid::cellClicked, this, [this](int row) { TextCellClick(row); });
+    Guard::connect(TextGrid, &DataGrid::cellDoubleClicked, this, [this] { ChooseClick(); });
+    Guard::connect(m_addButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(ChooseButton, &QPushButton::clicked, this, [this] { ChooseClick(); });
+    Guard::connect(m_closeButton, &QPushButton::clicked, this, [this] { CloseClick(); });
 }
 
 void TFrmCYDX::showEvent(QShowEvent *event)
@@ -82,11 +83,16 @@ void TFrmCYDX::forgetChoice()
 {
     SelectedId.clear();
     ChosenText.clear();
-    BtnEditCK->setEnabled(false);
-    cButton_del->setEnabled(false);
+    setChoiceButtonsEnabled(false);
 }
 
-void TFrmCYDX::showChoice() { DBGridEh1->selectByValues(QStringLiteral("ID"), { SelectedId }, SelectedId); }
+void TFrmCYDX::setChoiceButtonsEnabled(bool enabled)
+{
+    EditButton->setEnabled(enabled);
+    m_deleteButton->setEnabled(enabled);
+}
+
+void TFrmCYDX::showChoice() { TextGrid->selectByValues(QStringLiteral("ID"), { SelectedId }, SelectedId); }
 
 void TFrmCYDX::FormShow()
 {
@@ -98,23 +104,22 @@ void TFrmCYDX::FormShow()
     text.field = QStringLiteral("短信内容");
     text.title = text.field;
     text.width = 400;
-    DBGridEh1->setColumns({ id, text });
-    DBGridEh1->setQuery(QStringLiteral("SELECT ID, \"短信内容\" FROM cydx ORDER BY ID"));
+    TextGrid->setColumns({ id, text });
+    TextGrid->setQuery(QStringLiteral("SELECT ID, \"短信内容\" FROM cydx ORDER BY ID"));
 }
 
-void TFrmCYDX::DBGridEh1CellClick(int row)
+void TFrmCYDX::TextCellClick(int row)
 {
-    if (row < 0 || row >= DBGridEh1->rowCount())
+    if (row < 0 || row >= TextGrid->rowCount())
         return;
-    edDX->setPlainText(DBGridEh1->value(row, QStringLiteral("短信内容")).toString());
-    SelectedId = DBGridEh1->value(row, QStringLiteral("ID")).toString();
-    BtnEditCK->setEnabled(true);
-    cButton_del->setEnabled(true);
+    TextEdit->setPlainText(TextGrid->value(row, QStringLiteral("短信内容")).toString());
+    SelectedId = TextGrid->value(row, QStringLiteral("ID")).toString();
+    setChoiceButtonsEnabled(true);
 }
 
-void TFrmCYDX::cButton_inClick()
+void TFrmCYDX::AddClick()
 {
-    const QString text = edDX->toPlainText().trimmed();
+    const QString text = TextEdit->toPlainText().trimmed();
     if (text.isEmpty()) {
         Prompt::inform(EmptyText);
         return;
@@ -125,22 +130,21 @@ void TFrmCYDX::cButton_inClick()
             added = Db::scalar(QStringLiteral("SELECT last_insert_rowid()"));
         }))
         return;
-    DBGridEh1->reload();
+    TextGrid->reload();
     // The new text becomes the chosen row, wherever the list's order puts it.
     SelectedId = added.toString();
     showChoice();
-    BtnEditCK->setEnabled(true);
-    cButton_del->setEnabled(true);
+    setChoiceButtonsEnabled(true);
     Prompt::inform(QStringLiteral("增加成功！"));
 }
 
-void TFrmCYDX::BtnEditCKClick()
+void TFrmCYDX::EditClick()
 {
     if (SelectedId.isEmpty()) {
         Prompt::inform(NotChosen);
         return;
     }
-    const QString text = edDX->toPlainText().trimmed();
+    const QString text = TextEdit->toPlainText().trimmed();
     if (text.isEmpty()) {
         Prompt::inform(EmptyText);
         return;
@@ -148,27 +152,27 @@ void TFrmCYDX::BtnEditCKClick()
     // The row clicked is the one changed, wherever the grid's cursor has moved since.
     if (!Guard::write([&] { Db::exec(QStringLiteral("UPDATE cydx SET \"短信内容\" = ? WHERE ID = ?"), { text, SelectedId }); }))
         return;
-    DBGridEh1->reload();
+    TextGrid->reload();
     // A new text may move the row in a sorted list: the highlight follows it.
     showChoice();
     Prompt::inform(QStringLiteral("修改成功！"));
 }
 
-void TFrmCYDX::cButton_delClick()
+void TFrmCYDX::DeleteClick()
 {
     if (SelectedId.isEmpty()) {
         Prompt::inform(NotChosen);
         return;
     }
-    if (!ChosenRows::deleteChosen(*DBGridEh1, QStringLiteral("ID"), SelectedId, QStringLiteral("cydx"), QStringLiteral("ID")))
+    if (!ChosenRows::deleteChosen(*TextGrid, QStringLiteral("ID"), SelectedId, QStringLiteral("cydx"), QStringLiteral("ID")))
         return;
     forgetChoice();
-    edDX->clear();
-    DBGridEh1->reload();
+    TextEdit->clear();
+    TextGrid->reload();
     Prompt::inform(QStringLiteral("删除记录成功！"));
 }
 
-void TFrmCYDX::sbxzClick()
+void TFrmCYDX::ChooseClick()
 {
     if (SelectedId.isEmpty()) {
         Prompt::inform(NotChosen);
@@ -179,7 +183,7 @@ void TFrmCYDX::sbxzClick()
     accept();
 }
 
-void TFrmCYDX::sbcancelClick()
+void TFrmCYDX::CloseClick()
 {
     reject();
 }

@@ -54,6 +54,8 @@ const QString SelectAllCaption = QStringLiteral("全部选中");
 const QString UnselectAllCaption = QStringLiteral("取消全部");
 const QString NetworkText = QStringLiteral("请检查网络连接！");
 const QString IdleStatus = QStringLiteral("    ");
+// What the message box takes; the send check counts message and signature together.
+const int MessageMaxLength = 500;
 
 // The phone list: typing and pasting work, but nothing leaves it: no copy, no cut, no drag,
 // no selection for a middle-click paste, no context menu.
@@ -73,22 +75,6 @@ protected:
     }
     QMimeData *createMimeDataFromSelection() const override { return new QMimeData; }
 };
-
-// A multi-line box that keeps at most `max` characters, as the original's memo did.
-void limitLength(QPlainTextEdit *edit, int max)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
-        const QString text = edit->toPlainText();
-        if (text.size() <= max)
-            return;
-        QTextCursor cursor = edit->textCursor();
-        const int position = qMin(cursor.position(), max);
-        edit->setPlainText(text.left(max));
-        cursor = edit->textCursor();
-        cursor.setPosition(position);
-        edit->setTextCursor(cursor);
-    });
-}
 
 QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &title, const QStringList &items,
                       QButtonGroup *&group)
@@ -135,90 +121,118 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     setObjectName(QStringLiteral("FrmQFDXPT"));
     setWindowTitle(QStringLiteral("群发短信"));
     resize(1000, 660);
+    QWidget *filter = buildPartnerFilter();
+    QWidget *phoneBox = buildPhoneBox();
+    QWidget *messageBox = buildMessageBox();
+    QWidget *sendBox = buildSendBox();
+    buildPages();
+    layOut(filter, phoneBox, messageBox, sendBox);
+    connectHandlers();
+}
 
-    // Partner filter and list.
+QWidget *TFrmQFDXPT::buildPartnerFilter()
+{
     auto *filter = new QGroupBox(QStringLiteral("请过滤选择会员"), this);
-    RBGLHY = radioGroup(filter, "RBGLHY", QString(),
-                        { QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位") }, kindGroup);
-    btnqbhq = Forms::button(filter, "btnqbhq", SelectAllCaption);
+    QGroupBox *kindBox = radioGroup(filter, "RBGLHY", QString(),
+                           { QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位") }, m_kindGroup);
+    SelectAllButton = Forms::button(filter, "btnqbhq", SelectAllCaption);
     auto *filterRow = new QHBoxLayout(filter);
-    filterRow->addWidget(RBGLHY, 1);
+    filterRow->addWidget(kindBox, 1);
     filterRow->addWidget(new QLabel(QStringLiteral("提示:手机号码必须为11位"), filter));
-    filterRow->addWidget(btnqbhq);
-    DBKH = Forms::named(new DataGrid(this), QStringLiteral("DBKH"));
+    filterRow->addWidget(SelectAllButton);
+    PartnerGrid = Forms::named(new DataGrid(this), QStringLiteral("DBKH"));
+    PartnerGrid->setSortOnTitleClick(true);
+    return filter;
+}
 
-    // Numbers.
+QWidget *TFrmQFDXPT::buildPhoneBox()
+{
     auto *phoneBox = new QGroupBox(QStringLiteral("手机号码"), this);
-    Edt_Sms_Phone = Forms::named(new NoCopyEdit(phoneBox), QStringLiteral("Edt_Sms_Phone"));
-    Edt_Sms_Phone->setAccessibleName(QStringLiteral("手机号码"));
-    EDCF = Forms::named(new QLineEdit(phoneBox), QStringLiteral("EDCF"));
-    EDCF->setVisible(false);
+    PhoneEdit = Forms::named(new NoCopyEdit(phoneBox), QStringLiteral("Edt_Sms_Phone"));
+    PhoneEdit->setAccessibleName(QStringLiteral("手机号码"));
+    DuplicatesEdit = Forms::named(new QLineEdit(phoneBox), QStringLiteral("EDCF"));
+    DuplicatesEdit->setVisible(false);
     auto *phoneLayout = new QVBoxLayout(phoneBox);
-    phoneLayout->addWidget(Edt_Sms_Phone);
+    phoneLayout->addWidget(PhoneEdit);
     phoneLayout->addWidget(note(QStringLiteral("若有多个手机号,手机号码之间用逗号分隔。"), phoneBox));
-    phoneLayout->addWidget(EDCF);
+    phoneLayout->addWidget(DuplicatesEdit);
+    return phoneBox;
+}
 
-    // Message and signature.
+QWidget *TFrmQFDXPT::buildMessageBox()
+{
     auto *messageBox = new QGroupBox(QStringLiteral("短信内容"), this);
-    Edt_Sms_Cont = Forms::named(new QPlainTextEdit(messageBox), QStringLiteral("Edt_Sms_Cont"));
-    Edt_Sms_Cont->setAccessibleName(QStringLiteral("短信内容"));
-    limitLength(Edt_Sms_Cont, MessageMaxLength);
-    Edqm = Forms::named(new QLineEdit(messageBox), QStringLiteral("Edqm"));
-    auto *signatureLabel = new QLabel(QStringLiteral("签名(公司名称)"), messageBox);
-    signatureLabel->setBuddy(Edqm);
-    btnCommonTexts = Forms::button(messageBox, "btnCYDX", QStringLiteral("常用短信"));
-    cButton_in = Forms::button(messageBox, "cButton_in", QStringLiteral("加入常用短信"));
-    btnClose = Forms::button(messageBox, "btnClose", QStringLiteral("关闭"));
-    auto *signatureRow = new QHBoxLayout;
-    signatureRow->addWidget(signatureLabel);
-    signatureRow->addWidget(Edqm, 1);
+    MessageEdit = Forms::named(new QPlainTextEdit(messageBox), QStringLiteral("Edt_Sms_Cont"));
+    MessageEdit->setAccessibleName(QStringLiteral("短信内容"));
+    Forms::limitLength(MessageEdit, MessageMaxLength);
+    SignatureEdit = Forms::named(new QLineEdit(messageBox), QStringLiteral("Edqm"));
+    m_commonTextsButton = Forms::button(messageBox, "btnCYDX", QStringLiteral("常用短信"));
+    m_addCommonTextButton = Forms::button(messageBox, "cButton_in", QStringLiteral("加入常用短信"));
+    m_closeButton = Forms::button(messageBox, "btnClose", QStringLiteral("关闭"));
     auto *messageLayout = new QVBoxLayout(messageBox);
-    messageLayout->addWidget(Edt_Sms_Cont, 1);
-    messageLayout->addLayout(signatureRow);
-    messageLayout->addLayout(Forms::buttonRow({ btnCommonTexts, cButton_in, btnClose }));
+    messageLayout->addWidget(MessageEdit, 1);
+    messageLayout->addLayout(Forms::captionedRow(messageBox, QStringLiteral("签名(公司名称)"), SignatureEdit));
+    messageLayout->addLayout(Forms::buttonRow({ m_commonTextsButton, m_addCommonTextButton, m_closeButton }));
+    return messageBox;
+}
 
-    // Sending.
+QWidget *TFrmQFDXPT::buildSendBox()
+{
     auto *sendBox = new QGroupBox(this);
-    Lzt = Forms::named(new QLabel(IdleStatus, sendBox), QStringLiteral("Lzt"));
-    RGIFgsfs = radioGroup(sendBox, "RGIFgsfs", QString(), { QStringLiteral("即时发送"), QStringLiteral("定时发送") },
-                          sendGroup);
-    timePanel = Forms::named(new QWidget(sendBox), QStringLiteral("PanelTime"));
-    TDate = Forms::named(new QDateEdit(timePanel), QStringLiteral("TDate"));
-    TDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    TDate->setCalendarPopup(true);
-    TTIME = Forms::named(new QTimeEdit(timePanel), QStringLiteral("TTIME"));
-    TTIME->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    auto *timeLabel = new QLabel(QStringLiteral("定时发送时间"), timePanel);
-    timeLabel->setBuddy(TDate);
-    auto *timeRow = new QHBoxLayout(timePanel);
+    StatusLabel = Forms::named(new QLabel(IdleStatus, sendBox), QStringLiteral("Lzt"));
+    QGroupBox *sendModeBox = radioGroup(sendBox, "RGIFgsfs", QString(), { QStringLiteral("即时发送"), QStringLiteral("定时发送") },
+                               m_sendModeGroup);
+    TimePanel = Forms::named(new QWidget(sendBox), QStringLiteral("PanelTime"));
+    SendDateEdit = Forms::named(new QDateEdit(TimePanel), QStringLiteral("TDate"));
+    SendDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    SendDateEdit->setCalendarPopup(true);
+    SendTimeEdit = Forms::named(new QTimeEdit(TimePanel), QStringLiteral("TTIME"));
+    SendTimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto *timeLabel = new QLabel(QStringLiteral("定时发送时间"), TimePanel);
+    timeLabel->setBuddy(SendDateEdit);
+    auto *timeRow = new QHBoxLayout(TimePanel);
     timeRow->setContentsMargins(0, 0, 0, 0);
     timeRow->addWidget(timeLabel);
-    timeRow->addWidget(TDate);
-    timeRow->addWidget(TTIME);
+    timeRow->addWidget(SendDateEdit);
+    timeRow->addWidget(SendTimeEdit);
     timeRow->addStretch();
-    btnSend = Forms::button(sendBox, "btnSend", QStringLiteral("发送短信"));
-    btnBalance = Forms::button(sendBox, "btnBalance", QStringLiteral("查询余额"));
+    m_sendButton = Forms::button(sendBox, "btnSend", QStringLiteral("发送短信"));
+    m_balanceButton = Forms::button(sendBox, "btnBalance", QStringLiteral("查询余额"));
     auto *sendLayout = new QVBoxLayout(sendBox);
-    sendLayout->addWidget(Lzt);
-    sendLayout->addWidget(RGIFgsfs);
-    sendLayout->addWidget(timePanel);
-    sendLayout->addLayout(Forms::buttonRow({ btnSend, btnBalance }));
+    sendLayout->addWidget(StatusLabel);
+    sendLayout->addWidget(sendModeBox);
+    sendLayout->addWidget(TimePanel);
+    sendLayout->addLayout(Forms::buttonRow({ m_sendButton, m_balanceButton }));
+    return sendBox;
+}
 
-    // Bottom pages: the send log and the account.
-    pages = Forms::named(new QTabWidget(this), QStringLiteral("PageControl1"));
-    ListBox_SendSms_Msg = Forms::named(new QListWidget(pages), QStringLiteral("ListBox_SendSms_Msg"));
-    pages->addTab(ListBox_SendSms_Msg, QStringLiteral("发送的短信记录 "));
+// The bottom pages: the send log and the account.
+void TFrmQFDXPT::buildPages()
+{
+    m_pages = Forms::named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    SendLog = Forms::named(new QListWidget(m_pages), QStringLiteral("ListBox_SendSms_Msg"));
+    m_pages->addTab(SendLog, QStringLiteral("发送的短信记录 "));
+    m_accountPage = buildAccountPage();
+    // The account page scrolls when the window is low, so the window fits a small screen.
+    auto *accountScroll = new QScrollArea(m_pages);
+    accountScroll->setFrameShape(QFrame::NoFrame);
+    accountScroll->setWidgetResizable(true);
+    accountScroll->setWidget(m_accountPage);
+    m_pages->addTab(accountScroll, QStringLiteral("卡号注册"));
+}
 
-    auto *accountPage = new QWidget(pages);
+QWidget *TFrmQFDXPT::buildAccountPage()
+{
+    auto *accountPage = new QWidget(m_pages);
     auto *accountForm = new QFormLayout;
-    Edt_SN = captioned(accountForm, accountPage, "Edt_SN", QStringLiteral("卡号:"));
-    Edt_SN_PWD = captioned(accountForm, accountPage, "Edt_SN_PWD", QStringLiteral("密码:"));
-    Edt_SN_PWD->setEchoMode(QLineEdit::Password);
-    btzc = Forms::button(accountPage, "btzc", QStringLiteral("注册"));
-    btzx = Forms::button(accountPage, "btzx", QStringLiteral("注销"));
+    AccountEdit = captioned(accountForm, accountPage, "Edt_SN", QStringLiteral("卡号:"));
+    AccountPasswordEdit = captioned(accountForm, accountPage, "Edt_SN_PWD", QStringLiteral("密码:"));
+    AccountPasswordEdit->setEchoMode(QLineEdit::Password);
+    m_registerButton = Forms::button(accountPage, "btzc", QStringLiteral("注册"));
+    m_unregisterButton = Forms::button(accountPage, "btzx", QStringLiteral("注销"));
     auto *accountLeft = new QVBoxLayout;
     accountLeft->addLayout(accountForm);
-    accountLeft->addLayout(Forms::buttonRow({ btzc, btzx }));
+    accountLeft->addLayout(Forms::buttonRow({ m_registerButton, m_unregisterButton }));
     accountLeft->addWidget(note(QStringLiteral("1，短信群发，可以给会员群发促销短信等；接口由国内最大的移动信息平台服务商提供，发送质量高，价格实惠"),
                                 accountPage));
     accountLeft->addWidget(note(QStringLiteral("如需换电脑发短信，需再原来的电脑上点“注销”按钮，再到新电脑重新点“注册”按钮即可发送"),
@@ -226,46 +240,48 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     accountLeft->addWidget(note(QStringLiteral("2，开通或充值短信账户，请与软件供应商联系；使用本机短信猫发送时不需要卡号。"), accountPage));
     accountLeft->addStretch();
 
+    auto *accountLayout = new QHBoxLayout(accountPage);
+    accountLayout->addLayout(accountLeft, 1);
+    accountLayout->addWidget(buildRegistrationPanel(accountPage), 1);
+    return accountPage;
+}
+
+QWidget *TFrmQFDXPT::buildRegistrationPanel(QWidget *accountPage)
+{
     // Two columns of boxes, so the panel keeps the window within the screen.
-    plxx = Forms::named(new QGroupBox(QStringLiteral("请输入您的信息"), accountPage), QStringLiteral("plxx"));
+    RegistrationPanel = Forms::named(new QGroupBox(QStringLiteral("请输入您的信息"), accountPage), QStringLiteral("plxx"));
+    QGroupBox *panel = RegistrationPanel;
     QFormLayout *regLeft = new QFormLayout, *regRight = new QFormLayout;
-    Edt_EntName = captioned(regLeft, plxx, "Edt_EntName", QStringLiteral("企业名称"));
-    Edt_LinkName = captioned(regRight, plxx, "Edt_LinkName", QStringLiteral("联系人"));
-    Edt_LinkPhone = captioned(regLeft, plxx, "Edt_LinkPhone", QStringLiteral("电话"));
-    Edt_LinkMobile = captioned(regRight, plxx, "Edt_LinkMobile", QStringLiteral("手机"));
-    Edt_Email = captioned(regLeft, plxx, "Edt_Email", QStringLiteral("电子邮件"));
-    Edt_PostCode = captioned(regRight, plxx, "Edt_PostCode", QStringLiteral("邮编"));
+    CompanyEdit = captioned(regLeft, panel, "Edt_EntName", QStringLiteral("企业名称"));
+    ContactEdit = captioned(regRight, panel, "Edt_LinkName", QStringLiteral("联系人"));
+    TelephoneEdit = captioned(regLeft, panel, "Edt_LinkPhone", QStringLiteral("电话"));
+    MobileEdit = captioned(regRight, panel, "Edt_LinkMobile", QStringLiteral("手机"));
+    EmailEdit = captioned(regLeft, panel, "Edt_Email", QStringLiteral("电子邮件"));
+    PostCodeEdit = captioned(regRight, panel, "Edt_PostCode", QStringLiteral("邮编"));
     auto *addressRow = new QFormLayout;
-    Edt_Address = captioned(addressRow, plxx, "Edt_Address", QStringLiteral("公司地址"));
-    Btn_Reg = Forms::button(plxx, "Btn_Reg", QStringLiteral("注册"));
-    BTCANCEL = Forms::button(plxx, "BTCANCEL", QStringLiteral("取消"));
+    AddressEdit = captioned(addressRow, panel, "Edt_Address", QStringLiteral("公司地址"));
+    m_submitRegistrationButton = Forms::button(panel, "Btn_Reg", QStringLiteral("注册"));
+    m_cancelRegistrationButton = Forms::button(panel, "BTCANCEL", QStringLiteral("取消"));
     auto *regColumns = new QHBoxLayout;
     regColumns->addLayout(regLeft);
     regColumns->addLayout(regRight);
-    auto *regLayout = new QVBoxLayout(plxx);
+    auto *regLayout = new QVBoxLayout(panel);
     regLayout->addLayout(regColumns);
     regLayout->addLayout(addressRow);
-    regLayout->addLayout(Forms::buttonRow({ Btn_Reg, BTCANCEL }));
-    plxx->setVisible(false);
+    regLayout->addLayout(Forms::buttonRow({ m_submitRegistrationButton, m_cancelRegistrationButton }));
+    panel->setVisible(false);
+    return panel;
+}
 
-    auto *accountLayout = new QHBoxLayout(accountPage);
-    accountLayout->addLayout(accountLeft, 1);
-    accountLayout->addWidget(plxx, 1);
-    // The account page scrolls when the window is low, so the window fits a small screen.
-    auto *accountScroll = new QScrollArea(pages);
-    accountScroll->setFrameShape(QFrame::NoFrame);
-    accountScroll->setWidgetResizable(true);
-    accountScroll->setWidget(accountPage);
-    pages->addTab(accountScroll, QStringLiteral("卡号注册"));
-
-    auto *hints = note(QStringLiteral("温馨提示：\n"
-                                      "1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,最大长度为500字,短信平台会根据实际通道自动拆分,计费以实际拆分条数为准。\n"
-                                      "2.根据短信提供商的服务器繁忙程度不同，接收的短信会有一定的延时，无需重复发送。另如遇重大节假日（如五一，国庆，元旦，春节等) 请提前2-3天发送，避免通道繁忙拥堵，遇到延迟。"),
-                       this);
-
+void TFrmQFDXPT::layOut(QWidget *filter, QWidget *phoneBox, QWidget *messageBox, QWidget *sendBox)
+{
+    m_hints = note(QStringLiteral("温馨提示：\n"
+                                  "1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,最大长度为500字,短信平台会根据实际通道自动拆分,计费以实际拆分条数为准。\n"
+                                  "2.根据短信提供商的服务器繁忙程度不同，接收的短信会有一定的延时，无需重复发送。另如遇重大节假日（如五一，国庆，元旦，春节等) 请提前2-3天发送，避免通道繁忙拥堵，遇到延迟。"),
+                   this);
     auto *left = new QVBoxLayout;
     left->addWidget(filter);
-    left->addWidget(DBKH, 1);
+    left->addWidget(PartnerGrid, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(phoneBox, 2);
     right->addWidget(messageBox, 2);
@@ -275,48 +291,56 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     top->addLayout(right, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 3);
-    layout->addWidget(pages, 2);
-    layout->addWidget(hints);
+    layout->addWidget(m_pages, 2);
+    layout->addWidget(m_hints);
+}
 
-    // The account page, with its registration panel open, needs more height than the send log:
-    // while it shows, the sending hints (they are about sending) make way, and the partner list
-    // and the message boxes above give up what it still lacks.
-    // Back on the send log the window takes the height it had there, as showing the hints again
-    // would otherwise grow it past the screen.
-    connect(pages, &QTabWidget::currentChanged, this, [this, accountPage, hints, logHeight = 0](int index) mutable {
-        const bool account = index == 1;
-        if (account && hints->isVisible())
-            logHeight = height();
-        hints->setVisible(!account);
-        int need = 0;
-        if (account) {
-            const QMargins m = accountPage->layout()->contentsMargins();
-            need = plxx->sizeHint().height() + m.top() + m.bottom() + pages->tabBar()->sizeHint().height()
-                + 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        }
-        pages->setMinimumHeight(need);
-        if (!account && logHeight > 0) {
-            this->layout()->activate();
-            resize(width(), std::max(logHeight, minimumSizeHint().height()));
-        }
-    });
+// The account page, with its registration panel open, needs more height than the send log:
+// while it shows, the sending hints (they are about sending) make way, and the partner list
+// and the message boxes above give up what it still lacks.
+// Back on the send log the window takes the height it had there, as showing the hints again
+// would otherwise grow it past the screen.
+void TFrmQFDXPT::fitAccountPage(int index)
+{
+    const bool account = index == 1;
+    if (account && m_hints->isVisible())
+        m_logHeight = height();
+    m_hints->setVisible(!account);
+    int need = 0;
+    if (account) {
+        const QMargins m = m_accountPage->layout()->contentsMargins();
+        need = RegistrationPanel->sizeHint().height() + m.top() + m.bottom() + m_pages->tabBar()->sizeHint().height()
+            + 2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    }
+    m_pages->setMinimumHeight(need);
+    if (!account && m_logHeight > 0) {
+        layout()->activate();
+        resize(width(), std::max(m_logHeight, minimumSizeHint().height()));
+    }
+}
 
-    DBKH->setSortOnTitleClick(true);
+void TFrmQFDXPT::connectHandlers()
+{
+    connect(m_pages, &QTabWidget::currentChanged, this, &TFrmQFDXPT::fitAccountPage);
     // Only a mouse click ticks a row; moving through the list with the keys does not.
-    Guard::connect(DBKH->view(), &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { DBKHCellClick(index.row()); });
-    Guard::connect(kindGroup, &QButtonGroup::idClicked, this, [this] { RBGLHYClick(); });
-    Guard::connect(sendGroup, &QButtonGroup::idClicked, this, [this] { RGIFgsfsClick(); });
-    Guard::connect(btnqbhq, &QPushButton::clicked, this, [this] { btnqbhqClick(); });
-    Guard::connect(btnSend, &QPushButton::clicked, this, [this] { SendClick(); });
-    Guard::connect(btnBalance, &QPushButton::clicked, this, [this] { BalanceClick(); });
-    Guard::connect(btnCommonTexts, &QPushButton::clicked, this, [this] { CommonTextsClick(); });
-    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
-    Guard::connect(btnClose, &QPushButton::clicked, this, [this] { reject(); });
-    Guard::connect(btzc, &QPushButton::clicked, this, [this] { btzcClick(); });
-    Guard::connect(btzx, &QPushButton::clicked, this, [this] { btzxClick(); });
-    Guard::connect(Btn_Reg, &QPushButton::clicked, this, [this] { Btn_RegClick(); });
-    Guard::connect(BTCANCEL, &QPushButton::clicked, this, [this] { BTCANCELClick(); });
+    Guard::connect(PartnerGrid->view(), &QAbstractItemView::clicked, this,
+                   [this](const QModelIndex &index) { PartnerCellClick(index.row()); });
+    Guard::connect(m_kindGroup, &QButtonGroup::idClicked, this, [this] { KindClick(); });
+    Guard::connect(m_sendModeGroup, &QButtonGroup::idClicked, this, [this] { SendModeClick(); });
+    const std::pair<QPushButton *, void (TFrmQFDXPT::*)()> buttons[] = {
+        { SelectAllButton, &TFrmQFDXPT::SelectAllClick },
+        { m_sendButton, &TFrmQFDXPT::SendClick },
+        { m_balanceButton, &TFrmQFDXPT::BalanceClick },
+        { m_commonTextsButton, &TFrmQFDXPT::CommonTextsClick },
+        { m_addCommonTextButton, &TFrmQFDXPT::AddCommonTextClick },
+        { m_closeButton, &TFrmQFDXPT::reject },
+        { m_registerButton, &TFrmQFDXPT::RegisterClick },
+        { m_unregisterButton, &TFrmQFDXPT::UnregisterClick },
+        { m_submitRegistrationButton, &TFrmQFDXPT::SubmitRegistrationClick },
+        { m_cancelRegistrationButton, &TFrmQFDXPT::CancelRegistrationClick },
+    };
+    for (const auto &[button, handler] : buttons)
+        Guard::connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
 }
 
 TFrmQFDXPT::~TFrmQFDXPT() = default;
@@ -348,37 +372,37 @@ void TFrmQFDXPT::showEvent(QShowEvent *event)
 
 void TFrmQFDXPT::FormShow()
 {
-    plxx->setVisible(false);
-    EDCF->clear();
+    RegistrationPanel->setVisible(false);
+    DuplicatesEdit->clear();
     const QDateTime current = now();
-    TDate->setDate(current.date());
-    TTIME->setTime(QTime(current.time().hour(), current.time().minute(), current.time().second()));
+    SendDateEdit->setDate(current.date());
+    SendTimeEdit->setTime(QTime(current.time().hour(), current.time().minute(), current.time().second()));
     setKindIndex(0);
     setSendIndex(0);
-    pages->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     LoadAccount();
 }
 
 void TFrmQFDXPT::setKindIndex(int index)
 {
-    kindGroup->button(index)->setChecked(true);
-    RBGLHYClick();
+    m_kindGroup->button(index)->setChecked(true);
+    KindClick();
 }
 
 void TFrmQFDXPT::setSendIndex(int index)
 {
-    sendGroup->button(index)->setChecked(true);
-    RGIFgsfsClick();
+    m_sendModeGroup->button(index)->setChecked(true);
+    SendModeClick();
 }
 
-void TFrmQFDXPT::RBGLHYClick()
+void TFrmQFDXPT::KindClick()
 {
     // The ticks of the last kind are cleared; a refusal is said, and the new kind is listed all the same.
     Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0")); });
-    btnqbhq->setText(SelectAllCaption);
-    Edt_Sms_Phone->clear();
-    EDCF->clear();
-    m_listKind = QString::number(qMax(0, kindGroup->checkedId()) + 1);
+    SelectAllButton->setText(SelectAllCaption);
+    PhoneEdit->clear();
+    DuplicatesEdit->clear();
+    m_listKind = QString::number(qMax(0, m_kindGroup->checkedId()) + 1);
     m_listSql = QStringLiteral("SELECT PeoId, PeoDXTX AS \"选中\", Peocode AS \"供货商简称\", PeoContPeoname AS \"主联系人\", "
                                "PeoTel AS \"联系电话\", Peomobil AS \"手机\", PeoCompanyname AS \"公司名\" "
                                "FROM KhGHS WHERE Peotype = ? ORDER BY PeoId DESC");
@@ -388,72 +412,67 @@ void TFrmQFDXPT::RBGLHYClick()
 void TFrmQFDXPT::loadPartners()
 {
     // Wide enough for an eleven-digit number and a short name in this font.
-    DBKH->setColumns({ hiddenColumn("PeoId"), checkColumn("选中", 40), gridColumn("供货商简称", 80), gridColumn("主联系人", 70),
+    PartnerGrid->setColumns({ hiddenColumn("PeoId"), checkColumn("选中", 40), gridColumn("供货商简称", 80), gridColumn("主联系人", 70),
                        gridColumn("联系电话", 100), gridColumn("手机", 100), gridColumn("公司名", 100) });
-    DBKH->setQuery(m_listSql, { m_listKind });
+    PartnerGrid->setQuery(m_listSql, { m_listKind });
 }
 
-void TFrmQFDXPT::reloadPartners()
+void TFrmQFDXPT::SendModeClick()
 {
-    DBKH->reload();
+    TimePanel->setVisible(m_sendModeGroup->checkedId() == 1);
 }
 
-void TFrmQFDXPT::RGIFgsfsClick()
+void TFrmQFDXPT::SelectAllClick()
 {
-    timePanel->setVisible(sendGroup->checkedId() == 1);
-}
-
-void TFrmQFDXPT::btnqbhqClick()
-{
-    if (btnqbhq->text() == SelectAllCaption) {
+    if (SelectAllButton->text() == SelectAllCaption) {
         // The numbers come from the list as it was loaded, before every tick is set.
-        DBKH->fetchAll();
+        PartnerGrid->fetchAll();
         QList<SmsText::PartnerPhone> rows;
-        for (int row = 0; row < DBKH->rowCount(); ++row)
-            rows.append({ DBKH->value(row, QStringLiteral("手机")).toString(),
-                          DBKH->value(row, QStringLiteral("选中")).toInt() != 0 });
+        for (int row = 0; row < PartnerGrid->rowCount(); ++row)
+            rows.append({ PartnerGrid->value(row, QStringLiteral("手机")).toString(),
+                          PartnerGrid->value(row, QStringLiteral("选中")).toInt() != 0 });
         if (!Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 1")); }))
             return;
-        btnqbhq->setText(UnselectAllCaption);
-        const SmsText::Collected collected = SmsText::CollectAllPhones(rows, EDCF->text());
-        EDCF->setText(collected.duplicates);
-        Edt_Sms_Phone->setPlainText(collected.list);
+        SelectAllButton->setText(UnselectAllCaption);
+        const SmsText::Collected collected = SmsText::CollectAllPhones(rows, DuplicatesEdit->text());
+        DuplicatesEdit->setText(collected.duplicates);
+        PhoneEdit->setPlainText(collected.list);
     } else {
         if (!Guard::write([] { Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = 0")); }))
             return;
-        btnqbhq->setText(SelectAllCaption);
-        Edt_Sms_Phone->clear();
-        EDCF->clear();
+        SelectAllButton->setText(SelectAllCaption);
+        PhoneEdit->clear();
+        DuplicatesEdit->clear();
     }
     loadPartners();
 }
 
-void TFrmQFDXPT::DBKHCellClick(int row)
+void TFrmQFDXPT::PartnerCellClick(int row)
 {
-    if (row < 0 || row >= DBKH->rowCount())
+    if (row < 0 || row >= PartnerGrid->rowCount())
         return;
-    const bool ticked = DBKH->value(row, QStringLiteral("选中")).toInt() != 0;
-    const QString mobile = DBKH->value(row, QStringLiteral("手机")).toString().trimmed();
+    const bool ticked = PartnerGrid->value(row, QStringLiteral("选中")).toInt() != 0;
+    const QString mobile = PartnerGrid->value(row, QStringLiteral("手机")).toString().trimmed();
     if (!Guard::write([&] {
             Db::exec(QStringLiteral("UPDATE KhGHS SET PeoDXTX = ? WHERE PeoId = ?"),
-                     { ticked ? 0 : 1, DBKH->value(row, QStringLiteral("PeoId")) });
+                     { ticked ? 0 : 1, PartnerGrid->value(row, QStringLiteral("PeoId")) });
         }))
         return;
-    btnqbhq->setText(UnselectAllCaption);
+    SelectAllButton->setText(UnselectAllCaption);
     if (SmsText::IsMobile(mobile)) {
-        const QString phones = Edt_Sms_Phone->toPlainText();
+        const QString phones = PhoneEdit->toPlainText();
         if (ticked) {
-            if (SmsText::HasNumber(EDCF->text(), mobile))
-                EDCF->setText(SmsText::RemoveNumber(EDCF->text(), mobile));
+            if (SmsText::HasNumber(DuplicatesEdit->text(), mobile))
+                DuplicatesEdit->setText(SmsText::RemoveNumber(DuplicatesEdit->text(), mobile));
             else
-                Edt_Sms_Phone->setPlainText(SmsText::RemoveNumber(phones, mobile));
+                PhoneEdit->setPlainText(SmsText::RemoveNumber(phones, mobile));
         } else if (SmsText::HasNumber(phones, mobile)) {
-            EDCF->setText(SmsText::AddNumber(EDCF->text(), mobile));
+            DuplicatesEdit->setText(SmsText::AddNumber(DuplicatesEdit->text(), mobile));
         } else {
-            Edt_Sms_Phone->setPlainText(SmsText::AddNumber(phones, mobile));
+            PhoneEdit->setPlainText(SmsText::AddNumber(phones, mobile));
         }
     }
-    reloadPartners();
+    PartnerGrid->reload();
 }
 
 QString TFrmQFDXPT::ResultText(int code)
@@ -468,9 +487,9 @@ void TFrmQFDXPT::ShowSmsResult(int code)
 
 void TFrmQFDXPT::SendClick()
 {
-    const QString message = Edt_Sms_Cont->toPlainText();
-    const QString signature = Edqm->text();
-    const QString phones = Edt_Sms_Phone->toPlainText();
+    const QString message = MessageEdit->toPlainText();
+    const QString signature = SignatureEdit->text();
+    const QString phones = PhoneEdit->toPlainText();
     const QString title = Prompt::applicationTitle();
     if (message.isEmpty()) {
         Prompt::inform(QStringLiteral("请输入要发送的短信内容!"), title);
@@ -497,7 +516,7 @@ void TFrmQFDXPT::SendClick()
     if (!wrong.isEmpty()) {
         const QString at = now().toString(QStringLiteral("HH:mm:ss"));
         for (const QString &number : wrong)
-            ListBox_SendSms_Msg->addItem(QStringLiteral("号码不正确，未发送 : ") + number + QStringLiteral(" : ") + at);
+            SendLog->addItem(QStringLiteral("号码不正确，未发送 : ") + number + QStringLiteral(" : ") + at);
         Prompt::inform(QStringLiteral("以下手机号码不正确，短信没有发送：\n") + wrong.join(QStringLiteral("、"))
                            + QStringLiteral("\n手机号码只能是5到20位数字，前面可以有一个+号。"),
                        title);
@@ -534,21 +553,21 @@ void TFrmQFDXPT::sendBatches(const QStringList &batches, int &shownCode)
         TFrmQFDXPT *w;
         ~Restore()
         {
-            w->Lzt->setText(IdleStatus);
+            w->StatusLabel->setText(IdleStatus);
             w->setEnabled(true);
             w->m_sending = false;
         }
     } restore{ this };
 
-    const QString account = Edt_SN->text().trimmed();
-    const QString text = QStringLiteral("【") + Edqm->text().trimmed() + QStringLiteral("】") + Edt_Sms_Cont->toPlainText();
-    const bool scheduled = sendGroup->checkedId() == 1;
-    const QString sendTime = SmsText::ScheduleTime(TDate->date(), TTIME->time());
-    const QString shownTime = TDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + TTIME->text();
+    const QString account = AccountEdit->text().trimmed();
+    const QString text = QStringLiteral("【") + SignatureEdit->text().trimmed() + QStringLiteral("】") + MessageEdit->toPlainText();
+    const bool scheduled = m_sendModeGroup->checkedId() == 1;
+    const QString sendTime = SmsText::ScheduleTime(SendDateEdit->date(), SendTimeEdit->time());
+    const QString shownTime = SendDateEdit->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + SendTimeEdit->text();
     int lastFailure = Sms::Success;
     int lastCode = Sms::Success;
     for (const QString &batch : batches) {
-        Lzt->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"发送短信\"按钮"));
+        StatusLabel->setText(QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"发送短信\"按钮"));
         QString line;
         if (!scheduled) {
             lastCode = m_gateway ? m_gateway->SendSMS(account, batch, text, QStringLiteral("5")) : Sms::NotLoaded;
@@ -562,7 +581,7 @@ void TFrmQFDXPT::sendBatches(const QStringList &batches, int &shownCode)
             line = (lastCode == Sms::Success ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) + batch
                 + QStringLiteral(" :定时发送时间") + shownTime;
         }
-        ListBox_SendSms_Msg->addItem(line);
+        SendLog->addItem(line);
         if (lastCode != Sms::Success)
             lastFailure = lastCode;
     }
@@ -574,13 +593,8 @@ void TFrmQFDXPT::BalanceClick()
 {
     QByteArray buffer(Sms::BalanceBufferSize, '\0');
     int code = Sms::NotLoaded;
-    try {
-        if (m_gateway)
-            code = m_gateway->GetBalance(Edt_SN->text().trimmed(), buffer);
-    } catch (...) {
-        Prompt::inform(NetworkText);
+    if (!callGateway([&](Sms::Gateway &g) { return g.GetBalance(AccountEdit->text().trimmed(), buffer); }, code))
         return;
-    }
     if (code == Sms::Success)
         Prompt::inform(Sms::balanceText(buffer) + QStringLiteral(" 元"), Prompt::applicationTitle());
     else
@@ -592,12 +606,12 @@ void TFrmQFDXPT::CommonTextsClick()
     GlobalWindows::make(FrmCYDX);
     FrmCYDX->exec();
     if (!FrmCYDX->ChosenText.isEmpty())
-        Edt_Sms_Cont->setPlainText(FrmCYDX->ChosenText);
+        MessageEdit->setPlainText(FrmCYDX->ChosenText);
 }
 
-void TFrmQFDXPT::cButton_inClick()
+void TFrmQFDXPT::AddCommonTextClick()
 {
-    const QString text = Edt_Sms_Cont->toPlainText().trimmed();
+    const QString text = MessageEdit->toPlainText().trimmed();
     if (text.isEmpty()) {
         Prompt::inform(QStringLiteral("短信内容不能为空！"));
         return;
@@ -614,19 +628,13 @@ void TFrmQFDXPT::LoadAccount()
     Db::Query account(QStringLiteral("SELECT \"序列号\", \"密码\", \"签名\" FROM dxzc ORDER BY ID LIMIT 1"));
     account.exec();
     const bool found = account.next();
-    Edt_SN->setText(found ? account.value(0).toString() : QString());
-    Edt_SN_PWD->setText(found ? account.value(1).toString() : QString());
+    AccountEdit->setText(found ? account.value(0).toString() : QString());
+    AccountPasswordEdit->setText(found ? account.value(1).toString() : QString());
     if (found && !account.value(2).toString().isEmpty())
-        Edqm->setText(account.value(2).toString());
+        SignatureEdit->setText(account.value(2).toString());
 
     const IniFile ini(Usettings::iniPath());
-    const std::pair<const Usettings::TextKey *, QLineEdit *> boxes[] = {
-        { &Usettings::Edt_EntName, Edt_EntName },     { &Usettings::Edt_LinkName, Edt_LinkName },
-        { &Usettings::Edt_LinkPhone, Edt_LinkPhone }, { &Usettings::Edt_LinkMobile, Edt_LinkMobile },
-        { &Usettings::Edt_Email, Edt_Email },         { &Usettings::Edt_Address, Edt_Address },
-        { &Usettings::Edt_PostCode, Edt_PostCode },
-    };
-    for (const auto &[key, box] : boxes)
+    for (const auto &[key, box] : registrationFields())
         if (ini.valueExists(QString::fromLatin1(key->section), QString::fromLatin1(key->key)))
             box->setText(Usettings::read(ini, *key));
 
@@ -638,20 +646,30 @@ void TFrmQFDXPT::LoadAccount()
     }
 }
 
-void TFrmQFDXPT::btzcClick()
+QList<std::pair<const Usettings::TextKey *, QLineEdit *>> TFrmQFDXPT::registrationFields() const
 {
-    plxx->setVisible(true);
+    return {
+        { &Usettings::Edt_EntName, CompanyEdit },     { &Usettings::Edt_LinkName, ContactEdit },
+        { &Usettings::Edt_LinkPhone, TelephoneEdit }, { &Usettings::Edt_LinkMobile, MobileEdit },
+        { &Usettings::Edt_Email, EmailEdit },         { &Usettings::Edt_Address, AddressEdit },
+        { &Usettings::Edt_PostCode, PostCodeEdit },
+    };
 }
 
-void TFrmQFDXPT::BTCANCELClick()
+void TFrmQFDXPT::RegisterClick()
 {
-    plxx->setVisible(false);
+    RegistrationPanel->setVisible(true);
 }
 
-void TFrmQFDXPT::Btn_RegClick()
+void TFrmQFDXPT::CancelRegistrationClick()
 {
-    const QString account = Edt_SN->text().trimmed();
-    const QString password = Edt_SN_PWD->text().trimmed();
+    RegistrationPanel->setVisible(false);
+}
+
+void TFrmQFDXPT::SubmitRegistrationClick()
+{
+    const QString account = AccountEdit->text().trimmed();
+    const QString password = AccountPasswordEdit->text().trimmed();
     if (account.isEmpty() || password.isEmpty()) {
         Prompt::inform(QStringLiteral("请填写卡号和密码！"));
         return;
@@ -669,8 +687,8 @@ void TFrmQFDXPT::Btn_RegClick()
         return;
 
     const std::pair<QLineEdit *, const char *> required[] = {
-        { Edt_EntName, "请填写企业名称" }, { Edt_LinkName, "请填写联系人" }, { Edt_LinkPhone, "请填写电话" },
-        { Edt_LinkMobile, "请填写手机" },  { Edt_Email, "请填写电子邮件" },  { Edt_Address, "请填写地址" },
+        { CompanyEdit, "请填写企业名称" }, { ContactEdit, "请填写联系人" }, { TelephoneEdit, "请填写电话" },
+        { MobileEdit, "请填写手机" },  { EmailEdit, "请填写电子邮件" },  { AddressEdit, "请填写地址" },
     };
     for (const auto &[box, text] : required) {
         if (box->text().isEmpty()) {
@@ -678,52 +696,49 @@ void TFrmQFDXPT::Btn_RegClick()
             return;
         }
     }
-    if (Edt_PostCode->text().isEmpty())
-        Edt_PostCode->setText(QStringLiteral("100000"));
+    if (PostCodeEdit->text().isEmpty())
+        PostCodeEdit->setText(QStringLiteral("100000"));
 
     IniFile ini(Usettings::iniPath());
-    Usettings::writeBack(ini, Usettings::Edt_EntName, Edt_EntName->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkName, Edt_LinkName->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkPhone, Edt_LinkPhone->text());
-    Usettings::writeBack(ini, Usettings::Edt_LinkMobile, Edt_LinkMobile->text());
-    Usettings::writeBack(ini, Usettings::Edt_Email, Edt_Email->text());
-    Usettings::writeBack(ini, Usettings::Edt_Address, Edt_Address->text());
-    Usettings::writeBack(ini, Usettings::Edt_PostCode, Edt_PostCode->text());
+    for (const auto &[key, box] : registrationFields())
+        Usettings::writeBack(ini, *key, box->text());
 
     Sms::Registration r;
     r.account = account;
     r.password = password;
-    r.company = Edt_EntName->text();
-    r.contact = Edt_LinkName->text();
-    r.telephone = Edt_LinkPhone->text();
-    r.mobile = Edt_LinkMobile->text();
-    r.email = Edt_Email->text();
-    r.telephone2 = Edt_LinkPhone->text();
-    r.address = Edt_Address->text();
-    r.postCode = Edt_PostCode->text();
+    r.company = CompanyEdit->text();
+    r.contact = ContactEdit->text();
+    r.telephone = TelephoneEdit->text();
+    r.mobile = MobileEdit->text();
+    r.email = EmailEdit->text();
+    r.telephone2 = TelephoneEdit->text();
+    r.address = AddressEdit->text();
+    r.postCode = PostCodeEdit->text();
     int code = Sms::NotLoaded;
-    try {
-        if (m_gateway)
-            code = m_gateway->Register(r);
-    } catch (...) {
-        Prompt::inform(NetworkText);
+    if (!callGateway([&](Sms::Gateway &g) { return g.Register(r); }, code))
         return;
-    }
     ShowSmsResult(code);
-    plxx->setVisible(false);
+    RegistrationPanel->setVisible(false);
 }
 
-void TFrmQFDXPT::btzxClick()
+void TFrmQFDXPT::UnregisterClick()
 {
     int code = Sms::NotLoaded;
+    if (callGateway([&](Sms::Gateway &g) { return g.UnRegister(AccountEdit->text().trimmed()); }, code))
+        ShowSmsResult(code);
+}
+
+bool TFrmQFDXPT::callGateway(const std::function<int(Sms::Gateway &)> &call, int &code)
+{
+    // Without a gateway the code stays as the caller set it.
     try {
         if (m_gateway)
-            code = m_gateway->UnRegister(Edt_SN->text().trimmed());
+            code = call(*m_gateway);
     } catch (...) {
         Prompt::inform(NetworkText);
-        return;
+        return false;
     }
-    ShowSmsResult(code);
+    return true;
 }
 
 void RegisterSmsWindows(SheetHost &host)

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Sms {
 class Gateway;
+}
+namespace Usettings {
+struct TextKey;
 }
 class DataGrid;
 class QButtonGroup;
@@ -38,57 +43,42 @@ public:
     void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // Partner filter and list.
-    QGroupBox *RBGLHY;
-    QButtonGroup *kindGroup;
-    QPushButton *btnqbhq;
-    DataGrid *DBKH;
+    QPushButton *SelectAllButton;         // btnqbhq 全部选中 / 取消全部
+    DataGrid *PartnerGrid;                // DBKH
     // Numbers and message.
-    QPlainTextEdit *Edt_Sms_Phone;
-    QLineEdit *EDCF;
-    QPlainTextEdit *Edt_Sms_Cont;
-    QLineEdit *Edqm;
-    QPushButton *btnCommonTexts, *cButton_in, *btnClose;
+    QPlainTextEdit *PhoneEdit;            // Edt_Sms_Phone
+    QLineEdit *DuplicatesEdit;            // EDCF: numbers ticked twice, kept out of sight
+    QPlainTextEdit *MessageEdit;          // Edt_Sms_Cont
+    QLineEdit *SignatureEdit;             // Edqm
     // Sending.
-    QLabel *Lzt;
-    QGroupBox *RGIFgsfs;
-    QButtonGroup *sendGroup;
-    QWidget *timePanel;
-    QDateEdit *TDate;
-    QTimeEdit *TTIME;
-    QPushButton *btnSend, *btnBalance;
-    QTabWidget *pages;
-    QListWidget *ListBox_SendSms_Msg;
+    QLabel *StatusLabel;                  // Lzt
+    QWidget *TimePanel;                   // PanelTime
+    QDateEdit *SendDateEdit;              // TDate
+    QTimeEdit *SendTimeEdit;              // TTIME
+    QListWidget *SendLog;                 // ListBox_SendSms_Msg
     // Account page and registration panel.
-    QLineEdit *Edt_SN, *Edt_SN_PWD;
-    QPushButton *btzc, *btzx;
-    QGroupBox *plxx;
-    QLineEdit *Edt_EntName, *Edt_LinkName, *Edt_LinkPhone, *Edt_LinkMobile, *Edt_Email, *Edt_PostCode, *Edt_Address;
-    QPushButton *Btn_Reg, *BTCANCEL;
-
-    static constexpr int MessageMaxLength = 500;
+    QLineEdit *AccountEdit;               // Edt_SN 卡号
+    QLineEdit *AccountPasswordEdit;       // Edt_SN_PWD
+    QGroupBox *RegistrationPanel;         // plxx
+    // Edt_EntName, Edt_LinkName, Edt_LinkPhone, Edt_LinkMobile, Edt_Email, Edt_PostCode, Edt_Address.
+    QLineEdit *CompanyEdit, *ContactEdit, *TelephoneEdit, *MobileEdit, *EmailEdit, *PostCodeEdit, *AddressEdit;
 
     void FormShow();
-    void setKindIndex(int index);   // as a click on the kind switch
-    void setSendIndex(int index);   // 0 即时发送, 1 定时发送
-    void RBGLHYClick();
-    void RGIFgsfsClick();
-    void btnqbhqClick();
-    void DBKHCellClick(int row);
+    void setKindIndex(int index);         // as a click on the kind switch
+    void setSendIndex(int index);         // 0 即时发送, 1 定时发送
+    void SelectAllClick();                // btnqbhqClick
+    void PartnerCellClick(int row);       // DBKHCellClick
     void SendClick();
     void BalanceClick();
     void CommonTextsClick();
-    void cButton_inClick();
+    void AddCommonTextClick();            // cButton_inClick 加入常用短信
     // The account page.
     void LoadAccount();
-    void btzcClick();
-    void Btn_RegClick();
-    void BTCANCELClick();
-    void btzxClick();
+    void RegisterClick();                 // btzcClick 注册: opens the registration panel
+    void SubmitRegistrationClick();       // Btn_RegClick
+    void UnregisterClick();               // btzxClick 注销
 
     static QString ResultText(int code);
-    // The result of a call in a plain box captioned with the application title.
-    static void ShowSmsResult(int code);
 
     void reject() override;
 
@@ -96,16 +86,46 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadPartners();
-    void reloadPartners();
-    void sendBatches(const QStringList &batches, int &shownCode);
-    QDateTime now() const;
+    QWidget *buildPartnerFilter();
+    QWidget *buildPhoneBox();
+    QWidget *buildMessageBox();
+    QWidget *buildSendBox();
+    QWidget *buildAccountPage();
+    QWidget *buildRegistrationPanel(QWidget *accountPage);
+    void buildPages();
+    void layOut(QWidget *filter, QWidget *phoneBox, QWidget *messageBox, QWidget *sendBox);
+    void fitAccountPage(int index);
+    void connectHandlers();
 
-    QString m_listSql;
-    QString m_listKind;
+    void KindClick();                     // RBGLHYClick
+    void SendModeClick();                 // RGIFgsfsClick
+    void CancelRegistrationClick();       // BTCANCELClick
+
+    void loadPartners();
+    void sendBatches(const QStringList &batches, int &shownCode);
+    // Runs one call of the gateway; false, with the network notice said, when it threw.
+    bool callGateway(const std::function<int(Sms::Gateway &)> &call, int &code);
+    QDateTime now() const;
+    // The result of a call in a plain box captioned with the application title.
+    static void ShowSmsResult(int code);
+    // The registration boxes and the settings that keep them, in the order they are stored.
+    QList<std::pair<const Usettings::TextKey *, QLineEdit *>> registrationFields() const;
+
+    QButtonGroup *m_kindGroup, *m_sendModeGroup; // in the boxes RBGLHY and RGIFgsfs
+    // btnCYDX, cButton_in, btnClose; btnSend, btnBalance.
+    QPushButton *m_commonTextsButton, *m_addCommonTextButton, *m_closeButton;
+    QPushButton *m_sendButton, *m_balanceButton;
+    QTabWidget *m_pages;                  // PageControl1: the send log and the account page
+    QWidget *m_accountPage = nullptr;
+    QLabel *m_hints = nullptr;            // the sending hints under the pages
+    int m_logHeight = 0;                  // the window's height on the send log
+    // btzc, btzx; Btn_Reg, BTCANCEL of the registration panel.
+    QPushButton *m_registerButton, *m_unregisterButton;
+    QPushButton *m_submitRegistrationButton, *m_cancelRegistrationButton;
+
+    QString m_listSql, m_listKind;
     std::shared_ptr<Sms::Gateway> m_gateway;
-    bool m_gatewayGiven = false;
-    bool m_sending = false;
+    bool m_gatewayGiven = false, m_sending = false;
     std::function<void(int)> m_pause;
     std::function<QDateTime()> m_clock;
 };

@@ -38,10 +38,10 @@ class TestLogin : public QObject
 
     bool tryLogin(const QString &name, const QString &password)
     {
-        login->Com_user->setEditText(name);
-        login->Edit_Password->setText(password);
+        login->UserBox->setEditText(name);
+        login->PasswordEdit->setText(password);
         Prompt::clearRecords();
-        login->Button_inClick();
+        login->LoginClick();
         return Frm_dudizuzuva != nullptr;
     }
 
@@ -66,12 +66,12 @@ private slots:
         Db::exec("INSERT INTO userinfo (userId, userPass, userName) VALUES ('zhang', '1', '张三'), ('li', '2', '李四')");
         login->FormShow();
         QStringList items;
-        for (int i = 0; i < login->Com_user->count(); ++i)
-            items << login->Com_user->itemText(i);
+        for (int i = 0; i < login->UserBox->count(); ++i)
+            items << login->UserBox->itemText(i);
         QCOMPARE(items.first(), QStringLiteral("超级用户"));
         QCOMPARE(items.size(), 3);
         QVERIFY(items.contains("zhang") && items.contains("li"));
-        QCOMPARE(login->Com_user->currentText(), QStringLiteral("超级用户"));
+        QCOMPARE(login->UserBox->currentText(), QStringLiteral("超级用户"));
     }
 
     void loginDecisions_data()
@@ -122,8 +122,8 @@ private slots:
         } else {
             QCOMPARE(Prompt::texts(), QStringList{ Failure });
             QCOMPARE(Prompt::records().first().caption, ApplicationTitle);
-            QCOMPARE(login->Com_user->currentText(), name);
-            QCOMPARE(login->Edit_Password->text(), password);
+            QCOMPARE(login->UserBox->currentText(), name);
+            QCOMPARE(login->PasswordEdit->text(), password);
             QVERIFY(login->isVisible());
         }
     }
@@ -138,22 +138,22 @@ private slots:
 
     void keys()
     {
-        login->Edit_Password->setText("wrong");
+        login->PasswordEdit->setText("wrong");
         Prompt::clearRecords();
-        QTest::keyClick(login->Edit_Password, Qt::Key_Return);
+        QTest::keyClick(login->PasswordEdit, Qt::Key_Return);
         QCOMPARE(Prompt::texts(), QStringList{ Failure });
 
         Prompt::clearRecords();
-        QTest::keyClick(login->SBCANCEL, Qt::Key_Enter);
+        QTest::keyClick(login->CancelButton, Qt::Key_Enter);
         QCOMPARE(Prompt::texts(), QStringList{ Failure });
 
-        login->Edit_Password->clear();
-        QTest::keyClick(login->Com_user, Qt::Key_Return);
+        login->PasswordEdit->clear();
+        QTest::keyClick(login->UserBox, Qt::Key_Return);
         QVERIFY(Frm_dudizuzuva);
         delete Frm_dudizuzuva;
 
         login->show();
-        QTest::keyClick(login->Com_user, Qt::Key_Escape);
+        QTest::keyClick(login->UserBox, Qt::Key_Escape);
         QVERIFY(!login->isVisible());
     }
 

@@ -86,7 +86,7 @@ private slots:
         // Rights changed after the window was made do not reach the running program.
         TFrm_dudizuzuva *w = open("zhang");
         Db::exec("UPDATE userinfo SET yhright = 1");
-        w->Timer1Timer();
+        w->ClockTick();
         QVERIFY(!w->S.R.yhright);
     }
 
@@ -96,7 +96,7 @@ private slots:
         TFrm_dudizuzuva *w = open("clerk");
         w->show();
         QWidget *before = w->currentSheet();
-        QCOMPARE(before, w->spSkinTabSheet2); // the first sheet this user may enter
+        QCOMPARE(before, w->page(Page::Sales)); // the first sheet this user may enter
 
         const QStringList refused = { "NYGGL", "MenuItem1", "MenuItem2", "N17", "N34", "N19", "N41", "NYGXSYJ", "NYGTC",
                                       "NQTSZ", "N24", "N25", "N35", "N21", "NRXSTJ", "N22", "NKHXSTJ", "KHQKTJ",
@@ -199,7 +199,7 @@ private slots:
         addUser("guest", "访客", { "Sjbfright" });
         TFrm_dudizuzuva *w = open("guest");
         w->show();
-        QCOMPARE(w->currentSheet(), w->EmptyPage);
+        QCOMPARE(w->currentSheet(), w->page(Page::Empty));
         QVERIFY(Prompt::records().isEmpty());
     }
 
@@ -219,20 +219,20 @@ private slots:
         addUser("boss", "老板", { "yhright", "khglright" });
         TFrm_dudizuzuva *w = open("boss");
         bool staffShown = false;
-        w->setSheetHooks(w->spSkinTabSheet4, [&] { staffShown = true; });
-        w->setSheetHooks(w->spSkinTabSheet7, [] { QFAIL("the partner sheet comes after the staff sheet"); });
+        w->setSheetHooks(w->page(Page::Staff), [&] { staffShown = true; });
+        w->setSheetHooks(w->page(Page::Partners), [] { QFAIL("the partner sheet comes after the staff sheet"); });
         w->show();
         QVERIFY(staffShown);
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet4);
+        QCOMPARE(w->currentSheet(), w->page(Page::Staff));
 
         // Leaving a sheet runs its leave hook.
         bool left = false;
-        w->setSheetHooks(w->spSkinTabSheet4, {}, [&] { left = true; });
-        w->setSheetHooks(w->spSkinTabSheet7, {});
-        w->registerOpener(Opener::SBKhgl, [w] { w->activateSheet(w->spSkinTabSheet7); });
+        w->setSheetHooks(w->page(Page::Staff), {}, [&] { left = true; });
+        w->setSheetHooks(w->page(Page::Partners), {});
+        w->registerOpener(Opener::SBKhgl, [w] { w->activateSheet(w->page(Page::Partners)); });
         w->open(Opener::SBKhgl);
         QVERIFY(left);
-        QCOMPARE(w->currentSheet(), w->spSkinTabSheet7);
+        QCOMPARE(w->currentSheet(), w->page(Page::Partners));
     }
 
     void statusBarAndCaption()
@@ -271,28 +271,28 @@ private slots:
     void newsTickerCyclesItems()
     {
         TFrm_dudizuzuva *w = open("超级用户");
-        w->S.TickCount = 0;
+        w->News.Ticks = 0;
         w->setNewsPage("TOPCNT3ENDCNT1.甲2.乙3.丙4.");
-        QCOMPARE(w->S.NewsCount, 3);
+        QCOMPARE(w->News.Count, 3);
         QStringList shown;
         for (int tick = 1; tick <= 20; ++tick) {
-            w->Timer1Timer();
+            w->ClockTick();
             if (tick % 5 == 0)
-                shown << w->S.NewsItem;
+                shown << w->News.Item;
             if (tick < 5)
-                QVERIFY(w->S.NewsItem.isEmpty());
+                QVERIFY(w->News.Item.isEmpty());
         }
         QCOMPARE(shown, QStringList({ "甲", "乙", "丙", "甲" }));
         QVERIFY(w->statusText().endsWith("  新闻中心: 甲"));
 
         // A count that is not a number leaves the ticker on item 1.
         TFrm_dudizuzuva *w2 = w;
-        w2->S = MainState();
+        w2->News = NewsTicker();
         w2->setNewsPage("TOPCNTxENDCNT1.A2.B3.");
-        QCOMPARE(w2->S.NewsCount, 0);
+        QCOMPARE(w2->News.Count, 0);
         for (int tick = 1; tick <= 10; ++tick)
-            w2->Timer1Timer();
-        QCOMPARE(w2->S.NewsItem, QStringLiteral("A"));
+            w2->ClockTick();
+        QCOMPARE(w2->News.Item, QStringLiteral("A"));
     }
 
     void newsPageIsFetchedFromTheServer()
@@ -315,7 +315,7 @@ private slots:
         IniFile(Usettings::iniPath()).writeString("Sys", "NewsAddress", QString("http://127.0.0.1:%1").arg(server.serverPort()));
         TFrm_dudizuzuva *w = open("超级用户");
         w->show();
-        QTRY_COMPARE(w->S.NewsCount, 2);
+        QTRY_COMPARE(w->News.Count, 2);
         QVERIFY(request.startsWith("GET /xw.htm "));
         QVERIFY(request.contains("Accept: text/html, */*"));
         QVERIFY(Prompt::records().isEmpty());
@@ -334,7 +334,7 @@ private slots:
         w->show();
         QVERIFY(t.elapsed() < 1000);
         QTest::qWait(300);
-        QVERIFY(w->S.NewsPage.isEmpty());
+        QVERIFY(w->News.Page.isEmpty());
         QVERIFY(Prompt::records().isEmpty());
     }
 
@@ -343,11 +343,11 @@ private slots:
         TFrm_dudizuzuva *w = open("超级用户");
         Db::exec("ALTER TABLE userinfo RENAME TO userinfo_gone");
         for (int i = 0; i < 3; ++i)
-            w->Timer1Timer();
+            w->ClockTick();
         QCOMPARE(Prompt::records().size(), 1);
         QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Error);
         Db::exec("ALTER TABLE userinfo_gone RENAME TO userinfo");
-        w->Timer1Timer();
+        w->ClockTick();
         QCOMPARE(Prompt::records().size(), 1);
     }
 
@@ -372,10 +372,10 @@ private slots:
     {
         Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓'), ('西仓'), ('东仓')");
         TFrm_dudizuzuva *w = open("超级用户");
-        auto *box = new QComboBox(w->spSkinTabSheet1);
+        auto *box = new QComboBox(w->page(Page::Purchase));
         box->setObjectName("com_ck");
         box->addItem("旧");
-        auto *other = new QComboBox(w->spSkinTabSheet8);
+        auto *other = new QComboBox(w->page(Page::Income));
         other->setObjectName("Com_zjck1");
         w->RefillWarehouseLists();
         for (QComboBox *b : { box, other }) {

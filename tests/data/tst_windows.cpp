@@ -23,21 +23,21 @@ private slots:
         TestHome home;
         TFrmGSSZ w;
         w.FormShow();
-        w.edtop1->setText("好邻居商店");
-        w.edtop2->setText("0571-1234567");
-        w.edtop3->setText("杭州市");
-        w.btn1Click();
+        w.CompanyNameEdit->setText("好邻居商店");
+        w.TelephoneEdit->setText("0571-1234567");
+        w.AddressEdit->setText("杭州市");
+        w.OkClick();
         IniFile ini(Usettings::iniPath());
         QCOMPARE(Usettings::read(ini, Usettings::top1), QStringLiteral("好邻居商店"));
         QCOMPARE(Usettings::read(ini, Usettings::top3), QStringLiteral("杭州市"));
 
         // Unsaved typing is not what the next opening shows; an emptied box stores the empty text.
-        w.edtop1->setText("随便打的");
-        w.spSkinButton11Click();
+        w.CompanyNameEdit->setText("随便打的");
+        w.CancelClick();
         w.FormShow();
-        QCOMPARE(w.edtop1->text(), QStringLiteral("好邻居商店"));
-        w.edtop2->clear();
-        w.btn1Click();
+        QCOMPARE(w.CompanyNameEdit->text(), QStringLiteral("好邻居商店"));
+        w.TelephoneEdit->clear();
+        w.OkClick();
         QVERIFY(ini.valueExists("Sys", "top2"));
         QCOMPARE(Usettings::read(ini, Usettings::top2), QString());
     }
@@ -48,10 +48,10 @@ private slots:
         const QString entry = Autostart::entryPath(TFrmXTSZ::entryName());
         TFrmXTSZ w;
         w.FormShow();
-        QVERIFY(w.Item0->isChecked());
+        QVERIFY(w.StartAtLogonRadio->isChecked());
 
         w.setItemIndex(0);
-        w.BtsureClick();
+        w.OkClick();
         QFile f(entry);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
@@ -61,15 +61,15 @@ private slots:
         f.close();
 
         w.setItemIndex(1);
-        w.BtsureClick();
+        w.OkClick();
         QVERIFY(!QFile::exists(entry));
         QCOMPARE(IniFile(Usettings::iniPath()).readInteger("Sys", "RBKJZDYXSOFT", -1), 1);
         // Removing an entry that is not there changes nothing and says nothing.
-        w.BtsureClick();
+        w.OkClick();
         QVERIFY(!QFile::exists(entry));
         QVERIFY(Prompt::records().isEmpty());
         w.FormShow();
-        QVERIFY(w.Item1->isChecked());
+        QVERIFY(w.NoStartRadio->isChecked());
     }
 
     // A stored value that names neither choice shows the default choice, and 确定 stores that.
@@ -93,9 +93,9 @@ private slots:
         }
         IniFile(Usettings::iniPath()).writeString("Sys", "RBKJZDYXSOFT", stored);
         w.FormShow();
-        QVERIFY(w.Item0->isChecked());
-        QVERIFY(!w.Item1->isChecked());
-        w.BtsureClick();
+        QVERIFY(w.StartAtLogonRadio->isChecked());
+        QVERIFY(!w.NoStartRadio->isChecked());
+        w.OkClick();
         QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::RBKJZDYXSOFT), 0);
     }
 

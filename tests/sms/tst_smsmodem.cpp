@@ -87,11 +87,11 @@ private slots:
         w.setPause([](int) {});
         w.FormShow();
         QVERIFY(dynamic_cast<Sms::SmsdGateway *>(w.gateway()));
-        for (int row = 0; row < w.DBKH->rowCount(); ++row)
-            if (w.DBKH->value(row, "供货商简称").toString() != QStringLiteral("丁"))
-                w.DBKHCellClick(row);
-        w.Edt_Sms_Cont->setPlainText("周末全场八折");
-        w.Edqm->setText(" 好邻居 ");
+        for (int row = 0; row < w.PartnerGrid->rowCount(); ++row)
+            if (w.PartnerGrid->value(row, "供货商简称").toString() != QStringLiteral("丁"))
+                w.PartnerCellClick(row);
+        w.MessageEdit->setPlainText("周末全场八折");
+        w.SignatureEdit->setText(" 好邻居 ");
         Prompt::clearRecords();
 
         QProcess smsd;
@@ -120,7 +120,7 @@ private slots:
         w.setSendIndex(1);
         w.SendClick();
         w.BalanceClick();
-        w.btzxClick();
+        w.UnregisterClick();
         QCOMPARE(Prompt::texts(), QStringList({ Sms::resultText(Sms::ModemNoSchedule), Sms::resultText(Sms::ModemNoBalance),
                                                 Sms::resultText(Sms::ModemNoAccount) }));
         QVERIFY(QDir(spool.filePath("outbox")).entryList(QDir::Files).isEmpty());

@@ -51,9 +51,9 @@ class TestSmsWindow : public QObject
 
     int rowOf(const QString &code)
     {
-        w->DBKH->fetchAll();
-        for (int r = 0; r < w->DBKH->rowCount(); ++r)
-            if (w->DBKH->value(r, "供货商简称").toString() == code)
+        w->PartnerGrid->fetchAll();
+        for (int r = 0; r < w->PartnerGrid->rowCount(); ++r)
+            if (w->PartnerGrid->value(r, "供货商简称").toString() == code)
                 return r;
         return -1;
     }
@@ -62,7 +62,7 @@ class TestSmsWindow : public QObject
     {
         const int r = rowOf(code);
         QVERIFY2(r >= 0, qPrintable(code));
-        w->DBKHCellClick(r);
+        w->PartnerCellClick(r);
     }
 
     bool ticked(const QString &code)
@@ -70,13 +70,13 @@ class TestSmsWindow : public QObject
         return Db::scalar("SELECT PeoDXTX FROM KhGHS WHERE Peocode = ?", { code }).toInt() != 0;
     }
 
-    QString phones() { return w->Edt_Sms_Phone->toPlainText(); }
+    QString phones() { return w->PhoneEdit->toPlainText(); }
 
     void compose(const QString &numbers, const QString &message = "新品到店", const QString &signature = "好邻居")
     {
-        w->Edt_Sms_Phone->setPlainText(numbers);
-        w->Edt_Sms_Cont->setPlainText(message);
-        w->Edqm->setText(signature);
+        w->PhoneEdit->setPlainText(numbers);
+        w->MessageEdit->setPlainText(message);
+        w->SignatureEdit->setText(signature);
     }
 
     static QString numbers(int count, int from = 0)
@@ -103,7 +103,7 @@ private slots:
         w->setPause([this](int ms) {
             QCOMPARE(ms, 1000);
             ++pauses;
-            statusDuringSend = w->Lzt->text();
+            statusDuringSend = w->StatusLabel->text();
         });
         w->setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 30, 15)); });
         w->FormShow();
@@ -148,30 +148,30 @@ private slots:
     void openingClearsTicksAndShowsCustomers()
     {
         QCOMPARE(Db::scalar("SELECT count(*) FROM KhGHS WHERE PeoDXTX <> 0").toInt(), 0);
-        QCOMPARE(w->DBKH->rowCount(), 5);
-        QCOMPARE(w->btnqbhq->text(), QStringLiteral("全部选中"));
-        QVERIFY(!w->timePanel->isVisibleTo(w));
+        QCOMPARE(w->PartnerGrid->rowCount(), 5);
+        QCOMPARE(w->SelectAllButton->text(), QStringLiteral("全部选中"));
+        QVERIFY(!w->TimePanel->isVisibleTo(w));
         w->setSendIndex(1);
-        QVERIFY(w->timePanel->isVisibleTo(w));
-        QCOMPARE(w->TDate->date(), QDate(2026, 5, 1));
-        QCOMPARE(w->TTIME->text(), QStringLiteral("09:30:15"));
+        QVERIFY(w->TimePanel->isVisibleTo(w));
+        QCOMPARE(w->SendDateEdit->date(), QDate(2026, 5, 1));
+        QCOMPARE(w->SendTimeEdit->text(), QStringLiteral("09:30:15"));
         w->setKindIndex(1);
-        QCOMPARE(w->DBKH->rowCount(), 1);
-        QCOMPARE(w->DBKH->value(0, "供货商简称").toString(), QStringLiteral("老供"));
+        QCOMPARE(w->PartnerGrid->rowCount(), 1);
+        QCOMPARE(w->PartnerGrid->value(0, "供货商简称").toString(), QStringLiteral("老供"));
     }
 
     void ticksFillThePhoneListAndDuplicatesBox()
     {
         click("张三");
         QVERIFY(ticked("张三"));
-        QCOMPARE(w->btnqbhq->text(), QStringLiteral("取消全部"));
+        QCOMPARE(w->SelectAllButton->text(), QStringLiteral("取消全部"));
         QCOMPARE(phones(), QStringLiteral("13800000001"));
         click("李四");
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));
         // The same number on a second partner goes to the hidden duplicates box, not the list.
         click("王五");
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));
-        QCOMPARE(w->EDCF->text(), QStringLiteral("13800000001"));
+        QCOMPARE(w->DuplicatesEdit->text(), QStringLiteral("13800000001"));
         // Numbers that are not eleven characters are ticked but never listed; a longer number
         // that ends in a listed one is a number of its own.
         click("赵六");
@@ -181,20 +181,20 @@ private slots:
         // Unticking the second partner takes the number from the duplicates box only.
         click("王五");
         QVERIFY(!ticked("王五"));
-        QCOMPARE(w->EDCF->text(), QString());
+        QCOMPARE(w->DuplicatesEdit->text(), QString());
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));
         click("张三");
         QCOMPARE(phones(), QStringLiteral("13800000002"));
 
-        w->btnqbhqClick();  // 取消全部
+        w->SelectAllClick();  // 取消全部
         QCOMPARE(Db::scalar("SELECT count(*) FROM KhGHS WHERE PeoDXTX <> 0").toInt(), 0);
         QCOMPARE(phones(), QString());
-        QCOMPARE(w->btnqbhq->text(), QStringLiteral("全部选中"));
-        w->btnqbhqClick();  // 全部选中
+        QCOMPARE(w->SelectAllButton->text(), QStringLiteral("全部选中"));
+        w->SelectAllClick();  // 全部选中
         QCOMPARE(Db::scalar("SELECT count(*) FROM KhGHS WHERE PeoDXTX = 0").toInt(), 0);
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));  // newest partner first
-        QCOMPARE(w->EDCF->text(), QStringLiteral("13800000001"));
-        QVERIFY(w->DBKH->value(0, "选中").toInt() != 0);
+        QCOMPARE(w->DuplicatesEdit->text(), QStringLiteral("13800000001"));
+        QVERIFY(w->PartnerGrid->value(0, "选中").toInt() != 0);
     }
 
     void batchesOf200WithTheirLogLines()
@@ -202,7 +202,7 @@ private slots:
         // 450 numbers, separated by commas, full-width commas and blanks.
         QString typed = numbers(200) + "，" + numbers(200, 200) + " " + numbers(50, 400);
         compose(typed);
-        w->Edt_SN->setText(" SN-1 ");
+        w->AccountEdit->setText(" SN-1 ");
         w->SendClick();
         const auto calls = gateway->callsOf("SendSMS");
         QCOMPARE(calls.size(), 3);
@@ -217,9 +217,9 @@ private slots:
         }
         QCOMPARE(pauses, 3);
         QCOMPARE(statusDuringSend, QStringLiteral("    正在发送中，请耐心等待结果,无需重新点击\"发送短信\"按钮"));
-        QCOMPARE(w->Lzt->text(), QStringLiteral("    "));
-        QCOMPARE(w->ListBox_SendSms_Msg->count(), 3);
-        QCOMPARE(w->ListBox_SendSms_Msg->item(2)->text(),
+        QCOMPARE(w->StatusLabel->text(), QStringLiteral("    "));
+        QCOMPARE(w->SendLog->count(), 3);
+        QCOMPARE(w->SendLog->item(2)->text(),
                  QStringLiteral("发送成功 :  ") + numbers(50, 400) + QStringLiteral(" :  09:30:15"));
         QCOMPARE(Prompt::records().size(), 1);
         QCOMPARE(Prompt::records()[0].caption, QStringLiteral("商店进销存管理系统"));
@@ -233,15 +233,15 @@ private slots:
     {
         compose("13800000001 , 13800000002");
         w->setSendIndex(1);
-        w->TDate->setDate(QDate(2026, 6, 1));
-        w->TTIME->setTime(QTime(8, 5, 0));
+        w->SendDateEdit->setDate(QDate(2026, 6, 1));
+        w->SendTimeEdit->setTime(QTime(8, 5, 0));
         gateway->answerNext(18);
         w->SendClick();
         const auto calls = gateway->callsOf("SendScheSMS");
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].args[1], QStringLiteral("13800000001,13800000002"));
         QCOMPARE(calls[0].args[3], QStringLiteral("20260601080500"));
-        QCOMPARE(w->ListBox_SendSms_Msg->item(0)->text(),
+        QCOMPARE(w->SendLog->item(0)->text(),
                  QStringLiteral("发送失败 :  13800000001,13800000002 :定时发送时间2026-06-01 08:05:00"));
         say({ "服务器返回:发送定时信息失败 序列号非法或者余额不足" });
     }
@@ -306,9 +306,9 @@ private slots:
         QCOMPARE(Prompt::records()[0].caption, QStringLiteral("商店进销存管理系统"));
         QCOMPARE(Prompt::lastText(), QStringLiteral("以下手机号码不正确，短信没有发送：\n") + wrong.join("、")
                                          + QStringLiteral("\n手机号码只能是5到20位数字，前面可以有一个+号。"));
-        QCOMPARE(w->ListBox_SendSms_Msg->count(), wrong.size());
+        QCOMPARE(w->SendLog->count(), wrong.size());
         for (int i = 0; i < wrong.size(); ++i)
-            QCOMPARE(w->ListBox_SendSms_Msg->item(i)->text(), QStringLiteral("号码不正确，未发送 : ") + wrong[i] + " : 09:30:15");
+            QCOMPARE(w->SendLog->item(i)->text(), QStringLiteral("号码不正确，未发送 : ") + wrong[i] + " : 09:30:15");
         QCOMPARE(Db::scalar("SELECT count(*) FROM dxzc").toInt(), 0);
     }
 
@@ -320,9 +320,9 @@ private slots:
         gateway->answerNext(1);
         w->SendClick();
         QCOMPARE(gateway->callsOf("SendSMS").size(), 3);
-        QVERIFY(w->ListBox_SendSms_Msg->item(0)->text().startsWith("发送失败  : 13900000000,"));
-        QVERIFY(w->ListBox_SendSms_Msg->item(0)->text().endsWith(" : 09:30:15"));
-        QVERIFY(w->ListBox_SendSms_Msg->item(1)->text().startsWith("发送成功 :  "));
+        QVERIFY(w->SendLog->item(0)->text().startsWith("发送失败  : 13900000000,"));
+        QVERIFY(w->SendLog->item(0)->text().endsWith(" : 09:30:15"));
+        QVERIFY(w->SendLog->item(1)->text().startsWith("发送成功 :  "));
         say({ "服务器返回:发送信息失败" });
 
         // An exception ends the send; the batches before it stay logged and the status is reset.
@@ -330,8 +330,8 @@ private slots:
         gateway->throwNext("socket closed");
         w->SendClick();
         QCOMPARE(gateway->callsOf("SendSMS").size(), 5);
-        QCOMPARE(w->ListBox_SendSms_Msg->count(), 4);
-        QCOMPARE(w->Lzt->text(), QStringLiteral("    "));
+        QCOMPARE(w->SendLog->count(), 4);
+        QCOMPARE(w->StatusLabel->text(), QStringLiteral("    "));
         QVERIFY(w->isEnabled());
         QCOMPARE(Prompt::records().size(), 1);
         QCOMPARE(Prompt::records()[0].caption, QStringLiteral("提示"));
@@ -367,7 +367,7 @@ private slots:
         w->LoadAccount();  // the settings name no gateway
         compose("13800000001");
         w->SendClick();
-        QVERIFY(w->ListBox_SendSms_Msg->item(0)->text().startsWith("发送失败"));
+        QVERIFY(w->SendLog->item(0)->text().startsWith("发送失败"));
         say({ "加载 EUCPComm.DLL 动态库失败" });
         w->BalanceClick();
         say({ "加载 EUCPComm.DLL 动态库失败" });
@@ -377,21 +377,21 @@ private slots:
     {
         Db::exec("INSERT INTO dxzc (序列号, 密码, 签名) VALUES ('OLD', 'x', '老店名')");
         w->LoadAccount();
-        QCOMPARE(w->Edt_SN->text(), QStringLiteral("OLD"));
-        QCOMPARE(w->Edqm->text(), QStringLiteral("老店名"));
-        w->btzcClick();
-        QVERIFY(!w->plxx->isHidden());
+        QCOMPARE(w->AccountEdit->text(), QStringLiteral("OLD"));
+        QCOMPARE(w->SignatureEdit->text(), QStringLiteral("老店名"));
+        w->RegisterClick();
+        QVERIFY(!w->RegistrationPanel->isHidden());
 
-        w->Edt_SN->setText("  ");
-        w->Edt_SN_PWD->setText("pw");
-        w->Btn_RegClick();
+        w->AccountEdit->setText("  ");
+        w->AccountPasswordEdit->setText("pw");
+        w->SubmitRegistrationClick();
         say({ "请填写卡号和密码！" });
 
         // The account is stored before the company boxes are checked, in the box order.
-        w->Edt_SN->setText(" 6SDK-1 ");
-        w->Edt_SN_PWD->setText(" pw ");
-        w->Edt_EntName->setText("好邻居商店");
-        w->Btn_RegClick();
+        w->AccountEdit->setText(" 6SDK-1 ");
+        w->AccountPasswordEdit->setText(" pw ");
+        w->CompanyEdit->setText("好邻居商店");
+        w->SubmitRegistrationClick();
         say({ "请填写联系人" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM dxzc").toInt(), 1);
         // The old row's signature is not carried over.
@@ -399,19 +399,19 @@ private slots:
                  QStringLiteral("6SDK-1/pw/"));
         QVERIFY(gateway->calls().isEmpty());
 
-        w->Edt_LinkName->setText("王");
-        w->Edt_LinkPhone->setText("0571-1");
-        w->Edt_LinkMobile->setText("13800000001");
-        w->Edt_Email->setText("a@b.cn");
-        w->Edt_Address->setText("杭州");
+        w->ContactEdit->setText("王");
+        w->TelephoneEdit->setText("0571-1");
+        w->MobileEdit->setText("13800000001");
+        w->EmailEdit->setText("a@b.cn");
+        w->AddressEdit->setText("杭州");
         gateway->answerNext(10);
-        w->Btn_RegClick();
+        w->SubmitRegistrationClick();
         say({ "服务器返回:客户端注册失败" });
         const auto reg = gateway->callsOf("Register");
         QCOMPARE(reg.size(), 1);
         QCOMPARE(reg[0].args, QStringList({ "6SDK-1", "pw", "好邻居商店", "王", "0571-1", "13800000001", "a@b.cn",
                                              "0571-1", "杭州", "100000" }));
-        QVERIFY(w->plxx->isHidden());
+        QVERIFY(w->RegistrationPanel->isHidden());
         IniFile ini(Usettings::iniPath());
         QCOMPARE(Usettings::read(ini, Usettings::Edt_PostCode), QStringLiteral("100000"));
         QCOMPARE(Usettings::read(ini, Usettings::Edt_EntName), QStringLiteral("好邻居商店"));
@@ -422,21 +422,21 @@ private slots:
         w = new TFrmQFDXPT;
         w->setGateway(gateway);
         w->FormShow();
-        QCOMPARE(w->Edt_LinkMobile->text(), QStringLiteral("13800000001"));
-        QCOMPARE(w->Edt_SN->text(), QStringLiteral("6SDK-1"));
-        QCOMPARE(w->Edqm->text(), QString());
+        QCOMPARE(w->MobileEdit->text(), QStringLiteral("13800000001"));
+        QCOMPARE(w->AccountEdit->text(), QStringLiteral("6SDK-1"));
+        QCOMPARE(w->SignatureEdit->text(), QString());
         Prompt::clearRecords();
-        w->btzxClick();
+        w->UnregisterClick();
         say({ "成功!" });
         QCOMPARE(gateway->callsOf("UnRegister")[0].args, QStringList({ "6SDK-1" }));
         gateway->throwNext("down");
-        w->btzxClick();
+        w->UnregisterClick();
         say({ "请检查网络连接！" });
     }
 
     void balance()
     {
-        w->Edt_SN->setText("SN");
+        w->AccountEdit->setText("SN");
         gateway->setBalance(QByteArray("12.5\0zzzz", 9));
         w->BalanceClick();
         say({ "12.5 元" });
@@ -452,69 +452,84 @@ private slots:
     {
         TFrmCYDX c;
         c.FormShow();
-        QCOMPARE(c.DBGridEh1->rowCount(), 2);  // the two seeded greetings
-        QVERIFY(!c.BtnEditCK->isEnabled());
-        c.BtnEditCKClick();
-        c.cButton_delClick();
-        c.sbxzClick();
+        QCOMPARE(c.TextGrid->rowCount(), 2);  // the two seeded greetings
+        QVERIFY(!c.EditButton->isEnabled());
+        c.EditClick();
+        c.DeleteClick();
+        c.ChooseClick();
         say({ "您尚未选中记录。", "您尚未选中记录。", "您尚未选中记录。" });
 
-        c.edDX->setPlainText("  ");
-        c.cButton_inClick();
-        c.edDX->setPlainText(" 周末八折 ");
-        c.cButton_inClick();
+        c.TextEdit->setPlainText("  ");
+        c.AddClick();
+        c.TextEdit->setPlainText(" 周末八折 ");
+        c.AddClick();
         say({ "短信内容不能为空！", "增加成功！" });
         QCOMPARE(Db::scalar("SELECT 短信内容 FROM cydx ORDER BY ID DESC").toString(), QStringLiteral("周末八折"));
 
         // A new text is the chosen row, also where a sorted list puts it: a delete takes exactly it.
-        c.DBGridEh1CellClick(0);
-        c.DBGridEh1->sortBy(QStringLiteral("短信内容"), Qt::AscendingOrder);
-        c.edDX->setPlainText("AAA");
-        c.cButton_inClick();
-        QCOMPARE(c.DBGridEh1->selectedValues(QStringLiteral("短信内容")), QVariantList{ QStringLiteral("AAA") });
+        c.TextCellClick(0);
+        c.TextGrid->sortBy(QStringLiteral("短信内容"), Qt::AscendingOrder);
+        c.TextEdit->setPlainText("AAA");
+        c.AddClick();
+        QCOMPARE(c.TextGrid->selectedValues(QStringLiteral("短信内容")), QVariantList{ QStringLiteral("AAA") });
         Prompt::answerNext(true);
-        c.cButton_delClick();
+        c.DeleteClick();
         say({ "增加成功！", "您确定要删除这条记录吗？！", "删除记录成功！" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx").toInt(), 3);
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx WHERE 短信内容 = 'AAA'").toInt(), 0);
-        c.DBGridEh1->sortBy(QString(), Qt::AscendingOrder);
+        c.TextGrid->sortBy(QString(), Qt::AscendingOrder);
 
         // An edit changes the row clicked even when the grid's cursor moved on.
-        c.DBGridEh1CellClick(0);
+        c.TextCellClick(0);
         const QString first = c.SelectedId;
-        c.DBGridEh1->setCurrentRow(2);
-        c.edDX->setPlainText("新年好");
-        c.BtnEditCKClick();
+        c.TextGrid->setCurrentRow(2);
+        c.TextEdit->setPlainText("新年好");
+        c.EditClick();
         say({ "修改成功！" });
         QCOMPARE(Db::scalar("SELECT 短信内容 FROM cydx WHERE ID = ?", { first }).toString(), QStringLiteral("新年好"));
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx WHERE 短信内容 = '周末八折'").toInt(), 1);
 
         // A text longer than the column is refused by the database and stored nowhere.
-        c.edDX->setPlainText(QString(300, QChar(0x597D)));
-        QCOMPARE(c.edDX->toPlainText().size(), 300);
-        c.cButton_inClick();
+        c.TextEdit->setPlainText(QString(300, QChar(0x597D)));
+        QCOMPARE(c.TextEdit->toPlainText().size(), 300);
+        c.AddClick();
         say({ "数据处理失败！\n短信内容的长度不能超过255个字符" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx").toInt(), 3);
 
         // Deleting forgets the chosen row.
-        c.DBGridEh1->view()->selectAll();
-        c.DBGridEh1CellClick(1);
-        c.DBGridEh1->view()->selectAll();
+        c.TextGrid->view()->selectAll();
+        c.TextCellClick(1);
+        c.TextGrid->view()->selectAll();
         Prompt::answerNext(true);
-        c.cButton_delClick();
+        c.DeleteClick();
         say({ "您确定要删除选中的这3条记录吗？！", "删除记录成功！" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx").toInt(), 0);
         QVERIFY(c.SelectedId.isEmpty());
-        c.BtnEditCKClick();
+        c.EditClick();
         say({ "您尚未选中记录。" });
+    }
+
+    // The message and the common text stop at 500 characters, typed or pasted, and the cursor stays.
+    void textsStopAtFiveHundred()
+    {
+        TFrmCYDX c;
+        for (QPlainTextEdit *box : { w->MessageEdit, c.TextEdit }) {
+            box->setPlainText(QString(499, 'a'));
+            box->moveCursor(QTextCursor::End);
+            box->insertPlainText("bcd");
+            QCOMPARE(box->toPlainText(), QString(499, 'a') + "b");
+            QCOMPARE(box->textCursor().position(), 500);
+            box->setPlainText(QString(600, 'x'));
+            QCOMPARE(box->toPlainText().size(), 500);
+        }
     }
 
     void commonTextsPickedIntoTheMessage()
     {
-        w->Edt_Sms_Cont->setPlainText("我自己打的");
+        w->MessageEdit->setPlainText("我自己打的");
         // 加入常用短信 stores the trimmed message.
-        w->Edt_Sms_Cont->setPlainText(" 店庆 ");
-        w->cButton_inClick();
+        w->MessageEdit->setPlainText(" 店庆 ");
+        w->AddCommonTextClick();
         say({ "增加成功！" });
         QCOMPARE(Db::scalar("SELECT count(*) FROM cydx WHERE 短信内容 = '店庆'").toInt(), 1);
 
@@ -527,21 +542,21 @@ private slots:
             });
         };
         whileOpen([](TFrmCYDX *c) {
-            c->DBGridEh1CellClick(2);
-            c->sbxzClick();
+            c->TextCellClick(2);
+            c->ChooseClick();
         });
         w->CommonTextsClick();
-        QCOMPARE(w->Edt_Sms_Cont->toPlainText(), QStringLiteral("店庆"));
+        QCOMPARE(w->MessageEdit->toPlainText(), QStringLiteral("店庆"));
 
         // Closing without a pick leaves the typed message, whatever was picked before.
-        w->Edt_Sms_Cont->setPlainText("我自己打的");
+        w->MessageEdit->setPlainText("我自己打的");
         whileOpen([](TFrmCYDX *c) {
             QVERIFY(c->ChosenText.isEmpty());
             QVERIFY(c->SelectedId.isEmpty());
-            c->sbcancelClick();
+            c->CloseClick();
         });
         w->CommonTextsClick();
-        QCOMPARE(w->Edt_Sms_Cont->toPlainText(), QStringLiteral("我自己打的"));
+        QCOMPARE(w->MessageEdit->toPlainText(), QStringLiteral("我自己打的"));
     }
 
     // A database that fails under a button or a key is reported; the window stays open and usable.
@@ -549,10 +564,10 @@ private slots:
     {
         TFrmCYDX c;
         c.open();
-        c.DBGridEh1CellClick(0);
+        c.TextCellClick(0);
         Db::exec("DROP TABLE cydx");
         Prompt::clearRecords();
-        c.sbxz->click();  // 选中
+        c.ChooseButton->click();  // 选中
         QCOMPARE(Prompt::texts(), QStringList{ "数据库文件缺少表或字段" });
         QCOMPARE(Prompt::records()[0].kind, Prompt::Kind::Error);
         QVERIFY(Prompt::records()[0].detail.contains("cydx"));
@@ -572,18 +587,18 @@ private slots:
 
     void phoneListGivesNothingAway()
     {
-        w->Edt_Sms_Phone->setPlainText("13800000001");
-        w->Edt_Sms_Phone->selectAll();
-        QCOMPARE(w->Edt_Sms_Phone->contextMenuPolicy(), Qt::NoContextMenu);
+        w->PhoneEdit->setPlainText("13800000001");
+        w->PhoneEdit->selectAll();
+        QCOMPARE(w->PhoneEdit->contextMenuPolicy(), Qt::NoContextMenu);
         QGuiApplication::clipboard()->setText("before");
-        QTest::keySequence(w->Edt_Sms_Phone, QKeySequence::Copy);
-        QTest::keySequence(w->Edt_Sms_Phone, QKeySequence::Cut);
+        QTest::keySequence(w->PhoneEdit, QKeySequence::Copy);
+        QTest::keySequence(w->PhoneEdit, QKeySequence::Cut);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QCOMPARE(phones(), QStringLiteral("13800000001"));
         // Pasting in works.
-        w->Edt_Sms_Phone->moveCursor(QTextCursor::End);
+        w->PhoneEdit->moveCursor(QTextCursor::End);
         QGuiApplication::clipboard()->setText(",13800000002");
-        QTest::keySequence(w->Edt_Sms_Phone, QKeySequence::Paste);
+        QTest::keySequence(w->PhoneEdit, QKeySequence::Paste);
         QCOMPARE(phones(), QStringLiteral("13800000001,13800000002"));
     }
 
@@ -598,7 +613,7 @@ private slots:
         QVERIFY(host.open(Opener::NQFDX));
         QCOMPARE(answer.count(), 1);
         QVERIFY(FrmQFDXPT);
-        QCOMPARE(FrmQFDXPT->DBKH->rowCount(), 5);
+        QCOMPARE(FrmQFDXPT->PartnerGrid->rowCount(), 5);
         // The partner sheet's button opens the same window.
         auto *partners = new TPartnerSheet(host, host.page(Page::Partners));
         partners->SmsButton->click();
