@@ -243,12 +243,6 @@ void TFrmCKDB::buildEntryBoxes()
             e->setMaxLength(length);
         return e;
     };
-    auto shownLabel = [this](const char *name) {
-        auto *l = named(new QLabel(m_entryBox), QString::fromLatin1(name));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(120);
-        return l;
-    };
     SourceBox = combo("Com_dcck");
     DestinationBox = combo("Com_drck");
     HandlerBox = combo("szjsr");
@@ -263,8 +257,8 @@ void TFrmCKDB::buildEntryBoxes()
     PriceEdit->hide();
     CodeEdit = edit("Edit_productNumber", 20);
     m_noteEdit = edit("edbz", 50);
-    ClassLabel = shownLabel("Edit_productClass");
-    ProductLabel = shownLabel("Edit_product");
+    ClassLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_productClass"));
+    ProductLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_product"));
     StockLabel = named(new QLabel(StockPrompt, m_entryBox), QStringLiteral("Labkc"));
 
     m_findProductButton = Forms::button(m_entryBox, "But_FCode", QStringLiteral("查找商品"));

@@ -87,3 +87,12 @@ bool ShowCodeProducts(const std::optional<CodeProducts> &found, QLabel *cls, QLa
     specs->setCurrentIndex(-1);
     return true;
 }
+
+QLabel *CodeProductLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(120);
+    return label;
+}

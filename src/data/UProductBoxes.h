@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QWidget;
 
 
 struct ProductBoxes {
@@ -24,6 +25,9 @@ struct ProductBoxes {
     // A typed code brings its class and name, and its specification when the list lacks it.
     void codeChanged() const;
 };
+
+// A framed label on an entry panel that shows the class or name of the product of the typed code.
+QLabel *CodeProductLabel(QWidget *parent, const QString &name);
 
 // The product of a code typed on an entry panel: the class and name labels and the specification
 // list. Labels are cleared and no specification stays chosen; a found product fills them, its
