@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QGroupBox>
-#include <QMenu>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>

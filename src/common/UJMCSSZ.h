@@ -53,6 +53,8 @@ public:
     // `names` are the seven items' object names; `defaultCaption` is the seventh item's caption.
     RecordRangeItems(QMenu *menu, RangeList list, const QStringList &names, const QString &defaultCaption,
                      std::function<void(int)> load);
+    // The items' handlers hold on to this object.
+    Q_DISABLE_COPY_MOVE(RecordRangeItems)
 
     QMenu *menu() const { return m_menu; }
     QAction *operator[](int index) const { return m_items[index]; }
