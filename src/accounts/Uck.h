@@ -32,8 +32,6 @@ public:
     QGroupBox *FindPanel;          // PalKhgl
     QLineEdit *FindEdit;           // EdfindKh
 
-    QString selectedId() const { return m_selectedId; }
-
     void LoadList();               // 全部记录 (both buttons) and the window's creation
     void EditClick();              // BtnEditCKClick
     void DeleteClick();            // cButton_delClick
