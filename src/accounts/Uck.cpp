@@ -56,68 +56,89 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     setWindowTitle(QStringLiteral("分仓库管理"));
     // Wide enough for every column at the program's font, 默认仓库 last.
     resize(1100, 520);
+    buildButtons();
+    buildFindPanel();
+    layOut();
+    connectHandlers();
+    registerOpener();
+    Guard::run([this] { LoadList(); });
+}
 
-    cButton_in = Forms::button(this, "cButton_in", QStringLiteral("增加分仓库"));
-    BtnEditCK = Forms::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-    cButton_del = Forms::button(this, "cButton_del", QStringLiteral("删除分仓库"));
-    SBKHGLQuery = Forms::button(this, "SBKHGLQuery", QStringLiteral("查询"));
-    SBKHGLExcel = Forms::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
-    SBKHGLPrint = Forms::button(this, "SBKHGLPrint", QStringLiteral("打印"));
-    spSkinButton1 = Forms::button(this, "spSkinButton1", QStringLiteral("全部记录"));
+void TFrmCK::buildButtons()
+{
+    m_addButton = Forms::button(this, "cButton_in", QStringLiteral("增加分仓库"));
+    EditButton = Forms::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+    DeleteButton = Forms::button(this, "cButton_del", QStringLiteral("删除分仓库"));
+    m_queryButton = Forms::button(this, "SBKHGLQuery", QStringLiteral("查询"));
+    m_excelButton = Forms::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+    m_printButton = Forms::button(this, "SBKHGLPrint", QStringLiteral("打印"));
+    m_allButton = Forms::button(this, "spSkinButton1", QStringLiteral("全部记录"));
     disableRowButtons();
+}
 
-    PalKhgl = Forms::named(new QGroupBox(this), QStringLiteral("PalKhgl"));
-    FindHint = new QPlainTextEdit(PalKhgl);
-    FindHint->setReadOnly(true);
-    FindHint->setMaximumHeight(40);
-    EdfindKh = Forms::named(new QLineEdit(PalKhgl), QStringLiteral("EdfindKh"));
-    SBFindKH = Forms::button(PalKhgl, "SBFindKH", QStringLiteral("查询"));
-    SBFINDKhglALL = Forms::button(PalKhgl, "SBFINDKhglALL", QStringLiteral("全部记录"));
-    SBCANCELFIND = Forms::button(PalKhgl, "SBCANCELFIND", QStringLiteral("取消"));
-    auto *findRow = Forms::captionedRow(PalKhgl, QStringLiteral("查询内容"), EdfindKh, { SBFindKH, SBFINDKhglALL, SBCANCELFIND });
-    auto *findLayout = new QVBoxLayout(PalKhgl);
-    findLayout->addWidget(FindHint);
+void TFrmCK::buildFindPanel()
+{
+    FindPanel = Forms::named(new QGroupBox(this), QStringLiteral("PalKhgl"));
+    m_findHint = new QPlainTextEdit(FindPanel);
+    m_findHint->setReadOnly(true);
+    m_findHint->setMaximumHeight(40);
+    FindEdit = Forms::named(new QLineEdit(FindPanel), QStringLiteral("EdfindKh"));
+    m_searchButton = Forms::button(FindPanel, "SBFindKH", QStringLiteral("查询"));
+    m_findAllButton = Forms::button(FindPanel, "SBFINDKhglALL", QStringLiteral("全部记录"));
+    m_cancelFindButton = Forms::button(FindPanel, "SBCANCELFIND", QStringLiteral("取消"));
+    auto *findRow = Forms::captionedRow(FindPanel, QStringLiteral("查询内容"), FindEdit,
+                                        { m_searchButton, m_findAllButton, m_cancelFindButton });
+    auto *findLayout = new QVBoxLayout(FindPanel);
+    findLayout->addWidget(m_findHint);
     findLayout->addLayout(findRow);
-    PalKhgl->hide();
+    FindPanel->hide();
+}
 
-    DBGridEh2 = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh2"));
-    DBGridEh2->setKeyField(QStringLiteral("ID"));
-    DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+void TFrmCK::layOut()
+{
+    Grid = Forms::named(new DataGrid(this), QStringLiteral("DBGridEh2"));
+    Grid->setKeyField(QStringLiteral("ID"));
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : { cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1 })
+    for (QPushButton *b : { m_addButton, EditButton, DeleteButton, m_queryButton, m_excelButton, m_printButton, m_allButton })
         buttons->addWidget(b);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(PalKhgl);
-    layout->addWidget(DBGridEh2, 1);
+    layout->addWidget(FindPanel);
+    layout->addWidget(Grid, 1);
+}
 
-    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
-    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
-    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
-    Guard::connect(SBKHGLQuery, &QPushButton::clicked, this, [this] { SBKHGLQueryClick(); });
-    Guard::connect(SBKHGLExcel, &QPushButton::clicked, this, [this] { SBKHGLExcelClick(); });
-    Guard::connect(SBKHGLPrint, &QPushButton::clicked, this, [this] { SBKHGLPrintClick(); });
-    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { LoadList(); });
-    Guard::connect(SBFINDKhglALL, &QPushButton::clicked, this, [this] { LoadList(); });
-    Guard::connect(SBFindKH, &QPushButton::clicked, this, [this] { SBFindKHClick(); });
-    Guard::connect(SBCANCELFIND, &QPushButton::clicked, this, [this] { SBCANCELFINDClick(); });
-    Guard::connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int row) { DBGridEh2CellClick(row); });
+void TFrmCK::connectHandlers()
+{
+    Guard::connect(m_addButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    Guard::connect(m_queryButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
+    Guard::connect(m_excelButton, &QPushButton::clicked, this, [this] { ExcelClick(); });
+    Guard::connect(m_printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(m_allButton, &QPushButton::clicked, this, [this] { LoadList(); });
+    Guard::connect(m_findAllButton, &QPushButton::clicked, this, [this] { LoadList(); });
+    Guard::connect(m_searchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
+    Guard::connect(m_cancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+}
 
-    host.registerOpener(Opener::SBCKGL, [this] {
+void TFrmCK::registerOpener()
+{
+    m_host.registerOpener(Opener::SBCKGL, [this] {
         // Warehouses may have been added from the entry screens since the last opening.
         Guard::run([this] { LoadList(); });
         exec();
         m_host.RefillWarehouseLists();
     });
-    Guard::run([this] { LoadList(); });
 }
 
 void TFrmCK::disableRowButtons()
 {
-    BtnEditCK->setEnabled(false);
-    cButton_del->setEnabled(false);
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
 }
 
 void TFrmCK::showRows(const WarehouseListQuery &query)
@@ -125,79 +146,79 @@ void TFrmCK::showRows(const WarehouseListQuery &query)
     // A reloaded list holds other rows: nothing stays chosen for 修改 or 删除.
     m_selectedId.clear();
     disableRowButtons();
-    DBGridEh2->setColumns(listColumns());
-    DBGridEh2->setQuery(query.sql, query.values);
+    Grid->setColumns(listColumns());
+    Grid->setQuery(query.sql, query.values);
 }
 
 void TFrmCK::LoadList() { showRows(WarehouseList()); }
 
-void TFrmCK::DBGridEh2CellClick(int row)
+void TFrmCK::RowClick(int row)
 {
     if (row < 0)
         return;
-    m_selectedId = DBGridEh2->value(row, QStringLiteral("ID")).toString();
-    BtnEditCK->setEnabled(true);
-    cButton_del->setEnabled(true);
+    m_selectedId = Grid->value(row, QStringLiteral("ID")).toString();
+    EditButton->setEnabled(true);
+    DeleteButton->setEnabled(true);
 }
 
-void TFrmCK::cButton_inClick()
+void TFrmCK::AddClick()
 {
     AddWarehouseByDialog(this);
     LoadList();
 }
 
-void TFrmCK::BtnEditCKClick()
+void TFrmCK::EditClick()
 {
-    const int row = DBGridEh2->currentRow();
+    const int row = Grid->currentRow();
     if (row < 0) {
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return;
     }
-    auto text = [&](const char *field) { return DBGridEh2->value(row, QString::fromUtf8(field)).toString(); };
+    auto text = [&](const char *field) { return Grid->value(row, QString::fromUtf8(field)).toString(); };
     const WarehouseFields fields{ text("仓库名称"), text("负责人"), text("联系电话"), text("仓库地址"), text("备注"),
-                                  DBGridEh2->value(row, QStringLiteral("默认仓库")).toInt() != 0 };
+                                  Grid->value(row, QStringLiteral("默认仓库")).toInt() != 0 };
     // The rewritten row shows at once, where it stood.
-    if (EditWarehouseByDialog(this, DBGridEh2->value(row, QStringLiteral("ID")).toLongLong(), fields))
-        DBGridEh2->reload();
+    if (EditWarehouseByDialog(this, Grid->value(row, QStringLiteral("ID")).toLongLong(), fields))
+        Grid->reload();
 }
 
-void TFrmCK::cButton_delClick()
+void TFrmCK::DeleteClick()
 {
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
         return;
     }
-    if (!ChosenRows::deleteChosen(*DBGridEh2, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("ckxx"),
+    if (!ChosenRows::deleteChosen(*Grid, QStringLiteral("ID"), m_selectedId.toLongLong(), QStringLiteral("ckxx"),
                                   QStringLiteral("ID"), this))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     LoadList();
 }
 
-void TFrmCK::SBKHGLQueryClick()
+void TFrmCK::OpenFindClick()
 {
-    PalKhgl->setTitle(QStringLiteral("仓库查询"));
-    FindHint->setPlainText(QStringLiteral("您可以输入仓库名称，负责人，联系电话，仓库地址，备注 进行查询"));
-    PalKhgl->setVisible(PalKhgl->isHidden());
-    if (PalKhgl->isVisible())
-        EdfindKh->setFocus();
+    FindPanel->setTitle(QStringLiteral("仓库查询"));
+    m_findHint->setPlainText(QStringLiteral("您可以输入仓库名称，负责人，联系电话，仓库地址，备注 进行查询"));
+    FindPanel->setVisible(FindPanel->isHidden());
+    if (FindPanel->isVisible())
+        FindEdit->setFocus();
 }
 
-void TFrmCK::SBFindKHClick()
+void TFrmCK::SearchClick()
 {
-    showRows(WarehouseList(EdfindKh->text()));
+    showRows(WarehouseList(FindEdit->text()));
 }
 
-void TFrmCK::SBCANCELFINDClick() { PalKhgl->hide(); }
+void TFrmCK::CancelFindClick() { FindPanel->hide(); }
 
-void TFrmCK::SBKHGLExcelClick()
+void TFrmCK::ExcelClick()
 {
-    ShowRowsInExcel(QStringLiteral("仓库清单"), DBGridEh2->statement(), DBGridEh2->values());
+    ShowRowsInExcel(QStringLiteral("仓库清单"), Grid->statement(), Grid->values());
 }
 
-void TFrmCK::SBKHGLPrintClick()
+void TFrmCK::PrintClick()
 {
-    GridPrinter printer(*DBGridEh2);
+    GridPrinter printer(*Grid);
     GridPrintOptions &o = printer.options();
     o.title = QStringLiteral("仓库清单");
     o.pageFooter.left = QStringLiteral(" 打印日期:&[Date]");

@@ -13,7 +13,6 @@
 #include "common/Udjdy.h"
 #include "report/ReportDesigner.h"
 #include "data/ULookup.h"
-#include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
@@ -30,7 +29,6 @@
 #include "widgets/GlobalWindows.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -211,221 +209,235 @@ QList<GridColumn> TransferListColumns(bool hidePrices, const QString &caption)
     return cols;
 }
 
-TFrmCKDB::TFrmCKDB(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
+TFrmCKDB::TFrmCKDB(SheetHost &host)
+    : QDialog(host.dialogParent()),
+      RangeItems(named(new QMenu(this), QStringLiteral("POPXSJL")), RangeList::Transfer,
+                 { "qbxsjl", "jrxsjl", "byxsjl", "bnxsjl", "syxsjl", "qnxsjl", "xsmrfw" },
+                 QStringLiteral("设置销售界面默认显示记录范围"), [this](int index) { RangeItemClick(index); }),
+      m_host(host)
 {
     setObjectName(QStringLiteral("FrmCKDB"));
     setWindowTitle(QStringLiteral("仓库调拨"));
     resize(1100, 660);
+    buildEntryBoxes();
+    buildEntryArea();
+    buildListBox();
+    buildListButtons();
+    buildFindPanel();
+    layOut();
+    connectEntry();
+    connectList();
+    bindKeys();
+    registerOpener();
+}
 
-    auto *entryBox = new QGroupBox(QStringLiteral("调拨信息"), this);
-    auto combo = [entryBox](const char *name, bool editable) {
-        QComboBox *box = Forms::editCombo(entryBox, QString::fromLatin1(name), 120);
-        box->setEditable(editable);
-        return box;
-    };
-    auto edit = [entryBox](const char *name, int length) {
-        auto *e = named(new QLineEdit(entryBox), QString::fromLatin1(name));
+// ---- Building the window ----
+
+void TFrmCKDB::buildEntryBoxes()
+{
+    m_entryBox = new QGroupBox(QStringLiteral("调拨信息"), this);
+    auto combo = [this](const char *name) { return Forms::editCombo(m_entryBox, QString::fromLatin1(name), 120); };
+    auto edit = [this](const char *name, int length) {
+        auto *e = named(new QLineEdit(m_entryBox), QString::fromLatin1(name));
         if (length > 0)
             e->setMaxLength(length);
         return e;
     };
-    auto shownLabel = [entryBox](const char *name) {
-        auto *l = named(new QLabel(entryBox), QString::fromLatin1(name));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(120);
-        return l;
-    };
-    Com_dcck = combo("Com_dcck", true);
-    Com_drck = combo("Com_drck", true);
-    szjsr = combo("szjsr", true);
-    Edit_productmodul = combo("Edit_productmodul", false);
-    Datedb = named(new QDateEdit(QDate::currentDate(), entryBox), QStringLiteral("Datedb"));
-    Datedb->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Datedb->setCalendarPopup(true);
-    DBSL = edit("DBSL", 10);
-    DBSL->setText(QStringLiteral("1"));
-    Edit_productmoney = edit("Edit_productmoney", 0);
-    Edit_productmoney->hide();
-    Edit_productNumber = edit("Edit_productNumber", 20);
-    edbz = edit("edbz", 50);
-    Edit_productClass = shownLabel("Edit_productClass");
-    Edit_product = shownLabel("Edit_product");
-    Labkc = named(new QLabel(StockPrompt, entryBox), QStringLiteral("Labkc"));
+    SourceBox = combo("Com_dcck");
+    DestinationBox = combo("Com_drck");
+    HandlerBox = combo("szjsr");
+    SpecBox = combo("Edit_productmodul");
+    SpecBox->setEditable(false);
+    DateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("Datedb"));
+    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit->setCalendarPopup(true);
+    QuantityEdit = edit("DBSL", 10);
+    QuantityEdit->setText(QStringLiteral("1"));
+    PriceEdit = edit("Edit_productmoney", 0);
+    PriceEdit->hide();
+    CodeEdit = edit("Edit_productNumber", 20);
+    m_noteEdit = edit("edbz", 50);
+    ClassLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_productClass"));
+    ProductLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_product"));
+    StockLabel = named(new QLabel(StockPrompt, m_entryBox), QStringLiteral("Labkc"));
 
-    But_FCode = Forms::button(entryBox, "But_FCode", QStringLiteral("查找商品"));
-    But_FCode->setToolTip(QStringLiteral("按该图标查询商品编码"));
-    ADDCK = Forms::button(entryBox, "ADDCK", QStringLiteral("新添仓库"));
-    ADDCK1 = Forms::button(entryBox, "ADDCK1", QStringLiteral("新添仓库"));
-    cButton_in = Forms::button(entryBox, "cButton_in", QStringLiteral("增加"));
-    BtnEditCK = Forms::button(entryBox, "BtnEditCK", QStringLiteral("修改"));
-    cButton_del = Forms::button(entryBox, "cButton_del", QStringLiteral("删除"));
-    BtnEditCK->setEnabled(false);
-    cButton_del->setEnabled(false);
+    m_findProductButton = Forms::button(m_entryBox, "But_FCode", QStringLiteral("查找商品"));
+    m_findProductButton->setToolTip(QStringLiteral("按该图标查询商品编码"));
+    m_newSourceButton = Forms::button(m_entryBox, "ADDCK", QStringLiteral("新添仓库"));
+    m_newDestinationButton = Forms::button(m_entryBox, "ADDCK1", QStringLiteral("新添仓库"));
+    m_addButton = Forms::button(m_entryBox, "cButton_in", QStringLiteral("增加"));
+    EditButton = Forms::button(m_entryBox, "BtnEditCK", QStringLiteral("修改"));
+    DeleteButton = Forms::button(m_entryBox, "cButton_del", QStringLiteral("删除"));
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
+}
 
+void TFrmCKDB::buildEntryArea()
+{
+    // Three captioned boxes a row, each with the button that serves it in a column of its own.
+    const struct {
+        const char *caption;
+        QWidget *box, *beside;
+    } fields[] = { { "调出仓库", SourceBox, m_newSourceButton },
+                   { "调入仓库", DestinationBox, m_newDestinationButton },
+                   { "调拨日期", DateEdit, nullptr },
+                   { "调出商品编码", CodeEdit, m_findProductButton },
+                   { "商品大类", ClassLabel, nullptr },
+                   { "商品名称", ProductLabel, nullptr },
+                   { "规格(型号颜色)", SpecBox, nullptr },
+                   { "调拨数量", QuantityEdit, nullptr },
+                   { "经手人", HandlerBox, nullptr },
+                   { "备注", m_noteEdit, nullptr } };
     auto *grid = new QGridLayout;
-    int row = 0, column = 0;
-    auto field = [&](const QString &caption, QWidget *w, QWidget *beside = nullptr) {
-        auto *l = new QLabel(caption, entryBox);
-        l->setBuddy(w);
-        grid->addWidget(l, row, column * 3);
-        grid->addWidget(w, row, column * 3 + 1);
-        if (beside)
-            grid->addWidget(beside, row, column * 3 + 2);
-        if (++column == 3) {
-            column = 0;
-            ++row;
-        }
-    };
-    field(QStringLiteral("调出仓库"), Com_dcck, ADDCK);
-    field(QStringLiteral("调入仓库"), Com_drck, ADDCK1);
-    field(QStringLiteral("调拨日期"), Datedb);
-    field(QStringLiteral("调出商品编码"), Edit_productNumber, But_FCode);
-    field(QStringLiteral("商品大类"), Edit_productClass);
-    field(QStringLiteral("商品名称"), Edit_product);
-    field(QStringLiteral("规格(型号颜色)"), Edit_productmodul);
-    field(QStringLiteral("调拨数量"), DBSL);
-    field(QStringLiteral("经手人"), szjsr);
-    field(QStringLiteral("备注"), edbz);
-    grid->addWidget(Labkc, row, 3, 1, 5);
-    auto *buttons = Forms::buttonRow({ cButton_in, BtnEditCK, cButton_del });
-    auto *entryLayout = new QVBoxLayout(entryBox);
-    entryLayout->addLayout(grid);
-    entryLayout->addLayout(buttons);
-
-    gpxs = named(new QGroupBox(this), QStringLiteral("gpxs"));
-    DBGridEh2 = named(new DataGrid(gpxs), QStringLiteral("DBGridEh2"));
-    DBGridEh2->setKeyField(QStringLiteral("id"));
-    DBGridEh2->setChosenByClickOnly(true);
-    DBGridEh2->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    auto *hint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), gpxs);
-
-    But_findall = named(new QToolButton(gpxs), QStringLiteral("But_findall"));
-    But_findall->setText(QStringLiteral("全部记录"));
-    But_findall->setPopupMode(QToolButton::MenuButtonPopup);
-    POPXSJL = named(new QMenu(But_findall), QStringLiteral("POPXSJL"));
-    But_findall->setMenu(POPXSJL);
-    const char *const itemNames[] = { "qbxsjl", "jrxsjl", "byxsjl", "bnxsjl", "syxsjl", "qnxsjl", "xsmrfw" };
-    const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录",
-                                     "设置销售界面默认显示记录范围" };
-    auto *ticks = new QActionGroup(this);
-    for (int i = 0; i < 7; ++i) {
-        QAction *a = POPXSJL->addAction(QString::fromUtf8(captions[i]));
-        a->setObjectName(QString::fromLatin1(itemNames[i]));
-        if (i < 6) {
-            a->setCheckable(true);
-            ticks->addAction(a);
-            Guard::connect(a, &QAction::triggered, this, [this, i] { RangeItemClick(i); });
-        } else {
-            POPXSJL->insertSeparator(a);
-            Guard::connect(a, &QAction::triggered, this, [this] { xsmrfwClick(); });
-        }
-        RangeItems << a;
+    int cell = 0;
+    for (const auto &field : fields) {
+        const int row = cell / 3, column = cell % 3 * 3;
+        QLabel *caption = Forms::caption(m_entryBox, field.caption);
+        caption->setBuddy(field.box);
+        grid->addWidget(caption, row, column);
+        grid->addWidget(field.box, row, column + 1);
+        if (field.beside)
+            grid->addWidget(field.beside, row, column + 2);
+        ++cell;
     }
-    Button_find = Forms::button(gpxs, "Button_find", QStringLiteral("查询"));
-    spSkinButton9 = Forms::button(gpxs, "spSkinButton9", QStringLiteral("打印"));
-    sbxschsjbb = Forms::button(gpxs, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
-    spSkinMenuButton1 = named(new QToolButton(gpxs), QStringLiteral("spSkinMenuButton1"));
-    spSkinMenuButton1->setText(QStringLiteral("导入/出EXCEL(F8)"));
-    spSkinMenuButton1->setPopupMode(QToolButton::InstantPopup);
-    QMenu *excelMenu = named(new QMenu(spSkinMenuButton1), QStringLiteral("PopEXCEL"));
-    spSkinMenuButton1->setMenu(excelMenu);
-    MenuItem12 = named(excelMenu->addAction(QStringLiteral("导出EXCEL")), QStringLiteral("MenuItem12"));
-    MenuDREXECEL = named(excelMenu->addAction(QStringLiteral("导入EXCEL")), QStringLiteral("MenuDREXECEL"));
+    grid->addWidget(StockLabel, cell / 3, 3, 1, 5);
+    auto *entryLayout = new QVBoxLayout(m_entryBox);
+    entryLayout->addLayout(grid);
+    entryLayout->addLayout(Forms::buttonRow({ m_addButton, EditButton, DeleteButton }));
+}
+
+void TFrmCKDB::buildListBox()
+{
+    ListBox = named(new QGroupBox(this), QStringLiteral("gpxs"));
+    Grid = named(new DataGrid(ListBox), QStringLiteral("DBGridEh2"));
+    Grid->setKeyField(QStringLiteral("id"));
+    Grid->setChosenByClickOnly(true);
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    m_listHint = new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), ListBox);
+}
+
+void TFrmCKDB::buildListButtons()
+{
+    m_allButton = named(new QToolButton(ListBox), QStringLiteral("But_findall"));
+    m_allButton->setText(QStringLiteral("全部记录"));
+    m_allButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_allButton->setMenu(RangeItems.menu());
+    m_openFindButton = Forms::button(ListBox, "Button_find", QStringLiteral("查询"));
+    m_printButton = Forms::button(ListBox, "spSkinButton9", QStringLiteral("打印"));
+    m_designButton = Forms::button(ListBox, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+    m_excelButton = named(new QToolButton(ListBox), QStringLiteral("spSkinMenuButton1"));
+    m_excelButton->setText(QStringLiteral("导入/出EXCEL(F8)"));
+    m_excelButton->setPopupMode(QToolButton::InstantPopup);
+    QMenu *excelMenu = named(new QMenu(m_excelButton), QStringLiteral("PopEXCEL"));
+    m_excelButton->setMenu(excelMenu);
+    m_exportAction = named(excelMenu->addAction(QStringLiteral("导出EXCEL")), QStringLiteral("MenuItem12"));
+    m_importAction = named(excelMenu->addAction(QStringLiteral("导入EXCEL")), QStringLiteral("MenuDREXECEL"));
+}
+
+void TFrmCKDB::buildFindPanel()
+{
+    FindPanel = named(new QGroupBox(QStringLiteral("调拨记录查询"), ListBox), QStringLiteral("PanelFind"));
+    auto findCombo = [this](const char *name) { return Forms::editCombo(FindPanel, QString::fromLatin1(name), 100); };
+    FindClassBox = findCombo("Com_productClass");
+    FindProductBox = findCombo("Com_product");
+    m_findModelBox = findCombo("Com_model");
+    m_findCodeBox = findCombo("Com_number");
+    FindHandlerBox = findCombo("Comjsr");
+    FindSourceBox = findCombo("comdcckcx");
+    FindDestinationBox = findCombo("comdRckcx");
+    FindNoteEdit = named(new QLineEdit(FindPanel), QStringLiteral("cxbz"));
+    Period = new TPeriodSelector(QStringLiteral("RB_SeltimeType1"),
+                                 { { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                   { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
+                                 { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByDay, FindPanel);
+    Period->nameParts({ "spSkinLabel29", "com_selday1", "com_seltime1", "cgcbbcomyear", "cgpansely", "PnlAsjdCxJH",
+                        "DateEditFromJH", "DateEditToJH" });
+    Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+    m_searchButton = Forms::button(FindPanel, "ButXstjFind", QStringLiteral("查询"));
+    m_cancelFindButton = Forms::button(FindPanel, "spSkinButton11", QStringLiteral("取消"));
+
+    Forms::CaptionGrid fields(new QGridLayout(FindPanel), 4);
+    const std::pair<const char *, QWidget *> pairs[] = {
+        { "商品大类", FindClassBox }, { "商品名称", FindProductBox },  { "规格", m_findModelBox },   { "商品编码", m_findCodeBox },
+        { "调出仓库", FindSourceBox }, { "调入仓库", FindDestinationBox }, { "经手人", FindHandlerBox }, { "备注", FindNoteEdit }
+    };
+    for (const auto &[caption, box] : pairs)
+        fields.add(Forms::caption(FindPanel, caption), box);
+    QGridLayout *grid = fields.layout();
+    grid->addWidget(Period, 2, 0, 1, 6);
+    grid->addLayout(Forms::buttonRow({ m_searchButton, m_cancelFindButton }), 2, 6, 1, 2, Qt::AlignBottom);
+    for (int column : { 1, 3, 5, 7 })
+        grid->setColumnStretch(column, 1);
+    FindPanel->hide();
+}
+
+void TFrmCKDB::layOut()
+{
     auto *listButtons = new QHBoxLayout;
-    for (QWidget *b : std::initializer_list<QWidget *>{ But_findall, Button_find, spSkinButton9, sbxschsjbb, spSkinMenuButton1 })
+    for (QWidget *b : std::initializer_list<QWidget *>{ m_allButton, m_openFindButton, m_printButton, m_designButton, m_excelButton })
         listButtons->addWidget(b);
     listButtons->addStretch();
-
-    // Search panel.
-    PanelFind = named(new QGroupBox(QStringLiteral("调拨记录查询"), gpxs), QStringLiteral("PanelFind"));
-    auto findCombo = [this](const char *name) { return Forms::editCombo(PanelFind, QString::fromLatin1(name), 100); };
-    Com_productClass = findCombo("Com_productClass");
-    Com_product = findCombo("Com_product");
-    Com_model = findCombo("Com_model");
-    Com_number = findCombo("Com_number");
-    Comjsr = findCombo("Comjsr");
-    comdcckcx = findCombo("comdcckcx");
-    comdRckcx = findCombo("comdRckcx");
-    cxbz = named(new QLineEdit(PanelFind), QStringLiteral("cxbz"));
-    RB_SeltimeType1 = new TPeriodSelector(QStringLiteral("RB_SeltimeType1"),
-                                          { { QStringLiteral("ypck"), QStringLiteral("出库日期") },
-                                            { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
-                                          { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByDay, PanelFind);
-    RB_SeltimeType1->nameParts({ "spSkinLabel29", "com_selday1", "com_seltime1", "cgcbbcomyear", "cgpansely", "PnlAsjdCxJH",
-                                 "DateEditFromJH", "DateEditToJH" });
-    RB_SeltimeType1->Prompt->setText(QStringLiteral("请选择(必填)"));
-    ButXstjFind = Forms::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
-    spSkinButton11 = Forms::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
-    auto *findGrid = new QGridLayout(PanelFind);
-    int cell = 0;
-    auto findField = [&](const QString &caption, QWidget *w) {
-        auto *l = new QLabel(caption, PanelFind);
-        l->setBuddy(w);
-        findGrid->addWidget(l, cell / 4, (cell % 4) * 2);
-        findGrid->addWidget(w, cell / 4, (cell % 4) * 2 + 1);
-        ++cell;
-    };
-    findField(QStringLiteral("商品大类"), Com_productClass);
-    findField(QStringLiteral("商品名称"), Com_product);
-    findField(QStringLiteral("规格"), Com_model);
-    findField(QStringLiteral("商品编码"), Com_number);
-    findField(QStringLiteral("调出仓库"), comdcckcx);
-    findField(QStringLiteral("调入仓库"), comdRckcx);
-    findField(QStringLiteral("经手人"), Comjsr);
-    findField(QStringLiteral("备注"), cxbz);
-    findGrid->addWidget(RB_SeltimeType1, 2, 0, 1, 6);
-    findGrid->addLayout(Forms::buttonRow({ ButXstjFind, spSkinButton11 }), 2, 6, 1, 2, Qt::AlignBottom);
-    for (int column : { 1, 3, 5, 7 })
-        findGrid->setColumnStretch(column, 1);
-    PanelFind->hide();
-
-    auto *listLayout = new QVBoxLayout(gpxs);
+    auto *listLayout = new QVBoxLayout(ListBox);
     listLayout->addLayout(listButtons);
-    listLayout->addWidget(PanelFind);
-    listLayout->addWidget(hint);
-    listLayout->addWidget(DBGridEh2, 1);
+    listLayout->addWidget(FindPanel);
+    listLayout->addWidget(m_listHint);
+    listLayout->addWidget(Grid, 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(entryBox);
-    layout->addWidget(gpxs, 1);
+    layout->addWidget(m_entryBox);
+    layout->addWidget(ListBox, 1);
+}
 
-    Guard::connect(Edit_productNumber, &QLineEdit::textChanged, this, [this] { Edit_productNumberChange(); });
-    Guard::connect(Edit_productmodul, &QComboBox::currentTextChanged, this, [this] { Edit_productmodulChange(); });
-    Guard::connect(Com_dcck, &QComboBox::editTextChanged, this, [this] { Com_dcckChange(); });
-    Guard::connect(Com_dcck, qOverload<int>(&QComboBox::activated), this, [this] { Com_dcckClick(); });
-    Guard::connect(Com_drck, qOverload<int>(&QComboBox::activated), this, [this] { Com_drckClick(); });
-    Guard::connect(But_FCode, &QPushButton::clicked, this, [this] { But_FCodeClick(); });
-    Guard::connect(ADDCK, &QPushButton::clicked, this, [this] { ADDCKClick(); });
-    Guard::connect(ADDCK1, &QPushButton::clicked, this, [this] { ADDCK1Click(); });
-    Guard::connect(cButton_in, &QPushButton::clicked, this, [this] { cButton_inClick(); });
-    Guard::connect(BtnEditCK, &QPushButton::clicked, this, [this] { BtnEditCKClick(); });
-    Guard::connect(cButton_del, &QPushButton::clicked, this, [this] { cButton_delClick(); });
-    Guard::connect(DBGridEh2, &DataGrid::cellClicked, this, [this](int r) { DBGridEh2CellClick(r); });
-    Guard::connect(But_findall, &QToolButton::clicked, this, [this] { But_findallClick(); });
-    Guard::connect(Button_find, &QPushButton::clicked, this, [this] { Button_findClick(); });
-    Guard::connect(ButXstjFind, &QPushButton::clicked, this, [this] { ButXstjFindClick(); });
-    Guard::connect(spSkinButton11, &QPushButton::clicked, this, [this] { spSkinButton11Click(); });
-    Guard::connect(spSkinButton9, &QPushButton::clicked, this, [this] { spSkinButton9Click(); });
-    Guard::connect(sbxschsjbb, &QPushButton::clicked, this, [this] { sbxschsjbbClick(); });
-    Guard::connect(MenuItem12, &QAction::triggered, this, [this] { MenuItem12Click(); });
-    Guard::connect(MenuDREXECEL, &QAction::triggered, this, [this] { MenuDREXECELClick(); });
-    const ProductBoxes boxes{ Com_productClass, Com_product, Com_model, Com_number };
-    Guard::connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.classChosen(); });
-    Guard::connect(Com_product, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.nameChosen(); });
-    Guard::connect(Com_model, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.specChosen(); });
+void TFrmCKDB::connectEntry()
+{
+    Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
+    Guard::connect(SpecBox, &QComboBox::currentTextChanged, this, [this] { SpecChange(); });
+    Guard::connect(SourceBox, &QComboBox::editTextChanged, this, [this] { SourceChange(); });
+    Guard::connect(SourceBox, qOverload<int>(&QComboBox::activated), this, [this] { SourceChosen(); });
+    Guard::connect(DestinationBox, qOverload<int>(&QComboBox::activated), this, [this] { DestinationChosen(); });
+    Guard::connect(m_findProductButton, &QPushButton::clicked, this, [this] { FindProductClick(); });
+    Guard::connect(m_newSourceButton, &QPushButton::clicked, this, [this] { NewSourceWarehouseClick(); });
+    Guard::connect(m_newDestinationButton, &QPushButton::clicked, this, [this] { NewDestinationWarehouseClick(); });
+    Guard::connect(m_addButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+}
+
+void TFrmCKDB::connectList()
+{
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int r) { RowClick(r); });
+    Guard::connect(m_allButton, &QToolButton::clicked, this, [this] { AllRecordsClick(); });
+    Guard::connect(m_openFindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
+    Guard::connect(m_searchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
+    Guard::connect(m_cancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
+    Guard::connect(m_printButton, &QPushButton::clicked, this, [this] { BillPrintClick(); });
+    Guard::connect(m_designButton, &QPushButton::clicked, this, [this] { BillDesignClick(); });
+    Guard::connect(m_exportAction, &QAction::triggered, this, [this] { ExportClick(); });
+    Guard::connect(m_importAction, &QAction::triggered, this, [this] { ImportClick(); });
+    const ProductBoxes boxes{ FindClassBox, FindProductBox, m_findModelBox, m_findCodeBox };
+    Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.classChosen(); });
+    Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.nameChosen(); });
+    Guard::connect(m_findModelBox, qOverload<int>(&QComboBox::activated), this, [boxes] { boxes.specChosen(); });
+}
+
+void TFrmCKDB::bindKeys()
+{
     // The captions name F8 and F9; they work wherever the focus is in the window.
     auto *keys = new KeyPanel(this);
     keys->addControls(findChildren<QWidget *>());
-    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { MenuItem12Click(); }); });
-    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { sbxschsjbbClick(); }); });
+    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExportClick(); }); });
+    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { BillDesignClick(); }); });
+}
 
-    host.registerOpener(Opener::SBCKDB, [this] {
+void TFrmCKDB::registerOpener()
+{
+    m_host.registerOpener(Opener::SBCKDB, [this] {
         const MainState &s = m_host.S;
         UserDisplayName = s.UserDisplayName;
-        ggyhright = s.R.ggyhright;
-        dbright = s.R.dbright;
-        noeditright = s.R.noeditright;
-        Nockqtyhright = s.R.Nockqtyhright;
+        m_fixedHandler = s.R.ggyhright;
+        HidePrices = s.R.dbright;
+        m_noEditRight = s.R.noeditright;
+        m_ownTransfersOnly = s.R.Nockqtyhright;
         exec();
     });
 }
@@ -439,70 +451,54 @@ void TFrmCKDB::showEvent(QShowEvent *event)
 
 void TFrmCKDB::refillWarehouses()
 {
-    SharedLists::fillWarehouses(Com_dcck, SharedLists::WarehouseHead::Main);
-    SharedLists::fillWarehouses(Com_drck, SharedLists::WarehouseHead::Main);
+    SharedLists::fillWarehouses(SourceBox, SharedLists::WarehouseHead::Main);
+    SharedLists::fillWarehouses(DestinationBox, SharedLists::WarehouseHead::Main);
 }
 
 void TFrmCKDB::ResetEntry()
 {
     m_loadedKey.clear();
     m_loadedPrice.clear();
-    Com_dcck->setEditText(QString());
-    Com_drck->setEditText(QString());
-    Datedb->setDate(QDate::currentDate());
-    Labkc->setText(StockPrompt);
-    Labkc->setStyleSheet(QString());
-    DBSL->setText(QStringLiteral("1"));
-    Edit_productNumber->clear();
-    Edit_productClass->clear();
-    Edit_product->clear();
+    SourceBox->setEditText(QString());
+    DestinationBox->setEditText(QString());
+    DateEdit->setDate(QDate::currentDate());
+    StockLabel->setText(StockPrompt);
+    StockLabel->setStyleSheet(QString());
+    QuantityEdit->setText(QStringLiteral("1"));
+    CodeEdit->clear();
+    ClassLabel->clear();
+    ProductLabel->clear();
 
-    szjsr->clear();
-    szjsr->addItems(SharedLists::operators());
-    szjsr->setEditText(UserDisplayName);
-    szjsr->setEnabled(!ggyhright);
+    HandlerBox->clear();
+    HandlerBox->addItems(SharedLists::operators());
+    HandlerBox->setEditText(UserDisplayName);
+    HandlerBox->setEnabled(!m_fixedHandler);
     refillWarehouses();
-
-    int range = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
-    if (range < 0 || range > 5)
-        range = 0;
-    RangeItems[range]->setChecked(true);
-    RangeItemClick(range);
+    RangeItems.showDefault();
 }
 
 // ---- The product, its price and its stock ----
 
-void TFrmCKDB::Edit_productNumberChange()
+void TFrmCKDB::CodeChange()
 {
-    Edit_productClass->clear();
-    Edit_product->clear();
-    {
-        const QSignalBlocker quiet(Edit_productmodul);
-        Edit_productmodul->setCurrentIndex(-1);
-    }
-    const auto products = TransferCodeProducts(Edit_productNumber->text().trimmed());
-    if (!products)
+    if (!ShowCodeProducts(TransferCodeProducts(CodeEdit->text().trimmed()), ClassLabel, ProductLabel, SpecBox))
         return;
-    Edit_productClass->setText(products->cls);
-    Edit_product->setText(products->name);
     {
-        // The list is filled as one step; the price and label follow once, below.
-        const QSignalBlocker quiet(Edit_productmodul);
-        Edit_productmodul->clear();
-        Edit_productmodul->addItems(products->specs);
-        Edit_productmodul->setCurrentIndex(0);
+        // The price and label follow once, below.
+        const QSignalBlocker quiet(SpecBox);
+        SpecBox->setCurrentIndex(0);
     }
     refreshPrice();
     refreshStockLabel();
 }
 
-void TFrmCKDB::Edit_productmodulChange()
+void TFrmCKDB::SpecChange()
 {
     refreshPrice();
     refreshStockLabel();
 }
 
-void TFrmCKDB::Com_dcckChange()
+void TFrmCKDB::SourceChange()
 {
     refreshPrice();
     refreshStockLabel();
@@ -510,8 +506,7 @@ void TFrmCKDB::Com_dcckChange()
 
 QStringList TFrmCKDB::priceKey() const
 {
-    return { Com_dcck->currentText().trimmed(), Edit_productNumber->text().trimmed(),
-             Edit_productmodul->currentText().trimmed() };
+    return { SourceBox->currentText().trimmed(), CodeEdit->text().trimmed(), SpecBox->currentText().trimmed() };
 }
 
 void TFrmCKDB::refreshPrice()
@@ -519,15 +514,15 @@ void TFrmCKDB::refreshPrice()
     // The price follows the source, code and specification as they stand, whatever order the
     // boxes were filled in; a transfer loaded for an edit keeps its own while they are its own.
     const QStringList key = priceKey();
-    Edit_productmoney->setText(key == m_loadedKey ? m_loadedPrice : TransferPrice(key[0], key[1], key[2]));
+    PriceEdit->setText(key == m_loadedKey ? m_loadedPrice : TransferPrice(key[0], key[1], key[2]));
 }
 
 void TFrmCKDB::refreshStockLabel()
 {
-    const StockLabelText label = TransferStockLabel(Com_dcck->currentText(), Edit_productNumber->text(),
-                                                    Edit_productmodul->currentText(), !Edit_product->text().isEmpty());
-    Labkc->setText(label.text);
-    Labkc->setStyleSheet(label.red ? QStringLiteral("color: red;") : QString());
+    const StockLabelText label = TransferStockLabel(SourceBox->currentText(), CodeEdit->text(), SpecBox->currentText(),
+                                                    !ProductLabel->text().isEmpty());
+    StockLabel->setText(label.text);
+    StockLabel->setStyleSheet(label.red ? QStringLiteral("color: red;") : QString());
 }
 
 namespace {
@@ -544,30 +539,29 @@ void offerOtherWarehouses(QComboBox *box, const QString &chosen)
 
 } // namespace
 
-void TFrmCKDB::Com_dcckClick()
+void TFrmCKDB::SourceChosen()
 {
-    const QString source = Com_dcck->currentText().trimmed();
-    offerOtherWarehouses(Com_drck, source);
+    offerOtherWarehouses(DestinationBox, SourceBox->currentText().trimmed());
     refreshPrice();
 }
 
-void TFrmCKDB::Com_drckClick()
+void TFrmCKDB::DestinationChosen()
 {
-    offerOtherWarehouses(Com_dcck, Com_drck->currentText().trimmed());
+    offerOtherWarehouses(SourceBox, DestinationBox->currentText().trimmed());
 }
 
-void TFrmCKDB::But_FCodeClick()
+void TFrmCKDB::FindProductClick()
 {
     const auto found = ChooseProduct(this);
     if (!found)
         return;
     const ProductKey chosen = *found;
-    Edit_productNumber->setText(chosen.code);
-    const int i = Edit_productmodul->findText(chosen.spec);
+    CodeEdit->setText(chosen.code);
+    const int i = SpecBox->findText(chosen.spec);
     if (i >= 0)
-        Edit_productmodul->setCurrentIndex(i);
-    Edit_product->setText(chosen.name);
-    Edit_productClass->setText(chosen.cls);
+        SpecBox->setCurrentIndex(i);
+    ProductLabel->setText(chosen.name);
+    ClassLabel->setText(chosen.cls);
 }
 
 // ---- New warehouses ----
@@ -580,16 +574,16 @@ std::optional<QString> TFrmCKDB::addWarehouse()
 }
 
 // A cancelled dialog leaves the box as it was: the transfer must not move to another warehouse.
-void TFrmCKDB::ADDCKClick()
+void TFrmCKDB::NewSourceWarehouseClick()
 {
     if (const auto added = addWarehouse())
-        Com_dcck->setEditText(*added);
+        SourceBox->setEditText(*added);
 }
 
-void TFrmCKDB::ADDCK1Click()
+void TFrmCKDB::NewDestinationWarehouseClick()
 {
     if (const auto added = addWarehouse())
-        Com_drck->setEditText(*added);
+        DestinationBox->setEditText(*added);
 }
 
 // ---- Add, edit, delete ----
@@ -597,23 +591,23 @@ void TFrmCKDB::ADDCK1Click()
 TransferRow TFrmCKDB::entry() const
 {
     TransferRow r;
-    r.source = Com_dcck->currentText().trimmed();
-    r.destination = Com_drck->currentText().trimmed();
-    r.date = Datedb->date();
-    r.quantity = DBSL->text().trimmed();
-    r.price = Edit_productmoney->text().trimmed();
-    r.cls = Edit_productClass->text();
-    r.name = Edit_product->text();
-    r.spec = Edit_productmodul->currentText().trimmed();
-    r.code = Edit_productNumber->text().trimmed();
-    r.handler = szjsr->currentText().trimmed();
-    r.note = edbz->text().trimmed();
+    r.source = SourceBox->currentText().trimmed();
+    r.destination = DestinationBox->currentText().trimmed();
+    r.date = DateEdit->date();
+    r.quantity = QuantityEdit->text().trimmed();
+    r.price = PriceEdit->text().trimmed();
+    r.cls = ClassLabel->text();
+    r.name = ProductLabel->text();
+    r.spec = SpecBox->currentText().trimmed();
+    r.code = CodeEdit->text().trimmed();
+    r.handler = HandlerBox->currentText().trimmed();
+    r.note = m_noteEdit->text().trimmed();
     return r;
 }
 
 bool TFrmCKDB::mayChangeChosen()
 {
-    if (!MayChangeRows(noeditright, cButton_del, this))
+    if (!MayChangeRows(m_noEditRight, DeleteButton, this))
         return false;
     if (m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("当前表记录为空。"), QStringLiteral("提示"), this);
@@ -636,12 +630,12 @@ void TFrmCKDB::storeEntry(const std::function<void(const TransferRow &)> &write,
     ResetEntry();
 }
 
-void TFrmCKDB::cButton_inClick()
+void TFrmCKDB::AddClick()
 {
     storeEntry([](const TransferRow &row) { AppendTransfer(row); }, QStringLiteral("调拨成功！"));
 }
 
-void TFrmCKDB::BtnEditCKClick()
+void TFrmCKDB::EditClick()
 {
     if (!mayChangeChosen())
         return;
@@ -649,49 +643,49 @@ void TFrmCKDB::BtnEditCKClick()
     storeEntry([id](const TransferRow &row) { RewriteTransfer(id, row); }, QStringLiteral("调拨修改成功！"));
 }
 
-void TFrmCKDB::cButton_delClick()
+void TFrmCKDB::DeleteClick()
 {
     if (!mayChangeChosen())
         return;
-    if (!ChosenRows::deleteChosen(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong(), QStringLiteral("ckdb"),
+    if (!ChosenRows::deleteChosen(*Grid, QStringLiteral("id"), m_selectedId.toLongLong(), QStringLiteral("ckdb"),
                                   QStringLiteral("ID"), this))
         return;
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
     ResetEntry();
 }
 
-void TFrmCKDB::DBGridEh2CellClick(int row)
+void TFrmCKDB::RowClick(int row)
 {
-    if (row < 0 || DBGridEh2->isEmpty())
+    if (row < 0 || Grid->isEmpty())
         return;
-    auto text = [&](const char *field) { return DBGridEh2->value(row, QString::fromUtf8(field)).toString(); };
-    Com_dcck->setEditText(text("调出仓库"));
-    Com_drck->setEditText(text("调入仓库"));
-    Datedb->setDate(QDate::fromString(text("调拨日期").left(10), QStringLiteral("yyyy-MM-dd")));
-    const QVariant qty = DBGridEh2->value(row, QStringLiteral("调拨数量"));
-    Forms::showWhole(DBSL, qty.isNull() ? QString() : NumberText::whole(qty.toDouble()));
-    Edit_productNumber->setText(text("商品编码"));
-    Edit_productClass->setText(text("商品大类"));
-    Edit_product->setText(text("商品名称"));
+    auto text = [&](const char *field) { return Grid->value(row, QString::fromUtf8(field)).toString(); };
+    SourceBox->setEditText(text("调出仓库"));
+    DestinationBox->setEditText(text("调入仓库"));
+    DateEdit->setDate(QDate::fromString(text("调拨日期").left(10), QStringLiteral("yyyy-MM-dd")));
+    const QVariant qty = Grid->value(row, QStringLiteral("调拨数量"));
+    Forms::showWhole(QuantityEdit, qty.isNull() ? QString() : NumberText::whole(qty.toDouble()));
+    CodeEdit->setText(text("商品编码"));
+    ClassLabel->setText(text("商品大类"));
+    ProductLabel->setText(text("商品名称"));
     const QString spec = text("商品规格");
-    const int i = spec.isEmpty() ? 0 : Edit_productmodul->findText(spec);
-    if (i >= 0 && i < Edit_productmodul->count())
-        Edit_productmodul->setCurrentIndex(i);
-    szjsr->setEditText(text("经手人"));
-    edbz->setText(text("备注"));
+    const int i = spec.isEmpty() ? 0 : SpecBox->findText(spec);
+    if (i >= 0 && i < SpecBox->count())
+        SpecBox->setCurrentIndex(i);
+    HandlerBox->setEditText(text("经手人"));
+    m_noteEdit->setText(text("备注"));
     // An edit keeps the price the transfer was stored with, unless its code, specification or
     // source is changed.
-    const QVariant price = DBGridEh2->value(row, QStringLiteral("调拨单价"));
+    const QVariant price = Grid->value(row, QStringLiteral("调拨单价"));
     m_loadedPrice = price.isNull() ? QString() : NumberText::format(price.toDouble());
     m_loadedKey = priceKey();
-    Edit_productmoney->setText(m_loadedPrice);
+    PriceEdit->setText(m_loadedPrice);
     m_selectedId = text("id");
     // A row reached without the grid's own move becomes the one chosen row.
-    if (DBGridEh2->currentRow() != row)
-        DBGridEh2->setCurrentRow(row);
+    if (Grid->currentRow() != row)
+        Grid->setCurrentRow(row);
     if (!m_selectedId.isEmpty()) {
-        BtnEditCK->setEnabled(true);
-        cButton_del->setEnabled(true);
+        EditButton->setEnabled(true);
+        DeleteButton->setEnabled(true);
     }
 }
 
@@ -701,20 +695,20 @@ void TFrmCKDB::clearChoice()
 {
     // A reloaded list holds other rows: nothing stays chosen for 修改 or 删除.
     m_selectedId.clear();
-    BtnEditCK->setEnabled(false);
-    cButton_del->setEnabled(false);
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
 }
 
 void TFrmCKDB::showList(const TransferList &list)
 {
     clearChoice();
-    DBGridEh2->setColumns(TransferListColumns(dbright, list.caption));
-    DBGridEh2->setQuery(list.query.sql, list.query.values);
+    Grid->setColumns(TransferListColumns(HidePrices, list.caption));
+    Grid->setQuery(list.query.sql, list.query.values);
     m_where = list.whereClause;
     m_whereValues = list.whereValues;
-    if (!DBGridEh2->isEmpty())
-        DBGridEh2->markSorted(QStringLiteral("调拨日期"), Qt::DescendingOrder);
-    PanelFind->hide();
+    if (!Grid->isEmpty())
+        Grid->markSorted(QStringLiteral("调拨日期"), Qt::DescendingOrder);
+    FindPanel->hide();
 }
 
 void TFrmCKDB::LoadTransfers(const QString &year, const QString &period)
@@ -722,11 +716,11 @@ void TFrmCKDB::LoadTransfers(const QString &year, const QString &period)
     TransferListSpec spec;
     spec.year = year;
     spec.period = period;
-    if (Nockqtyhright)
+    if (m_ownTransfersOnly)
         spec.ownOperator = UserDisplayName;
     const TransferList list = BuildTransferList(spec);
     showList(list);
-    gpxs->setTitle(list.caption);
+    ListBox->setTitle(list.caption);
 }
 
 void TFrmCKDB::RangeItemClick(int index)
@@ -735,65 +729,48 @@ void TFrmCKDB::RangeItemClick(int index)
     LoadTransfers(args.first, args.second);
 }
 
-void TFrmCKDB::But_findallClick()
-{
-    RangeItems[0]->setChecked(true);
-    RangeItemClick(0);
-}
+void TFrmCKDB::AllRecordsClick() { RangeItems.show(0); }
 
-void TFrmCKDB::xsmrfwClick()
-{
-    int stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
-    if (stored >= 0 && stored < 6)
-        RangeItems[stored]->setChecked(false);
-    if (!ChooseDefaultRange(RangeList::Transfer))
-        return;
-    stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL);
-    if (stored < 0 || stored > 5)
-        stored = 0;
-    RangeItems[stored]->setChecked(true);
-    RangeItemClick(stored);
-}
+void TFrmCKDB::DefaultRangeClick() { RangeItems.chooseDefault(); }
 
-void TFrmCKDB::Button_findClick()
+void TFrmCKDB::OpenFindClick()
 {
-    FillKeepingText(comdcckcx, SharedLists::warehouses(), Names::MainWarehouse);
-    FillKeepingText(comdRckcx, SharedLists::warehouses(), Names::MainWarehouse);
-    FillKeepingText(Comjsr, SharedLists::operators());
-    if (Nockqtyhright) {
-        Comjsr->setEditText(UserDisplayName);
-        Comjsr->setEnabled(false);
+    FillKeepingText(FindSourceBox, SharedLists::warehouses(), Names::MainWarehouse);
+    FillKeepingText(FindDestinationBox, SharedLists::warehouses(), Names::MainWarehouse);
+    FillKeepingText(FindHandlerBox, SharedLists::operators());
+    if (m_ownTransfersOnly) {
+        FindHandlerBox->setEditText(UserDisplayName);
+        FindHandlerBox->setEnabled(false);
     } else {
-        Comjsr->setEnabled(true);
+        FindHandlerBox->setEnabled(true);
     }
-    FillKeepingText(Com_productClass, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
-    PanelFind->setVisible(PanelFind->isHidden());
+    FillKeepingText(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
+    FindPanel->setVisible(FindPanel->isHidden());
 }
 
-void TFrmCKDB::spSkinButton11Click() { PanelFind->hide(); }
+void TFrmCKDB::CancelFindClick() { FindPanel->hide(); }
 
-void TFrmCKDB::ButXstjFindClick()
+void TFrmCKDB::SearchClick()
 {
     TransferListSpec spec;
     spec.search = true;
     SqlConditions &where = spec.conditions;
-    // A product box left empty sets no condition, so rows that store no class or specification
-    // are found too.
-    const QList<QPair<const char *, QComboBox *>> product{
-        { "商品大类", Com_productClass }, { "商品名称", Com_product }, { "商品规格", Com_model }, { "商品编码", Com_number }
-    };
-    for (const auto &[column, box] : product)
-        if (!box->currentText().trimmed().isEmpty())
-            where.add(QString::fromUtf8(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(box->currentText().trimmed()) });
-    RB_SeltimeType1->addPeriodCondition(where, QStringLiteral("调拨日期"));
-    const QList<QPair<const char *, QString>> others{ { "经手人", Comjsr->currentText() },
-                                                      { "备注", cxbz->text() },
-                                                      { "调出仓库", comdcckcx->currentText() },
-                                                      { "调入仓库", comdRckcx->currentText() } };
-    for (const auto &[column, text] : others)
+    auto addContains = [&where](const char *column, const QString &text) {
         if (!text.trimmed().isEmpty())
             where.add(QString::fromUtf8(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(text.trimmed()) });
-    if (Nockqtyhright)
+    };
+    // A product box left empty sets no condition, so rows that store no class or specification
+    // are found too.
+    addContains("商品大类", FindClassBox->currentText());
+    addContains("商品名称", FindProductBox->currentText());
+    addContains("商品规格", m_findModelBox->currentText());
+    addContains("商品编码", m_findCodeBox->currentText());
+    Period->addPeriodCondition(where, QStringLiteral("调拨日期"));
+    addContains("经手人", FindHandlerBox->currentText());
+    addContains("备注", FindNoteEdit->text());
+    addContains("调出仓库", FindSourceBox->currentText());
+    addContains("调入仓库", FindDestinationBox->currentText());
+    if (m_ownTransfersOnly)
         spec.ownOperator = UserDisplayName;
     TransferList list = BuildTransferList(spec);
     list.caption = QStringLiteral("合计");
@@ -802,7 +779,7 @@ void TFrmCKDB::ButXstjFindClick()
 
 QString TFrmCKDB::billTemplate() const
 {
-    return dbright ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm");
+    return HidePrices ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm");
 }
 
 void TFrmCKDB::fillBillRows()
@@ -814,25 +791,25 @@ void TFrmCKDB::fillBillRows()
     host.DefaultBillNo.clear();
     host.RMDBDataSet1.clear();
     host.RMDBDataSet2.clear();
-    if (DBGridEh2->sql().isEmpty())
+    if (Grid->sql().isEmpty())
         return;
-    Db::Query rows(DBGridEh2->statement(), DBGridEh2->values());
+    Db::Query rows(Grid->statement(), Grid->values());
     rows.exec();
     host.RMDBDataSet1.fill(rows.raw());
 }
 
-void TFrmCKDB::spSkinButton9Click()
+void TFrmCKDB::BillPrintClick()
 {
     Tfpreview &host = fpreview();
     // Whatever happens, the list comes back whole and unfiltered.
     const AfterPrint refresh([this, &host] {
         host.RMDBDataSet1.clearFilter();
-        But_findallClick();
+        AllRecordsClick();
     });
     // The rows chosen with the click, Ctrl or Shift; the whole list when none was clicked since it loaded.
     QVariantList ids;
     if (!m_selectedId.isEmpty())
-        ids = ChosenRows::ids(*DBGridEh2, QStringLiteral("id"), m_selectedId.toLongLong());
+        ids = ChosenRows::ids(*Grid, QStringLiteral("id"), m_selectedId.toLongLong());
     fillBillRows();
     if (!ids.isEmpty()) {
         QSet<qlonglong> chosen;
@@ -847,7 +824,7 @@ void TFrmCKDB::spSkinButton9Click()
     host.showPreview(this, ReportDesigner::designHandler(host.RMReport1, {}, this));
 }
 
-void TFrmCKDB::sbxschsjbbClick()
+void TFrmCKDB::BillDesignClick()
 {
     Tfpreview &host = fpreview();
     fillBillRows();
@@ -857,10 +834,10 @@ void TFrmCKDB::sbxschsjbbClick()
     ReportDesigner::designHandler(host.RMReport1, {}, this)();
 }
 
-void TFrmCKDB::MenuItem12Click()
+void TFrmCKDB::ExportClick()
 {
-    if (!dbright) {
-        ShowRowsInExcel(windowTitle(), DBGridEh2->statement(), DBGridEh2->values());
+    if (!HidePrices) {
+        ShowRowsInExcel(windowTitle(), Grid->statement(), Grid->values());
         return;
     }
     // The same rows without the price and the amount.
@@ -871,8 +848,8 @@ void TFrmCKDB::MenuItem12Click()
                     m_whereValues);
 }
 
-void TFrmCKDB::MenuDREXECELClick()
+void TFrmCKDB::ImportClick()
 {
     if (ExcelImport(m_host, ImportSource::Transfers))
-        But_findallClick();
+        AllRecordsClick();
 }

@@ -2,6 +2,8 @@
 // price and stock label, and the list of transfers below it.
 #pragma once
 
+#include "common/UJMCSSZ.h"
+#include "data/ULookup.h"
 #include "data/UPeriod.h"
 #include "grid/DataGrid.h"
 #include "shell/MainState.h"
@@ -27,11 +29,7 @@ class SheetHost;
 
 // The products known by a code from goods in and transfers: class and name of the first, the
 // specifications of all of them.
-struct TransferProducts {
-    QString cls;
-    QString name;
-    QStringList specs;
-};
+using TransferProducts = CodeProducts;
 std::optional<TransferProducts> TransferCodeProducts(const QString &code);
 
 // The latest goods-in price (returns left out) of the code and specification in the source
@@ -88,90 +86,131 @@ public:
 
     // Set by the opener before every showing.
     QString UserDisplayName;
-    bool ggyhright = false;
-    bool noeditright = false;
-    bool Nockqtyhright = false;
-    bool dbright = false;
+    bool HidePrices = false;              // dbright: no transfer prices for this user
 
     // Entry area.
-    QComboBox *Com_dcck, *Com_drck, *szjsr, *Edit_productmodul;
-    QDateEdit *Datedb;
-    QLineEdit *DBSL, *Edit_productmoney, *Edit_productNumber, *edbz;
-    QLabel *Edit_productClass, *Edit_product, *Labkc;
-    QPushButton *But_FCode, *ADDCK, *ADDCK1, *cButton_in, *BtnEditCK, *cButton_del;
+    QComboBox *SourceBox;                 // Com_dcck 调出仓库
+    QComboBox *DestinationBox;            // Com_drck 调入仓库
+    QComboBox *HandlerBox;                // szjsr 经手人
+    QComboBox *SpecBox;                   // Edit_productmodul
+    QDateEdit *DateEdit;                  // Datedb
+    QLineEdit *QuantityEdit;              // DBSL
+    QLineEdit *PriceEdit;                 // Edit_productmoney, never shown
+    QLineEdit *CodeEdit;                  // Edit_productNumber
+    QLabel *ClassLabel;                   // Edit_productClass
+    QLabel *ProductLabel;                 // Edit_product
+    QLabel *StockLabel;                   // Labkc
+    QPushButton *EditButton;              // BtnEditCK 修改
+    QPushButton *DeleteButton;            // cButton_del 删除
 
     // List.
-    QGroupBox *gpxs;
-    DataGrid *DBGridEh2;
-    QToolButton *But_findall;          // 全部记录 with the range menu
-    QMenu *POPXSJL;
-    QList<QAction *> RangeItems;       // qbxsjl, jrxsjl, byxsjl, bnxsjl, syxsjl, qnxsjl, xsmrfw
-    QPushButton *Button_find, *spSkinButton9, *sbxschsjbb;
-    QToolButton *spSkinMenuButton1;    // 导入/出EXCEL(F8)
-    QAction *MenuItem12, *MenuDREXECEL;
+    QGroupBox *ListBox;                   // gpxs, titled with the range
+    DataGrid *Grid;                       // DBGridEh2
 
     // Search panel.
-    QGroupBox *PanelFind;
-    TPeriodSelector *RB_SeltimeType1;
-    QComboBox *Comjsr, *comdcckcx, *comdRckcx, *Com_productClass, *Com_product, *Com_model, *Com_number;
-    QLineEdit *cxbz;
-    QPushButton *ButXstjFind, *spSkinButton11;
+    QGroupBox *FindPanel;                 // PanelFind
+    TPeriodSelector *Period;              // RB_SeltimeType1
+    QComboBox *FindHandlerBox;            // Comjsr
+    QComboBox *FindSourceBox;             // comdcckcx
+    QComboBox *FindDestinationBox;        // comdRckcx
+    QComboBox *FindClassBox;              // Com_productClass
+    QComboBox *FindProductBox;            // Com_product
+    QLineEdit *FindNoteEdit;              // cxbz
 
     QString selectedId() const { return m_selectedId; }
 
+    // The entry starts again and the default range is loaded.
     void ResetEntry();
-    void cButton_inClick();
-    void BtnEditCKClick();
-    void cButton_delClick();
-    void DBGridEh2CellClick(int row);
-    void But_FCodeClick();
-    void Edit_productNumberChange();
-    void Edit_productmodulChange();
-    void Com_dcckChange();
-    void Com_dcckClick();
-    void Com_drckClick();
-    void ADDCKClick();
-    void ADDCK1Click();
+    void AddClick();                      // cButton_inClick
+    void EditClick();                     // BtnEditCKClick
+    void DeleteClick();                   // cButton_delClick
+    void RowClick(int row);               // DBGridEh2CellClick: the row into the entry area
+    void FindProductClick();              // But_FCodeClick 查找商品
+    void NewSourceWarehouseClick();       // ADDCKClick
+    void NewDestinationWarehouseClick();  // ADDCK1Click
 
-    void LoadTransfers(const QString &year, const QString &period);
+    // The items of the 全部记录 menu (qbxsjl, jrxsjl, byxsjl, bnxsjl, syxsjl, qnxsjl, xsmrfw).
+    RecordRangeItems RangeItems;
     void RangeItemClick(int index);
-    void But_findallClick();
-    void xsmrfwClick();
-    void Button_findClick();
-    void ButXstjFindClick();
-    void spSkinButton11Click();
-    void spSkinButton9Click();           // the bill of the chosen rows, or of the list
-    void sbxschsjbbClick();              // the bill template in the designer
-    void MenuItem12Click();              // export
-    void MenuDREXECELClick();            // import
-    // The conditions and order of the list shown, for the export without prices.
-    QString listWhere() const { return m_where; }
+    void AllRecordsClick();               // But_findallClick
+    void DefaultRangeClick();             // xsmrfwClick
+    void OpenFindClick();                 // Button_findClick: shows or hides the search panel
+    void SearchClick();                   // ButXstjFindClick
+    void BillPrintClick();                // spSkinButton9Click: the bill of the chosen rows, or of the list
+    void BillDesignClick();               // sbxschsjbbClick: the bill template in the designer
+    void ExportClick();                   // MenuItem12Click
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TransferRow entry() const;
-    // 修改 and 删除 need the right to change rows and a row clicked since the list was loaded.
-    bool mayChangeChosen();
-    // The typed transfer, checked, then written by `write`; the entry starts again after.
-    void storeEntry(const std::function<void(const TransferRow &)> &write, const QString &done);
+    // The steps of the constructor.
+    void buildEntryBoxes();
+    void buildEntryArea();
+    void buildListBox();
+    void buildListButtons();
+    void buildFindPanel();
+    void layOut();
+    void connectEntry();
+    void connectList();
+    void bindKeys();
+    void registerOpener();
+
+    // The product, its price and its stock.
+    void CodeChange();                    // Edit_productNumberChange
+    void SpecChange();                    // Edit_productmodulChange
+    void SourceChange();                  // Com_dcckChange
+    void SourceChosen();                  // Com_dcckClick
+    void DestinationChosen();             // Com_drckClick
     QStringList priceKey() const;
     void refreshPrice();
     void refreshStockLabel();
     void refillWarehouses();
     std::optional<QString> addWarehouse();
+
+    TransferRow entry() const;
+    // 修改 and 删除 need the right to change rows and a row clicked since the list was loaded.
+    bool mayChangeChosen();
+    // The typed transfer, checked, then written by `write`; the entry starts again after.
+    void storeEntry(const std::function<void(const TransferRow &)> &write, const QString &done);
+
+    void LoadTransfers(const QString &year, const QString &period);
     void showList(const TransferList &list);
     void clearChoice();
-
+    void CancelFindClick();               // spSkinButton11Click
+    void ImportClick();                   // MenuDREXECELClick
     QString billTemplate() const;
     void fillBillRows();
 
     SheetHost &m_host;
+    bool m_fixedHandler = false;          // ggyhright: the handler is the user
+    bool m_noEditRight = false;           // noeditright
+    bool m_ownTransfersOnly = false;      // Nockqtyhright: the user's own transfers only
+
+    QComboBox *m_findModelBox;            // Com_model
+    QComboBox *m_findCodeBox;             // Com_number
+    QLineEdit *m_noteEdit;                // edbz
+    QPushButton *m_findProductButton;     // But_FCode
+    QPushButton *m_newSourceButton;       // ADDCK
+    QPushButton *m_newDestinationButton;  // ADDCK1
+    QPushButton *m_addButton;             // cButton_in 增加
+    QLabel *m_listHint;
+    QToolButton *m_allButton;             // But_findall 全部记录 with the range menu POPXSJL
+    QPushButton *m_openFindButton;        // Button_find 查询
+    QPushButton *m_printButton;           // spSkinButton9 打印
+    QPushButton *m_designButton;          // sbxschsjbb 设计报表(F9)
+    QToolButton *m_excelButton;           // spSkinMenuButton1 导入/出EXCEL(F8)
+    QAction *m_exportAction;              // MenuItem12
+    QAction *m_importAction;              // MenuDREXECEL
+    QPushButton *m_searchButton;          // ButXstjFind
+    QPushButton *m_cancelFindButton;      // spSkinButton11
+    QGroupBox *m_entryBox;                // 调拨信息
+
     QString m_selectedId;
     // The source, code and specification of the transfer loaded for an edit, and its stored price.
     QStringList m_loadedKey;
     QString m_loadedPrice;
+    // The conditions and order of the list shown, for the export without prices.
     QString m_where;
     QVariantList m_whereValues;
 };

@@ -105,90 +105,105 @@ TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Frmckgl"));
     setWindowTitle(QStringLiteral("仓库管理"));
     setMinimumWidth(460);
+    buildBoxes();
+    layOut();
+    bindKeys();
+}
+
+void TFrmckgl::buildBoxes()
+{
     auto edit = [this](const char *name, int length) {
         auto *e = named(new QLineEdit(this), QString::fromLatin1(name));
         e->setMaxLength(length);
         return e;
     };
-    edckmc = edit("edckmc", 20);
-    edfzr = edit("edfzr", 20);
-    edlxdh = edit("edlxdh", 20);
-    edckdz = edit("edckdz", 50);
-    edbz = edit("edbz", 50);
-    RBMrck = named(new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this), QStringLiteral("RBMrck"));
-    HelpMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
-    HelpMemo->setReadOnly(true);
-    HelpMemo->setPlainText(QStringLiteral("什么是默认仓库？\n软件在哪个仓库的电脑上运行，就把该仓库设为默认仓库，"
-                                          "录入进货、出货时自动选中该仓库。\n电脑在总仓库时无需设置，总仓库即为默认仓库。"));
-    HelpMemo->setMaximumHeight(90);
-    btnsave = Forms::button(this, "btnsave", QStringLiteral("保存(F5)"));
-    BtnCancel = Forms::button(this, "BtnCancel", QStringLiteral("退出（Esc）"));
+    NameEdit = edit("edckmc", 20);
+    PersonEdit = edit("edfzr", 20);
+    m_phoneEdit = edit("edlxdh", 20);
+    m_addressEdit = edit("edckdz", 50);
+    m_noteEdit = edit("edbz", 50);
+    DefaultCheck = named(new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this), QStringLiteral("RBMrck"));
+    m_helpMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
+    m_helpMemo->setReadOnly(true);
+    m_helpMemo->setPlainText(QStringLiteral("什么是默认仓库？\n软件在哪个仓库的电脑上运行，就把该仓库设为默认仓库，"
+                                            "录入进货、出货时自动选中该仓库。\n电脑在总仓库时无需设置，总仓库即为默认仓库。"));
+    m_helpMemo->setMaximumHeight(90);
+    m_saveButton = Forms::button(this, "btnsave", QStringLiteral("保存(F5)"));
+    m_cancelButton = Forms::button(this, "BtnCancel", QStringLiteral("退出（Esc）"));
+}
 
+void TFrmckgl::layOut()
+{
     auto *form = new QFormLayout;
     form->addRow(new QLabel(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"), this));
-    form->addRow(QStringLiteral("仓库名称"), edckmc);
-    form->addRow(QStringLiteral("负责人"), edfzr);
-    form->addRow(QStringLiteral("联系电话"), edlxdh);
-    form->addRow(QStringLiteral("仓库地址"), edckdz);
-    form->addRow(QStringLiteral("备注"), edbz);
-    form->addRow(RBMrck);
+    form->addRow(QStringLiteral("仓库名称"), NameEdit);
+    form->addRow(QStringLiteral("负责人"), PersonEdit);
+    form->addRow(QStringLiteral("联系电话"), m_phoneEdit);
+    form->addRow(QStringLiteral("仓库地址"), m_addressEdit);
+    form->addRow(QStringLiteral("备注"), m_noteEdit);
+    form->addRow(DefaultCheck);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(HelpMemo);
-    layout->addLayout(Forms::buttonRow({ btnsave, BtnCancel }));
+    layout->addWidget(m_helpMemo);
+    layout->addLayout(Forms::buttonRow({ m_saveButton, m_cancelButton }));
+}
 
+void TFrmckgl::bindKeys()
+{
     auto *keys = new KeyPanel(this);
-    keys->addControls({ edckmc, edfzr, edlxdh, edckdz, edbz, RBMrck, HelpMemo, btnsave, BtnCancel });
-    keys->bind(Qt::Key_F5, [this] { Guard::run([this] { btnsaveClick(); }); });
+    keys->addControls({ NameEdit, PersonEdit, m_phoneEdit, m_addressEdit, m_noteEdit, DefaultCheck, m_helpMemo, m_saveButton,
+                        m_cancelButton });
+    keys->bind(Qt::Key_F5, [this] { Guard::run([this] { SaveClick(); }); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
-    keys->chain(QList<QWidget *>{ edckmc, edfzr, edlxdh, edckdz, edbz });
-    FocusHooks::onExit(edckmc, Guard::guarded([this] { edckmcExit(); }));
-    Guard::connect(btnsave, &QPushButton::clicked, this, [this] { btnsaveClick(); });
-    Guard::connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    keys->chain(QList<QWidget *>{ NameEdit, PersonEdit, m_phoneEdit, m_addressEdit, m_noteEdit });
+    FocusHooks::onExit(NameEdit, Guard::guarded([this] { NameExit(); }));
+    Guard::connect(m_saveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
+    Guard::connect(m_cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 WarehouseFields TFrmckgl::fields() const
 {
-    return WarehouseFields{ edckmc->text(), edfzr->text(), edlxdh->text(), edckdz->text(), edbz->text(), RBMrck->isChecked() }
+    return WarehouseFields{ NameEdit->text(),     PersonEdit->text(),   m_phoneEdit->text(),
+                            m_addressEdit->text(), m_noteEdit->text(), DefaultCheck->isChecked() }
         .trimmed();
 }
 
 void TFrmckgl::setFields(const WarehouseFields &f)
 {
-    edckmc->setText(f.name);
-    edfzr->setText(f.person);
-    edlxdh->setText(f.phone);
-    edckdz->setText(f.address);
-    edbz->setText(f.note);
-    RBMrck->setChecked(f.isDefault);
+    NameEdit->setText(f.name);
+    PersonEdit->setText(f.person);
+    m_phoneEdit->setText(f.phone);
+    m_addressEdit->setText(f.address);
+    m_noteEdit->setText(f.note);
+    DefaultCheck->setChecked(f.isDefault);
 }
 
 void TFrmckgl::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Guard::run([this] { FormShow(); });
+        Guard::run([this] { prepareShowing(); });
 }
 
-void TFrmckgl::FormShow()
+void TFrmckgl::prepareShowing()
 {
     if (EditMode == 0)
         setFields({});
-    edckmc->setFocus();
+    NameEdit->setFocus();
 }
 
-void TFrmckgl::edckmcExit() { edckmc->setText(CleanWarehouseName(edckmc->text())); }
+void TFrmckgl::NameExit() { NameEdit->setText(CleanWarehouseName(NameEdit->text())); }
 
-void TFrmckgl::btnsaveClick()
+void TFrmckgl::SaveClick()
 {
     const bool editing = EditMode == 1;
     const WarehouseCheck check = CheckWarehouse(fields(), editing, OldName, OldDefault);
     if (check.outcome != WarehouseCheck::Pass) {
         Prompt::inform(check.text, QStringLiteral("提示"), this);
         if (check.outcome == WarehouseCheck::NameTaken)
-            edckmc->clear();
+            NameEdit->clear();
         else if (check.outcome == WarehouseCheck::SecondDefault)
-            RBMrck->setChecked(false);
+            DefaultCheck->setChecked(false);
         return;
     }
     if (Write && !Guard::write([this] { Write(fields()); }))
@@ -202,6 +217,21 @@ TFrmckgl &WarehouseDialog()
     return *GlobalWindows::make(Frmckgl);
 }
 
+namespace {
+
+// Shows the dialog over the window of `parent` until it closes; true after a save. Its write is
+// dropped after, so it cannot outlive what it wrote into.
+bool runDialog(TFrmckgl &dialog, QWidget *parent)
+{
+    if (parent)
+        dialog.move(parent->window()->geometry().center() - dialog.rect().center());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    dialog.Write = nullptr;
+    return ok;
+}
+
+} // namespace
+
 std::optional<QString> AddWarehouseByDialog(QWidget *parent)
 {
     TFrmckgl &dialog = WarehouseDialog();
@@ -211,11 +241,7 @@ std::optional<QString> AddWarehouseByDialog(QWidget *parent)
         AppendWarehouse(f);
         added = f.name;
     };
-    if (parent)
-        dialog.move(parent->window()->geometry().center() - dialog.rect().center());
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    dialog.Write = nullptr;
-    if (!ok || added.isEmpty())
+    if (!runDialog(dialog, parent) || added.isEmpty())
         return std::nullopt;
     return added;
 }
@@ -228,9 +254,5 @@ bool EditWarehouseByDialog(QWidget *parent, qlonglong id, const WarehouseFields 
     dialog.OldDefault = row.isDefault;
     dialog.setFields(row);
     dialog.Write = [id](const WarehouseFields &f) { RewriteWarehouse(id, f); };
-    if (parent)
-        dialog.move(parent->window()->geometry().center() - dialog.rect().center());
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    dialog.Write = nullptr;
-    return ok;
+    return runDialog(dialog, parent);
 }

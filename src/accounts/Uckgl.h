@@ -53,20 +53,31 @@ public:
     // throws, the user reads "数据处理失败！" and the dialog stays open with what was typed.
     std::function<void(const WarehouseFields &)> Write;
 
-    QLineEdit *edckmc, *edfzr, *edlxdh, *edckdz, *edbz;
-    QCheckBox *RBMrck;
-    QPlainTextEdit *HelpMemo;
-    QPushButton *btnsave, *BtnCancel;
+    QLineEdit *NameEdit;       // edckmc 仓库名称
+    QLineEdit *PersonEdit;     // edfzr 负责人
+    QCheckBox *DefaultCheck;   // RBMrck 默认仓库
 
     WarehouseFields fields() const;        // trimmed
     void setFields(const WarehouseFields &fields);
 
-    void FormShow();
-    void btnsaveClick();
-    void edckmcExit();
+    void SaveClick();          // btnsaveClick 保存(F5)
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void buildBoxes();
+    void layOut();
+    void bindKeys();
+    void prepareShowing();     // FormShow: add mode starts empty
+    void NameExit();           // edckmcExit: the name cleaned up
+
+    QLineEdit *m_phoneEdit;    // edlxdh
+    QLineEdit *m_addressEdit;  // edckdz
+    QLineEdit *m_noteEdit;     // edbz
+    QPlainTextEdit *m_helpMemo;// Memo1
+    QPushButton *m_saveButton; // btnsave
+    QPushButton *m_cancelButton; // BtnCancel
 };
 
 // Created by the first window that needs it and kept for the life of the program.

@@ -7,8 +7,11 @@
 #include "widgets/GlobalWindows.h"
 #include "widgets/Forms.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -91,4 +94,52 @@ bool ChooseDefaultRange(RangeList list)
     GlobalWindows::make(FrmJMCSSZ);
     FrmJMCSSZ->setList(list);
     return FrmJMCSSZ->exec() == QDialog::Accepted;
+}
+
+RecordRangeItems::RecordRangeItems(QMenu *menu, RangeList list, const QStringList &names, const QString &defaultCaption,
+                                   std::function<void(int)> load)
+    : m_menu(menu), m_list(list), m_load(std::move(load))
+{
+    const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录" };
+    auto *ticks = new QActionGroup(menu);
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = menu->addAction(i < 6 ? QString::fromUtf8(captions[i]) : defaultCaption);
+        a->setObjectName(names.value(i));
+        if (i < 6) {
+            a->setCheckable(true);
+            ticks->addAction(a);
+            Guard::connect(a, &QAction::triggered, menu, [this, i] { m_load(i); });
+        } else {
+            menu->insertSeparator(a);
+            Guard::connect(a, &QAction::triggered, menu, [this] { chooseDefault(); });
+        }
+        m_items << a;
+    }
+}
+
+int RecordRangeItems::storedIndex() const
+{
+    return Usettings::read(IniFile(Usettings::iniPath()), keyFor(m_list));
+}
+
+void RecordRangeItems::show(int index)
+{
+    m_items[index]->setChecked(true);
+    m_load(index);
+}
+
+void RecordRangeItems::showDefault()
+{
+    const int stored = storedIndex();
+    show(stored < 0 || stored > 5 ? 0 : stored);
+}
+
+void RecordRangeItems::chooseDefault()
+{
+    // The stored default loses its tick; 确定 ticks the new one.
+    const int stored = storedIndex();
+    if (stored >= 0 && stored < 6)
+        m_items[stored]->setChecked(false);
+    if (ChooseDefaultRange(m_list))
+        showDefault();
 }

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 
+class QAction;
 class QGroupBox;
+class QMenu;
 class QRadioButton;
 class QPushButton;
 
@@ -40,3 +44,33 @@ extern TFrmJMCSSZ *FrmJMCSSZ;
 
 // Shows the window for that list and waits; true when 确定 stored the choice.
 bool ChooseDefaultRange(RangeList list);
+
+// The record range items of a list's menu: six ranges ticked one at a time, each shown through
+// `load`, then, after a separator, the item that sets the list's default range.
+class RecordRangeItems
+{
+public:
+    // `names` are the seven items' object names; `defaultCaption` is the seventh item's caption.
+    RecordRangeItems(QMenu *menu, RangeList list, const QStringList &names, const QString &defaultCaption,
+                     std::function<void(int)> load);
+    // The items' handlers hold on to this object.
+    Q_DISABLE_COPY_MOVE(RecordRangeItems)
+
+    QMenu *menu() const { return m_menu; }
+    QAction *operator[](int index) const { return m_items[index]; }
+
+    // Ticks the range and shows it.
+    void show(int index);
+    // The stored default range ticked and shown; a stored index the menu does not offer means all.
+    void showDefault();
+    // The default range window; after 确定 the new default is ticked and shown.
+    void chooseDefault();
+
+private:
+    int storedIndex() const;
+
+    QMenu *m_menu;
+    RangeList m_list;
+    QList<QAction *> m_items;
+    std::function<void(int)> m_load;
+};

@@ -5,6 +5,7 @@
 #include "data/ULookup.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 namespace {
@@ -69,4 +70,29 @@ void ProductBoxes::codeChanged() const
         spec->addItems(DistinctValues(Table, Spec, { Class, Name }, { found->cls, found->name }));
         spec->setEditText(first);
     }
+}
+
+bool ShowCodeProducts(const std::optional<CodeProducts> &found, QLabel *cls, QLabel *name, QComboBox *specs)
+{
+    cls->clear();
+    name->clear();
+    const QSignalBlocker quiet(specs);
+    specs->setCurrentIndex(-1);
+    if (!found)
+        return false;
+    cls->setText(found->cls);
+    name->setText(found->name);
+    specs->clear();
+    specs->addItems(found->specs);
+    specs->setCurrentIndex(-1);
+    return true;
+}
+
+QLabel *CodeProductLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(120);
+    return label;
 }

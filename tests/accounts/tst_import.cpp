@@ -513,8 +513,8 @@ private slots:
         auto *window = new TFrmCKDB(host);
         QStringList opened;
         TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
-        window->But_findallClick();
-        window->MenuItem12Click();
+        window->AllRecordsClick();
+        window->ExportClick();
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);
         Db::exec("DELETE FROM ckdb");

@@ -57,10 +57,10 @@ class TestTransfers : public QObject
 
     void type(const QString &source, const QString &destination, const QString &code, const QString &qty)
     {
-        db->Com_dcck->setEditText(source);
-        db->Com_drck->setEditText(destination);
-        db->Edit_productNumber->setText(code);
-        db->DBSL->setText(qty);
+        db->SourceBox->setEditText(source);
+        db->DestinationBox->setEditText(destination);
+        db->CodeEdit->setText(code);
+        db->QuantityEdit->setText(qty);
     }
 
 private slots:
@@ -89,36 +89,36 @@ private slots:
     {
         openWindow();
         type("总仓库", "北仓", "QB", "4");
-        QCOMPARE(db->Edit_productClass->text(), QString("文具"));
-        QCOMPARE(db->Edit_product->text(), QString("铅笔"));
-        QCOMPARE(db->Edit_productmodul->count(), 2);
-        QCOMPARE(db->Edit_productmodul->currentText(), QString("2B"));
-        db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText("HB"));
-        QCOMPARE(db->Edit_productmoney->text(), QString("12.5"));
-        QCOMPARE(db->Labkc->text(), QString("总仓库库存数:   10"));
-        db->cButton_inClick();
+        QCOMPARE(db->ClassLabel->text(), QString("文具"));
+        QCOMPARE(db->ProductLabel->text(), QString("铅笔"));
+        QCOMPARE(db->SpecBox->count(), 2);
+        QCOMPARE(db->SpecBox->currentText(), QString("2B"));
+        db->SpecBox->setCurrentIndex(db->SpecBox->findText("HB"));
+        QCOMPARE(db->PriceEdit->text(), QString("12.5"));
+        QCOMPARE(db->StockLabel->text(), QString("总仓库库存数:   10"));
+        db->AddClick();
         QCOMPARE(Prompt::texts(), QStringList{ "调拨成功！" });
         QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调出仓库 = '总仓库' AND 调入仓库 = '北仓' AND 调拨数量 = 4 "
                        "AND 调拨单价 = 12.5 AND 商品规格 = 'HB' AND 商品大类 = '文具' AND 经手人 = '超级用户'"),
                  1);
         // The entry starts again; the list shows the new row with nothing chosen.
-        QCOMPARE(db->Edit_productNumber->text(), QString());
-        QCOMPARE(db->DBSL->text(), QString("1"));
-        QCOMPARE(db->DBGridEh2->rowCount(), 1);
-        QVERIFY(!db->BtnEditCK->isEnabled());
+        QCOMPARE(db->CodeEdit->text(), QString());
+        QCOMPARE(db->QuantityEdit->text(), QString("1"));
+        QCOMPARE(db->Grid->rowCount(), 1);
+        QVERIFY(!db->EditButton->isEnabled());
 
         type("总仓库", "", "QB", "1");
-        db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText("HB"));
-        QCOMPARE(db->Labkc->text(), QString("总仓库库存数:   6"));
-        db->Com_dcck->setEditText("北仓");
-        QCOMPARE(db->Labkc->text(), QString("北仓库存数:   4"));
-        QCOMPARE(db->Labkc->styleSheet(), QString());
-        db->Com_dcck->setEditText("南仓");
-        QCOMPARE(db->Labkc->text(), QString("南仓库存数:   0"));
-        QVERIFY(db->Labkc->styleSheet().contains("red"));
+        db->SpecBox->setCurrentIndex(db->SpecBox->findText("HB"));
+        QCOMPARE(db->StockLabel->text(), QString("总仓库库存数:   6"));
+        db->SourceBox->setEditText("北仓");
+        QCOMPARE(db->StockLabel->text(), QString("北仓库存数:   4"));
+        QCOMPARE(db->StockLabel->styleSheet(), QString());
+        db->SourceBox->setEditText("南仓");
+        QCOMPARE(db->StockLabel->text(), QString("南仓库存数:   0"));
+        QVERIFY(db->StockLabel->styleSheet().contains("red"));
         // Over all warehouses a transfer moves nothing.
-        db->Com_dcck->setEditText("");
-        QCOMPARE(db->Labkc->text(), QString("库存数:   10"));
+        db->SourceBox->setEditText("");
+        QCOMPARE(db->StockLabel->text(), QString("库存数:   10"));
     }
 
     void refusals_data()
@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, message);
         openWindow();
         type(source, destination, code, qty);
-        db->cButton_inClick();
+        db->AddClick();
         QCOMPARE(Prompt::texts(), QStringList{ message });
         QCOMPARE(count("SELECT count(*) FROM ckdb"), message == "调拨成功！" ? 1 : 0);
     }
@@ -157,33 +157,33 @@ private slots:
                  "('总仓库', '北仓', '2026-01-10', 2, '文具', '铅笔', 'HB', 'QB', '超级用户'), "
                  "('总仓库', '南仓', '2026-01-11', 3, '文具', '铅笔', '2B', 'QB', '超级用户')");
         openWindow();
-        QCOMPARE(db->DBGridEh2->rowCount(), 2);
-        const int older = db->DBGridEh2->value(0, "调入仓库").toString() == "北仓" ? 0 : 1;
-        db->DBGridEh2CellClick(older);
-        QCOMPARE(db->Com_drck->currentText(), QString("北仓"));
-        QCOMPARE(db->Edit_productmodul->currentText(), QString("HB"));
-        QCOMPARE(db->DBSL->text(), QString("2"));
-        QCOMPARE(db->Datedb->date(), QDate(2026, 1, 10));
-        QVERIFY(db->BtnEditCK->isEnabled() && db->cButton_del->isEnabled());
-        db->DBSL->setText("5");
-        db->BtnEditCKClick();
+        QCOMPARE(db->Grid->rowCount(), 2);
+        const int older = db->Grid->value(0, "调入仓库").toString() == "北仓" ? 0 : 1;
+        db->RowClick(older);
+        QCOMPARE(db->DestinationBox->currentText(), QString("北仓"));
+        QCOMPARE(db->SpecBox->currentText(), QString("HB"));
+        QCOMPARE(db->QuantityEdit->text(), QString("2"));
+        QCOMPARE(db->DateEdit->date(), QDate(2026, 1, 10));
+        QVERIFY(db->EditButton->isEnabled() && db->DeleteButton->isEnabled());
+        db->QuantityEdit->setText("5");
+        db->EditClick();
         QCOMPARE(Prompt::texts(), QStringList{ "调拨修改成功！" });
         // The row was stored without a price and keeps none.
         QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '北仓' AND 调拨数量 = 5 AND 调拨单价 IS NULL"), 1);
         QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调入仓库 = '南仓' AND 调拨数量 = 3"), 1);
-        QVERIFY(!db->BtnEditCK->isEnabled() && !db->cButton_del->isEnabled());
+        QVERIFY(!db->EditButton->isEnabled() && !db->DeleteButton->isEnabled());
         QVERIFY(db->selectedId().isEmpty());
 
         Prompt::clearRecords();
-        db->BtnEditCKClick();
-        db->cButton_delClick();
+        db->EditClick();
+        db->DeleteClick();
         QCOMPARE(Prompt::texts(), QStringList({ "当前表记录为空。", "当前表记录为空。" }));
         QCOMPARE(count("SELECT count(*) FROM ckdb WHERE 调拨数量 = 5"), 1);
 
-        db->DBGridEh2CellClick(0);
+        db->RowClick(0);
         Prompt::clearRecords();
         Prompt::answerNext(true);
-        db->cButton_delClick();
+        db->DeleteClick();
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckdb"), 1);
     }
@@ -221,31 +221,31 @@ private slots:
         openWindow();
         if (editing) {
             int row = 0;
-            while (db->DBGridEh2->value(row, "调拨单价").toDouble() != 999)
+            while (db->Grid->value(row, "调拨单价").toDouble() != 999)
                 ++row;
-            db->DBGridEh2CellClick(row);
+            db->RowClick(row);
         } else {
-            db->Com_drck->setEditText("北仓");
+            db->DestinationBox->setEditText("北仓");
         }
         for (const QString &step : steps) {
             const QString what = step.section(' ', 0, 0), value = step.section(' ', 1);
             if (what == "code")
-                db->Edit_productNumber->setText("TV01");
+                db->CodeEdit->setText("TV01");
             else if (what == "spec")
-                db->Edit_productmodul->setCurrentIndex(db->Edit_productmodul->findText(value));
+                db->SpecBox->setCurrentIndex(db->SpecBox->findText(value));
             else if (what == "source")
-                pick(db->Com_dcck, value);
+                pick(db->SourceBox, value);
             else if (what == "typed")
-                db->Com_dcck->setEditText(value);
+                db->SourceBox->setEditText(value);
             else if (what == "destination")
-                pick(db->Com_drck, value);
+                pick(db->DestinationBox, value);
             else if (what == "quantity")
-                db->DBSL->setText(value);
+                db->QuantityEdit->setText(value);
         }
         if (editing)
-            db->BtnEditCKClick();
+            db->EditClick();
         else
-            db->cButton_inClick();
+            db->AddClick();
         QCOMPARE(Prompt::texts(), QStringList{ editing ? "调拨修改成功！" : "调拨成功！" });
         QCOMPARE(Db::scalar("SELECT 调拨单价 FROM ckdb WHERE 调拨单价 <> 1 ORDER BY ID DESC LIMIT 1").toDouble(), price);
     }
@@ -261,51 +261,51 @@ private slots:
                 lookup->Chosen = ProductKey{ "文具", "铅笔", "HB", "QB" };
                 lookup->accept();
             });
-            db->But_FCodeClick();
+            db->FindProductClick();
         }
-        QCOMPARE(db->Edit_productNumber->text(), QString("QB"));
-        QCOMPARE(db->Edit_productmodul->currentText(), QString("HB"));
-        QCOMPARE(db->Edit_product->text(), QString("铅笔"));
-        QCOMPARE(db->Edit_productmoney->text(), QString("12.5"));
+        QCOMPARE(db->CodeEdit->text(), QString("QB"));
+        QCOMPARE(db->SpecBox->currentText(), QString("HB"));
+        QCOMPARE(db->ProductLabel->text(), QString("铅笔"));
+        QCOMPARE(db->PriceEdit->text(), QString("12.5"));
     }
 
     // The source and destination lists leave each other's choice out; 总仓库 included.
     void listsExcludeEachOther()
     {
         openWindow();
-        pick(db->Com_dcck, "总仓库");
-        QCOMPARE(db->Com_drck->findText("总仓库"), -1);
-        QVERIFY(db->Com_drck->findText("北仓") >= 0);
-        pick(db->Com_drck, "北仓");
-        QCOMPARE(db->Com_dcck->itemText(0), QString("总仓库"));
-        QCOMPARE(db->Com_dcck->findText("北仓"), -1);
-        QCOMPARE(db->Com_dcck->currentText(), QString("总仓库"));
+        pick(db->SourceBox, "总仓库");
+        QCOMPARE(db->DestinationBox->findText("总仓库"), -1);
+        QVERIFY(db->DestinationBox->findText("北仓") >= 0);
+        pick(db->DestinationBox, "北仓");
+        QCOMPARE(db->SourceBox->itemText(0), QString("总仓库"));
+        QCOMPARE(db->SourceBox->findText("北仓"), -1);
+        QCOMPARE(db->SourceBox->currentText(), QString("总仓库"));
         // Picking a source gives the latest price there of the code and its chosen specification.
-        db->Edit_productNumber->setText("QB");
-        pick(db->Com_dcck, "南仓");
-        QCOMPARE(db->Edit_productmoney->text(), QString("3"));
+        db->CodeEdit->setText("QB");
+        pick(db->SourceBox, "南仓");
+        QCOMPARE(db->PriceEdit->text(), QString("3"));
     }
 
     // 新添仓库: a cancel leaves the box as it was; a save puts the new warehouse in it.
     void newWarehouseButtons()
     {
         openWindow();
-        db->Com_dcck->setEditText("南仓");
+        db->SourceBox->setEditText("南仓");
         {
             ModalAction cancel([](QDialog *d) { d->reject(); });
-            db->ADDCKClick();
+            db->NewSourceWarehouseClick();
         }
-        QCOMPARE(db->Com_dcck->currentText(), QString("南仓"));
+        QCOMPARE(db->SourceBox->currentText(), QString("南仓"));
         {
             ModalAction add([](QDialog *d) {
                 auto *dialog = qobject_cast<TFrmckgl *>(d);
                 dialog->setFields({ "东仓", "", "", "", "", true });
-                dialog->btnsaveClick();
+                dialog->SaveClick();
             });
-            db->ADDCK1Click();
+            db->NewDestinationWarehouseClick();
         }
-        QCOMPARE(db->Com_drck->currentText(), QString("东仓"));
-        QVERIFY(db->Com_dcck->findText("东仓") > 0);
+        QCOMPARE(db->DestinationBox->currentText(), QString("东仓"));
+        QVERIFY(db->SourceBox->findText("东仓") > 0);
         QCOMPARE(SharedLists::defaultWarehouse(), QString("东仓"));
     }
 
@@ -322,24 +322,24 @@ private slots:
         {
             ModalAction check([this](QDialog *) {
                 QCOMPARE(db->UserDisplayName, QString("李四"));
-                QCOMPARE(db->szjsr->currentText(), QString("李四"));
-                QVERIFY(!db->szjsr->isEnabled());
-                QCOMPARE(db->DBGridEh2->rowCount(), 1);
-                QCOMPARE(db->DBGridEh2->value(0, "经手人").toString(), QString("李四"));
+                QCOMPARE(db->HandlerBox->currentText(), QString("李四"));
+                QVERIFY(!db->HandlerBox->isEnabled());
+                QCOMPARE(db->Grid->rowCount(), 1);
+                QCOMPARE(db->Grid->value(0, "经手人").toString(), QString("李四"));
                 QStringList shown;
-                for (const GridColumn &c : db->DBGridEh2->columns())
+                for (const GridColumn &c : db->Grid->columns())
                     if (c.visible)
                         shown << c.field;
                 QVERIFY(!shown.contains("调拨单价") && !shown.contains("调拨合计金额"));
-                db->Button_findClick();
-                QCOMPARE(db->Comjsr->currentText(), QString("李四"));
-                QVERIFY(!db->Comjsr->isEnabled());
-                db->RB_SeltimeType1->setItem(TPeriodSelector::AllTime);
-                db->ButXstjFindClick();
-                QCOMPARE(db->DBGridEh2->rowCount(), 1);
-                db->DBGridEh2CellClick(0);
-                db->BtnEditCKClick();
-                QVERIFY(!db->cButton_del->isEnabled());
+                db->OpenFindClick();
+                QCOMPARE(db->FindHandlerBox->currentText(), QString("李四"));
+                QVERIFY(!db->FindHandlerBox->isEnabled());
+                db->Period->setItem(TPeriodSelector::AllTime);
+                db->SearchClick();
+                QCOMPARE(db->Grid->rowCount(), 1);
+                db->RowClick(0);
+                db->EditClick();
+                QVERIFY(!db->DeleteButton->isEnabled());
             });
             QVERIFY(w->open(Opener::SBCKDB));
             QVERIFY(check.ran());
@@ -411,35 +411,35 @@ private slots:
         Usettings::writeBack(ini, Usettings::DBJL, 3);
         openWindow();
         QVERIFY(db->RangeItems[3]->isChecked());
-        QCOMPARE(db->gpxs->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
+        QCOMPARE(db->ListBox->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
 
-        db->Button_findClick();
-        QVERIFY(!db->PanelFind->isHidden());
-        QCOMPARE(db->comdcckcx->itemText(0), QString("总仓库"));
-        QCOMPARE(db->Com_productClass->itemText(0), QString("文具"));
+        db->OpenFindClick();
+        QVERIFY(!db->FindPanel->isHidden());
+        QCOMPARE(db->FindSourceBox->itemText(0), QString("总仓库"));
+        QCOMPARE(db->FindClassBox->itemText(0), QString("文具"));
         auto search = [&](int item) {
-            if (db->RB_SeltimeType1->item() != item)
-                db->RB_SeltimeType1->setItem(item);
-            db->ButXstjFindClick();
-            return db->DBGridEh2->rowCount();
+            if (db->Period->item() != item)
+                db->Period->setItem(item);
+            db->SearchClick();
+            return db->Grid->rowCount();
         };
-        db->RB_SeltimeType1->setItem(TPeriodSelector::ByMonth);
-        db->RB_SeltimeType1->MonthBox->setEditText("1");
-        db->RB_SeltimeType1->YearBox->setEditText("2026");
+        db->Period->setItem(TPeriodSelector::ByMonth);
+        db->Period->MonthBox->setEditText("1");
+        db->Period->YearBox->setEditText("2026");
         QCOMPARE(search(TPeriodSelector::ByMonth), 2);   // the month's last day included
-        QVERIFY(db->PanelFind->isHidden());
-        QCOMPARE(db->DBGridEh2->footerText("调出仓库"), QString("合计"));
-        QCOMPARE(db->DBGridEh2->footerText("调拨数量"), QString("3"));
-        db->Com_product->setEditText("%纸");
+        QVERIFY(db->FindPanel->isHidden());
+        QCOMPARE(db->Grid->footerText("调出仓库"), QString("合计"));
+        QCOMPARE(db->Grid->footerText("调拨数量"), QString("3"));
+        db->FindProductBox->setEditText("%纸");
         QCOMPARE(search(TPeriodSelector::AllTime), 1);
-        db->Com_product->setEditText("");
-        db->comdRckcx->setEditText("南");
-        db->Comjsr->setEditText("张");
+        db->FindProductBox->setEditText("");
+        db->FindDestinationBox->setEditText("南");
+        db->FindHandlerBox->setEditText("张");
         QCOMPARE(search(TPeriodSelector::AllTime), 1);
-        db->cxbz->setText("急");
+        db->FindNoteEdit->setText("急");
         QCOMPARE(search(TPeriodSelector::AllTime), 0);
         // The caption stays the range's.
-        QCOMPARE(db->gpxs->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
+        QCOMPARE(db->ListBox->title(), QString::number(QDate::currentDate().year()) + "年调拨记录合计");
 
         // A new default range is stored for the transfer list alone and loaded at once.
         {
@@ -449,12 +449,12 @@ private slots:
                 range->setItemIndex(2);
                 range->BtnOKClick();
             });
-            db->xsmrfwClick();
+            db->DefaultRangeClick();
         }
         QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::DBJL), 2);
         QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::XSCHJL), 0);
         QVERIFY(db->RangeItems[2]->isChecked());
-        QCOMPARE(db->gpxs->title(), QString("%1年%2月调拨记录合计").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()));
+        QCOMPARE(db->ListBox->title(), QString("%1年%2月调拨记录合计").arg(QDate::currentDate().year()).arg(QDate::currentDate().month()));
     }
 
     // Bills print the chosen rows (one clicked row is chosen) through the print host with no bill
@@ -480,16 +480,16 @@ private slots:
         openWindow();
         db->show();
         for (const bool hidden : { false, true }) {
-            db->dbright = hidden;
-            db->But_findallClick();
-            QVERIFY(db->DBGridEh2->selectedRows().isEmpty());
+            db->HidePrices = hidden;
+            db->AllRecordsClick();
+            QVERIFY(db->Grid->selectedRows().isEmpty());
             fpreview().PurchaseMode = 1;
             QSet<qlonglong> chosen;
             if (clicked >= 0) {
-                clickRow(db->DBGridEh2, clicked);
+                clickRow(db->Grid, clicked);
                 for (int row : withCtrl)
-                    clickRow(db->DBGridEh2, row, Qt::ControlModifier);
-                for (const QVariant &id : db->DBGridEh2->selectedValues("id"))
+                    clickRow(db->Grid, row, Qt::ControlModifier);
+                for (const QVariant &id : db->Grid->selectedValues("id"))
                     chosen.insert(id.toLongLong());
             }
             QSet<qlonglong> ids;
@@ -499,7 +499,7 @@ private slots:
                     for (int r : rows.visibleRows())
                         ids.insert(rows.valueAt(r, "id").toLongLong());
                 });
-                db->spSkinButton9Click();
+                db->BillPrintClick();
             }
             QCOMPARE(ids.size(), printed);
             if (!chosen.isEmpty())
@@ -507,7 +507,7 @@ private slots:
             QCOMPARE(fpreview().PurchaseMode, 0);
             QVERIFY(fpreview().RMReport1.fileName().endsWith(hidden ? "/CKDBWDJ.chm" : "/CKDB.chm"));
             QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 4);
-            QCOMPARE(db->DBGridEh2->rowCount(), 4);
+            QCOMPARE(db->Grid->rowCount(), 4);
             QVERIFY(Prompt::texts().isEmpty());
         }
     }
@@ -522,19 +522,19 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a template");
         broken.close();
-        db->DBGridEh2CellClick(1);
+        db->RowClick(1);
         // As the button runs it: the error reaches the user.
-        Guard::run([this] { db->spSkinButton9Click(); });
+        Guard::run([this] { db->BillPrintClick(); });
         QCOMPARE(Prompt::texts().size(), 1);
         QVERIFY(Prompt::lastText().contains("CKDB.chm"));
         QCOMPARE(fpreview().RMDBDataSet1.visibleRows().size(), 2);
-        QCOMPARE(db->DBGridEh2->rowCount(), 2);
+        QCOMPARE(db->Grid->rowCount(), 2);
 
         QFile::remove(f.home->file("CKDB.chm"));
         fpreview().SalesMode = 2;
         {
             ModalAnswerer close;
-            db->sbxschsjbbClick();
+            db->BillDesignClick();
         }
         QCOMPARE(fpreview().SalesMode, 0);
         QCOMPARE(fpreview().PurchaseMode, 0);
@@ -550,11 +550,11 @@ private slots:
         openWindow();
         QStringList opened;
         TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
-        db->But_findallClick();
-        db->MenuItem12Click();
-        db->dbright = true;
+        db->AllRecordsClick();
+        db->ExportClick();
+        db->HidePrices = true;
         db->RangeItemClick(2);
-        db->MenuItem12Click();
+        db->ExportClick();
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 2);
         const auto priced = XlsxRead::firstSheet(opened[0]);

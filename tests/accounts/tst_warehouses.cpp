@@ -35,7 +35,7 @@ class TestWarehouses : public QObject
         auto *dialog = qobject_cast<TFrmckgl *>(d);
         QVERIFY(dialog);
         dialog->setFields(fields);
-        dialog->btnsaveClick();
+        dialog->SaveClick();
     }
 
 private slots:
@@ -108,10 +108,10 @@ private slots:
             auto *dialog = qobject_cast<TFrmckgl *>(d);
             save(d, { "南仓", "", "", "", "", false });
             QVERIFY(dialog->isVisible());
-            QCOMPARE(dialog->edckmc->text(), QString());
+            QCOMPARE(dialog->NameEdit->text(), QString());
             save(d, { "西仓", "王五", "123", "西街", "新", true });
             QVERIFY(dialog->isVisible());
-            QVERIFY(!dialog->RBMrck->isChecked());
+            QVERIFY(!dialog->DefaultCheck->isChecked());
             save(d, { " 西仓 ", "王五", "123", "西街", "新", false });
             QVERIFY(!dialog->isVisible());
         });
@@ -121,7 +121,7 @@ private slots:
 
         // The add mode starts empty again; a cancel writes nothing.
         Prompt::clearRecords();
-        ModalAction cancel([](QDialog *d) { QCOMPARE(qobject_cast<TFrmckgl *>(d)->edfzr->text(), QString()); });
+        ModalAction cancel([](QDialog *d) { QCOMPARE(qobject_cast<TFrmckgl *>(d)->PersonEdit->text(), QString()); });
         QCOMPARE(AddWarehouseByDialog(w->dialogParent()), std::nullopt);
         QVERIFY(cancel.ran());
         QVERIFY(Prompt::texts().isEmpty());
@@ -146,60 +146,60 @@ private slots:
     {
         f.openWindow();
         TFrmCK ck(*w);
-        QCOMPARE(ck.DBGridEh2->rowCount(), 3);
-        QVERIFY(!ck.BtnEditCK->isEnabled() && !ck.cButton_del->isEnabled());
+        QCOMPARE(ck.Grid->rowCount(), 3);
+        QVERIFY(!ck.EditButton->isEnabled() && !ck.DeleteButton->isEnabled());
 
         // Edit: the clicked row is rewritten, its unchanged name and tick pass.
-        ck.DBGridEh2->setCurrentRow(1);
-        ck.DBGridEh2CellClick(1);
-        QVERIFY(ck.BtnEditCK->isEnabled());
+        ck.Grid->setCurrentRow(1);
+        ck.RowClick(1);
+        QVERIFY(ck.EditButton->isEnabled());
         {
             ModalAction action([](QDialog *d) {
                 auto *dialog = qobject_cast<TFrmckgl *>(d);
-                QCOMPARE(dialog->edckmc->text(), QString("南仓"));
-                dialog->edfzr->setText("小赵");
-                dialog->btnsaveClick();
+                QCOMPARE(dialog->NameEdit->text(), QString("南仓"));
+                dialog->PersonEdit->setText("小赵");
+                dialog->SaveClick();
             });
-            ck.BtnEditCKClick();
+            ck.EditClick();
         }
         QCOMPARE(Prompt::texts(), QStringList{ "仓库修改成功！" });
         QCOMPARE(Db::scalar("SELECT 负责人 FROM ckxx WHERE 仓库名称 = '南仓'").toString(), QString("小赵"));
-        QCOMPARE(ck.DBGridEh2->value(1, "负责人").toString(), QString("小赵"));
+        QCOMPARE(ck.Grid->value(1, "负责人").toString(), QString("小赵"));
 
         // Search over the five columns, taken literally.
-        ck.SBKHGLQueryClick();
-        QVERIFY(ck.PalKhgl->isVisible() || !ck.isVisible());
-        QCOMPARE(ck.PalKhgl->title(), QString("仓库查询"));
-        ck.EdfindKh->setText("老李");
-        ck.SBFindKHClick();
-        QCOMPARE(ck.DBGridEh2->rowCount(), 1);
-        QVERIFY(!ck.BtnEditCK->isEnabled());
-        ck.EdfindKh->setText("%");
-        ck.SBFindKHClick();
-        QCOMPARE(ck.DBGridEh2->rowCount(), 0);
+        ck.OpenFindClick();
+        QVERIFY(ck.FindPanel->isVisible() || !ck.isVisible());
+        QCOMPARE(ck.FindPanel->title(), QString("仓库查询"));
+        ck.FindEdit->setText("老李");
+        ck.SearchClick();
+        QCOMPARE(ck.Grid->rowCount(), 1);
+        QVERIFY(!ck.EditButton->isEnabled());
+        ck.FindEdit->setText("%");
+        ck.SearchClick();
+        QCOMPARE(ck.Grid->rowCount(), 0);
 
         // Delete two selected rows after the question; nothing without a click.
         ck.LoadList();
         Prompt::clearRecords();
-        ck.cButton_delClick();
+        ck.DeleteClick();
         QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
-        ck.DBGridEh2CellClick(0);
-        QTableView *view = ck.DBGridEh2->view();
+        ck.RowClick(0);
+        QTableView *view = ck.Grid->view();
         view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Prompt::clearRecords();
         Prompt::answerNext(false);
-        ck.cButton_delClick();
+        ck.DeleteClick();
         QCOMPARE(count("SELECT count(*) FROM ckxx"), 3);
         Prompt::answerNext(true);
-        ck.cButton_delClick();
+        ck.DeleteClick();
         QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这2条记录吗？！", "您确定要删除选中的这2条记录吗？！", "删除记录成功！" }));
         QCOMPARE(count("SELECT count(*) FROM ckxx"), 1);
-        QCOMPARE(ck.DBGridEh2->rowCount(), 1);
+        QCOMPARE(ck.Grid->rowCount(), 1);
 
         // The print preview of the list opens and closes without a word.
         Prompt::clearRecords();
         ModalAnswerer close;
-        ck.SBKHGLPrintClick();
+        ck.PrintClick();
         QCOMPARE(close.count(), 1);
         QVERIFY(Prompt::texts().isEmpty());
     }
@@ -211,9 +211,9 @@ private slots:
         TFrmCK ck(*w);
         QStringList opened;
         TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
-        ck.EdfindKh->setText("仓");
-        ck.SBFindKHClick();
-        ck.SBKHGLExcelClick();
+        ck.FindEdit->setText("仓");
+        ck.SearchClick();
+        ck.ExcelClick();
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);
         const auto cells = XlsxRead::firstSheet(opened.first());
@@ -236,7 +236,7 @@ private slots:
         {
             // The list shows the warehouses added since the window was made.
             ModalAction close([](QDialog *d) {
-                QCOMPARE(qobject_cast<TFrmCK *>(d)->DBGridEh2->rowCount(), 4);
+                QCOMPARE(qobject_cast<TFrmCK *>(d)->Grid->rowCount(), 4);
                 d->reject();
             });
             QVERIFY(w->open(Opener::SBCKGL));
