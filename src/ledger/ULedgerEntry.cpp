@@ -127,14 +127,14 @@ QComboBox *TLedgerSheet::levelBox(Level level) const
     return CodeBox;
 }
 
-bool &TLedgerSheet::typingFlag(Level level) const
+bool &TLedgerSheet::typingFlag(Level level)
 {
-    return level == ClassLevel ? S().ProductClassTyping : level == ProductLevel ? S().ProductTyping : S().ModelTyping;
+    return level == ClassLevel ? Kept.ClassTyping : level == ProductLevel ? Kept.ProductTyping : Kept.ModelTyping;
 }
 
-bool &TLedgerSheet::filteredFlag(Level level) const
+bool &TLedgerSheet::filteredFlag(Level level)
 {
-    return level == ClassLevel ? S().ProductClassFiltered : level == ProductLevel ? S().ProductFiltered : S().ModelFiltered;
+    return level == ClassLevel ? Kept.ClassFiltered : level == ProductLevel ? Kept.ProductFiltered : Kept.ModelFiltered;
 }
 
 QStringList TLedgerSheet::levelValues(Level level) const
@@ -303,8 +303,8 @@ void TLedgerSheet::WarehouseChange()
 
 void TLedgerSheet::PartnerChange()
 {
-    bool &typing = S().*m_side.partnerTyping;
-    bool &filtered = S().*m_side.partnerFiltered;
+    const bool typing = Kept.PartnerTyping;
+    bool &filtered = Kept.PartnerFiltered;
     filtered = false;
     if (typing) {
         const QString text = PartnerBox->currentText().trimmed();
@@ -427,12 +427,12 @@ void TLedgerSheet::resetAfterAdd()
             box->setEditText(QString());
         FindPanel->clearProductTexts();
         // Cleared as if typed, so the class and supplier aids show their full lists again.
-        S().GhsTyping = true;
-        S().ProductClassTyping = true;
+        Kept.PartnerTyping = true;
+        Kept.ClassTyping = true;
         ClassBox->setEditText(QString());
         PartnerBox->setEditText(QString());
-        S().GhsTyping = PartnerBox->hasFocus();
-        S().ProductClassTyping = ClassBox->hasFocus();
+        Kept.PartnerTyping = PartnerBox->hasFocus();
+        Kept.ClassTyping = ClassBox->hasFocus();
     } else {
         clearProductBoxes();
         MemoEdit->clear();
@@ -565,7 +565,7 @@ void TLedgerSheet::takeProduct(const ProductKey &k)
 {
     if (Purchase) {
         // Written as the program, not as typing: each box's change fills what follows it.
-        S().ProductClassTyping = S().ProductTyping = S().ModelTyping = false;
+        Kept.ClassTyping = Kept.ProductTyping = Kept.ModelTyping = false;
         ClassBox->setEditText(k.cls);
         ProductBox->setEditText(k.name);
         ModelBox->setEditText(k.spec);

@@ -166,8 +166,8 @@ private slots:
         w->open(Opener::SBXsch);
         w->open(Opener::SBCgjh);
         QCOMPARE(p->Grid->rowCount(), 1);
-        QCOMPARE(w->S.PurchaseListCaption, p->ListBox->title());
-        QVERIFY(w->S.PurchaseListSQL.values.size() == 2);
+        QCOMPARE(p->Kept.ListCaption, p->ListBox->title());
+        QVERIFY(p->Kept.ListQuery.values.size() == 2);
     }
 
     void amountsWhileTyping()
