@@ -16,7 +16,6 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
-#include "widgets/GlobalWindows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -546,15 +545,8 @@ void TLedgerSheet::FindProductClick()
 {
     if (Purchase) {
         // The quick code entry stays open beside the sheet and hands over a product at a time.
-        if (!JH_findcode) {
-            GlobalWindows::make(JH_findcode);
-            connect(JH_findcode, &TJH_findcode::productChosen, this,
-                    [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
-        }
-        JH_findcode->setHost(m_host.dialogParent());
-        JH_findcode->show();
-        JH_findcode->raise();
-        JH_findcode->activateWindow();
+        ShowQuickCodeEntry(m_host.dialogParent(), this,
+                           [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
         return;
     }
     if (const auto chosen = ChooseProduct(m_host.dialogParent()))

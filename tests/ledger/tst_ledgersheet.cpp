@@ -152,8 +152,8 @@ private slots:
         QTimer::singleShot(50, [] {
             QVERIFY(FrmJMCSSZ && FrmJMCSSZ->isVisible());
             QVERIFY(FrmJMCSSZ->list() == RangeList::Purchase);
-            FrmJMCSSZ->Items[1]->setChecked(true);
-            FrmJMCSSZ->BtnOK->click();
+            FrmJMCSSZ->setItemIndex(1);
+            FrmJMCSSZ->findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
         });
         p->DefaultRangeClick();
         QCOMPARE(IniFile(Usettings::iniPath()).readInteger("Sys", "CGJHJL", -1), 1);
