@@ -55,6 +55,25 @@ constexpr int ProductKeyLength = 30;
 constexpr int NameLength = 20;      // partner, operator, warehouse
 constexpr int MemoLength = 50;
 
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = named(new QLineEdit(parent), latin(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name) { return named(new QLabel(parent), latin(name)); }
+
+QToolButton *dropButton(QWidget *parent, const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode)
+{
+    auto *b = named(new QToolButton(parent), latin(name));
+    b->setText(caption);
+    b->setPopupMode(mode);
+    b->setMenu(new QMenu(b));
+    return b;
+}
+
 } // namespace
 
 TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
@@ -79,23 +98,6 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     connectButtons();
     registerWithHost();
 }
-
-namespace {
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = named(new QLineEdit(parent), latin(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QLabel *namedLabel(QWidget *parent, const char *name, const QString &text = QString())
-{
-    return named(new QLabel(text, parent), latin(name));
-}
-
-} // namespace
 
 // Class, name, specification and code: boxes on the purchase sheet; on the sales sheet class and
 // name are labels filled from the code.
@@ -203,19 +205,6 @@ void TLedgerSheet::layOutEntryFields()
         grid->addWidget(CustomerArrearsNote, FootRow, 6, 1, 2);
     (new QVBoxLayout(EntryBox))->addLayout(grid);
 }
-
-namespace {
-
-QToolButton *dropButton(QWidget *parent, const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode)
-{
-    auto *b = named(new QToolButton(parent), latin(name));
-    b->setText(caption);
-    b->setPopupMode(mode);
-    b->setMenu(new QMenu(b));
-    return b;
-}
-
-} // namespace
 
 void TLedgerSheet::buildButtons()
 {
