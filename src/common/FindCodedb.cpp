@@ -190,31 +190,31 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
 
     ChooseGroup = Forms::named(new QGroupBox(QStringLiteral("依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"), this),
                                QStringLiteral("ChooseGroup"));
-    Com_productClass = listBox(ChooseGroup, "Com_productClass", QStringLiteral("点右边下拉按钮选取商品大类"));
-    Com_product = listBox(ChooseGroup, "Com_product", QStringLiteral("点右边下拉按钮选取商品名称"));
-    Com_model = listBox(ChooseGroup, "Com_model");
-    Com_number = listBox(ChooseGroup, "Com_number");
+    ClassBox = listBox(ChooseGroup, "Com_productClass", QStringLiteral("点右边下拉按钮选取商品大类"));
+    ProductBox = listBox(ChooseGroup, "Com_product", QStringLiteral("点右边下拉按钮选取商品名称"));
+    ModelBox = listBox(ChooseGroup, "Com_model");
+    CodeBox = listBox(ChooseGroup, "Com_number");
     // A code is matched whole; completing it while typed would look up another product.
-    Com_number->setCompleter(nullptr);
-    But_sure = Forms::button(ChooseGroup, "But_sure", QStringLiteral("确定(Enter)"));
-    sbcancel = Forms::button(ChooseGroup, "sbcancel", QStringLiteral("关闭(Esc)"));
+    CodeBox->setCompleter(nullptr);
+    OkButton = Forms::button(ChooseGroup, "But_sure", QStringLiteral("确定(Enter)"));
+    CloseButton = Forms::button(ChooseGroup, "sbcancel", QStringLiteral("关闭(Esc)"));
 
     auto *choose = new QGridLayout(ChooseGroup);
-    const QList<QPair<QString, QComboBox *>> boxes{ { QStringLiteral("商品大类"), Com_productClass },
-                                                    { QStringLiteral("商品名称"), Com_product },
-                                                    { QStringLiteral("商品规格"), Com_model },
-                                                    { QStringLiteral("商品编码"), Com_number } };
+    const QList<QPair<QString, QComboBox *>> boxes{ { QStringLiteral("商品大类"), ClassBox },
+                                                    { QStringLiteral("商品名称"), ProductBox },
+                                                    { QStringLiteral("商品规格"), ModelBox },
+                                                    { QStringLiteral("商品编码"), CodeBox } };
     for (int i = 0; i < boxes.size(); ++i) {
         auto *caption = new QLabel(boxes[i].first, ChooseGroup);
         caption->setBuddy(boxes[i].second);
         choose->addWidget(caption, 0, i);
         choose->addWidget(boxes[i].second, 1, i);
     }
-    choose->addLayout(Forms::buttonRow({ But_sure, sbcancel }), 2, 0, 1, boxes.size());
+    choose->addLayout(Forms::buttonRow({ OkButton, CloseButton }), 2, 0, 1, boxes.size());
 
     SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"), this),
                                QStringLiteral("SearchGroup"));
-    spSkinButton1 = buildSearch(SearchGroup);
+    SearchOkButton = buildSearch(SearchGroup);
 
     auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
     auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可返回该商品"), this);
@@ -226,13 +226,13 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     layout->addWidget(takeNote);
     resize(680, 520);
 
-    Guard::connect(Com_productClass, qOverload<int>(&QComboBox::activated), this, [this] { Com_productClassClick(); });
-    Guard::connect(Com_product, qOverload<int>(&QComboBox::activated), this, [this] { Com_productClick(); });
-    Guard::connect(Com_model, qOverload<int>(&QComboBox::activated), this, [this] { Com_modelClick(); });
-    Guard::connect(Com_number, &QComboBox::editTextChanged, this, [this] { Com_numberChange(); });
-    m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
-                        { Com_productClass, Com_product, Com_model, Com_number, But_sure, sbcancel, spSkinButton1,
-                          DBGridEhCX->view(), Edbh },
+    Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
+    Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { ProductClick(); });
+    Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
+    Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
+    m_keys = wireCommon(OkButton, SearchOkButton, CloseButton,
+                        { ClassBox, ProductBox, ModelBox, CodeBox, OkButton, CloseButton, SearchOkButton,
+                          ProductGrid->view(), SearchEdit },
                         [this] { FocusClass(); });
 }
 
@@ -244,28 +244,28 @@ TFrm_findcode::~TFrm_findcode()
 
 ProductKey TFrm_findcode::boxes() const
 {
-    return { Com_productClass->currentText(), Com_product->currentText(), Com_model->currentText(),
-             Com_number->currentText() };
+    return { ClassBox->currentText(), ProductBox->currentText(), ModelBox->currentText(),
+             CodeBox->currentText() };
 }
 
 void TFrm_findcode::setCode(const QString &code)
 {
     // Written by the window, the code belongs to the boxes above it; it is no typed code to look up.
-    const QSignalBlocker quiet(Com_number);
-    Com_number->setEditText(code);
+    const QSignalBlocker quiet(CodeBox);
+    CodeBox->setEditText(code);
 }
 
 void TFrm_findcode::clearBoxes()
 {
-    Com_productClass->setEditText(QString());
-    for (QComboBox *box : { Com_product, Com_model }) {
+    ClassBox->setEditText(QString());
+    for (QComboBox *box : { ProductBox, ModelBox }) {
         box->clear();
         box->setEditText(QString());
     }
     {
-        const QSignalBlocker quiet(Com_number);
-        Com_number->clear();
-        Com_number->setEditText(QString());
+        const QSignalBlocker quiet(CodeBox);
+        CodeBox->clear();
+        CodeBox->setEditText(QString());
     }
     Found = false;
 }
@@ -274,71 +274,71 @@ void TFrm_findcode::FormShow()
 {
     Found = false;
     showProducts(ProductSetAll(ProductSource::GoodsInAndTransfers));
-    Guard::quiet([this] { refill(Com_productClass, ProductSetValues(ClassCol)); });
+    Guard::quiet([this] { refill(ClassBox, ProductSetValues(ClassCol)); });
     clearBoxes();
     // A search text kept from the last showing is emptied, which lists everything again.
-    Edbh->clear();
-    Edbh->setFocus();
+    SearchEdit->clear();
+    SearchEdit->setFocus();
 }
 
-void TFrm_findcode::Com_productClassClick()
+void TFrm_findcode::ClassClick()
 {
-    fillSelectFirst(Com_product, ProductSetValues(NameCol, { ClassCol }, { Com_productClass->currentText() }));
-    if (Com_product->count() > 0)
-        Com_productClick();
+    fillSelectFirst(ProductBox, ProductSetValues(NameCol, { ClassCol }, { ClassBox->currentText() }));
+    if (ProductBox->count() > 0)
+        ProductClick();
 }
 
-void TFrm_findcode::Com_productClick()
+void TFrm_findcode::ProductClick()
 {
-    fillSelectFirst(Com_model, ProductSetValues(SpecCol, { ClassCol, NameCol },
-                                                { Com_productClass->currentText(), Com_product->currentText() }));
-    if (Com_model->count() > 0)
-        Com_modelClick();
+    fillSelectFirst(ModelBox, ProductSetValues(SpecCol, { ClassCol, NameCol },
+                                                { ClassBox->currentText(), ProductBox->currentText() }));
+    if (ModelBox->count() > 0)
+        ModelClick();
 }
 
-void TFrm_findcode::Com_modelClick()
+void TFrm_findcode::ModelClick()
 {
     {
-        const QSignalBlocker quiet(Com_number);
-        fillSelectFirst(Com_number, ProductSetValues(CodeCol, { ClassCol, NameCol, SpecCol },
-                                                     { Com_productClass->currentText(), Com_product->currentText(),
-                                                       Com_model->currentText() }));
+        const QSignalBlocker quiet(CodeBox);
+        fillSelectFirst(CodeBox, ProductSetValues(CodeCol, { ClassCol, NameCol, SpecCol },
+                                                     { ClassBox->currentText(), ProductBox->currentText(),
+                                                       ModelBox->currentText() }));
     }
     Found = true;
 }
 
-void TFrm_findcode::Com_numberChange()
+void TFrm_findcode::CodeChange()
 {
     Found = false;
-    const QString code = Com_number->currentText();
-    if (code.isEmpty() || !Com_model->currentText().isEmpty())
+    const QString code = CodeBox->currentText();
+    if (code.isEmpty() || !ModelBox->currentText().isEmpty())
         return;
     // An unknown code leaves the boxes as they are; "确定" then searches by them.
     const auto first = FirstProductWithCode(code);
     if (!first)
         return;
-    if (first->cls == Com_productClass->currentText() && first->name == Com_product->currentText()
-        && first->spec == Com_model->currentText())
+    if (first->cls == ClassBox->currentText() && first->name == ProductBox->currentText()
+        && first->spec == ModelBox->currentText())
         return;
-    showText(Com_productClass, first->cls);
-    showText(Com_product, first->name);
+    showText(ClassBox, first->cls);
+    showText(ProductBox, first->name);
     Found = !first->cls.isEmpty();
-    const int at = Com_model->findText(first->spec);
+    const int at = ModelBox->findText(first->spec);
     if (at >= 0) {
-        Com_model->setCurrentIndex(at);
-        Com_model->setEditText(first->spec);
-        Com_modelClick();
+        ModelBox->setCurrentIndex(at);
+        ModelBox->setEditText(first->spec);
+        ModelClick();
         return;
     }
-    Com_model->setEditText(first->spec);
-    refill(Com_product, ProductSetValues(NameCol, { ClassCol }, { first->cls }));
-    refill(Com_model, ProductSetValues(SpecCol, { ClassCol, NameCol }, { first->cls, first->name }));
+    ModelBox->setEditText(first->spec);
+    refill(ProductBox, ProductSetValues(NameCol, { ClassCol }, { first->cls }));
+    refill(ModelBox, ProductSetValues(SpecCol, { ClassCol, NameCol }, { first->cls, first->name }));
 }
 
-void TFrm_findcode::EdbhChange()
+void TFrm_findcode::SearchChange()
 {
-    showProducts(ProductSearch(ProductSource::GoodsInAndTransfers, Edbh->text()));
-    if (DBGridEhCX->isEmpty())
+    showProducts(ProductSearch(ProductSource::GoodsInAndTransfers, SearchEdit->text()));
+    if (ProductGrid->isEmpty())
         clearBoxes();
 }
 
@@ -346,17 +346,17 @@ void TFrm_findcode::takeRow(int row)
 {
     if (row < 0)
         return;
-    const QString code = DBGridEhCX->value(row, CodeCol).toString();
+    const QString code = ProductGrid->value(row, CodeCol).toString();
     if (code.isEmpty())
         return;
-    showText(Com_productClass, DBGridEhCX->value(row, ClassCol).toString());
-    showText(Com_product, DBGridEhCX->value(row, NameCol).toString());
-    showText(Com_model, DBGridEhCX->value(row, SpecCol).toString());
+    showText(ClassBox, ProductGrid->value(row, ClassCol).toString());
+    showText(ProductBox, ProductGrid->value(row, NameCol).toString());
+    showText(ModelBox, ProductGrid->value(row, SpecCol).toString());
     setCode(code);
     Found = true;
 }
 
-void TFrm_findcode::But_sureClick()
+void TFrm_findcode::OkClick()
 {
     if (Found) {
         Chosen = boxes();
@@ -365,20 +365,20 @@ void TFrm_findcode::But_sureClick()
         return;
     }
     showProducts(ProductSearchAll(ProductSource::GoodsInAndTransfers, boxes()));
-    const bool any = !DBGridEhCX->isEmpty();
+    const bool any = !ProductGrid->isEmpty();
     clearBoxes();
     Prompt::inform(any ? QStringLiteral("请从下表中双击选中要销售的商品！") : QStringLiteral("未找到商品，请重新输入！"),
                    QStringLiteral("提示"), this);
 }
 
-void TFrm_findcode::sbcancelClick()
+void TFrm_findcode::CloseClick()
 {
     reject();
 }
 
 void TFrm_findcode::FocusClass()
 {
-    Com_productClass->setFocus();
+    ClassBox->setFocus();
 }
 
 
@@ -386,19 +386,19 @@ void TFrm_findcode::FocusClass()
 
 QPushButton *TProductLookup::buildSearch(QGroupBox *group)
 {
-    Edbh = Forms::named(new QLineEdit(group), QStringLiteral("Edbh"));
+    SearchEdit = Forms::named(new QLineEdit(group), QStringLiteral("Edbh"));
     auto *caption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), group);
-    caption->setBuddy(Edbh);
+    caption->setBuddy(SearchEdit);
     QPushButton *take = Forms::button(group, "spSkinButton1", QStringLiteral("确定(Enter)"));
-    DBGridEhCX = Forms::named(new DataGrid(group), QStringLiteral("DBGridEhCX"));
-    DBGridEhCX->setColumns(ProductGridColumns());
+    ProductGrid = Forms::named(new DataGrid(group), QStringLiteral("DBGridEhCX"));
+    ProductGrid->setColumns(ProductGridColumns());
     auto *row = new QHBoxLayout;
     row->addWidget(caption);
-    row->addWidget(Edbh, 1);
+    row->addWidget(SearchEdit, 1);
     row->addWidget(take);
     auto *search = new QVBoxLayout(group);
     search->addLayout(row);
-    search->addWidget(DBGridEhCX, 1);
+    search->addWidget(ProductGrid, 1);
     return take;
 }
 
@@ -408,20 +408,20 @@ KeyPanel *TProductLookup::wireCommon(QPushButton *sure, QPushButton *take, QPush
     // Enter is "确定" everywhere, never a second press of whichever button has the focus.
     for (QPushButton *b : { sure, cancel, take })
         b->setAutoDefault(false);
-    Guard::connect(Edbh, &QLineEdit::textChanged, this, [this] { EdbhChange(); });
-    Guard::connect(DBGridEhCX, &DataGrid::cellClicked, this, [this] { DBGridEhCXCellClick(); });
-    Guard::connect(DBGridEhCX, &DataGrid::cellDoubleClicked, this, [this] { DBGridEhCXDblClick(); });
+    Guard::connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchChange(); });
+    Guard::connect(ProductGrid, &DataGrid::cellClicked, this, [this] { GridClick(); });
+    Guard::connect(ProductGrid, &DataGrid::cellDoubleClicked, this, [this] { GridDoubleClick(); });
     // Every refill puts the grid on its first row, which counts as moving onto it.
-    Guard::connect(DBGridEhCX, &DataGrid::loaded, this, [this] { takeRow(DBGridEhCX->currentRow()); });
-    Guard::connect(sure, &QPushButton::clicked, this, [this] { But_sureClick(); });
-    Guard::connect(take, &QPushButton::clicked, this, [this] { But_sureClick(); });
-    Guard::connect(cancel, &QPushButton::clicked, this, [this] { sbcancelClick(); });
+    Guard::connect(ProductGrid, &DataGrid::loaded, this, [this] { takeRow(ProductGrid->currentRow()); });
+    Guard::connect(sure, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(take, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(cancel, &QPushButton::clicked, this, [this] { CloseClick(); });
 
     endKeysOn(controls);
     auto *keys = new KeyPanel(this);
     keys->addControls(controls);
-    keys->bind(Qt::Key_Escape, [this] { sbcancelClick(); });
-    keys->bind(Qt::Key_Return, Guard::guarded([this] { But_sureClick(); }));
+    keys->bind(Qt::Key_Escape, [this] { CloseClick(); });
+    keys->bind(Qt::Key_Return, Guard::guarded([this] { OkClick(); }));
     keys->bind(Qt::Key_F2, focusFirst);
     keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
     keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
@@ -459,30 +459,30 @@ void TProductLookup::showEvent(QShowEvent *event)
 
 void TProductLookup::showProducts(const ProductSetQuery &query)
 {
-    DBGridEhCX->setQuery(query.sql, query.values);
-    DBGridEhCX->markSorted(QStringLiteral("商品大类"), Qt::DescendingOrder);
+    ProductGrid->setQuery(query.sql, query.values);
+    ProductGrid->markSorted(QStringLiteral("商品大类"), Qt::DescendingOrder);
 }
 
-void TProductLookup::DBGridEhCXCellClick()
+void TProductLookup::GridClick()
 {
-    takeRow(DBGridEhCX->currentRow());
+    takeRow(ProductGrid->currentRow());
 }
 
-void TProductLookup::DBGridEhCXDblClick()
+void TProductLookup::GridDoubleClick()
 {
-    takeRow(DBGridEhCX->currentRow());
-    But_sureClick();
+    takeRow(ProductGrid->currentRow());
+    OkClick();
 }
 
 void TProductLookup::FocusSearch()
 {
-    Edbh->setFocus();
+    SearchEdit->setFocus();
 }
 
 void TProductLookup::FocusGrid()
 {
-    DBGridEhCX->setFocus();
-    DBGridEhCXCellClick();
+    ProductGrid->setFocus();
+    GridClick();
 }
 
 std::optional<ProductKey> ChooseProduct(QWidget *host)

@@ -57,18 +57,14 @@ public:
     // The product "确定" handed over last.
     ProductKey Chosen;
 
-    DataGrid *DBGridEhCX = nullptr;
-    QLineEdit *Edbh = nullptr;
+    DataGrid *ProductGrid = nullptr;   // DBGridEhCX
+    QLineEdit *SearchEdit = nullptr;   // Edbh
 
+    // Every showing: the whole product set, the boxes emptied.
     virtual void FormShow() = 0;
-    virtual void But_sureClick() = 0;
-    virtual void EdbhChange() = 0;
-    virtual void sbcancelClick() = 0;
-    void DBGridEhCXCellClick();
-    void DBGridEhCXDblClick();
-    // F5, F6.
-    void FocusSearch();
-    void FocusGrid();
+    virtual void OkClick() = 0;        // But_sureClick, also the search's 确定 and Enter
+    void GridClick();                  // DBGridEhCXCellClick
+    void GridDoubleClick();            // DBGridEhCXDblClick
 
 signals:
     // "确定" took this product; the window closes right after.
@@ -77,6 +73,11 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void SearchChange() = 0;   // EdbhChange
+    virtual void CloseClick() = 0;     // sbcancelClick, also Esc
+    // F5, F6.
+    void FocusSearch();
+    void FocusGrid();
     // The search box, its 确定 button (returned) and the product grid, in the group.
     QPushButton *buildSearch(QGroupBox *group);
     // Enter and Esc end with the window's key table on these controls.
@@ -103,19 +104,17 @@ public:
     // A complete product is in the four boxes and "确定" takes it.
     bool Found = false;
 
-    QComboBox *Com_productClass, *Com_product, *Com_model, *Com_number;
-    QPushButton *But_sure, *sbcancel, *spSkinButton1;
-    QGroupBox *ChooseGroup, *SearchGroup;
+    QComboBox *ClassBox;      // Com_productClass
+    QComboBox *ProductBox;    // Com_product
+    QComboBox *ModelBox;      // Com_model
+    QComboBox *CodeBox;       // Com_number
+
     void FormShow() override;
-    void Com_productClassClick();
-    void Com_productClick();
-    void Com_modelClick();
-    void Com_numberChange();
-    void EdbhChange() override;
-    void But_sureClick() override;
-    void sbcancelClick() override;
-    // F2.
-    void FocusClass();
+    // A choice in a list fills each list below it with its values and shows their first.
+    void ClassClick();        // Com_productClassClick
+    void ProductClick();      // Com_productClick
+    void ModelClick();        // Com_modelClick
+    void OkClick() override;
 
     ProductKey boxes() const;
 
@@ -123,8 +122,18 @@ protected:
     void takeRow(int row) override;
 
 private:
+    void CodeChange();        // Com_numberChange
+    void SearchChange() override;
+    void CloseClick() override;
+    // F2.
+    void FocusClass();
     void clearBoxes();
     void setCode(const QString &code);
+
+    QPushButton *OkButton;        // But_sure
+    QPushButton *CloseButton;     // sbcancel
+    QPushButton *SearchOkButton;  // spSkinButton1, 确定 beside the search box
+    QGroupBox *ChooseGroup, *SearchGroup;
     KeyPanel *m_keys;
 };
 

@@ -8,6 +8,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
+#include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,41 +44,41 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
                               QStringLiteral("Memo1"));
     memo->setWordWrap(true);
 
-    Com_number = Forms::named(new QLineEdit(this), QStringLiteral("Com_number"));
-    Com_number->setToolTip(QStringLiteral("直接在此输入已录入的商品编码"));
+    CodeEdit = Forms::named(new QLineEdit(this), QStringLiteral("Com_number"));
+    CodeEdit->setToolTip(QStringLiteral("直接在此输入已录入的商品编码"));
     auto *codeTitle = new QLabel(QStringLiteral("输入已经录入的商品编码"), this);
     auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
-    codeCaption->setBuddy(Com_number);
+    codeCaption->setBuddy(CodeEdit);
     auto *f2Note = new QLabel(QStringLiteral("按“F2”键返回到左边商品编码框"), this);
 
     ProductGroup = Forms::named(new QGroupBox(QStringLiteral("该编码对照商品提示框"), this), QStringLiteral("ProductGroup"));
-    Com_productClass = Forms::named(new QLabel(ProductGroup), QStringLiteral("Com_productClass"));
-    com_product = Forms::named(new QLabel(ProductGroup), QStringLiteral("com_product"));
-    Com_model = Forms::named(new QComboBox(ProductGroup), QStringLiteral("Com_model"));
-    Com_model->setMinimumWidth(140);
+    ClassLabel = Forms::named(new QLabel(ProductGroup), QStringLiteral("Com_productClass"));
+    ProductLabel = Forms::named(new QLabel(ProductGroup), QStringLiteral("com_product"));
+    ModelBox = Forms::named(new QComboBox(ProductGroup), QStringLiteral("Com_model"));
+    ModelBox->setMinimumWidth(140);
     auto *modelCaption = new QLabel(QStringLiteral("规格(型号颜色)"), ProductGroup);
-    modelCaption->setBuddy(Com_model);
+    modelCaption->setBuddy(ModelBox);
     auto *product = new QGridLayout(ProductGroup);
     product->addWidget(new QLabel(QStringLiteral("商品大类："), ProductGroup), 0, 0);
-    product->addWidget(Com_productClass, 0, 1);
+    product->addWidget(ClassLabel, 0, 1);
     product->addWidget(new QLabel(QStringLiteral("商品名称："), ProductGroup), 1, 0);
-    product->addWidget(com_product, 1, 1);
+    product->addWidget(ProductLabel, 1, 1);
     product->addWidget(modelCaption, 2, 0);
-    product->addWidget(Com_model, 2, 1);
+    product->addWidget(ModelBox, 2, 1);
     product->setColumnStretch(1, 1);
 
-    But_sure = Forms::button(this, "But_sure", QStringLiteral("确定(Enter)"));
-    sbcancel = Forms::button(this, "sbcancel", QStringLiteral("关闭(Esc)"));
+    OkButton = Forms::button(this, "But_sure", QStringLiteral("确定(Enter)"));
+    CloseButton = Forms::button(this, "sbcancel", QStringLiteral("关闭(Esc)"));
 
     SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this),
                                QStringLiteral("SearchGroup"));
-    spSkinButton1 = buildSearch(SearchGroup);
+    SearchOkButton = buildSearch(SearchGroup);
 
     auto *code = new QVBoxLayout;
     code->addWidget(codeTitle);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(codeCaption);
-    codeRow->addWidget(Com_number, 1);
+    codeRow->addWidget(CodeEdit, 1);
     code->addLayout(codeRow);
     code->addWidget(f2Note);
     code->addStretch();
@@ -91,15 +92,15 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(memo);
     layout->addLayout(top);
-    layout->addLayout(Forms::buttonRow({ But_sure, sbcancel }));
+    layout->addLayout(Forms::buttonRow({ OkButton, CloseButton }));
     layout->addWidget(SearchGroup, 1);
     layout->addWidget(keysNote);
     layout->addWidget(takeNote);
     resize(680, 560);
 
-    Guard::connect(Com_number, &QLineEdit::textChanged, this, [this] { Com_numberChange(); });
-    m_keys = wireCommon(But_sure, spSkinButton1, sbcancel,
-                        { Com_model, Com_number, But_sure, spSkinButton1, sbcancel, DBGridEhCX->view(), Edbh },
+    Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
+    m_keys = wireCommon(OkButton, SearchOkButton, CloseButton,
+                        { ModelBox, CodeEdit, OkButton, SearchOkButton, CloseButton, ProductGrid->view(), SearchEdit },
                         [this] { FocusCode(); });
 }
 
@@ -112,54 +113,54 @@ TJH_findcode::~TJH_findcode()
 void TJH_findcode::FormShow()
 {
     showProducts(ProductSetAll(ProductSource::GoodsIn));
-    Com_number->clear();
-    Com_number->setFocus();
+    CodeEdit->clear();
+    CodeEdit->setFocus();
 }
 
-void TJH_findcode::Com_numberChange()
+void TJH_findcode::CodeChange()
 {
-    Com_productClass->clear();
-    com_product->clear();
-    Com_model->setCurrentIndex(-1);
-    const QString code = Com_number->text();
+    ClassLabel->clear();
+    ProductLabel->clear();
+    ModelBox->setCurrentIndex(-1);
+    const QString code = CodeEdit->text();
     if (code.isEmpty())
         return;
     const auto found = ProductsOfCode(code);
     if (!found)
         return;
-    Com_productClass->setText(found->cls);
-    com_product->setText(found->name);
-    Com_model->clear();
-    Com_model->addItems(found->specs);
-    Com_model->setCurrentIndex(0);
+    ClassLabel->setText(found->cls);
+    ProductLabel->setText(found->name);
+    ModelBox->clear();
+    ModelBox->addItems(found->specs);
+    ModelBox->setCurrentIndex(0);
 }
 
-void TJH_findcode::EdbhChange()
+void TJH_findcode::SearchChange()
 {
-    showProducts(ProductSearch(ProductSource::GoodsIn, Edbh->text()));
-    if (DBGridEhCX->isEmpty())
-        Com_number->clear();
+    showProducts(ProductSearch(ProductSource::GoodsIn, SearchEdit->text()));
+    if (ProductGrid->isEmpty())
+        CodeEdit->clear();
 }
 
 void TJH_findcode::takeRow(int row)
 {
     if (row < 0)
         return;
-    const QString code = DBGridEhCX->value(row, CodeCol).toString();
+    const QString code = ProductGrid->value(row, CodeCol).toString();
     if (code.isEmpty())
         return;
-    Com_number->setText(code);
-    Com_productClass->setText(DBGridEhCX->value(row, ClassCol).toString());
-    com_product->setText(DBGridEhCX->value(row, NameCol).toString());
-    const QString spec = DBGridEhCX->value(row, SpecCol).toString();
-    const int at = spec.isEmpty() ? 0 : Com_model->findText(spec, Qt::MatchFixedString);
-    if (at >= 0 && at < Com_model->count())
-        Com_model->setCurrentIndex(at);
+    CodeEdit->setText(code);
+    ClassLabel->setText(ProductGrid->value(row, ClassCol).toString());
+    ProductLabel->setText(ProductGrid->value(row, NameCol).toString());
+    const QString spec = ProductGrid->value(row, SpecCol).toString();
+    const int at = spec.isEmpty() ? 0 : ModelBox->findText(spec, Qt::MatchFixedString);
+    if (at >= 0 && at < ModelBox->count())
+        ModelBox->setCurrentIndex(at);
 }
 
-void TJH_findcode::But_sureClick()
+void TJH_findcode::OkClick()
 {
-    const QString code = Com_number->text();
+    const QString code = CodeEdit->text();
     if (code.isEmpty()) {
         close();
         return;
@@ -168,18 +169,29 @@ void TJH_findcode::But_sureClick()
         Prompt::inform(QStringLiteral("在已录入的商品采购纪录中未找到该商品编码！"), QStringLiteral("提示"), this);
         return;
     }
-    Chosen = { Com_productClass->text(), com_product->text(), Com_model->currentText(), code };
+    Chosen = { ClassLabel->text(), ProductLabel->text(), ModelBox->currentText(), code };
     emit productChosen(Chosen);
     close();
 }
 
-void TJH_findcode::sbcancelClick()
+void TJH_findcode::CloseClick()
 {
     close();
 }
 
 void TJH_findcode::FocusCode()
 {
-    Com_number->setFocus();
+    CodeEdit->setFocus();
 }
 
+void ShowQuickCodeEntry(QWidget *host, QObject *receiver, const std::function<void(const ProductKey &)> &take)
+{
+    if (!JH_findcode) {
+        GlobalWindows::make(JH_findcode);
+        QObject::connect(JH_findcode, &TJH_findcode::productChosen, receiver, take);
+    }
+    JH_findcode->setHost(host);
+    JH_findcode->show();
+    JH_findcode->raise();
+    JH_findcode->activateWindow();
+}

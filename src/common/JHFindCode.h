@@ -22,27 +22,36 @@ public:
     explicit TJH_findcode(QWidget *parent = nullptr);
     ~TJH_findcode() override;
 
-    QLineEdit *Com_number;
-    QLabel *Com_productClass, *com_product;
-    QComboBox *Com_model;
-    QPushButton *But_sure, *spSkinButton1, *sbcancel;
-    QGroupBox *ProductGroup, *SearchGroup;
+    QLineEdit *CodeEdit;      // Com_number
+    QLabel *ClassLabel;       // Com_productClass
+    QLabel *ProductLabel;     // com_product
+    QComboBox *ModelBox;      // Com_model
+
     void FormShow() override;
-    void Com_numberChange();
-    void EdbhChange() override;
     // "确定" hands over a known code: class and name as the labels show them, the chosen
     // specification and the code.
-    void But_sureClick() override;
-    void sbcancelClick() override;
-    // F2.
-    void FocusCode();
+    void OkClick() override;
 
 protected:
     void takeRow(int row) override;
 
 private:
+    void CodeChange();        // Com_numberChange
+    void SearchChange() override;
+    void CloseClick() override;
+    // F2.
+    void FocusCode();
+
+    QPushButton *OkButton;        // But_sure
+    QPushButton *SearchOkButton;  // spSkinButton1, 确定 beside the search box
+    QPushButton *CloseButton;     // sbcancel
+    QGroupBox *ProductGroup, *SearchGroup;
     KeyPanel *m_keys;
 };
 
 // Created on first use and kept; shown without blocking the main window.
 extern TJH_findcode *JH_findcode;
+
+// Shows the quick code entry centred on `host`, without blocking, in front. The first call makes
+// the window and hands each product its "确定" takes to `take`, for as long as `receiver` lives.
+void ShowQuickCodeEntry(QWidget *host, QObject *receiver, const std::function<void(const ProductKey &)> &take);

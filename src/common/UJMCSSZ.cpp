@@ -38,36 +38,36 @@ TFrmJMCSSZ::TFrmJMCSSZ(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmJMCSSZ"));
     setWindowTitle(QStringLiteral("界面默认显示记录设置"));
-    GPCSJL = new QGroupBox(QStringLiteral("请选择界面默认打开时显示的记录范围"), this);
-    GPCSJL->setObjectName(QStringLiteral("GPCSJL"));
-    auto *items = new QVBoxLayout(GPCSJL);
+    RangeGroup = new QGroupBox(QStringLiteral("请选择界面默认打开时显示的记录范围"), this);
+    RangeGroup->setObjectName(QStringLiteral("GPCSJL"));
+    auto *items = new QVBoxLayout(RangeGroup);
     for (const char *caption : { "全部记录", "今日记录", "本月记录", "本年记录" }) {
-        auto *b = new QRadioButton(QString::fromUtf8(caption), GPCSJL);
-        Items << b;
+        auto *b = new QRadioButton(QString::fromUtf8(caption), RangeGroup);
+        RangeItems << b;
         items->addWidget(b);
     }
-    BtnOK = Forms::button(this, "BtnOK", QStringLiteral("确定"));
-    BtnCancel = Forms::button(this, "BtnCancel", QStringLiteral("取消"));
+    OkButton = Forms::button(this, "BtnOK", QStringLiteral("确定"));
+    CancelButton = Forms::button(this, "BtnCancel", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GPCSJL);
-    layout->addLayout(Forms::buttonRow({ BtnOK, BtnCancel }));
-    Guard::connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    Guard::connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    layout->addWidget(RangeGroup);
+    layout->addLayout(Forms::buttonRow({ OkButton, CancelButton }));
+    Guard::connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 int TFrmJMCSSZ::itemIndex() const
 {
-    for (int i = 0; i < Items.size(); ++i)
-        if (Items[i]->isChecked())
+    for (int i = 0; i < RangeItems.size(); ++i)
+        if (RangeItems[i]->isChecked())
             return i;
     return 0;
 }
 
 void TFrmJMCSSZ::setItemIndex(int index)
 {
-    if (index < 0 || index >= Items.size())
+    if (index < 0 || index >= RangeItems.size())
         index = 0;
-    Items[index]->setChecked(true);
+    RangeItems[index]->setChecked(true);
 }
 
 void TFrmJMCSSZ::showEvent(QShowEvent *event)
@@ -82,7 +82,7 @@ void TFrmJMCSSZ::FormShow()
     setItemIndex(Usettings::read(IniFile(Usettings::iniPath()), keyFor(m_list)));
 }
 
-void TFrmJMCSSZ::BtnOKClick()
+void TFrmJMCSSZ::OkClick()
 {
     IniFile ini(Usettings::iniPath());
     Usettings::writeBack(ini, keyFor(m_list), itemIndex());

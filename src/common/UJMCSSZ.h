@@ -24,19 +24,21 @@ public:
     void setList(RangeList list) { m_list = list; }
     RangeList list() const { return m_list; }
 
-    QGroupBox *GPCSJL;
-    QList<QRadioButton *> Items;   // 全部记录, 今日记录, 本月记录, 本年记录
-    QPushButton *BtnOK, *BtnCancel;
-
     int itemIndex() const;
     void setItemIndex(int index);
-    void FormShow();
-    void BtnOKClick();
+    void OkClick();                    // BtnOKClick: stores the choice for the list
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The stored choice, read afresh at every showing.
+    void FormShow();
+
+    QGroupBox *RangeGroup;             // GPCSJL
+    QList<QRadioButton *> RangeItems;  // 全部记录, 今日记录, 本月记录, 本年记录
+    QPushButton *OkButton;             // BtnOK
+    QPushButton *CancelButton;         // BtnCancel
     RangeList m_list = RangeList::Sales;
 };
 

@@ -16,7 +16,6 @@
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
 #include "widgets/Forms.h"
-#include "widgets/GlobalWindows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -127,14 +126,14 @@ QComboBox *TLedgerSheet::levelBox(Level level) const
     return CodeBox;
 }
 
-bool &TLedgerSheet::typingFlag(Level level) const
+bool &TLedgerSheet::typingFlag(Level level)
 {
-    return level == ClassLevel ? S().ProductClassTyping : level == ProductLevel ? S().ProductTyping : S().ModelTyping;
+    return level == ClassLevel ? Kept.ClassTyping : level == ProductLevel ? Kept.ProductTyping : Kept.ModelTyping;
 }
 
-bool &TLedgerSheet::filteredFlag(Level level) const
+bool &TLedgerSheet::filteredFlag(Level level)
 {
-    return level == ClassLevel ? S().ProductClassFiltered : level == ProductLevel ? S().ProductFiltered : S().ModelFiltered;
+    return level == ClassLevel ? Kept.ClassFiltered : level == ProductLevel ? Kept.ProductFiltered : Kept.ModelFiltered;
 }
 
 QStringList TLedgerSheet::levelValues(Level level) const
@@ -303,8 +302,8 @@ void TLedgerSheet::WarehouseChange()
 
 void TLedgerSheet::PartnerChange()
 {
-    bool &typing = S().*m_side.partnerTyping;
-    bool &filtered = S().*m_side.partnerFiltered;
+    const bool typing = Kept.PartnerTyping;
+    bool &filtered = Kept.PartnerFiltered;
     filtered = false;
     if (typing) {
         const QString text = PartnerBox->currentText().trimmed();
@@ -427,12 +426,12 @@ void TLedgerSheet::resetAfterAdd()
             box->setEditText(QString());
         FindPanel->clearProductTexts();
         // Cleared as if typed, so the class and supplier aids show their full lists again.
-        S().GhsTyping = true;
-        S().ProductClassTyping = true;
+        Kept.PartnerTyping = true;
+        Kept.ClassTyping = true;
         ClassBox->setEditText(QString());
         PartnerBox->setEditText(QString());
-        S().GhsTyping = PartnerBox->hasFocus();
-        S().ProductClassTyping = ClassBox->hasFocus();
+        Kept.PartnerTyping = PartnerBox->hasFocus();
+        Kept.ClassTyping = ClassBox->hasFocus();
     } else {
         clearProductBoxes();
         MemoEdit->clear();
@@ -546,15 +545,8 @@ void TLedgerSheet::FindProductClick()
 {
     if (Purchase) {
         // The quick code entry stays open beside the sheet and hands over a product at a time.
-        if (!JH_findcode) {
-            GlobalWindows::make(JH_findcode);
-            connect(JH_findcode, &TJH_findcode::productChosen, this,
-                    [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
-        }
-        JH_findcode->setHost(m_host.dialogParent());
-        JH_findcode->show();
-        JH_findcode->raise();
-        JH_findcode->activateWindow();
+        ShowQuickCodeEntry(m_host.dialogParent(), this,
+                           [this](const ProductKey &k) { Guard::run([=] { takeProduct(k); }); });
         return;
     }
     if (const auto chosen = ChooseProduct(m_host.dialogParent()))
@@ -565,7 +557,7 @@ void TLedgerSheet::takeProduct(const ProductKey &k)
 {
     if (Purchase) {
         // Written as the program, not as typing: each box's change fills what follows it.
-        S().ProductClassTyping = S().ProductTyping = S().ModelTyping = false;
+        Kept.ClassTyping = Kept.ProductTyping = Kept.ModelTyping = false;
         ClassBox->setEditText(k.cls);
         ProductBox->setEditText(k.name);
         ModelBox->setEditText(k.spec);

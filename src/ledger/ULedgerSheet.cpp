@@ -55,63 +55,83 @@ constexpr int ProductKeyLength = 30;
 constexpr int NameLength = 20;      // partner, operator, warehouse
 constexpr int MemoLength = 50;
 
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = named(new QLineEdit(parent), latin(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name) { return named(new QLabel(parent), latin(name)); }
+
+QToolButton *dropButton(QWidget *parent, const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode)
+{
+    auto *b = named(new QToolButton(parent), latin(name));
+    b->setText(caption);
+    b->setPopupMode(mode);
+    b->setMenu(new QMenu(b));
+    return b;
+}
+
 } // namespace
 
 TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     : QWidget(page), Purchase(purchase), Page(page), m_side(Side(purchase)), m_host(host)
 {
-    const bool p = purchase;
-    const LedgerSide &side = m_side;
-    const auto &o = side.objects;
-    setObjectName(latin(o.sheet));
+    // Widgets are made in the order Tab walks them, and the key filters are installed in the
+    // order that decides who sees a key first: the steps run in this order.
+    setObjectName(latin(m_side.objects.sheet));
+    buildEntryFields();
+    layOutEntryFields();
+    buildButtons();
+    buildMenus();
+    layOutButtons();
+    FindPanel = new TLedgerSearch(purchase, this);
+    buildList();
+    layOutSheet(page);
+    setCaptions(false);
+    limitLengths();
+    bindKeys();
+    connectAmounts();
+    connectTypingAids();
+    connectButtons();
+    registerWithHost();
+}
 
-    // Entry panel.
-    EntryBox = named(new QGroupBox(side.text(side.goodsTitle), this), latin(o.entryBox));
-    auto editCombo = [this](const char *name) { return Forms::editCombo(EntryBox, latin(name)); };
-    auto edit = [this](const char *name, int maxLength) {
-        auto *e = named(new QLineEdit(EntryBox), latin(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        return e;
-    };
-    auto label = [this](const char *name, const QString &text = QString()) {
-        return named(new QLabel(text, EntryBox), latin(name));
-    };
-
-    QWidget *classField, *productField, *codeField;
-    if (p) {
-        ClassBox = editCombo("Com_productClass");
-        ProductBox = editCombo("Com_product");
-        ModelBox = editCombo("Com_model");
-        CodeBox = editCombo("Com_number");
+// Class, name, specification and code: boxes on the purchase sheet; on the sales sheet class and
+// name are labels filled from the code.
+void TLedgerSheet::buildProductFields()
+{
+    if (Purchase) {
+        ClassBox = Forms::editCombo(EntryBox, QStringLiteral("Com_productClass"));
+        ProductBox = Forms::editCombo(EntryBox, QStringLiteral("Com_product"));
+        ModelBox = Forms::editCombo(EntryBox, QStringLiteral("Com_model"));
+        CodeBox = Forms::editCombo(EntryBox, QStringLiteral("Com_number"));
         CodeBox->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
-        classField = ClassBox;
-        productField = ProductBox;
-        codeField = CodeBox;
-    } else {
-        ClassLabel = label("Edit_productClass");
-        ProductLabel = label("Edit_product");
-        for (QLabel *l : { ClassLabel, ProductLabel }) {
-            l->setFrameShape(QFrame::StyledPanel);
-            l->setMinimumWidth(120);
-        }
-        ModelBox = named(new QComboBox(EntryBox), QStringLiteral("Edit_productmodul"));
-        CodeEdit = edit("Edit_productNumber", 0);
-        CodeEdit->setToolTip(QStringLiteral("按右方小图标查询商品编码"));
-        classField = ClassLabel;
-        productField = ProductLabel;
-        codeField = CodeEdit;
+        return;
     }
-    PriceEdit = edit(o.price, 10);
-    CountEdit = edit(o.count, 10);
-    CountEdit->setText(QStringLiteral("1"));
-    SumEdit = edit(o.sum, p ? 0 : 20);
+    ClassLabel = namedLabel(EntryBox, "Edit_productClass");
+    ProductLabel = namedLabel(EntryBox, "Edit_product");
+    for (QLabel *l : { ClassLabel, ProductLabel }) {
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(120);
+    }
+    ModelBox = named(new QComboBox(EntryBox), QStringLiteral("Edit_productmodul"));
+    CodeEdit = lineEdit(EntryBox, "Edit_productNumber", 0);
+    CodeEdit->setToolTip(QStringLiteral("按右方小图标查询商品编码"));
+}
+
+// The paid box with its caption and the arrears it leaves, shown in goods mode only.
+void TLedgerSheet::buildPaidPanel()
+{
+    const auto &o = m_side.objects;
     PaidPanel = named(new QWidget(EntryBox), latin(o.paidPanel));
     PaidEdit = named(new QLineEdit(PaidPanel), latin(o.paid));
     PaidEdit->setMaxLength(20);
     PaidCaption = named(new QLabel(QStringLiteral("已付金额"), PaidPanel), latin(o.paidCaption));
     ArrearsCaption = named(new QLabel(QStringLiteral("欠款金额"), PaidPanel), latin(o.arrearsCaption));
-    ArrearsLabelW = named(new QLabel(p ? QString() : QStringLiteral("0"), PaidPanel), latin(o.arrears));
+    ArrearsLabelW = named(new QLabel(Purchase ? QString() : QStringLiteral("0"), PaidPanel), latin(o.arrears));
     ArrearsLabelW->setMinimumWidth(80);
     ArrearsLabelW->setCursor(Qt::PointingHandCursor);
     PaidCaption->setBuddy(PaidEdit);
@@ -120,83 +140,103 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     for (QWidget *w : std::initializer_list<QWidget *>{ PaidCaption, PaidEdit, ArrearsCaption, ArrearsLabelW })
         paidLayout->addWidget(w);
     paidLayout->addStretch();
+}
+
+void TLedgerSheet::buildEntryFields()
+{
+    const auto &o = m_side.objects;
+    EntryBox = named(new QGroupBox(m_side.text(m_side.goodsTitle), this), latin(o.entryBox));
+    buildProductFields();
+    PriceEdit = lineEdit(EntryBox, o.price, 10);
+    CountEdit = lineEdit(EntryBox, o.count, 10);
+    CountEdit->setText(QStringLiteral("1"));
+    SumEdit = lineEdit(EntryBox, o.sum, Purchase ? 0 : 20);
+    buildPaidPanel();
 
     DateEdit = named(new QDateEdit(QDate::currentDate(), EntryBox), latin(o.date));
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateEdit->setCalendarPopup(true);
-    PartnerBox = editCombo(o.partner);
-    OperatorBox = editCombo(o.operatorBox);
-    WarehouseBox = editCombo(o.warehouse);
+    PartnerBox = Forms::editCombo(EntryBox, latin(o.partner));
+    OperatorBox = Forms::editCombo(EntryBox, latin(o.operatorBox));
+    WarehouseBox = Forms::editCombo(EntryBox, latin(o.warehouse));
     MemoEdit = named(new QPlainTextEdit(EntryBox), latin(o.memo));
     MemoEdit->setMaximumHeight(48);
-    StockLabel = label(o.stock);
-    if (!p) {
-        CustomerArrearsNote = label("Labkhqkje");
+    StockLabel = namedLabel(EntryBox, o.stock);
+    if (!Purchase) {
+        CustomerArrearsNote = namedLabel(EntryBox, "Labkhqkje");
         CustomerArrearsNote->setStyleSheet(QStringLiteral("color: red;"));
     }
 
-    PriceCaption = label(o.priceCaption);
-    CountCaption = label(o.countCaption);
-    DateCaption = label(o.dateCaption);
-    OperatorCaption = label(o.operatorCaption);
+    PriceCaption = namedLabel(EntryBox, o.priceCaption);
+    CountCaption = namedLabel(EntryBox, o.countCaption);
+    DateCaption = namedLabel(EntryBox, o.dateCaption);
+    OperatorCaption = namedLabel(EntryBox, o.operatorCaption);
+}
+
+// Four caption-and-box pairs a row; the paid panel, the stock label and the arrears note below.
+void TLedgerSheet::layOutEntryFields()
+{
+    const LedgerSide &side = m_side;
+    auto caption = [this](const char *text) { return Forms::caption(EntryBox, text); };
+    QWidget *classField = Purchase ? static_cast<QWidget *>(ClassBox) : ClassLabel;
+    QWidget *productField = Purchase ? static_cast<QWidget *>(ProductBox) : ProductLabel;
+    QWidget *codeField = Purchase ? static_cast<QWidget *>(CodeBox) : CodeEdit;
 
     auto *grid = new QGridLayout;
-    int cell = 0;
-    auto field = [&](QLabel *caption, QWidget *w) {
-        caption->setBuddy(w);
-        grid->addWidget(caption, cell / 4, (cell % 4) * 2);
-        grid->addWidget(w, cell / 4, (cell % 4) * 2 + 1);
-        ++cell;
-    };
-    field(label("", side.text(side.classCaption)), classField);
-    field(label("", side.text(side.nameCaption)), productField);
-    field(label("", QStringLiteral("规格(型号颜色)")), ModelBox);
-    field(label("", QStringLiteral("商品编码（必填）")), codeField);
-    field(PriceCaption, PriceEdit);
-    field(CountCaption, CountEdit);
-    field(label("", side.text(side.sumCaption)), SumEdit);
-    field(DateCaption, DateEdit);
-    field(label("", side.text(side.partnerCaption)), PartnerBox);
-    field(OperatorCaption, OperatorBox);
-    field(label("", QStringLiteral("仓库")), WarehouseBox);
-    field(label("", QStringLiteral("备注")), MemoEdit);
-    grid->addWidget(PaidPanel, cell / 4 + 1, 0, 1, 4);
-    grid->addWidget(StockLabel, cell / 4 + 1, 4, 1, 2);
+    constexpr int PairsPerRow = 4;
+    Forms::CaptionGrid fields(grid, PairsPerRow);
+    fields.add(caption(side.classCaption), classField);
+    fields.add(caption(side.nameCaption), productField);
+    fields.add(caption("规格(型号颜色)"), ModelBox);
+    fields.add(caption("商品编码（必填）"), codeField);
+    fields.add(PriceCaption, PriceEdit);
+    fields.add(CountCaption, CountEdit);
+    fields.add(caption(side.sumCaption), SumEdit);
+    fields.add(DateCaption, DateEdit);
+    fields.add(caption(side.partnerCaption), PartnerBox);
+    fields.add(OperatorCaption, OperatorBox);
+    fields.add(caption("仓库"), WarehouseBox);
+    fields.add(caption("备注"), MemoEdit);
+    constexpr int FieldCount = 12;
+    constexpr int FootRow = FieldCount / PairsPerRow + 1;
+    grid->addWidget(PaidPanel, FootRow, 0, 1, 4);
+    grid->addWidget(StockLabel, FootRow, 4, 1, 2);
     if (CustomerArrearsNote)
-        grid->addWidget(CustomerArrearsNote, cell / 4 + 1, 6, 1, 2);
+        grid->addWidget(CustomerArrearsNote, FootRow, 6, 1, 2);
+    (new QVBoxLayout(EntryBox))->addLayout(grid);
+}
 
-    // Buttons.
-    auto button = [this](const char *name, const QString &caption) {
-        return named(new QPushButton(caption, EntryBox), latin(name));
-    };
-    auto dropButton = [this](const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode) {
-        auto *b = named(new QToolButton(EntryBox), latin(name));
-        b->setText(caption);
-        b->setPopupMode(mode);
-        b->setMenu(new QMenu(b));
-        return b;
-    };
+void TLedgerSheet::buildButtons()
+{
+    const LedgerSide &side = m_side;
+    const auto &o = side.objects;
+    auto button = [this](const char *name, const QString &caption) { return Forms::button(EntryBox, name, caption); };
     AddButton = button(o.add, QStringLiteral("增加(F2)"));
     DeleteButton = button(o.remove, QStringLiteral("删除(F3)"));
     DeleteButton->setEnabled(false);
     EditButton = button(o.edit, QStringLiteral("修改(F4)"));
     EditButton->setEnabled(false);
     FindButton = button(o.find, QStringLiteral("查询(F5)"));
-    AllButton = dropButton(o.all, side.text(side.allText), QToolButton::MenuButtonPopup);
-    RepayButton = dropButton(o.repay, side.text(side.repayText), QToolButton::MenuButtonPopup);
-    ExcelButton = dropButton(o.excel, side.text(side.excelText), QToolButton::InstantPopup);
-    PrintButton = dropButton(o.print, QStringLiteral("打印(F9)"), QToolButton::MenuButtonPopup);
+    AllButton = dropButton(EntryBox, o.all, side.text(side.allText), QToolButton::MenuButtonPopup);
+    RepayButton = dropButton(EntryBox, o.repay, side.text(side.repayText), QToolButton::MenuButtonPopup);
+    ExcelButton = dropButton(EntryBox, o.excel, side.text(side.excelText), QToolButton::InstantPopup);
+    PrintButton = dropButton(EntryBox, o.print, QStringLiteral("打印(F9)"), QToolButton::MenuButtonPopup);
     DesignButton = button(o.design, QStringLiteral("设计报表(F10)"));
     FindProductButton = button(o.findProduct, QStringLiteral("查找商品(F11)"));
     NewPartnerButton = button(o.newPartner, side.text(side.newPartnerText));
     NewWarehouseButton = button(o.newWarehouse, QStringLiteral("新添仓库"));
     PartnerSheetButton = button(o.partnerSheet, side.text(side.partnerSheetText));
+}
 
+// Six ranges ticked one at a time, then the default range window.
+void TLedgerSheet::buildRangeMenu()
+{
+    const auto &o = m_side.objects;
     RangeMenu = named(AllButton->menu(), latin(o.rangeMenu));
     const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录" };
     auto *ticks = new QActionGroup(this);
     for (int i = 0; i < 7; ++i) {
-        QAction *a = RangeMenu->addAction(side.text(i < 6 ? captions[i] : side.defaultRangeText));
+        QAction *a = RangeMenu->addAction(m_side.text(i < 6 ? captions[i] : m_side.defaultRangeText));
         a->setObjectName(latin(o.rangeItems[i]));
         if (i < 6) {
             a->setCheckable(true);
@@ -208,14 +248,33 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         }
         RangeItems << a;
     }
+}
+
+void TLedgerSheet::buildMenus()
+{
+    buildRangeMenu();
     Guard::connect(named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))->addAction(QStringLiteral("导入EXCEL")),
                    &QAction::triggered, this, [this] { ImportClick(); });
-    QMenu *repayMenu = named(RepayButton->menu(), latin(o.repayMenu));
-    Guard::connect(repayMenu->addAction(side.text(side.repayText).section(QLatin1Char('('), 0, 0)), &QAction::triggered,
-                   this, [this] { RepayClick(); });
-    Guard::connect(repayMenu->addAction(side.text(side.repayStatsText)), &QAction::triggered, this,
+    QMenu *repayMenu = named(RepayButton->menu(), latin(m_side.objects.repayMenu));
+    Guard::connect(repayMenu->addAction(m_side.text(m_side.repayText).section(QLatin1Char('('), 0, 0)),
+                   &QAction::triggered, this, [this] { RepayClick(); });
+    Guard::connect(repayMenu->addAction(m_side.text(m_side.repayStatsText)), &QAction::triggered, this,
                    [this] { m_host.open(m_side.repayStatsOpener); });
 
+    QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
+    const auto item = [this, printMenu](const QString &caption, const char *name, auto handler) {
+        Guard::connect(named(printMenu->addAction(caption), latin(name)), &QAction::triggered, this, handler);
+    };
+    item(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）"), "N5", [this] { ReportPrintClick(); });
+    item(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）"), "MenuItem7", [this] { BillPrintClick(); });
+    item(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"), "N33",
+         [] { GlobalWindows::make(FrmGSSZ)->exec(); });
+    item(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"), "N27", [this] { BillDesignClick(); });
+}
+
+// Two rows of buttons under the fields, sharing the width.
+void TLedgerSheet::layOutButtons()
+{
     auto *buttons = new QGridLayout;
     const QList<QWidget *> row1{ AddButton, DeleteButton, EditButton, FindButton, AllButton, RepayButton, ExcelButton };
     const QList<QWidget *> row2{ PrintButton, DesignButton, FindProductButton, NewPartnerButton, NewWarehouseButton,
@@ -226,21 +285,22 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         buttons->addWidget(row2[i], 1, i);
     for (QWidget *b : row1 + row2)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    static_cast<QBoxLayout *>(EntryBox->layout())->addLayout(buttons);
+}
 
-    auto *entryLayout = new QVBoxLayout(EntryBox);
-    entryLayout->addLayout(grid);
-    entryLayout->addLayout(buttons);
-
-    FindPanel = new TLedgerSearch(p, this);
-
-    // Record list.
-    ListBox = named(new QGroupBox(this), latin(o.listBox));
-    Grid = named(new DataGrid(ListBox), latin(o.grid));
+void TLedgerSheet::buildList()
+{
+    ListBox = named(new QGroupBox(this), latin(m_side.objects.listBox));
+    Grid = named(new DataGrid(ListBox), latin(m_side.objects.grid));
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
     // The lists run to hundreds of thousands of rows: the grid holds them by their ids.
     Grid->setKeyField(QStringLiteral("id"));
     (new QVBoxLayout(ListBox))->addWidget(Grid);
+}
 
+// Entry panel, search panel and list, one under the other, filling the page.
+void TLedgerSheet::layOutSheet(QWidget *page)
+{
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(EntryBox);
     layout->addWidget(FindPanel);
@@ -248,10 +308,11 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
+}
 
-    setCaptions(false);
-
-    // Each box holds no more than its column: a clerk cannot type what the books would refuse.
+// Each box holds no more than its column: a clerk cannot type what the books would refuse.
+void TLedgerSheet::limitLengths()
+{
     const std::pair<QComboBox *, int> lengths[] = { { ClassBox, ProductKeyLength }, { ProductBox, ProductKeyLength },
                                                     { ModelBox, ProductKeyLength }, { CodeBox, ProductKeyLength },
                                                     { PartnerBox, NameLength }, { OperatorBox, NameLength },
@@ -261,22 +322,21 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
             box->lineEdit()->setMaxLength(length);
     if (CodeEdit)
         CodeEdit->setMaxLength(ProductKeyLength);
-    connect(MemoEdit, &QPlainTextEdit::textChanged, this, [this] {
-        if (MemoEdit->toPlainText().size() <= MemoLength)
-            return;
-        MemoEdit->setPlainText(MemoEdit->toPlainText().left(MemoLength));
-        MemoEdit->moveCursor(QTextCursor::End);
-    });
+    Forms::limitLength(MemoEdit, MemoLength);
+}
 
-    // Enter walks the panel in the order of entry; amount boxes take only what an amount can hold.
+// Enter walks the panel in the order of entry; amount boxes take only what an amount can hold;
+// the function keys run the buttons' handlers.
+void TLedgerSheet::bindKeys()
+{
     auto *countFilter = new AmountFilter(CountEdit);
     auto *priceFilter = new AmountFilter(PriceEdit);
     m_sumFilter = new AmountFilter(SumEdit, PaidEdit);
-    new AmountFilter(PaidEdit, p ? static_cast<QWidget *>(WarehouseBox) : PartnerBox);
+    new AmountFilter(PaidEdit, Purchase ? static_cast<QWidget *>(WarehouseBox) : PartnerBox);
     countFilter->setNext(PriceEdit);
     priceFilter->setNext(SumEdit);
     m_entryKeys = new KeyPanel(this);
-    if (p) {
+    if (Purchase) {
         m_entryKeys->chain(QList<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox, CountEdit });
         m_entryKeys->chain(QList<QWidget *>{ WarehouseBox, PartnerBox, DateEdit, OperatorBox, MemoEdit });
     } else {
@@ -287,7 +347,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
                                                DesignButton, NewPartnerButton, NewWarehouseButton, Grid->view(), PriceEdit,
                                                CountEdit, SumEdit, PaidEdit, ModelBox, PartnerBox, OperatorBox, WarehouseBox,
                                                DateEdit, MemoEdit });
-    if (p)
+    if (Purchase)
         m_entryKeys->addControls(QList<QWidget *>{ ClassBox, ProductBox, CodeBox });
     else
         m_entryKeys->addControl(CodeEdit);
@@ -301,29 +361,40 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     };
     for (const auto &[key, handler] : keys)
         m_entryKeys->bind(key, Guard::guarded([this, handler = handler] { (this->*handler)(); }));
+}
+
+// Amounts follow the typing; the arrears label opens the repayment of the row's arrears.
+void TLedgerSheet::connectAmounts()
+{
     Guard::connect(PriceEdit, &QLineEdit::textChanged, this, [this] { PriceChange(); });
     Guard::connect(CountEdit, &QLineEdit::textChanged, this, [this] { CountChange(); });
     Guard::connect(SumEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
     Guard::connect(PaidEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
-    if (p)
+    if (Purchase)
         FocusHooks::onExit(PriceEdit, Guard::guarded([this] { PriceExit(); }));
     FocusHooks::onExit(CountEdit, Guard::guarded([this] { CountExit(); }));
-    if (p)
+    if (Purchase)
         FocusHooks::onEnter(SumEdit, Guard::guarded([this] { SumEnter(); }), false);
     ArrearsLabelW->installEventFilter(this);
+}
 
-    // Typing aids and the lookups that follow the product, partner and warehouse boxes.
-    auto focusFlag = [this](QWidget *box, bool MainState::*flag) {
-        FocusHooks::onEnter(box, [this, flag] { S().*flag = true; });
-        FocusHooks::onExit(box, [this, flag] { S().*flag = false; });
-    };
-    if (p) {
+// A box's flag is up while it has the focus: only then is its text the clerk's typing.
+void TLedgerSheet::flagTyping(QWidget *box, bool LedgerSheetState::*flag)
+{
+    FocusHooks::onEnter(box, [this, flag] { Kept.*flag = true; });
+    FocusHooks::onExit(box, [this, flag] { Kept.*flag = false; });
+}
+
+// Typing aids and the lookups that follow the product, partner and warehouse boxes.
+void TLedgerSheet::connectTypingAids()
+{
+    if (Purchase) {
         setupTypingAid(ClassBox, m_classCompleter);
         setupTypingAid(ProductBox, m_productCompleter);
         setupTypingAid(ModelBox, m_modelCompleter);
-        focusFlag(ClassBox, &MainState::ProductClassTyping);
-        focusFlag(ProductBox, &MainState::ProductTyping);
-        focusFlag(ModelBox, &MainState::ModelTyping);
+        flagTyping(ClassBox, &LedgerSheetState::ClassTyping);
+        flagTyping(ProductBox, &LedgerSheetState::ProductTyping);
+        flagTyping(ModelBox, &LedgerSheetState::ModelTyping);
         Guard::connect(ClassBox, &QComboBox::editTextChanged, this, [this] { TypingAid(ClassLevel); });
         Guard::connect(ProductBox, &QComboBox::editTextChanged, this, [this] { TypingAid(ProductLevel); });
         Guard::connect(ModelBox, &QComboBox::editTextChanged, this, [this] { ModelChange(); });
@@ -337,11 +408,15 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
         Guard::connect(ModelBox, &QComboBox::currentTextChanged, this, [this] { ModelChange(); });
     }
     setupTypingAid(PartnerBox, m_partnerCompleter);
-    focusFlag(PartnerBox, side.partnerTyping);
+    flagTyping(PartnerBox, &LedgerSheetState::PartnerTyping);
     Guard::connect(PartnerBox, &QComboBox::editTextChanged, this, [this] { PartnerChange(); });
-    if (p)
-        Guard::connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { S().GhsFiltered = true; });
+    if (Purchase)
+        Guard::connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { Kept.PartnerFiltered = true; });
     Guard::connect(WarehouseBox, &QComboBox::editTextChanged, this, [this] { WarehouseChange(); });
+}
+
+void TLedgerSheet::connectButtons()
+{
     Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
     Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
     Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
@@ -351,16 +426,7 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     Guard::connect(AllButton, &QToolButton::clicked, this, [this] { AllRecordsClick(); });
     Guard::connect(FindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
     Guard::connect(FindProductButton, &QPushButton::clicked, this, [this] { FindProductClick(); });
-    QMenu *printMenu = named(PrintButton->menu(), QStringLiteral("MenuSpckPrint"));
-    Guard::connect(named(printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）")), QStringLiteral("N5")),
-                   &QAction::triggered, this, [this] { ReportPrintClick(); });
     Guard::connect(PrintButton, &QToolButton::clicked, this, [this] { ReportPrintClick(); });
-    Guard::connect(named(printMenu->addAction(QStringLiteral("单据打印（先按\"查询\"按钮过滤选择客户后再打印）")), QStringLiteral("MenuItem7")),
-                   &QAction::triggered, this, [this] { BillPrintClick(); });
-    Guard::connect(named(printMenu->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）")), QStringLiteral("N33")),
-                   &QAction::triggered, this, [] { GlobalWindows::make(FrmGSSZ)->exec(); });
-    Guard::connect(named(printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）")), QStringLiteral("N27")),
-                   &QAction::triggered, this, [this] { BillDesignClick(); });
     Guard::connect(DesignButton, &QPushButton::clicked, this, [this] { BillDesignClick(); });
     Guard::connect(FindPanel, &TLedgerSearch::searchClicked, this, [this] { SearchClick(); });
     Guard::connect(FindPanel, &TLedgerSearch::cancelClicked, this, [this] { CancelFindClick(); });
@@ -369,19 +435,24 @@ TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
     Guard::connect(NewPartnerButton, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
     Guard::connect(NewWarehouseButton, &QPushButton::clicked, this, [this] { NewWarehouseClick(); });
     Guard::connect(PartnerSheetButton, &QPushButton::clicked, this, [this] { m_host.open(m_side.partnerSheetOpener); });
+}
 
-    host.addClearColumns([this] { Grid->clearColumns(); });
+// The frame's hooks for this sheet: column sets cleared, the set-up on showing, and the openers
+// of goods mode, return mode and repayment.
+void TLedgerSheet::registerWithHost()
+{
+    m_host.addClearColumns([this] { Grid->clearColumns(); });
     // An error while the sheet sets itself up on showing is passed over; the sheet shows what it has.
-    host.setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
-    host.registerOpener(side.goodsOpener, [this] { m_host.activateSheet(Page); }, [this] { prepareGoodsMode(); });
-    host.registerOpener(side.goodsMenuOpener, [this] { m_host.activateSheet(Page); }, [this] {
+    m_host.setSheetHooks(Page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    m_host.registerOpener(m_side.goodsOpener, [this] { m_host.activateSheet(Page); }, [this] { prepareGoodsMode(); });
+    m_host.registerOpener(m_side.goodsMenuOpener, [this] { m_host.activateSheet(Page); }, [this] {
         showPaidPanel(true);
         FindPanel->ChoicePanel->show();
         FindPanel->ArrearsOnly->show();
         prepareGoodsMode();
     });
-    host.registerOpener(side.returnOpener, [this] { enterReturnMode(); });
-    host.registerOpener(side.repayOpener, [this] { repay(); });
+    m_host.registerOpener(m_side.returnOpener, [this] { enterReturnMode(); });
+    m_host.registerOpener(m_side.repayOpener, [this] { repay(); });
 }
 
 MainState &TLedgerSheet::S() const { return m_host.S; }
@@ -561,14 +632,14 @@ void TLedgerSheet::ReloadKeptList()
     spec.purchase = Purchase;
     spec.mode = mode();
     const RecordList shape = BuildRecordList(spec);
-    const QString caption = S().*m_side.listCaption;
-    showList(S().*m_side.listSql, caption, caption, shape.layoutFile, shape.columns);
+    const QString caption = Kept.ListCaption;
+    showList(Kept.ListQuery, caption, caption, shape.layoutFile, shape.columns);
 }
 
 void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, const QString &footer,
                             const QString &layoutFile, const QList<GridColumn> &columns)
 {
-    S().*m_side.listSql = query;
+    Kept.ListQuery = query;
     QList<GridColumn> cols = GridLayoutFile(columns, layoutFile, RecordListWidths());
     const bool returns = mode() == 2;
     for (int i = 0; i < cols.size(); ++i) {
@@ -607,7 +678,7 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
     m_listMode = returns ? 2 : 1;
 
     ListBox->setTitle(caption);
-    S().*m_side.listCaption = caption;
+    Kept.ListCaption = caption;
 
     forgetChoice();
     FindPanel->hide();

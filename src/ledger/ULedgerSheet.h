@@ -4,6 +4,7 @@
 
 #include "ledger/ULedgerPrint.h"
 #include "ledger/ULedgerStore.h"
+#include "shell/MainState.h"
 
 #include <QWidget>
 #include <optional>
@@ -19,7 +20,6 @@ class QAction;
 class QCompleter;
 struct GridColumn;
 struct RecordListSpec;
-struct KeptQuery;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,6 +28,15 @@ class QToolButton;
 class SheetHost;
 struct MainState;
 struct LedgerSide;
+
+// What a sheet keeps between its handlers: the list last loaded, which a reload reads again as
+// it was, and for each typing aid whether its box is being typed in and has narrowed its list.
+struct LedgerSheetState {
+    KeptQuery ListQuery;            // PurchaseListSQL / SalesListSQL
+    QString ListCaption;            // PurchaseListCaption / SalesListCaption
+    bool PartnerTyping = false, ClassTyping = false, ProductTyping = false, ModelTyping = false;
+    bool PartnerFiltered = false, ClassFiltered = false, ProductFiltered = false, ModelFiltered = false;
+};
 
 class TLedgerSheet : public QWidget
 {
@@ -140,11 +149,31 @@ public:
 
     // While set, changes written into the boxes by the program do not recompute amounts.
     bool Loading = false;
+    LedgerSheetState Kept;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's steps.
+    void buildEntryFields();
+    void buildProductFields();
+    void buildPaidPanel();
+    void layOutEntryFields();
+    void buildButtons();
+    void buildRangeMenu();
+    void buildMenus();
+    void layOutButtons();
+    void buildList();
+    void layOutSheet(QWidget *page);
+    void limitLengths();
+    void bindKeys();
+    void connectAmounts();
+    void flagTyping(QWidget *box, bool LedgerSheetState::*flag);
+    void connectTypingAids();
+    void connectButtons();
+    void registerWithHost();
+
     bool returnRowOnScreen(bool editing);
     // The checked entry as a row to store, or none after the refusal was shown.
     std::optional<LedgerRow> checkedRow(const QString &editedId);
@@ -154,8 +183,8 @@ private:
     void showList(const KeptQuery &query, const QString &caption, const QString &footer, const QString &layoutFile,
                   const QList<GridColumn> &columns);
     QComboBox *levelBox(Level level) const;
-    bool &typingFlag(Level level) const;
-    bool &filteredFlag(Level level) const;
+    bool &typingFlag(Level level);
+    bool &filteredFlag(Level level);
     QStringList levelValues(Level level) const;
     void fillNextLevel(Level level);
     void setupTypingAid(QComboBox *box, QCompleter *&completer);

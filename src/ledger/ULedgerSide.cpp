@@ -25,8 +25,7 @@ const LedgerSide PurchaseSide{
     "CGDJ.chm", "CGTHDJ.chm", "商品采购单", "商品采购退货单",
     "cgbb.chm", "cgthbb.chm", "采购进货报表", "采购退货报表",
     &Usettings::CGJHJL,
-    &MainState::PurchaseMode, &MainState::PurchaseListSQL, &MainState::PurchaseListCaption, &MainState::GhsTyping,
-    &MainState::GhsFiltered,
+    &MainState::PurchaseMode,
     Opener::SBCgjh, Opener::MenuItem1, Opener::MenuItem2, Opener::btncghk, Opener::MenuItem11, Opener::BTGHSGL,
     {
         "PurchaseSheet", "spSkinGroupBox12", "Edit_productmoney", "Edit_productcount", "Edit_sum", "pancgqk",
@@ -64,8 +63,7 @@ const LedgerSide SalesSide{
     "XSDJ.chm", "XSTHDJ.chm", "商品销售单", "商品销售退货单",
     "xsbb.chm", "xsthbb.chm", "销售出货报表", "销售退货报表",
     &Usettings::XSCHJL,
-    &MainState::SalesMode, &MainState::SalesListSQL, &MainState::SalesListCaption, &MainState::KhTyping,
-    &MainState::KhFiltered,
+    &MainState::SalesMode,
     Opener::SBXsch, Opener::MenuItem3, Opener::MenuItem4, Opener::btnhyhk, Opener::MenuItem9, Opener::btkhgl,
     {
         "SalesSheet", "spSkinGroupBox13", "CEdit_productmoney", "CEdit_productcount", "CEdit_sumHJ", "panqk",

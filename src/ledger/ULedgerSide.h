@@ -33,11 +33,8 @@ struct LedgerSide {
     const char *goodsBill, *returnBill, *goodsBillTitle, *returnBillTitle;
     const char *goodsReport, *returnReport, *goodsReportTitle, *returnReportTitle;
     const Usettings::IntKey *rangeKey;     // the default record range
-    // The main window state of this side: mode, kept list and caption, partner typing flags.
+    // The main window state's mode of this side.
     int MainState::*mode;
-    KeptQuery MainState::*listSql;
-    QString MainState::*listCaption;
-    bool MainState::*partnerTyping, MainState::*partnerFiltered;
     // Openers: goods mode, goods mode from the menu, return mode, repay, repay statistics, partner sheet.
     Opener goodsOpener, goodsMenuOpener, returnOpener, repayOpener, repayStatsOpener, partnerSheetOpener;
 

@@ -45,16 +45,6 @@ struct MainState {
     QString PartnerKind;        // "客户", "供货商" or "往来单位"
     int PartnerType = 0;        // Peotype of the partner kind
 
-    KeptQuery PurchaseListSQL;
-    KeptQuery SalesListSQL;
-    QString PurchaseListCaption;
-    QString SalesListCaption;
-
-    bool GhsTyping = false, KhTyping = false, WldwTyping = false;
-    bool ProductClassTyping = false, ProductTyping = false, ModelTyping = false;
-    bool GhsFiltered = false, KhFiltered = false, WldwFiltered = false;
-    bool ProductClassFiltered = false, ProductFiltered = false, ModelFiltered = false;
-
     int AllProductsQuery = 0;
     int AllCustomersQuery = 0;
     int AllStaffQuery = 0;

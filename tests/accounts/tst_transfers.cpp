@@ -447,7 +447,7 @@ private slots:
                 auto *range = qobject_cast<TFrmJMCSSZ *>(d);
                 QVERIFY(range && range->list() == RangeList::Transfer);
                 range->setItemIndex(2);
-                range->BtnOKClick();
+                range->OkClick();
             });
             db->DefaultRangeClick();
         }

@@ -363,7 +363,7 @@ private slots:
         QVERIFY(box);
         box->setFocus();
         QTRY_VERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
-        QVERIFY(w->S.ProductTyping);
+        QVERIFY(w->findChild<TLedgerSheet *>(QStringLiteral("PurchaseSheet"))->Kept.ProductTyping);
         delete w;
         Frm_dudizuzuva = nullptr;
     }

@@ -56,7 +56,7 @@ private slots:
 
     void classTypingFillsTheLowerLevels()
     {
-        w->S.ProductClassTyping = true;
+        p->Kept.ClassTyping = true;
         p->ClassBox->setEditText("文");
         QCOMPARE(p->ProductBox->count(), 0);
         p->ClassBox->setEditText("文具");
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(p->ProductBox->currentText(), QString());
         QCOMPARE(p->CodeBox->count(), 0);
         // Text written by the program while the box is not being typed in runs no search.
-        w->S.ProductClassTyping = false;
+        p->Kept.ClassTyping = false;
         p->ClassBox->setEditText("饮料");
         QCOMPARE(p->ProductBox->count(), 0);
     }

@@ -119,26 +119,26 @@ private slots:
     {
         GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
-        f->Edbh->setText("残留");   // left from an earlier showing, found nothing
+        f->SearchEdit->setText("残留");   // left from an earlier showing, found nothing
         f->FormShow();
-        const QStringList codes = gridCodes(f->DBGridEhCX);
+        const QStringList codes = gridCodes(f->ProductGrid);
         QCOMPARE(codes.size(), 13);
         QVERIFY(codes.contains("DSJ"));
         QVERIFY(!codes.contains("SP"));
         QCOMPARE(codes.count("QB1"), 1);
         QCOMPARE(codes.first(), QStringLiteral("KL"));   // class descending, as the arrow shows
-        QCOMPARE(items(f->Com_productClass),
+        QCOMPARE(items(f->ClassBox),
                  (QStringList{ "办公", "家电", "布料", "文具", "杂货", "饮料" }));
         // Emptying the kept search text listed everything, so the first product is ready to take.
         QCOMPARE(keyText(f->boxes()), QStringLiteral("饮料/可乐/500ml/KL"));
         QVERIFY(f->Found);
-        QVERIFY(f->Edbh->text().isEmpty());
+        QVERIFY(f->SearchEdit->text().isEmpty());
 
         // A plain opening starts with empty boxes and nothing to take.
         f->FormShow();
         QCOMPARE(keyText(f->boxes()), QStringLiteral("///"));
         QVERIFY(!f->Found);
-        QCOMPARE(f->Com_product->count(), 0);
+        QCOMPARE(f->ProductBox->count(), 0);
     }
 
     void linkedListsFillEachLevelWithItsFirstItem()
@@ -146,32 +146,32 @@ private slots:
         GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->FormShow();
-        choose(f->Com_productClass, "文具");
-        f->Com_productClassClick();
-        QCOMPARE(items(f->Com_product), (QStringList{ "橡皮", "钢笔", "铅笔" }));
+        choose(f->ClassBox, "文具");
+        f->ClassClick();
+        QCOMPARE(items(f->ProductBox), (QStringList{ "橡皮", "钢笔", "铅笔" }));
         QCOMPARE(keyText(f->boxes()), QStringLiteral("文具/橡皮/大/XP"));
         QVERIFY(f->Found);
 
-        choose(f->Com_product, "铅笔");
-        f->Com_productClick();
-        QCOMPARE(items(f->Com_model), (QStringList{ "2B", "HB" }));
+        choose(f->ProductBox, "铅笔");
+        f->ProductClick();
+        QCOMPARE(items(f->ModelBox), (QStringList{ "2B", "HB" }));
         QCOMPARE(keyText(f->boxes()), QStringLiteral("文具/铅笔/2B/QB3"));
 
-        choose(f->Com_model, "HB");
-        f->Com_modelClick();
-        QCOMPARE(items(f->Com_number), (QStringList{ "QB1", "QB2" }));
-        QCOMPARE(f->Com_number->currentText(), QStringLiteral("QB1"));
+        choose(f->ModelBox, "HB");
+        f->ModelClick();
+        QCOMPARE(items(f->CodeBox), (QStringList{ "QB1", "QB2" }));
+        QCOMPARE(f->CodeBox->currentText(), QStringLiteral("QB1"));
         QVERIFY(f->Found);
 
         // A class known only from transfers, and a specification stored as nothing.
-        choose(f->Com_productClass, "家电");
-        f->Com_productClassClick();
+        choose(f->ClassBox, "家电");
+        f->ClassClick();
         QCOMPARE(keyText(f->boxes()), QStringLiteral("家电/电视/32寸/DSJ"));
-        choose(f->Com_productClass, "布料");
-        f->Com_productClassClick();
-        choose(f->Com_product, "100%棉");
-        f->Com_productClick();
-        QCOMPARE(items(f->Com_model), QStringList{ "" });
+        choose(f->ClassBox, "布料");
+        f->ClassClick();
+        choose(f->ProductBox, "100%棉");
+        f->ProductClick();
+        QCOMPARE(items(f->ModelBox), QStringList{ "" });
         QCOMPARE(keyText(f->boxes()), QStringLiteral("布料/100%棉//M1"));
         QVERIFY(f->Found);
     }
@@ -183,29 +183,29 @@ private slots:
         f->FormShow();
 
         // Fresh lists: the code's product fills the boxes and the typed code stays.
-        f->Com_number->setEditText("QB2");
+        f->CodeBox->setEditText("QB2");
         QCOMPARE(keyText(f->boxes()), QStringLiteral("文具/铅笔/HB/QB2"));
         QVERIFY(f->Found);
-        QCOMPARE(items(f->Com_model), (QStringList{ "2B", "HB" }));
+        QCOMPARE(items(f->ModelBox), (QStringList{ "2B", "HB" }));
 
         // With a specification shown, typing a code looks nothing up.
-        f->Com_number->setEditText("DSJ");
+        f->CodeBox->setEditText("DSJ");
         QCOMPARE(keyText(f->boxes()), QStringLiteral("文具/铅笔/HB/DSJ"));
         QVERIFY(!f->Found);
 
         // Emptied first, the specification is chosen from its list and brings its first code.
-        f->Com_model->setEditText("");
-        f->Com_number->setEditText("QB2");
+        f->ModelBox->setEditText("");
+        f->CodeBox->setEditText("QB2");
         QCOMPARE(keyText(f->boxes()), QStringLiteral("文具/铅笔/HB/QB1"));
         QVERIFY(f->Found);
 
         // A code known only from transfers is found; an unknown one changes nothing.
-        f->Com_model->setEditText("");
-        f->Com_number->setEditText("DSJ");
+        f->ModelBox->setEditText("");
+        f->CodeBox->setEditText("DSJ");
         QCOMPARE(keyText(f->boxes()), QStringLiteral("家电/电视/32寸/DSJ"));
         QVERIFY(f->Found);
-        f->Com_model->setEditText("");
-        f->Com_number->setEditText("SP");
+        f->ModelBox->setEditText("");
+        f->CodeBox->setEditText("SP");
         QCOMPARE(keyText(f->boxes()), QStringLiteral("家电/电视//SP"));
         QVERIFY(!f->Found);
     }
@@ -232,21 +232,21 @@ private slots:
         GlobalWindows::make(Frm_findcode);
         auto *f = Frm_findcode;
         f->FormShow();
-        f->Com_product->setEditText("x");
-        f->Edbh->setText(text);
-        QCOMPARE(gridCodes(f->DBGridEhCX), lookup);
+        f->ProductBox->setEditText("x");
+        f->SearchEdit->setText(text);
+        QCOMPARE(gridCodes(f->ProductGrid), lookup);
         // The first product found is in the boxes; none found empties them.
-        QCOMPARE(f->Com_number->currentText(), lookup.value(0));
-        QCOMPARE(f->Com_product->currentText().isEmpty(), lookup.isEmpty());
+        QCOMPARE(f->CodeBox->currentText(), lookup.value(0));
+        QCOMPARE(f->ProductBox->currentText().isEmpty(), lookup.isEmpty());
         QCOMPARE(f->Found, !lookup.isEmpty());
 
         GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         j->FormShow();
-        j->Com_number->setText("KL");
-        j->Edbh->setText(text);
-        QCOMPARE(gridCodes(j->DBGridEhCX), quick);
-        QCOMPARE(j->Com_number->text(), quick.value(0));
+        j->CodeEdit->setText("KL");
+        j->SearchEdit->setText(text);
+        QCOMPARE(gridCodes(j->ProductGrid), quick);
+        QCOMPARE(j->CodeEdit->text(), quick.value(0));
     }
 
     void lookupSureSearchesByTheBoxesUntilAProductIsTaken()
@@ -258,24 +258,24 @@ private slots:
         f->FormShow();
         f->setResult(-1);
 
-        f->Com_product->setEditText("铅");
-        f->But_sureClick();
-        QCOMPARE(gridCodes(f->DBGridEhCX), (QStringList{ "QB2", "QB1", "QB3" }));
+        f->ProductBox->setEditText("铅");
+        f->OkClick();
+        QCOMPARE(gridCodes(f->ProductGrid), (QStringList{ "QB2", "QB1", "QB3" }));
         QCOMPARE(keyText(f->boxes()), QStringLiteral("///"));
         QVERIFY(!f->Found);
-        f->Com_product->setEditText("铅");
-        f->Com_number->setEditText("XQ");
-        f->But_sureClick();
-        QVERIFY(f->DBGridEhCX->isEmpty());
+        f->ProductBox->setEditText("铅");
+        f->CodeBox->setEditText("XQ");
+        f->OkClick();
+        QVERIFY(f->ProductGrid->isEmpty());
         QCOMPARE(Prompt::texts(), (QStringList{ "请从下表中双击选中要销售的商品！", "未找到商品，请重新输入！" }));
         QCOMPARE(Prompt::records().last().caption, QStringLiteral("提示"));
         QVERIFY(handed.isEmpty());
         QCOMPARE(f->result(), -1);
 
         // A double click on a row takes it.
-        f->Edbh->setText("钢笔");
-        f->DBGridEhCX->setCurrentRow(rowOf(f->DBGridEhCX, "办公", "GX"));
-        f->DBGridEhCXDblClick();
+        f->SearchEdit->setText("钢笔");
+        f->ProductGrid->setCurrentRow(rowOf(f->ProductGrid, "办公", "GX"));
+        f->GridDoubleClick();
         QCOMPARE(handed.size(), 1);
         QCOMPARE(keyText(handed.first()), QStringLiteral("办公/钢笔/蓝/GX"));
         QCOMPARE(keyText(f->Chosen), keyText(handed.first()));
@@ -289,35 +289,35 @@ private slots:
         f->show();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        QCOMPARE(QApplication::focusWidget(), f->Edbh);
+        QCOMPARE(QApplication::focusWidget(), f->SearchEdit);
 
-        QTest::keyClick(f->Edbh, Qt::Key_F2);
-        QCOMPARE(QApplication::focusWidget(), f->Com_productClass);
-        QTest::keyClick(f->Com_productClass, Qt::Key_F5);
-        QCOMPARE(QApplication::focusWidget(), f->Edbh);
-        QTest::keyClick(f->Edbh, Qt::Key_F6);
-        QCOMPARE(QApplication::focusWidget(), f->DBGridEhCX->view());
+        QTest::keyClick(f->SearchEdit, Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), f->ClassBox);
+        QTest::keyClick(f->ClassBox, Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), f->SearchEdit);
+        QTest::keyClick(f->SearchEdit, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), f->ProductGrid->view());
         QCOMPARE(keyText(f->boxes()), QStringLiteral("饮料/可乐/500ml/KL"));
 
         // Enter in a list is "确定" and nothing else: the list must not take it as a choice afterwards.
         f->FormShow();
-        f->Com_productClass->setEditText("饮料");
-        f->Com_productClass->setFocus();
-        QTest::keyClick(f->Com_productClass, Qt::Key_Return);
+        f->ClassBox->setEditText("饮料");
+        f->ClassBox->setFocus();
+        QTest::keyClick(f->ClassBox, Qt::Key_Return);
         QCOMPARE(Prompt::texts(), QStringList{ "请从下表中双击选中要销售的商品！" });
         QCOMPARE(keyText(f->boxes()), QStringLiteral("///"));
         QVERIFY(f->isVisible());
-        f->Edbh->setText("O'Brien");
-        f->Com_productClass->setFocus();
-        QTest::keyClick(f->Com_productClass, Qt::Key_Return);
+        f->SearchEdit->setText("O'Brien");
+        f->ClassBox->setFocus();
+        QTest::keyClick(f->ClassBox, Qt::Key_Return);
         QVERIFY(!f->isVisible());
         QCOMPARE(keyText(f->Chosen), QStringLiteral("杂货/O'Brien/杯/OB"));
         QCOMPARE(keyText(f->boxes()), keyText(f->Chosen));
 
         f->show();
-        f->Edbh->setText("QB1");
-        QTest::keyClick(f->Edbh, Qt::Key_F6);
-        QTest::keyClick(f->DBGridEhCX->view(), Qt::Key_Return);
+        f->SearchEdit->setText("QB1");
+        QTest::keyClick(f->SearchEdit, Qt::Key_F6);
+        QTest::keyClick(f->ProductGrid->view(), Qt::Key_Return);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QCOMPARE(keyText(f->Chosen), QStringLiteral("文具/铅笔/HB/QB1"));
@@ -325,7 +325,7 @@ private slots:
         // Esc closes once: the dialog's own Esc must not reject a second time.
         f->show();
         QSignalSpy finished(f, &QDialog::finished);
-        QTest::keyClick(f->Edbh, Qt::Key_Escape);
+        QTest::keyClick(f->SearchEdit, Qt::Key_Escape);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->result(), int(QDialog::Rejected));
         QCOMPARE(finished.size(), 1);
@@ -336,24 +336,24 @@ private slots:
         GlobalWindows::make(JH_findcode);
         auto *j = JH_findcode;
         j->FormShow();
-        QCOMPARE(gridCodes(j->DBGridEhCX).size(), 12);
-        QVERIFY(!gridCodes(j->DBGridEhCX).contains("DSJ"));
-        QCOMPARE(j->Com_number->text(), QString());
-        QCOMPARE(j->Com_productClass->text(), QString());
+        QCOMPARE(gridCodes(j->ProductGrid).size(), 12);
+        QVERIFY(!gridCodes(j->ProductGrid).contains("DSJ"));
+        QCOMPARE(j->CodeEdit->text(), QString());
+        QCOMPARE(j->ClassLabel->text(), QString());
 
         // A code of two products: the first stored gives class and name, both give specifications.
-        j->Com_number->setText("GX");
-        QCOMPARE(j->Com_productClass->text(), QStringLiteral("文具"));
-        QCOMPARE(j->com_product->text(), QStringLiteral("钢笔"));
-        QCOMPARE(items(j->Com_model), (QStringList{ "黑", "蓝" }));
-        QCOMPARE(j->Com_model->currentText(), QStringLiteral("黑"));
+        j->CodeEdit->setText("GX");
+        QCOMPARE(j->ClassLabel->text(), QStringLiteral("文具"));
+        QCOMPARE(j->ProductLabel->text(), QStringLiteral("钢笔"));
+        QCOMPARE(items(j->ModelBox), (QStringList{ "黑", "蓝" }));
+        QCOMPARE(j->ModelBox->currentText(), QStringLiteral("黑"));
 
         // Codes not bought in empty the labels and the choice.
         for (const char *code : { "DSJ", "SP", "gx1" }) {
-            j->Com_number->setText(QString::fromUtf8(code));
-            QCOMPARE(j->Com_productClass->text(), QString());
-            QCOMPARE(j->com_product->text(), QString());
-            QCOMPARE(j->Com_model->currentIndex(), -1);
+            j->CodeEdit->setText(QString::fromUtf8(code));
+            QCOMPARE(j->ClassLabel->text(), QString());
+            QCOMPARE(j->ProductLabel->text(), QString());
+            QCOMPARE(j->ModelBox->currentIndex(), -1);
         }
     }
 
@@ -367,24 +367,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(j));
 
         for (const char *code : { "DSJ", "SP" }) {
-            j->Com_number->setText(QString::fromUtf8(code));
-            j->But_sureClick();
+            j->CodeEdit->setText(QString::fromUtf8(code));
+            j->OkClick();
             QVERIFY(j->isVisible());
         }
         QCOMPARE(Prompt::texts(), (QStringList{ "在已录入的商品采购纪录中未找到该商品编码！", "在已录入的商品采购纪录中未找到该商品编码！" }));
         QCOMPARE(Prompt::records().last().caption, QStringLiteral("提示"));
 
-        j->Com_number->setText("GX");
-        j->Com_model->setCurrentIndex(1);
-        j->But_sureClick();
+        j->CodeEdit->setText("GX");
+        j->ModelBox->setCurrentIndex(1);
+        j->OkClick();
         QVERIFY(!j->isVisible());
         QCOMPARE(handed.size(), 1);
         QCOMPARE(keyText(handed.first()), QStringLiteral("文具/钢笔/蓝/GX"));
 
         // An empty code box only closes.
         j->show();
-        QCOMPARE(j->Com_number->text(), QString());
-        j->But_sureClick();
+        QCOMPARE(j->CodeEdit->text(), QString());
+        j->OkClick();
         QVERIFY(!j->isVisible());
         QCOMPARE(handed.size(), 1);
         QCOMPARE(Prompt::texts().size(), 2);
@@ -399,16 +399,16 @@ private slots:
         j->FormShow();
 
         // The row's own product is shown, also for a code that another product holds first.
-        j->DBGridEhCX->setCurrentRow(rowOf(j->DBGridEhCX, "办公", "GX"));
-        QCOMPARE(j->DBGridEhCX->currentValue("商品大类").toString(), QStringLiteral("办公"));
-        j->DBGridEhCXCellClick();
-        QCOMPARE(j->Com_number->text(), QStringLiteral("GX"));
-        QCOMPARE(j->Com_productClass->text(), QStringLiteral("办公"));
-        QCOMPARE(j->Com_model->currentText(), QStringLiteral("蓝"));
+        j->ProductGrid->setCurrentRow(rowOf(j->ProductGrid, "办公", "GX"));
+        QCOMPARE(j->ProductGrid->currentValue("商品大类").toString(), QStringLiteral("办公"));
+        j->GridClick();
+        QCOMPARE(j->CodeEdit->text(), QStringLiteral("GX"));
+        QCOMPARE(j->ClassLabel->text(), QStringLiteral("办公"));
+        QCOMPARE(j->ModelBox->currentText(), QStringLiteral("蓝"));
 
         // A row without a specification takes the first one of its code.
-        j->DBGridEhCX->setCurrentRow(rowOf(j->DBGridEhCX, "布料", "M2"));
-        j->DBGridEhCXDblClick();
+        j->ProductGrid->setCurrentRow(rowOf(j->ProductGrid, "布料", "M2"));
+        j->GridDoubleClick();
         QCOMPARE(handed.size(), 1);
         QCOMPARE(keyText(handed.first()), QStringLiteral("布料/100棉//M2"));
     }
@@ -422,26 +422,26 @@ private slots:
         j->show();
         j->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(j));
-        QCOMPARE(QApplication::focusWidget(), j->Com_number);
+        QCOMPARE(QApplication::focusWidget(), j->CodeEdit);
 
-        QTest::keyClick(j->Com_number, Qt::Key_F5);
-        QCOMPARE(QApplication::focusWidget(), j->Edbh);
-        QTest::keyClick(j->Edbh, Qt::Key_F6);
-        QCOMPARE(QApplication::focusWidget(), j->DBGridEhCX->view());
-        QCOMPARE(j->Com_number->text(), QStringLiteral("KL"));
-        QTest::keyClick(j->DBGridEhCX->view(), Qt::Key_F2);
-        QCOMPARE(QApplication::focusWidget(), j->Com_number);
+        QTest::keyClick(j->CodeEdit, Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), j->SearchEdit);
+        QTest::keyClick(j->SearchEdit, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), j->ProductGrid->view());
+        QCOMPARE(j->CodeEdit->text(), QStringLiteral("KL"));
+        QTest::keyClick(j->ProductGrid->view(), Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), j->CodeEdit);
 
         // Enter in the specification list takes the product without moving the list first.
-        j->Com_number->setText("QB1");
-        j->Com_model->setFocus();
-        QTest::keyClick(j->Com_model, Qt::Key_Return);
+        j->CodeEdit->setText("QB1");
+        j->ModelBox->setFocus();
+        QTest::keyClick(j->ModelBox, Qt::Key_Return);
         QCOMPARE(handed.size(), 1);
         QCOMPARE(keyText(handed.first()), QStringLiteral("文具/铅笔/HB/QB1"));
         QVERIFY(!j->isVisible());
 
         j->show();
-        QTest::keyClick(j->Edbh, Qt::Key_Escape);
+        QTest::keyClick(j->SearchEdit, Qt::Key_Escape);
         QVERIFY(!j->isVisible());
         QCOMPARE(handed.size(), 1);
     }

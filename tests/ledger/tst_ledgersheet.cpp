@@ -152,8 +152,8 @@ private slots:
         QTimer::singleShot(50, [] {
             QVERIFY(FrmJMCSSZ && FrmJMCSSZ->isVisible());
             QVERIFY(FrmJMCSSZ->list() == RangeList::Purchase);
-            FrmJMCSSZ->Items[1]->setChecked(true);
-            FrmJMCSSZ->BtnOK->click();
+            FrmJMCSSZ->setItemIndex(1);
+            FrmJMCSSZ->findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
         });
         p->DefaultRangeClick();
         QCOMPARE(IniFile(Usettings::iniPath()).readInteger("Sys", "CGJHJL", -1), 1);
@@ -166,8 +166,8 @@ private slots:
         w->open(Opener::SBXsch);
         w->open(Opener::SBCgjh);
         QCOMPARE(p->Grid->rowCount(), 1);
-        QCOMPARE(w->S.PurchaseListCaption, p->ListBox->title());
-        QVERIFY(w->S.PurchaseListSQL.values.size() == 2);
+        QCOMPARE(p->Kept.ListCaption, p->ListBox->title());
+        QVERIFY(p->Kept.ListQuery.values.size() == 2);
     }
 
     void amountsWhileTyping()
