@@ -1215,26 +1215,22 @@ void Report::renderPage(QPainter &p, int page) const
     p.restore();
 }
 
-bool Report::print(QPrinter &printer, const PageProgress &progress)
+bool Report::paintPages(QPagedPaintDevice &device, const PageProgress &progress, const std::function<void()> &onStop) const
 {
-    // The pages in the preview are the pages printed.
-    if (!m_complete)
-        prepare();
-    printer.setFullPage(true);
     QPainter painter;
     const int pages = int(m_pages.size());
     for (int i = 0; i < pages; ++i) {
-        printer.setPageLayout(paperLayout(m_pages.at(i).size));
+        device.setPageLayout(paperLayout(m_pages.at(i).size));
         if (i == 0) {
-            if (!painter.begin(&printer))
+            if (!painter.begin(&device))
                 return false;
         } else {
-            printer.newPage();
+            device.newPage();
         }
         renderPage(painter, i);
         if (progress && !progress(i + 1, pages)) {
-            // Most print systems take the pages already sent; no further one goes out.
-            printer.abort();
+            if (onStop)
+                onStop();
             if (painter.isActive())
                 painter.end();
             throw ReportCancelled();
@@ -1242,6 +1238,18 @@ bool Report::print(QPrinter &printer, const PageProgress &progress)
     }
     if (painter.isActive())
         painter.end();
+    return true;
+}
+
+bool Report::print(QPrinter &printer, const PageProgress &progress)
+{
+    // The pages in the preview are the pages printed.
+    if (!m_complete)
+        prepare();
+    printer.setFullPage(true);
+    // Most print systems take the pages already sent on a stop; no further one goes out.
+    if (!paintPages(printer, progress, [&printer] { printer.abort(); }))
+        return false;
     if (m_printed)
         m_printed();
     return true;
@@ -1254,23 +1262,9 @@ void Report::exportPdf(const QString &path, const PageProgress &progress) const
         QPdfWriter writer(file.device());
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("report"));
-        QPainter painter;
-        const int pages = int(m_pages.size());
-        for (int i = 0; i < pages; ++i) {
-            writer.setPageLayout(paperLayout(m_pages.at(i).size));
-            if (i == 0) {
-                if (!painter.begin(&writer))
-                    throw FileError(QStringLiteral("无法写入文件：") + path);
-            } else {
-                writer.newPage();
-            }
-            renderPage(painter, i);
-            if (progress && !progress(i + 1, pages))
-                throw ReportCancelled();
-        }
-        if (painter.isActive())
-            painter.end();
-        else
+        if (!paintPages(writer, progress, {}))
+            throw FileError(QStringLiteral("无法写入文件：") + path);
+        if (m_pages.isEmpty())
             writer.newPage(); // an empty report still leaves a valid file of one blank page
     }
     file.commit();
