@@ -343,94 +343,139 @@ QString isoDateText(const QString &value)
 
 // ---- .xlsx ----
 
-Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
-{
-    QString workbookPart = QStringLiteral("xl/workbook.xml");
-    for (const auto &rel : relations(package, QString()))
-        if (rel.second.type == QLatin1String("officeDocument")) {
-            workbookPart = rel.second.part;
-            break;
-        }
-
+// What the workbook part tells of the sheets: the date system, and the sheets' relationship ids
+// in the workbook's order, the visible ones first (a sheet the user cannot see is not the one
+// they mean to import).
+struct XlsxWorkbook {
     bool date1904 = false;
-    // The sheets in the workbook's order, the visible ones first: a sheet the user cannot see
-    // is not the one they mean to import.
     QStringList sheetIds;
+};
+
+XlsxWorkbook readWorkbookPart(Package &package, const QString &workbookPart)
+{
+    XlsxWorkbook book;
     int visibleSheets = 0;
-    {
-        PartReader r(package, workbookPart);
-        while (r.next()) {
-            if (r.startOf(QLatin1String("workbookPr"))) {
-                const QString v = r.attribute(QLatin1String("date1904"));
-                date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-            } else if (r.startOf(QLatin1String("sheet"))) {
-                // The id is the relationship namespace's "id", not the plain sheetId.
-                const bool hidden = !r.attribute(QLatin1String("state")).isEmpty()
-                                    && r.attribute(QLatin1String("state")) != QLatin1String("visible");
-                for (const QXmlStreamAttribute &a : r.xml.attributes())
-                    if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                        sheetIds.insert(hidden ? sheetIds.size() : visibleSheets++, a.value().toString());
-            }
-        }
-        r.finish();
-    }
-    const auto rels = relations(package, workbookPart);
-    auto relation = [&](const QString &id) {
-        for (const auto &rel : rels)
-            if (rel.first == id)
-                return rel.second;
-        return Relation{};
-    };
-    auto partOfType = [&](QLatin1String type) {
-        for (const auto &rel : rels)
-            if (rel.second.type == type)
-                return rel.second.part;
-        return QString();
-    };
-    // The first worksheet in the workbook's order; chart sheets are no worksheets.
-    QString sheetPart;
-    for (const QString &id : sheetIds) {
-        const Relation rel = relation(id);
-        if (rel.type == QLatin1String("worksheet")) {
-            sheetPart = rel.part;
-            break;
+    PartReader r(package, workbookPart);
+    while (r.next()) {
+        if (r.startOf(QLatin1String("workbookPr"))) {
+            const QString v = r.attribute(QLatin1String("date1904"));
+            book.date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        } else if (r.startOf(QLatin1String("sheet"))) {
+            // The id is the relationship namespace's "id", not the plain sheetId.
+            const bool hidden = !r.attribute(QLatin1String("state")).isEmpty()
+                                && r.attribute(QLatin1String("state")) != QLatin1String("visible");
+            for (const QXmlStreamAttribute &a : r.xml.attributes())
+                if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+                    book.sheetIds.insert(hidden ? book.sheetIds.size() : visibleSheets++, a.value().toString());
         }
     }
-    if (sheetPart.isEmpty())
-        throw FileError(QStringLiteral("无法读取该EXCEL文件：文件中没有工作表"));
+    r.finish();
+    return book;
+}
 
+// Whether each cell style shows a date, by the style's index.
+QList<bool> readDateStyles(Package &package, const QString &stylesPart)
+{
     QList<bool> dateStyles;
-    const QString stylesPart = partOfType(QLatin1String("styles"));
-    if (!stylesPart.isEmpty() && package.has(stylesPart)) {
-        QHash<int, QString> formats;
-        PartReader r(package, stylesPart);
-        bool inCellXfs = false;
-        while (r.next()) {
-            if (r.startOf(QLatin1String("numFmt")))
-                formats.insert(r.attribute(QLatin1String("numFmtId")).toInt(), r.attribute(QLatin1String("formatCode")));
-            else if (r.startOf(QLatin1String("cellXfs")))
-                inCellXfs = true;
-            else if (r.endOf(QLatin1String("cellXfs")))
-                inCellXfs = false;
-            else if (inCellXfs && r.startOf(QLatin1String("xf"))) {
-                const int id = r.attribute(QLatin1String("numFmtId")).toInt();
-                dateStyles << isDateFormat(formats.contains(id) ? -1 : id, formats.value(id));
-            }
+    if (stylesPart.isEmpty() || !package.has(stylesPart))
+        return dateStyles;
+    QHash<int, QString> formats;
+    PartReader r(package, stylesPart);
+    bool inCellXfs = false;
+    while (r.next()) {
+        if (r.startOf(QLatin1String("numFmt")))
+            formats.insert(r.attribute(QLatin1String("numFmtId")).toInt(), r.attribute(QLatin1String("formatCode")));
+        else if (r.startOf(QLatin1String("cellXfs")))
+            inCellXfs = true;
+        else if (r.endOf(QLatin1String("cellXfs")))
+            inCellXfs = false;
+        else if (inCellXfs && r.startOf(QLatin1String("xf"))) {
+            const int id = r.attribute(QLatin1String("numFmtId")).toInt();
+            dateStyles << isDateFormat(formats.contains(id) ? -1 : id, formats.value(id));
         }
-        r.finish();
     }
+    r.finish();
+    return dateStyles;
+}
 
+QStringList readSharedStrings(Package &package, const QString &sharedPart)
+{
     QStringList shared;
-    const QString sharedPart = partOfType(QLatin1String("sharedStrings"));
-    if (!sharedPart.isEmpty() && package.has(sharedPart)) {
-        PartReader r(package, sharedPart);
-        while (r.next())
-            if (r.startOf(QLatin1String("si")))
-                shared << stringItem(r, QLatin1String("si"));
-        r.finish();
-    }
+    if (sharedPart.isEmpty() || !package.has(sharedPart))
+        return shared;
+    PartReader r(package, sharedPart);
+    while (r.next())
+        if (r.startOf(QLatin1String("si")))
+            shared << stringItem(r, QLatin1String("si"));
+    r.finish();
+    return shared;
+}
 
-    const QDate origin = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+// What a worksheet's cells are read against: the shared texts, the date styles and the date system.
+struct XlsxCellContext {
+    QStringList shared;
+    QList<bool> dateStyles;
+    bool date1904 = false;
+    QDate origin;
+};
+
+// One cell element, its start just read: its value and inline text, then the cell as shown.
+Cell readXlsxCell(PartReader &r, const XlsxCellContext &context)
+{
+    const QString type = r.attribute(QLatin1String("t"));
+    const int style = r.attribute(QLatin1String("s")).toInt();
+    QString value;
+    QString inlineText;
+    bool hasInline = false;
+    while (r.next() && !r.endOf(QLatin1String("c"))) {
+        if (r.startOf(QLatin1String("v"))) {
+            value = r.xml.readElementText();
+        } else if (r.startOf(QLatin1String("is"))) {
+            inlineText = stringItem(r, QLatin1String("is"));
+            hasInline = true;
+        }
+    }
+    Cell cell;
+    if (type == QLatin1String("inlineStr")) {
+        cell.text = hasInline ? inlineText : value;
+    } else if (type == QLatin1String("s") && value.trimmed().isEmpty()) {
+        // A styled empty cell, as some writers mark it; spreadsheets show it empty.
+    } else if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int i = value.trimmed().toInt(&ok);
+        if (!ok || i < 0 || i >= context.shared.size())
+            damaged(QStringLiteral("单元格引用了不存在的共享文本"));
+        cell.text = context.shared.at(i);
+    } else if (type == QLatin1String("str")) {
+        cell.text = hasInline ? inlineText : unescaped(value);
+    } else if (type == QLatin1String("b")) {
+        if (!value.isEmpty())
+            cell.text = value.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
+    } else if (type == QLatin1String("e")) {
+        cell = Cell{ value, true };
+    } else if (type == QLatin1String("d")) {
+        cell.text = isoDateText(value.trimmed());
+    } else if (!value.isEmpty()) {
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok)
+            cell.text = value;
+        else if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style)) {
+            // The 1900 system counts a 29 February 1900 that never was.
+            const QDate from = !context.date1904 && number < 60 ? QDate(1899, 12, 31) : context.origin;
+            cell.text = serialDateText(number, from);
+            if (cell.text.isEmpty())
+                cell.text = numberText(number);
+        } else {
+            cell.text = numberText(number);
+        }
+    }
+    return cell;
+}
+
+Sheet readXlsxSheet(Package &package, const QString &sheetPart, const XlsxCellContext &context,
+                    const std::function<void(int)> &rowRead)
+{
     const qint64 maxCells = limits().cells;
     Sheet out;
     PartReader r(package, sheetPart);
@@ -452,60 +497,54 @@ Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
         column = given > 0 ? given : column + 1;
         if (column > MaxColumn || row < 1)
             damaged(QStringLiteral("单元格的位置超出工作表的范围"));
-        const QString type = r.attribute(QLatin1String("t"));
-        const int style = r.attribute(QLatin1String("s")).toInt();
-        QString value;
-        QString inlineText;
-        bool hasInline = false;
-        while (r.next() && !r.endOf(QLatin1String("c"))) {
-            if (r.startOf(QLatin1String("v"))) {
-                value = r.xml.readElementText();
-            } else if (r.startOf(QLatin1String("is"))) {
-                inlineText = stringItem(r, QLatin1String("is"));
-                hasInline = true;
-            }
-        }
-        Cell cell;
-        if (type == QLatin1String("inlineStr")) {
-            cell.text = hasInline ? inlineText : value;
-        } else if (type == QLatin1String("s") && value.trimmed().isEmpty()) {
-            // A styled empty cell, as some writers mark it; spreadsheets show it empty.
-        } else if (type == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            if (!ok || i < 0 || i >= shared.size())
-                damaged(QStringLiteral("单元格引用了不存在的共享文本"));
-            cell.text = shared.at(i);
-        } else if (type == QLatin1String("str")) {
-            cell.text = hasInline ? inlineText : unescaped(value);
-        } else if (type == QLatin1String("b")) {
-            if (!value.isEmpty())
-                cell.text = value.trimmed() == QLatin1String("0") ? QStringLiteral("False") : QStringLiteral("True");
-        } else if (type == QLatin1String("e")) {
-            cell = Cell{ value, true };
-        } else if (type == QLatin1String("d")) {
-            cell.text = isoDateText(value.trimmed());
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            if (!ok)
-                cell.text = value;
-            else if (style >= 0 && style < dateStyles.size() && dateStyles.at(style)) {
-                // The 1900 system counts a 29 February 1900 that never was.
-                const QDate from = !date1904 && number < 60 ? QDate(1899, 12, 31) : origin;
-                cell.text = serialDateText(number, from);
-                if (cell.text.isEmpty())
-                    cell.text = numberText(number);
-            } else {
-                cell.text = numberText(number);
-            }
-        }
-        out.set(row, column, cell);
+        out.set(row, column, readXlsxCell(r, context));
         if (out.cellCount() > maxCells)
             tooManyCells(maxCells);
     }
     r.finish();
     return out;
+}
+
+Sheet readXlsx(Package &package, const std::function<void(int)> &rowRead)
+{
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const auto &rel : relations(package, QString()))
+        if (rel.second.type == QLatin1String("officeDocument")) {
+            workbookPart = rel.second.part;
+            break;
+        }
+    const XlsxWorkbook book = readWorkbookPart(package, workbookPart);
+    const auto rels = relations(package, workbookPart);
+    auto relation = [&](const QString &id) {
+        for (const auto &rel : rels)
+            if (rel.first == id)
+                return rel.second;
+        return Relation{};
+    };
+    auto partOfType = [&](QLatin1String type) {
+        for (const auto &rel : rels)
+            if (rel.second.type == type)
+                return rel.second.part;
+        return QString();
+    };
+    // The first worksheet in the workbook's order; chart sheets are no worksheets.
+    QString sheetPart;
+    for (const QString &id : book.sheetIds) {
+        const Relation rel = relation(id);
+        if (rel.type == QLatin1String("worksheet")) {
+            sheetPart = rel.part;
+            break;
+        }
+    }
+    if (sheetPart.isEmpty())
+        throw FileError(QStringLiteral("无法读取该EXCEL文件：文件中没有工作表"));
+
+    XlsxCellContext context;
+    context.dateStyles = readDateStyles(package, partOfType(QLatin1String("styles")));
+    context.shared = readSharedStrings(package, partOfType(QLatin1String("sharedStrings")));
+    context.date1904 = book.date1904;
+    context.origin = book.date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    return readXlsxSheet(package, sheetPart, context, rowRead);
 }
 
 // ---- .ods ----
@@ -573,11 +612,10 @@ QString odsTimeText(const QString &duration)
     return serialDateText(seconds / 86400.0);
 }
 
-Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
+// To the first table of the spreadsheet that is shown; a table is hidden by its style, which
+// comes before the tables. False when there is none.
+bool toFirstShownTable(PartReader &r)
 {
-    PartReader r(package, QStringLiteral("content.xml"));
-    // To the first table of the spreadsheet that is shown; a table is hidden by its style, which
-    // comes before the tables.
     QSet<QString> hiddenStyles;
     QString style;
     bool found = false;
@@ -595,7 +633,88 @@ Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
                 r.xml.skipCurrentElement();
         }
     }
-    if (!found) {
+    return found;
+}
+
+// One cell, its start just read with these attributes: the cell as shown, by its value type.
+Cell readOdsCell(PartReader &r, const QXmlStreamAttributes &a)
+{
+    const QString type = odsAttribute(a, QLatin1String("value-type"), QLatin1String("office"));
+    const QString text = odsText(r);
+    Cell cell;
+    if (odsAttribute(a, QLatin1String("value-type"), QLatin1String("calcext")) == QLatin1String("error")) {
+        cell = Cell{ text, true };
+    } else if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
+        bool ok = false;
+        const double v = odsAttribute(a, QLatin1String("value"), QLatin1String("office")).toDouble(&ok);
+        cell.text = ok ? numberText(v) : text;
+    } else if (type == QLatin1String("date")) {
+        cell.text = isoDateText(odsAttribute(a, QLatin1String("date-value"), QLatin1String("office")));
+    } else if (type == QLatin1String("time")) {
+        cell.text = odsTimeText(odsAttribute(a, QLatin1String("time-value"), QLatin1String("office")));
+    } else if (type == QLatin1String("boolean")) {
+        const QString v = odsAttribute(a, QLatin1String("boolean-value"), QLatin1String("office"));
+        cell.text = v == QLatin1String("true") || v == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
+    } else if (type == QLatin1String("string")) {
+        const QString v = odsAttribute(a, QLatin1String("string-value"), QLatin1String("office"));
+        cell.text = v.isEmpty() ? text : v;
+    } else {
+        cell.text = text;
+    }
+    return cell;
+}
+
+// The cells of a table row, its start just read, each with its column; a repeated cell stands in
+// each column it covers.
+QList<QPair<int, Cell>> readOdsRow(PartReader &r, int rowRepeat, qint64 maxCells)
+{
+    QList<QPair<int, Cell>> cells;
+    int column = 0;
+    while (r.next() && !r.endOf(QLatin1String("table-row"))) {
+        if (!r.xml.isStartElement())
+            continue;
+        if (r.xml.name() != QLatin1String("table-cell") && r.xml.name() != QLatin1String("covered-table-cell")) {
+            r.xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes a = r.xml.attributes();
+        const int repeat = qMax(1, odsAttribute(a, QLatin1String("number-columns-repeated"), QLatin1String("table")).toInt());
+        const Cell cell = readOdsCell(r, a);
+        if (!cell.text.isEmpty() || cell.error) {
+            if (qint64(repeat) * rowRepeat > maxCells)
+                tooManyCells(maxCells);
+            for (int i = 1; i <= repeat; ++i)
+                cells << qMakePair(column + i, cell);
+        }
+        column += repeat;
+    }
+    return cells;
+}
+
+// A row's cells put in each of the rows it repeats over, after `row`.
+void putOdsRow(Sheet &out, const QList<QPair<int, Cell>> &cells, int row, int rowRepeat, qint64 maxCells,
+               const std::function<void(int)> &rowRead)
+{
+    for (int i = 0; i < rowRepeat; ++i) {
+        const int at = row + 1 + i;
+        if (at > MaxRow)
+            damaged(QStringLiteral("行号 %1 超出工作表的范围").arg(at));
+        if (rowRead)
+            rowRead(at);
+        for (const auto &c : cells) {
+            if (c.first > MaxColumn)
+                damaged(QStringLiteral("单元格的位置超出工作表的范围"));
+            out.set(at, c.first, c.second);
+        }
+        if (out.cellCount() > maxCells)
+            tooManyCells(maxCells);
+    }
+}
+
+Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
+{
+    PartReader r(package, QStringLiteral("content.xml"));
+    if (!toFirstShownTable(r)) {
         r.finish();
         throw FileError(QStringLiteral("无法读取该EXCEL文件：文件中没有工作表"));
     }
@@ -623,63 +742,9 @@ Sheet readOds(Package &package, const std::function<void(int)> &rowRead)
             continue;
         }
         const int rowRepeat = qMax(1, odsAttribute(r.xml.attributes(), QLatin1String("number-rows-repeated"), QLatin1String("table")).toInt());
-        QList<QPair<int, Cell>> cells;
-        int column = 0;
-        while (r.next() && !r.endOf(QLatin1String("table-row"))) {
-            if (!r.xml.isStartElement())
-                continue;
-            if (r.xml.name() != QLatin1String("table-cell") && r.xml.name() != QLatin1String("covered-table-cell")) {
-                r.xml.skipCurrentElement();
-                continue;
-            }
-            const QXmlStreamAttributes a = r.xml.attributes();
-            const int repeat = qMax(1, odsAttribute(a, QLatin1String("number-columns-repeated"), QLatin1String("table")).toInt());
-            const QString type = odsAttribute(a, QLatin1String("value-type"), QLatin1String("office"));
-            const QString text = odsText(r);
-            Cell cell;
-            if (odsAttribute(a, QLatin1String("value-type"), QLatin1String("calcext")) == QLatin1String("error")) {
-                cell = Cell{ text, true };
-            } else if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
-                bool ok = false;
-                const double v = odsAttribute(a, QLatin1String("value"), QLatin1String("office")).toDouble(&ok);
-                cell.text = ok ? numberText(v) : text;
-            } else if (type == QLatin1String("date")) {
-                cell.text = isoDateText(odsAttribute(a, QLatin1String("date-value"), QLatin1String("office")));
-            } else if (type == QLatin1String("time")) {
-                cell.text = odsTimeText(odsAttribute(a, QLatin1String("time-value"), QLatin1String("office")));
-            } else if (type == QLatin1String("boolean")) {
-                const QString v = odsAttribute(a, QLatin1String("boolean-value"), QLatin1String("office"));
-                cell.text = v == QLatin1String("true") || v == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
-            } else if (type == QLatin1String("string")) {
-                const QString v = odsAttribute(a, QLatin1String("string-value"), QLatin1String("office"));
-                cell.text = v.isEmpty() ? text : v;
-            } else {
-                cell.text = text;
-            }
-            if (!cell.text.isEmpty() || cell.error) {
-                if (qint64(repeat) * rowRepeat > maxCells)
-                    tooManyCells(maxCells);
-                for (int i = 1; i <= repeat; ++i)
-                    cells << qMakePair(column + i, cell);
-            }
-            column += repeat;
-        }
-        if (!cells.isEmpty()) {
-            for (int i = 0; i < rowRepeat; ++i) {
-                const int at = row + 1 + i;
-                if (at > MaxRow)
-                    damaged(QStringLiteral("行号 %1 超出工作表的范围").arg(at));
-                if (rowRead)
-                    rowRead(at);
-                for (const auto &c : cells) {
-                    if (c.first > MaxColumn)
-                        damaged(QStringLiteral("单元格的位置超出工作表的范围"));
-                    out.set(at, c.first, c.second);
-                }
-                if (out.cellCount() > maxCells)
-                    tooManyCells(maxCells);
-            }
-        }
+        const QList<QPair<int, Cell>> cells = readOdsRow(r, rowRepeat, maxCells);
+        if (!cells.isEmpty())
+            putOdsRow(out, cells, row, rowRepeat, maxCells, rowRead);
         row += rowRepeat;
         --depth;
     }

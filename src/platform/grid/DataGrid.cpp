@@ -150,38 +150,7 @@ public:
     }
 
     // The rows' places in the order asked; equal values come newest key first.
-    std::vector<int> order(Qt::SortOrder sortOrder, const QList<qint64> &keys)
-    {
-        rankTexts();
-        std::vector<int> places(m_values.size());
-        for (size_t i = 0; i < places.size(); ++i)
-            places[i] = int(i);
-        std::sort(places.begin(), places.end(), [&](int a, int b) { return keys[a] > keys[b]; });
-        const bool ascending = sortOrder == Qt::AscendingOrder;
-        if (std::all_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.kind == 0 || v.kind == 2; })) {
-            // Only texts and nulls: the rows fall into their text's place, one pass each way.
-            std::vector<int> starts(m_distinct + 2, 0);
-            const auto bucket = [&](int place) {
-                const Value &v = m_values[size_t(place)];
-                const int b = v.kind == 0 ? 0 : v.rank + 1;
-                return ascending ? b : m_distinct - b;
-            };
-            for (const int p : places)
-                ++starts[size_t(bucket(p)) + 1];
-            for (size_t b = 1; b < starts.size(); ++b)
-                starts[b] += starts[b - 1];
-            std::vector<int> sorted(places.size());
-            for (const int p : places)
-                sorted[size_t(starts[size_t(bucket(p))]++)] = p;
-            return sorted;
-        }
-        const auto less = [this](int a, int b) { return compare(m_values[size_t(a)], m_values[size_t(b)]) < 0; };
-        if (ascending)
-            std::stable_sort(places.begin(), places.end(), less);
-        else
-            std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return less(b, a); });
-        return places;
-    }
+    std::vector<int> order(Qt::SortOrder sortOrder, const QList<qint64> &keys);
 
 private:
     struct Value {
@@ -223,37 +192,72 @@ private:
 
     // A list repeats its names, classes and dates many times over: each distinct text is
     // compared once, and the rows then by the texts' ranks.
-    void rankTexts()
-    {
-        std::unordered_map<std::string_view, int> distinct;
-        std::vector<Value *> firsts;
-        for (Value &v : m_values) {
-            if (v.kind != 2)
-                continue;
-            const auto [at, added] = distinct.emplace(std::string_view(m_texts.data() + v.at, size_t(v.size)),
-                                                      int(firsts.size()));
-            if (added)
-                firsts.push_back(&v);
-            v.rank = at->second;
-        }
-        std::vector<int> byText(firsts.size());
-        for (size_t i = 0; i < byText.size(); ++i)
-            byText[i] = int(i);
-        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compareBytes(*firsts[size_t(a)], *firsts[size_t(b)]) < 0; });
-        std::vector<int> rankOf(byText.size());
-        for (size_t r = 0; r < byText.size(); ++r)
-            rankOf[size_t(byText[r])] = int(r);
-        for (Value &v : m_values)
-            if (v.kind == 2)
-                v.rank = rankOf[size_t(v.rank)];
-        m_distinct = int(firsts.size());
-    }
+    void rankTexts();
 
     bool m_fold, m_trim;
     int m_distinct = 0;
     std::vector<Value> m_values;
     std::string m_texts;
 };
+
+std::vector<int> SortColumn::order(Qt::SortOrder sortOrder, const QList<qint64> &keys)
+{
+    rankTexts();
+    std::vector<int> places(m_values.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        places[i] = int(i);
+    std::sort(places.begin(), places.end(), [&](int a, int b) { return keys[a] > keys[b]; });
+    const bool ascending = sortOrder == Qt::AscendingOrder;
+    if (std::all_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.kind == 0 || v.kind == 2; })) {
+        // Only texts and nulls: the rows fall into their text's place, one pass each way.
+        std::vector<int> starts(m_distinct + 2, 0);
+        const auto bucket = [&](int place) {
+            const Value &v = m_values[size_t(place)];
+            const int b = v.kind == 0 ? 0 : v.rank + 1;
+            return ascending ? b : m_distinct - b;
+        };
+        for (const int p : places)
+            ++starts[size_t(bucket(p)) + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        std::vector<int> sorted(places.size());
+        for (const int p : places)
+            sorted[size_t(starts[size_t(bucket(p))]++)] = p;
+        return sorted;
+    }
+    const auto less = [this](int a, int b) { return compare(m_values[size_t(a)], m_values[size_t(b)]) < 0; };
+    if (ascending)
+        std::stable_sort(places.begin(), places.end(), less);
+    else
+        std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return less(b, a); });
+    return places;
+}
+
+void SortColumn::rankTexts()
+{
+    std::unordered_map<std::string_view, int> distinct;
+    std::vector<Value *> firsts;
+    for (Value &v : m_values) {
+        if (v.kind != 2)
+            continue;
+        const auto [at, added] = distinct.emplace(std::string_view(m_texts.data() + v.at, size_t(v.size)),
+                                                  int(firsts.size()));
+        if (added)
+            firsts.push_back(&v);
+        v.rank = at->second;
+    }
+    std::vector<int> byText(firsts.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        byText[i] = int(i);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compareBytes(*firsts[size_t(a)], *firsts[size_t(b)]) < 0; });
+    std::vector<int> rankOf(byText.size());
+    for (size_t r = 0; r < byText.size(); ++r)
+        rankOf[size_t(byText[r])] = int(r);
+    for (Value &v : m_values)
+        if (v.kind == 2)
+            v.rank = rankOf[size_t(v.rank)];
+    m_distinct = int(firsts.size());
+}
 
 // Ids are mostly dense: a bit for each number from the least to the greatest, else a sorted copy.
 bool eachOnce(const QList<qint64> &keys)

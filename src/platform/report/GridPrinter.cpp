@@ -245,6 +245,214 @@ QFont scaledFont(QFont font, double scale)
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
+
+// The list's columns as they fit the page: their widths and left edges, the font that follows
+// a grid shrunk to the page, and the rows of column titles.
+class ListColumns
+{
+public:
+    ListColumns(const GridPrintData &data, const GridPrintOptions &options, const QRectF &body);
+
+    int count() const { return m_columns; }
+    const QList<double> &widths() const { return m_widths; }
+    double lineHeight() const { return m_lh; }
+    double titlesHeight() const { return m_titlesH; }
+
+    // The title cells at the pager's place, then the pager below them.
+    void placeTitles(Pager &pager) const;
+    // A row of the list or the footer: framed cells, as tall as the most wrapped of them, kept on one page.
+    void placeRow(Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) const;
+
+private:
+    void fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth);
+    void giveTitlesRoom(double bodyWidth, double used);
+    void measureTitles();
+    double spanWidth(int first, int last) const { return m_xs[last] + m_widths[last] - m_xs[first]; }
+
+    int m_columns;
+    QList<double> m_widths;
+    QList<double> m_xs;
+    QFont m_font;
+    double m_lh = 0;
+    QList<TitleCell> m_cells;
+    QList<QStringList> m_cellLines;
+    QList<double> m_levelH;
+    QList<double> m_levelY;
+    double m_titlesH = 0;
+};
+
+ListColumns::ListColumns(const GridPrintData &data, const GridPrintOptions &options, const QRectF &body)
+    : m_columns(int(data.titles.size())), m_cells(titleCells(data.titles))
+{
+    fitWidths(data, options, body.width());
+    double x = body.left();
+    for (double w : m_widths) {
+        m_xs.append(x);
+        x += w;
+    }
+    m_lh = lineHeightMm(m_font);
+    m_levelH = QList<double>(m_columns > 0 ? titleLevels(data.titles) : 0, cellHeight(1, m_lh));
+    measureTitles();
+}
+
+// The screen widths scaled to the page, the font following a grid that shrinks.
+void ListColumns::fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth)
+{
+    double natural = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const double px = data.widths.value(c, DataGrid::DefaultColumnWidth);
+        m_widths.append(qMax(1.0, px) * ScreenMmPerPx);
+        natural += m_widths.last();
+    }
+    double scale = natural > 0 ? bodyWidth / natural : 1.0;
+    if (!options.fitToPageWidth)
+        scale = qMin(scale, 1.0);
+    double used = 0;
+    for (double &w : m_widths) {
+        w *= scale;
+        used += w;
+    }
+    m_font = scaledFont(options.font, scale);
+    giveTitlesRoom(bodyWidth, used);
+}
+
+// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
+// title needs from the page's spare width, else from columns wider than their own titles.
+void ListColumns::giveTitlesRoom(double bodyWidth, double used)
+{
+    const QFontMetricsF titleMetrics(m_font, measureDevice());
+    QList<double> titleNeed(m_columns, 0.0);
+    for (const TitleCell &cell : m_cells)
+        if (cell.first == cell.last)
+            titleNeed[cell.first] = qMax(titleNeed[cell.first],
+                                         titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
+    double missing = 0, slack = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        missing += qMax(0.0, titleNeed[c] - m_widths[c]);
+        slack += qMax(0.0, m_widths[c] - titleNeed[c]) / 2;
+    }
+    const double spare = qMax(0.0, bodyWidth - used);
+    if (missing > 0 && missing <= spare + slack) {
+        const double fromOthers = qMax(0.0, missing - spare);
+        for (int c = 0; c < m_columns; ++c) {
+            if (titleNeed[c] > m_widths[c])
+                m_widths[c] = titleNeed[c];
+            else if (slack > 0)
+                m_widths[c] -= fromOthers * (m_widths[c] - titleNeed[c]) / 2 / slack;
+        }
+    }
+}
+
+// The rows of levels, each as tall as its tallest one-row cell; a cell reaching down over
+// several rows stretches the lowest of them when it needs more.
+void ListColumns::measureTitles()
+{
+    for (const TitleCell &cell : m_cells) {
+        m_cellLines.append(wrapLines(cell.text, m_font, spanWidth(cell.first, cell.last) - 2 * PadH));
+        if (cell.rows == 1)
+            m_levelH[cell.level] = qMax(m_levelH[cell.level], cellHeight(int(m_cellLines.last().size()), m_lh));
+    }
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const TitleCell &cell = m_cells[i];
+        if (cell.rows < 2)
+            continue;
+        double have = 0;
+        for (int l = cell.level; l < cell.level + cell.rows; ++l)
+            have += m_levelH[l];
+        const double need = cellHeight(int(m_cellLines[i].size()), m_lh);
+        if (need > have)
+            m_levelH[cell.level + cell.rows - 1] += need - have;
+    }
+    for (double h : m_levelH) {
+        m_levelY.append(m_titlesH);
+        m_titlesH += h;
+    }
+}
+
+void ListColumns::placeTitles(Pager &pager) const
+{
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const TitleCell &cell = m_cells[i];
+        double h = 0;
+        for (int l = cell.level; l < cell.level + cell.rows; ++l)
+            h += m_levelH[l];
+        GridPrintBox box = makeBox(GridPrintBox::Kind::ColumnTitle,
+                                   QRectF(m_xs[cell.first], pager.y() + m_levelY[cell.level], spanWidth(cell.first, cell.last), h),
+                                   cell.text, m_cellLines[i], m_font, Qt::AlignHCenter, true);
+        box.column = cell.first;
+        box.lastColumn = cell.last;
+        box.level = cell.level;
+        pager.add(box);
+    }
+    pager.advance(m_titlesH);
+}
+
+void ListColumns::placeRow(Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) const
+{
+    QList<QStringList> lines;
+    QList<QFont> fonts;
+    int most = 1;
+    for (int c = 0; c < m_columns; ++c) {
+        QFont cellFont;
+        const GridPrintCell cell = rowCells.value(c);
+        lines.append(fittedLines(cell.text, horizontal(cell.alignment), m_font, m_widths[c] - 2 * PadH, &cellFont));
+        fonts.append(cellFont);
+        most = qMax(most, int(lines.last().size()));
+    }
+    double h = cellHeight(most, m_lh);
+    pager.need(h);
+    // A row taller than a whole page is cut at the page's foot rather than lost.
+    h = qMin(h, pager.room());
+    for (int c = 0; c < m_columns; ++c) {
+        GridPrintBox box = makeBox(kind, QRectF(m_xs[c], pager.y(), m_widths[c], h), rowCells.value(c).text, lines[c], fonts[c],
+                                   rowCells.value(c).alignment, true);
+        box.row = row;
+        box.column = c;
+        box.lastColumn = c;
+        pager.add(box);
+    }
+    pager.advance(h);
+}
+
+// The titles, the rows and the footer; the titles repeat at the top of each further page. False
+// when progress stopped it.
+bool placeList(Pager &pager, const ListColumns &columns, const GridPrintData &data, const PageProgress &progress)
+{
+    // The titles go with the first row: neither stands alone at a page's foot.
+    const double firstRow = cellHeight(1, columns.lineHeight());
+    if (columns.titlesHeight() + firstRow > pager.room() && !pager.pageIsFresh())
+        pager.newPage();
+    columns.placeTitles(pager);
+    pager.setOnNewPage([&columns](Pager &p) { columns.placeTitles(p); });
+    const int rows = int(data.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        columns.placeRow(pager, GridPrintBox::Kind::Cell, r, data.rows[r]);
+        if (progress && (r + 1) % 32 == 0 && !progress(r + 1, rows))
+            return false;
+    }
+    if (!data.footer.isEmpty())
+        columns.placeRow(pager, GridPrintBox::Kind::Footer, -1, data.footer);
+    pager.setOnNewPage(nullptr);
+    pager.advance(Gap);
+    return true;
+}
+
+// The page header and footer texts of every page, their page numbers known.
+void addPageTexts(GridPrintLayout &layout, const GridPrintOptions &options, const QFont &font, const QRectF &area,
+                  double headerH, double footerH)
+{
+    const QDate date = options.date.isValid() ? options.date : QDate::currentDate();
+    const int pages = int(layout.pages.size());
+    for (int p = 0; p < pages; ++p) {
+        GridPrintPage &page = layout.pages[p];
+        if (headerH > 0)
+            addPageText(page, GridPrintBox::Kind::PageHeader, options.pageHeader, font,
+                        QRectF(area.left(), area.top(), area.width(), headerH), date, p + 1, pages);
+        if (footerH > 0)
+            addPageText(page, GridPrintBox::Kind::PageFooter, options.pageFooter, font,
+                        QRectF(area.left(), area.bottom() - footerH, area.width(), footerH), date, p + 1, pages);
+    }
+}
 }
 
 GridPrintOptions::GridPrintOptions()
@@ -326,7 +534,6 @@ GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOption
     const QMarginsF margins = options.pageLayout.margins(QPageLayout::Millimeter);
     layout.paperMm = paper.size();
     const QRectF area = QRectF(QPointF(0, 0), paper.size()).marginsRemoved(margins);
-    const QDate date = options.date.isValid() ? options.date : QDate::currentDate();
 
     const QFont pageFont = scaledFont(options.pageTextFont, 1.0);
     const double headerH = pageTextHeight(options.pageHeader, pageFont, area.width());
@@ -337,169 +544,20 @@ GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOption
         return layout;
     layout.bodyMm = QRectF(area.left(), top, area.width(), bottom - top);
     const QRectF body = layout.bodyMm;
-
-    // Columns: the screen widths scaled to the page, the font following a grid that shrinks.
-    const int columns = int(data.titles.size());
-    double natural = 0;
-    QList<double> widths;
-    for (int c = 0; c < columns; ++c) {
-        const double px = data.widths.value(c, DataGrid::DefaultColumnWidth);
-        widths.append(qMax(1.0, px) * ScreenMmPerPx);
-        natural += widths.last();
-    }
-    double scale = natural > 0 ? body.width() / natural : 1.0;
-    if (!options.fitToPageWidth)
-        scale = qMin(scale, 1.0);
-    double used = 0;
-    for (double &w : widths) {
-        w *= scale;
-        used += w;
-    }
-    const QFont font = scaledFont(options.font, scale);
-    const QList<TitleCell> cells = titleCells(data.titles);
-    // A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
-    // title needs from the page's spare width, else from columns wider than their own titles.
-    const QFontMetricsF titleMetrics(font, measureDevice());
-    QList<double> titleNeed(columns, 0.0);
-    for (const TitleCell &cell : cells)
-        if (cell.first == cell.last)
-            titleNeed[cell.first] = qMax(titleNeed[cell.first],
-                                         titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
-    double missing = 0, slack = 0;
-    for (int c = 0; c < columns; ++c) {
-        missing += qMax(0.0, titleNeed[c] - widths[c]);
-        slack += qMax(0.0, widths[c] - titleNeed[c]) / 2;
-    }
-    const double spare = qMax(0.0, body.width() - used);
-    if (missing > 0 && missing <= spare + slack) {
-        const double fromOthers = qMax(0.0, missing - spare);
-        for (int c = 0; c < columns; ++c) {
-            if (titleNeed[c] > widths[c])
-                widths[c] = titleNeed[c];
-            else if (slack > 0)
-                widths[c] -= fromOthers * (widths[c] - titleNeed[c]) / 2 / slack;
-        }
-    }
-    QList<double> xs;
-    double x = body.left();
-    for (double w : widths) {
-        xs.append(x);
-        x += w;
-    }
-    layout.columnWidthsMm = widths;
-    const double lh = lineHeightMm(font);
-    auto spanWidth = [&](int first, int last) { return xs[last] + widths[last] - xs[first]; };
-
-    // Titles: the rows of levels, each as tall as its tallest one-row cell; a cell reaching down
-    // over several rows stretches the lowest of them when it needs more.
-    const int levels = columns > 0 ? titleLevels(data.titles) : 0;
-    QList<QStringList> cellLines;
-    QList<double> levelH(levels, cellHeight(1, lh));
-    for (const TitleCell &cell : cells) {
-        cellLines.append(wrapLines(cell.text, font, spanWidth(cell.first, cell.last) - 2 * PadH));
-        if (cell.rows == 1)
-            levelH[cell.level] = qMax(levelH[cell.level], cellHeight(int(cellLines.last().size()), lh));
-    }
-    for (int i = 0; i < cells.size(); ++i) {
-        const TitleCell &cell = cells[i];
-        if (cell.rows < 2)
-            continue;
-        double have = 0;
-        for (int l = cell.level; l < cell.level + cell.rows; ++l)
-            have += levelH[l];
-        const double need = cellHeight(int(cellLines[i].size()), lh);
-        if (need > have)
-            levelH[cell.level + cell.rows - 1] += need - have;
-    }
-    double titlesH = 0;
-    QList<double> levelY;
-    for (double h : levelH) {
-        levelY.append(titlesH);
-        titlesH += h;
-    }
-
-    auto placeTitles = [&](Pager &pager) {
-        for (int i = 0; i < cells.size(); ++i) {
-            const TitleCell &cell = cells[i];
-            double h = 0;
-            for (int l = cell.level; l < cell.level + cell.rows; ++l)
-                h += levelH[l];
-            GridPrintBox box = makeBox(GridPrintBox::Kind::ColumnTitle,
-                                       QRectF(xs[cell.first], pager.y() + levelY[cell.level],
-                                              spanWidth(cell.first, cell.last), h),
-                                       cell.text, cellLines[i], font, Qt::AlignHCenter, true);
-            box.column = cell.first;
-            box.lastColumn = cell.last;
-            box.level = cell.level;
-            pager.add(box);
-        }
-        pager.advance(titlesH);
-    };
-
-    // A row of the list or the footer: framed cells, as tall as the most wrapped of them, kept on one page.
-    auto placeRow = [&](Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) {
-        QList<QStringList> lines;
-        QList<QFont> fonts;
-        int most = 1;
-        for (int c = 0; c < columns; ++c) {
-            QFont cellFont;
-            const GridPrintCell cell = rowCells.value(c);
-            lines.append(fittedLines(cell.text, horizontal(cell.alignment), font, widths[c] - 2 * PadH, &cellFont));
-            fonts.append(cellFont);
-            most = qMax(most, int(lines.last().size()));
-        }
-        double h = cellHeight(most, lh);
-        pager.need(h);
-        // A row taller than a whole page is cut at the page's foot rather than lost.
-        h = qMin(h, pager.room());
-        for (int c = 0; c < columns; ++c) {
-            GridPrintBox box = makeBox(kind, QRectF(xs[c], pager.y(), widths[c], h), rowCells.value(c).text, lines[c],
-                                       fonts[c], rowCells.value(c).alignment, true);
-            box.row = row;
-            box.column = c;
-            box.lastColumn = c;
-            pager.add(box);
-        }
-        pager.advance(h);
-    };
+    const ListColumns columns(data, options, body);
+    layout.columnWidthsMm = columns.widths();
 
     Pager pager(layout, nullptr);
     pager.newPage();
     placeText(pager, GridPrintBox::Kind::Title, options.title, scaledFont(options.titleFont, 1.0), Qt::AlignHCenter,
               body);
     placeText(pager, GridPrintBox::Kind::TextBefore, options.textBefore, pageFont, Qt::AlignLeft, body);
-    if (columns > 0) {
-        // The titles go with the first row: neither stands alone at a page's foot.
-        const double firstRow = cellHeight(1, lh);
-        if (titlesH + firstRow > pager.room() && !pager.pageIsFresh())
-            pager.newPage();
-        placeTitles(pager);
-        pager.setOnNewPage(placeTitles);
-        const int rows = int(data.rows.size());
-        for (int r = 0; r < rows; ++r) {
-            placeRow(pager, GridPrintBox::Kind::Cell, r, data.rows[r]);
-            if (progress && (r + 1) % 32 == 0 && !progress(r + 1, rows)) {
-                layout.pages.clear();
-                return layout;
-            }
-        }
-        if (!data.footer.isEmpty())
-            placeRow(pager, GridPrintBox::Kind::Footer, -1, data.footer);
-        pager.setOnNewPage(nullptr);
-        pager.advance(Gap);
+    if (columns.count() > 0 && !placeList(pager, columns, data, progress)) {
+        layout.pages.clear();
+        return layout;
     }
     placeText(pager, GridPrintBox::Kind::TextAfter, options.textAfter, pageFont, Qt::AlignLeft, body);
-
-    const int pages = int(layout.pages.size());
-    for (int p = 0; p < pages; ++p) {
-        GridPrintPage &page = layout.pages[p];
-        if (headerH > 0)
-            addPageText(page, GridPrintBox::Kind::PageHeader, options.pageHeader, pageFont,
-                        QRectF(area.left(), area.top(), area.width(), headerH), date, p + 1, pages);
-        if (footerH > 0)
-            addPageText(page, GridPrintBox::Kind::PageFooter, options.pageFooter, pageFont,
-                        QRectF(area.left(), area.bottom() - footerH, area.width(), footerH), date, p + 1, pages);
-    }
+    addPageTexts(layout, options, pageFont, area, headerH, footerH);
     return layout;
 }
 

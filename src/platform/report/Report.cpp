@@ -290,29 +290,12 @@ public:
     }
 
     // Lays out the pages into `pages`, which it fills as it goes; `ready` hears of each page complete.
-    void run(Mode mode, int totalPages, QList<PreparedPage> *pages, const std::function<void(int)> &ready = {})
-    {
-        m_mode = mode;
-        m_pages = pages;
-        m_ready = ready;
-        m_pageCount = 0;
-        m_totalPages = totalPages;
-        for (ReportPage &page : m_t.pages)
-            runPage(page);
-    }
+    void run(Mode mode, int totalPages, QList<PreparedPage> *pages, const std::function<void(int)> &ready = {});
 
     // The template's objects that the pages place, as they stood when first placed.
     const QList<ReportObject> &objects() const { return m_objects; }
     // Whether a memo showing the total pages needs the count before its page is laid out.
-    static bool needsCount(const ReportTemplate &t)
-    {
-        for (const ReportPage &p : t.pages)
-            for (const ReportBand &b : p.bands)
-                for (const ReportObject &o : b.objects)
-                    if (mentionsTotalPages(o.text) && !deferrable(b, o))
-                        return true;
-        return false;
-    }
+    static bool needsCount(const ReportTemplate &t);
 
     QVariant field(const QString &link, const QString &name) override
     {
@@ -321,48 +304,11 @@ public:
     }
 
     // Each field of the template is looked up once: its dataset and column.
-    QVariant fieldOf(const ReportExpr::Node &n) override
-    {
-        auto found = m_fields.constFind(&n);
-        if (found == m_fields.cend()) {
-            ReportDataSet *ds = set(n.link);
-            found = m_fields.insert(&n, Resolved{ ds, ds ? ds->fieldIndex(n.text) : -1 });
-        }
-        const Resolved &r = found.value();
-        return r.set && r.column >= 0 ? r.set->value(r.column) : QVariant();
-    }
-
-    QVariant variable(const QString &name) override
-    {
-        const QString n = name.toLower();
-        if (n == QLatin1String("line#") || n == QLatin1String("line"))
-            return m_band ? m_lines.value(m_band->name) : 0;
-        return pageVariable(n, m_pageCount, m_totalPages);
-    }
-
-    QVariant sum(const ReportExpr::NodePtr &expr, const QString &bandName) override
-    {
-        const ReportBand *target = sumTarget(expr, bandName);
-        if (!target)
-            return 0.0;
-        const Total *total = nullptr;
-        for (const Total &t : m_totals)
-            if (t.expr == expr.get() && t.target == target)
-                total = &t;
-        if (!total)
-            return 0.0;
-        if (m_band && m_band->type == ReportBand::PageFooter)
-            return total->page;
-        if (m_band && m_band->type == ReportBand::GroupFooter)
-            return total->group;
-        if (m_band && m_band->type == ReportBand::DetailFooter)
-            return total->parent;
-        return total->report;
-    }
+    QVariant fieldOf(const ReportExpr::Node &n) override;
+    QVariant variable(const QString &name) override;
+    QVariant sum(const ReportExpr::NodePtr &expr, const QString &bandName) override;
 
 private:
-    // A Sum of the template, added up as the rows of its band print: over the report, the page,
-    // the group and the master row.
     // A memo's text taken apart once, with the measure of its font and width.
     struct Piece {
         bool expression;
@@ -385,7 +331,8 @@ private:
         QRectF rect;
         QString text;
     };
-
+    // A Sum of the template, added up as the rows of its band print: over the report, the page,
+    // the group and the master row.
     struct Total {
         const ReportExpr::Node *expr;
         ReportExpr::NodePtr node;
@@ -427,15 +374,7 @@ private:
     }
 
     // A memo of page variables whose height does not follow its text is made when its page is read.
-    static bool deferrable(const ReportBand &b, const ReportObject &o)
-    {
-        if (o.kind != ReportObject::Memo || (b.stretch && o.wordWrap))
-            return false;
-        for (const ReportExpr::Segment &s : ReportExpr::split(o.text))
-            if (s.expression && !variablesOnly(ReportExpr::parse(s.text)))
-                return false;
-        return true;
-    }
+    static bool deferrable(const ReportBand &b, const ReportObject &o);
 
     ReportDataSet *set(const QString &link)
     {
@@ -445,48 +384,10 @@ private:
         return found.value();
     }
 
-    const ReportBand *findBand(const QString &name) const
-    {
-        for (const ReportBand &b : m_page->bands)
-            if (b.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &b;
-        return nullptr;
-    }
-
-    const ReportBand *sumTarget(const ReportExpr::NodePtr &expr, const QString &bandName) const
-    {
-        if (!bandName.isEmpty())
-            return findBand(bandName);
-        const QStringList links = ReportExpr::links(expr);
-        for (const ReportBand &b : m_page->bands)
-            if (isData(b) && (links.isEmpty() || links.contains(b.dataset, Qt::CaseInsensitive)))
-                return &b;
-        return nullptr;
-    }
-
-    QList<const ReportBand *> bands(ReportBand::Type type) const
-    {
-        QList<const ReportBand *> out;
-        for (const ReportBand &b : m_page->bands)
-            if (b.type == type)
-                out << &b;
-        return out;
-    }
-
-    ReportExpr::NodePtr parsed(const QString &expression)
-    {
-        auto it = m_parsed.find(expression);
-        if (it == m_parsed.end()) {
-            // A bad expression prints empty; one too big to take apart stops the report with a message.
-            QString error;
-            ReportExpr::NodePtr node = ReportExpr::parse(expression, &error);
-            if (!node && error.startsWith(ReportExpr::TooComplex))
-                throw AppError(QStringLiteral("报表模板太复杂，无法打印：表达式太长或嵌套太深（%1个字符）")
-                                   .arg(expression.size()));
-            it = m_parsed.insert(expression, node);
-        }
-        return it.value();
-    }
+    const ReportBand *findBand(const QString &name) const;
+    const ReportBand *sumTarget(const ReportExpr::NodePtr &expr, const QString &bandName) const;
+    QList<const ReportBand *> bands(ReportBand::Type type) const;
+    ReportExpr::NodePtr parsed(const QString &expression);
 
     QVariant eval(const QString &expression)
     {
@@ -494,331 +395,458 @@ private:
     }
 
     // The memo's text as it is now; a page-begin handler may have changed it since the last row.
-    Compiled &compiled(const ReportObject &o, const ReportBand &band)
-    {
-        auto found = m_compiled.find(&o);
-        if (found != m_compiled.end()
-            && ((found->source.constData() == o.text.constData() && found->source.size() == o.text.size()) || found->source == o.text))
-            return found.value();
-        Compiled c;
-        c.source = o.text;
-        c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
-        c.expressions = o.text.contains(QLatin1Char('['));
-        if (c.expressions)
-            for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
-                c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
-        if (found != m_compiled.end())
-            c.measure = found->measure;
-        return m_compiled.insert(&o, c).value();
-    }
-
-    QString textOf(const Compiled &c, const ReportObject &o)
-    {
-        if (!c.expressions)
-            return o.text;
-        QString out;
-        for (const Piece &p : c.pieces)
-            out += p.expression ? cellText(ReportExpr::evaluate(p.node, *this), o) : p.text;
-        return out;
-    }
-
+    Compiled &compiled(const ReportObject &o, const ReportBand &band);
+    QString textOf(const Compiled &c, const ReportObject &o);
     // Finds the Sums of the page's memos, so that each adds up its rows as they print.
-    void findTotals(const ReportExpr::NodePtr &node)
-    {
-        if (!node)
-            return;
-        if (isSumCall(*node) && !node->args.isEmpty() && node->args.at(0)) {
-            QString bandName;
-            if (node->args.size() > 1 && node->args.at(1)
-                && (node->args.at(1)->kind == ReportExpr::Node::Variable || node->args.at(1)->kind == ReportExpr::Node::String))
-                bandName = node->args.at(1)->text;
-            const ReportExpr::NodePtr &expr = node->args.at(0);
-            if (const ReportBand *target = sumTarget(expr, bandName)) {
-                bool known = false;
-                for (const Total &t : m_totals)
-                    known = known || (t.expr == expr.get() && t.target == target);
-                if (!known) {
-                    m_totalsOf[target] << int(m_totals.size());
-                    m_totals << Total{ expr.get(), expr, target };
-                }
-            }
-        }
-        for (const ReportExpr::NodePtr &a : node->args)
-            findTotals(a);
-    }
+    void findTotals(const ReportExpr::NodePtr &node);
 
-    void runPage(ReportPage &page)
-    {
-        m_page = &page;
-        m_band = nullptr;
-        m_firstPage = true;
-        m_repeat.clear();
-        m_lines.clear();
-        m_totals.clear();
-        m_totalsOf.clear();
-        for (const ReportBand &b : page.bands)
-            for (const ReportObject &o : b.objects) {
-                if (o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode)
-                    continue;
-                for (const Piece &p : compiled(o, b).pieces)
-                    findTotals(p.node);
-            }
-        // The first page's headers and page-begin handler see the first row, whatever an earlier
-        // pass or print left current.
-        const QList<const ReportBand *> masters = bands(ReportBand::MasterData);
-        if (!masters.isEmpty())
-            if (ReportDataSet *main = set(masters.first()->dataset))
-                main->first();
-        startPage();
-        for (const ReportBand *master : bands(ReportBand::MasterData))
-            runMaster(*master);
-        for (const ReportBand *b : bands(ReportBand::ReportSummary))
-            printBand(*b);
-        finishPage();
-    }
-
-    void runMaster(const ReportBand &master)
-    {
-        ReportDataSet *ds = set(master.dataset);
-        // Rows of a set in memory are counted for the progress; a statement's only as they come.
-        const qint64 total = ds ? (ds->streamed() ? -1 : qint64(ds->visibleRows().size())) : 1;
-        bool more = ds ? ds->first() : master.dataset.isEmpty(); // a band without data prints once
-        const QList<const ReportBand *> groupHeaders = bands(ReportBand::GroupHeader);
-        const QList<const ReportBand *> groupFooters = bands(ReportBand::GroupFooter);
-        QString groupValue;
-        qint64 i = 0;
-        int previous = -1;
-        for (; more; ++i) {
-            if (m_progress && i % 500 == 0 && !m_progress(i, total))
-                throw ReportCancelled();
-            if (i > 0 && master.newPage) {
-                // The page ends with the row before; the next page begins with this one.
-                const int next = ds ? ds->current() : -1;
-                if (ds)
-                    ds->setCurrent(previous);
-                finishPage();
-                if (ds)
-                    ds->setCurrent(next);
-                startPage();
-            }
-            for (const ReportBand *g : groupHeaders) {
-                m_band = g;
-                const QString value = ReportExpr::toText(eval(g->condition));
-                if (i > 0 && value == groupValue)
-                    continue;
-                if (i > 0)
-                    for (const ReportBand *f : groupFooters)
-                        printBand(*f);
-                m_repeat.removeAll(g);
-                for (Total &t : m_totals)
-                    t.group = 0;
-                printBand(*g);
-                if (g->printOnEveryPage)
-                    m_repeat << g;
-                groupValue = value;
-            }
-            printBand(master, ds);
-            runDetails(ds);
-            if (!ds) {
-                ++i; // printed once; its group closes below
-                break;
-            }
-            previous = ds->current();
-            more = ds->next();
-        }
-        if (ds && previous >= 0)
-            ds->setCurrent(previous); // the footers see the last row, as they did while it printed
-        if (i > 0 && !groupHeaders.isEmpty())
-            for (const ReportBand *f : groupFooters)
-                printBand(*f);
-        m_repeat.clear();
-        for (const ReportBand *b : bands(ReportBand::MasterFooter))
-            printBand(*b);
-    }
-
-    void runDetails(ReportDataSet *masterSet)
-    {
-        for (const ReportBand *detail : bands(ReportBand::DetailData)) {
-            ReportDataSet *ds = set(detail->dataset);
-            if (!ds)
-                continue;
-            QList<int> rows = ds->visibleRows();
-            if (masterSet && !detail->masterField.isEmpty() && !detail->detailField.isEmpty()) {
-                const QVariant key = masterSet->value(detail->masterField);
-                QList<int> linked;
-                for (int r : rows)
-                    if (ReportDataSet::sameLink(key, ds->valueAt(r, detail->detailField)))
-                        linked << r;
-                rows = linked;
-            }
-            for (Total &t : m_totals)
-                t.parent = 0;
-            m_lines.remove(detail->name);
-            const int keep = ds->current();
-            const QList<const ReportBand *> headers = bands(ReportBand::DetailHeader);
-            for (const ReportBand *h : headers) {
-                printBand(*h);
-                if (h->printOnEveryPage)
-                    m_repeat << h;
-            }
-            for (int r : rows) {
-                ds->setCurrent(r);
-                printBand(*detail, ds);
-            }
-            for (const ReportBand *h : headers)
-                m_repeat.removeAll(h);
-            for (const ReportBand *f : bands(ReportBand::DetailFooter))
-                printBand(*f);
-            ds->setCurrent(keep);
-        }
-    }
-
-    double footerHeight() const
-    {
-        double h = 0;
-        for (const ReportBand *b : bands(ReportBand::PageFooter))
-            h += b->height;
-        return h;
-    }
-
-    void startPage()
-    {
-        const QSizeF size = m_page->size();
-        ++m_pageCount;
-        m_pageBytes.clear();
-        for (Total &t : m_totals)
-            t.page = 0;
-        m_y = m_page->margins.top();
-        m_bottom = size.height() - m_page->margins.bottom() - footerHeight();
-        m_pageHasBody = false;
-        m_inPageStart = true;
-        if (m_pageBegin)
-            m_pageBegin(m_pageCount);
-        if (m_firstPage)
-            for (const ReportBand *b : bands(ReportBand::ReportTitle))
-                printBand(*b);
-        for (const ReportBand *b : bands(ReportBand::PageHeader))
-            printBand(*b);
-        for (const ReportBand *b : bands(ReportBand::ColumnHeader))
-            printBand(*b);
-        if (!m_firstPage)
-            for (const ReportBand *b : m_repeat)
-                printBand(*b);
-        m_firstPage = false;
-        m_inPageStart = false;
-    }
-
-    void finishPage()
-    {
-        m_y = m_page->size().height() - m_page->margins.bottom() - footerHeight();
-        m_inPageStart = true;
-        for (const ReportBand *b : bands(ReportBand::PageFooter))
-            printBand(*b);
-        m_inPageStart = false;
-        if (m_mode == TextsOnly)
-            return;
-        if (m_pages)
-            *m_pages << PreparedPage{ m_page->size(), m_page->margins.left(),
-                                      m_mode == Store ? QByteArray(m_pageBytes.data(), qsizetype(m_pageBytes.size())) : QByteArray() };
-        m_pageBytes.clear();
-        if (m_ready)
-            m_ready(m_pageCount);
-    }
-
+    void runPage(ReportPage &page);
+    void runMaster(const ReportBand &master);
+    void runDetails(ReportDataSet *masterSet);
+    double footerHeight() const;
+    void startPage();
+    void finishPage();
     // The band's objects with texts evaluated, placed at the band's top; returns the band's height.
-    double layout(const ReportBand &band, QVarLengthArray<Placed, 32> *out)
-    {
-        m_band = &band;
-        out->clear();
-        double height = band.height;
-        for (const ReportObject &o : band.objects) {
-            Placed placed{ o.rect, QString() };
-            if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) {
-                Compiled &c = compiled(o, band);
-                if (!c.deferred)
-                    placed.text = textOf(c, o);
-                if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
-                    if (!c.measure)
-                        c.measure = std::make_shared<TextMeasure>(o);
-                    const double need = c.measure->height(placed.text);
-                    if (need > placed.rect.height())
-                        placed.rect.setHeight(need);
-                    height = qMax(height, placed.rect.bottom());
-                }
-            } else {
-                placed.text = o.text;
-            }
-            out->append(placed);
-        }
-        if (height > band.height)
-            // Objects that reached the band's foot grow with it, so framed cells stay joined.
-            for (int i = 0; i < out->size(); ++i)
-                if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && band.objects.at(i).kind != ReportObject::Line)
-                    (*out)[i].rect.setBottom(height);
-        return height;
-    }
-
-    void printBand(const ReportBand &band, ReportDataSet *ds = nullptr)
-    {
-        const bool data = ds && isData(band);
-        // The row's part of each Sum over this band: added to the report, group and master row
-        // now, to the page it lands on below.
-        QVarLengthArray<double, 8> parts;
-        if (data) {
-            m_lines[band.name] += 1;
-            const auto totals = m_totalsOf.constFind(&band);
-            if (totals != m_totalsOf.cend())
-                for (int t : totals.value()) {
-                    Total &total = m_totals[t];
-                    const double v = ReportExpr::toNumber(ReportExpr::evaluate(total.node, *this));
-                    total.report += v;
-                    total.group += v;
-                    total.parent += v;
-                    parts << v;
-                }
-        }
-        QVarLengthArray<Placed, 32> objects;
-        double height = layout(band, &objects);
-        if (m_mode != TextsOnly && !m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
-            finishPage();
-            startPage();
-            height = layout(band, &objects);
-        }
-        if (!parts.isEmpty()) {
-            const QList<int> &totals = m_totalsOf[&band];
-            for (int i = 0; i < parts.size(); ++i)
-                m_totals[totals.at(i)].page += parts.at(i);
-        }
-        if (m_mode == Store) {
-            for (int i = 0; i < objects.size(); ++i) {
-                const ReportObject *source = &band.objects.at(i);
-                auto known = m_objectIndex.constFind(source);
-                if (known == m_objectIndex.cend()) {
-                    known = m_objectIndex.insert(source, int(m_objects.size()));
-                    m_objects << *source;
-                }
-                const Placed &placed = objects.at(i);
-                PackedHead head{ *known, 0, placed.rect.y() + m_y, placed.rect.height() };
-                const bool own = placed.text == m_objects.at(*known).text;
-                const auto c = m_compiled.constFind(source);
-                head.length = c != m_compiled.cend() && c->deferred ? PageText : own ? OwnText : qint32(placed.text.size());
-                const char *bytes = reinterpret_cast<const char *>(&head);
-                m_pageBytes.insert(m_pageBytes.end(), bytes, bytes + sizeof head);
-                if (head.length > 0) {
-                    const char *text = reinterpret_cast<const char *>(placed.text.constData());
-                    m_pageBytes.insert(m_pageBytes.end(), text, text + head.length * sizeof(QChar));
-                }
-            }
-        }
-        m_y += height;
-        if (!m_inPageStart)
-            m_pageHasBody = true;
-        if (m_mode != TextsOnly && band.newPage && !isData(band) && band.type != ReportBand::PageFooter && !m_inPageStart) {
-            finishPage();
-            startPage();
-        }
-    }
+    double layout(const ReportBand &band, QVarLengthArray<Placed, 32> *out);
+    void printBand(const ReportBand &band, ReportDataSet *ds = nullptr);
 };
+
+void Engine::run(Mode mode, int totalPages, QList<PreparedPage> *pages, const std::function<void(int)> &ready)
+{
+    m_mode = mode;
+    m_pages = pages;
+    m_ready = ready;
+    m_pageCount = 0;
+    m_totalPages = totalPages;
+    for (ReportPage &page : m_t.pages)
+        runPage(page);
+}
+
+bool Engine::needsCount(const ReportTemplate &t)
+{
+    for (const ReportPage &p : t.pages)
+        for (const ReportBand &b : p.bands)
+            for (const ReportObject &o : b.objects)
+                if (mentionsTotalPages(o.text) && !deferrable(b, o))
+                    return true;
+    return false;
+}
+
+QVariant Engine::fieldOf(const ReportExpr::Node &n)
+{
+    auto found = m_fields.constFind(&n);
+    if (found == m_fields.cend()) {
+        ReportDataSet *ds = set(n.link);
+        found = m_fields.insert(&n, Resolved{ ds, ds ? ds->fieldIndex(n.text) : -1 });
+    }
+    const Resolved &r = found.value();
+    return r.set && r.column >= 0 ? r.set->value(r.column) : QVariant();
+}
+
+QVariant Engine::variable(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("line#") || n == QLatin1String("line"))
+        return m_band ? m_lines.value(m_band->name) : 0;
+    return pageVariable(n, m_pageCount, m_totalPages);
+}
+
+QVariant Engine::sum(const ReportExpr::NodePtr &expr, const QString &bandName)
+{
+    const ReportBand *target = sumTarget(expr, bandName);
+    if (!target)
+        return 0.0;
+    const Total *total = nullptr;
+    for (const Total &t : m_totals)
+        if (t.expr == expr.get() && t.target == target)
+            total = &t;
+    if (!total)
+        return 0.0;
+    if (m_band && m_band->type == ReportBand::PageFooter)
+        return total->page;
+    if (m_band && m_band->type == ReportBand::GroupFooter)
+        return total->group;
+    if (m_band && m_band->type == ReportBand::DetailFooter)
+        return total->parent;
+    return total->report;
+}
+
+bool Engine::deferrable(const ReportBand &b, const ReportObject &o)
+{
+    if (o.kind != ReportObject::Memo || (b.stretch && o.wordWrap))
+        return false;
+    for (const ReportExpr::Segment &s : ReportExpr::split(o.text))
+        if (s.expression && !variablesOnly(ReportExpr::parse(s.text)))
+            return false;
+    return true;
+}
+
+const ReportBand *Engine::findBand(const QString &name) const
+{
+    for (const ReportBand &b : m_page->bands)
+        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+const ReportBand *Engine::sumTarget(const ReportExpr::NodePtr &expr, const QString &bandName) const
+{
+    if (!bandName.isEmpty())
+        return findBand(bandName);
+    const QStringList links = ReportExpr::links(expr);
+    for (const ReportBand &b : m_page->bands)
+        if (isData(b) && (links.isEmpty() || links.contains(b.dataset, Qt::CaseInsensitive)))
+            return &b;
+    return nullptr;
+}
+
+QList<const ReportBand *> Engine::bands(ReportBand::Type type) const
+{
+    QList<const ReportBand *> out;
+    for (const ReportBand &b : m_page->bands)
+        if (b.type == type)
+            out << &b;
+    return out;
+}
+
+ReportExpr::NodePtr Engine::parsed(const QString &expression)
+{
+    auto it = m_parsed.find(expression);
+    if (it == m_parsed.end()) {
+        // A bad expression prints empty; one too big to take apart stops the report with a message.
+        QString error;
+        ReportExpr::NodePtr node = ReportExpr::parse(expression, &error);
+        if (!node && error.startsWith(ReportExpr::TooComplex))
+            throw AppError(QStringLiteral("报表模板太复杂，无法打印：表达式太长或嵌套太深（%1个字符）")
+                               .arg(expression.size()));
+        it = m_parsed.insert(expression, node);
+    }
+    return it.value();
+}
+
+// The layout loop's own steps stay inline, as they were in the class body.
+inline Engine::Compiled &Engine::compiled(const ReportObject &o, const ReportBand &band)
+{
+    auto found = m_compiled.find(&o);
+    if (found != m_compiled.end()
+        && ((found->source.constData() == o.text.constData() && found->source.size() == o.text.size()) || found->source == o.text))
+        return found.value();
+    Compiled c;
+    c.source = o.text;
+    c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
+    c.expressions = o.text.contains(QLatin1Char('['));
+    if (c.expressions)
+        for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
+            c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
+    if (found != m_compiled.end())
+        c.measure = found->measure;
+    return m_compiled.insert(&o, c).value();
+}
+
+inline QString Engine::textOf(const Compiled &c, const ReportObject &o)
+{
+    if (!c.expressions)
+        return o.text;
+    QString out;
+    for (const Piece &p : c.pieces)
+        out += p.expression ? cellText(ReportExpr::evaluate(p.node, *this), o) : p.text;
+    return out;
+}
+
+void Engine::findTotals(const ReportExpr::NodePtr &node)
+{
+    if (!node)
+        return;
+    if (isSumCall(*node) && !node->args.isEmpty() && node->args.at(0)) {
+        QString bandName;
+        if (node->args.size() > 1 && node->args.at(1)
+            && (node->args.at(1)->kind == ReportExpr::Node::Variable || node->args.at(1)->kind == ReportExpr::Node::String))
+            bandName = node->args.at(1)->text;
+        const ReportExpr::NodePtr &expr = node->args.at(0);
+        if (const ReportBand *target = sumTarget(expr, bandName)) {
+            bool known = false;
+            for (const Total &t : m_totals)
+                known = known || (t.expr == expr.get() && t.target == target);
+            if (!known) {
+                m_totalsOf[target] << int(m_totals.size());
+                m_totals << Total{ expr.get(), expr, target };
+            }
+        }
+    }
+    for (const ReportExpr::NodePtr &a : node->args)
+        findTotals(a);
+}
+
+void Engine::runPage(ReportPage &page)
+{
+    m_page = &page;
+    m_band = nullptr;
+    m_firstPage = true;
+    m_repeat.clear();
+    m_lines.clear();
+    m_totals.clear();
+    m_totalsOf.clear();
+    for (const ReportBand &b : page.bands)
+        for (const ReportObject &o : b.objects) {
+            if (o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode)
+                continue;
+            for (const Piece &p : compiled(o, b).pieces)
+                findTotals(p.node);
+        }
+    // The first page's headers and page-begin handler see the first row, whatever an earlier
+    // pass or print left current.
+    const QList<const ReportBand *> masters = bands(ReportBand::MasterData);
+    if (!masters.isEmpty())
+        if (ReportDataSet *main = set(masters.first()->dataset))
+            main->first();
+    startPage();
+    for (const ReportBand *master : bands(ReportBand::MasterData))
+        runMaster(*master);
+    for (const ReportBand *b : bands(ReportBand::ReportSummary))
+        printBand(*b);
+    finishPage();
+}
+
+void Engine::runMaster(const ReportBand &master)
+{
+    ReportDataSet *ds = set(master.dataset);
+    // Rows of a set in memory are counted for the progress; a statement's only as they come.
+    const qint64 total = ds ? (ds->streamed() ? -1 : qint64(ds->visibleRows().size())) : 1;
+    bool more = ds ? ds->first() : master.dataset.isEmpty(); // a band without data prints once
+    const QList<const ReportBand *> groupHeaders = bands(ReportBand::GroupHeader);
+    const QList<const ReportBand *> groupFooters = bands(ReportBand::GroupFooter);
+    QString groupValue;
+    qint64 i = 0;
+    int previous = -1;
+    for (; more; ++i) {
+        if (m_progress && i % 500 == 0 && !m_progress(i, total))
+            throw ReportCancelled();
+        if (i > 0 && master.newPage) {
+            // The page ends with the row before; the next page begins with this one.
+            const int next = ds ? ds->current() : -1;
+            if (ds)
+                ds->setCurrent(previous);
+            finishPage();
+            if (ds)
+                ds->setCurrent(next);
+            startPage();
+        }
+        for (const ReportBand *g : groupHeaders) {
+            m_band = g;
+            const QString value = ReportExpr::toText(eval(g->condition));
+            if (i > 0 && value == groupValue)
+                continue;
+            if (i > 0)
+                for (const ReportBand *f : groupFooters)
+                    printBand(*f);
+            m_repeat.removeAll(g);
+            for (Total &t : m_totals)
+                t.group = 0;
+            printBand(*g);
+            if (g->printOnEveryPage)
+                m_repeat << g;
+            groupValue = value;
+        }
+        printBand(master, ds);
+        runDetails(ds);
+        if (!ds) {
+            ++i; // printed once; its group closes below
+            break;
+        }
+        previous = ds->current();
+        more = ds->next();
+    }
+    if (ds && previous >= 0)
+        ds->setCurrent(previous); // the footers see the last row, as they did while it printed
+    if (i > 0 && !groupHeaders.isEmpty())
+        for (const ReportBand *f : groupFooters)
+            printBand(*f);
+    m_repeat.clear();
+    for (const ReportBand *b : bands(ReportBand::MasterFooter))
+        printBand(*b);
+}
+
+void Engine::runDetails(ReportDataSet *masterSet)
+{
+    for (const ReportBand *detail : bands(ReportBand::DetailData)) {
+        ReportDataSet *ds = set(detail->dataset);
+        if (!ds)
+            continue;
+        QList<int> rows = ds->visibleRows();
+        if (masterSet && !detail->masterField.isEmpty() && !detail->detailField.isEmpty()) {
+            const QVariant key = masterSet->value(detail->masterField);
+            QList<int> linked;
+            for (int r : rows)
+                if (ReportDataSet::sameLink(key, ds->valueAt(r, detail->detailField)))
+                    linked << r;
+            rows = linked;
+        }
+        for (Total &t : m_totals)
+            t.parent = 0;
+        m_lines.remove(detail->name);
+        const int keep = ds->current();
+        const QList<const ReportBand *> headers = bands(ReportBand::DetailHeader);
+        for (const ReportBand *h : headers) {
+            printBand(*h);
+            if (h->printOnEveryPage)
+                m_repeat << h;
+        }
+        for (int r : rows) {
+            ds->setCurrent(r);
+            printBand(*detail, ds);
+        }
+        for (const ReportBand *h : headers)
+            m_repeat.removeAll(h);
+        for (const ReportBand *f : bands(ReportBand::DetailFooter))
+            printBand(*f);
+        ds->setCurrent(keep);
+    }
+}
+
+double Engine::footerHeight() const
+{
+    double h = 0;
+    for (const ReportBand *b : bands(ReportBand::PageFooter))
+        h += b->height;
+    return h;
+}
+
+void Engine::startPage()
+{
+    const QSizeF size = m_page->size();
+    ++m_pageCount;
+    m_pageBytes.clear();
+    for (Total &t : m_totals)
+        t.page = 0;
+    m_y = m_page->margins.top();
+    m_bottom = size.height() - m_page->margins.bottom() - footerHeight();
+    m_pageHasBody = false;
+    m_inPageStart = true;
+    if (m_pageBegin)
+        m_pageBegin(m_pageCount);
+    if (m_firstPage)
+        for (const ReportBand *b : bands(ReportBand::ReportTitle))
+            printBand(*b);
+    for (const ReportBand *b : bands(ReportBand::PageHeader))
+        printBand(*b);
+    for (const ReportBand *b : bands(ReportBand::ColumnHeader))
+        printBand(*b);
+    if (!m_firstPage)
+        for (const ReportBand *b : m_repeat)
+            printBand(*b);
+    m_firstPage = false;
+    m_inPageStart = false;
+}
+
+void Engine::finishPage()
+{
+    m_y = m_page->size().height() - m_page->margins.bottom() - footerHeight();
+    m_inPageStart = true;
+    for (const ReportBand *b : bands(ReportBand::PageFooter))
+        printBand(*b);
+    m_inPageStart = false;
+    if (m_mode == TextsOnly)
+        return;
+    if (m_pages)
+        *m_pages << PreparedPage{ m_page->size(), m_page->margins.left(),
+                                  m_mode == Store ? QByteArray(m_pageBytes.data(), qsizetype(m_pageBytes.size())) : QByteArray() };
+    m_pageBytes.clear();
+    if (m_ready)
+        m_ready(m_pageCount);
+}
+
+inline double Engine::layout(const ReportBand &band, QVarLengthArray<Placed, 32> *out)
+{
+    m_band = &band;
+    out->clear();
+    double height = band.height;
+    for (const ReportObject &o : band.objects) {
+        Placed placed{ o.rect, QString() };
+        if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) {
+            Compiled &c = compiled(o, band);
+            if (!c.deferred)
+                placed.text = textOf(c, o);
+            if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
+                if (!c.measure)
+                    c.measure = std::make_shared<TextMeasure>(o);
+                const double need = c.measure->height(placed.text);
+                if (need > placed.rect.height())
+                    placed.rect.setHeight(need);
+                height = qMax(height, placed.rect.bottom());
+            }
+        } else {
+            placed.text = o.text;
+        }
+        out->append(placed);
+    }
+    if (height > band.height)
+        // Objects that reached the band's foot grow with it, so framed cells stay joined.
+        for (int i = 0; i < out->size(); ++i)
+            if (std::fabs(band.objects.at(i).rect.bottom() - band.height) < 0.01 && band.objects.at(i).kind != ReportObject::Line)
+                (*out)[i].rect.setBottom(height);
+    return height;
+}
+
+inline void Engine::printBand(const ReportBand &band, ReportDataSet *ds)
+{
+    const bool data = ds && isData(band);
+    // The row's part of each Sum over this band: added to the report, group and master row
+    // now, to the page it lands on below.
+    QVarLengthArray<double, 8> parts;
+    if (data) {
+        m_lines[band.name] += 1;
+        const auto totals = m_totalsOf.constFind(&band);
+        if (totals != m_totalsOf.cend())
+            for (int t : totals.value()) {
+                Total &total = m_totals[t];
+                const double v = ReportExpr::toNumber(ReportExpr::evaluate(total.node, *this));
+                total.report += v;
+                total.group += v;
+                total.parent += v;
+                parts << v;
+            }
+    }
+    QVarLengthArray<Placed, 32> objects;
+    double height = layout(band, &objects);
+    if (m_mode != TextsOnly && !m_inPageStart && m_pageHasBody && m_y + height > m_bottom + 0.001) {
+        finishPage();
+        startPage();
+        height = layout(band, &objects);
+    }
+    if (!parts.isEmpty()) {
+        const QList<int> &totals = m_totalsOf[&band];
+        for (int i = 0; i < parts.size(); ++i)
+            m_totals[totals.at(i)].page += parts.at(i);
+    }
+    if (m_mode == Store) {
+        for (int i = 0; i < objects.size(); ++i) {
+            const ReportObject *source = &band.objects.at(i);
+            auto known = m_objectIndex.constFind(source);
+            if (known == m_objectIndex.cend()) {
+                known = m_objectIndex.insert(source, int(m_objects.size()));
+                m_objects << *source;
+            }
+            const Placed &placed = objects.at(i);
+            PackedHead head{ *known, 0, placed.rect.y() + m_y, placed.rect.height() };
+            const bool own = placed.text == m_objects.at(*known).text;
+            const auto c = m_compiled.constFind(source);
+            head.length = c != m_compiled.cend() && c->deferred ? PageText : own ? OwnText : qint32(placed.text.size());
+            const char *bytes = reinterpret_cast<const char *>(&head);
+            m_pageBytes.insert(m_pageBytes.end(), bytes, bytes + sizeof head);
+            if (head.length > 0) {
+                const char *text = reinterpret_cast<const char *>(placed.text.constData());
+                m_pageBytes.insert(m_pageBytes.end(), text, text + head.length * sizeof(QChar));
+            }
+        }
+    }
+    m_y += height;
+    if (!m_inPageStart)
+        m_pageHasBody = true;
+    if (m_mode != TextsOnly && band.newPage && !isData(band) && band.type != ReportBand::PageFooter && !m_inPageStart) {
+        finishPage();
+        startPage();
+    }
+}
 
 // A wide page is sent as portrait paper turned, so printers see a standard sheet.
 QPageLayout paperLayout(const QSizeF &size)
@@ -851,6 +879,122 @@ void drawBarcode(QPainter &p, const QRectF &r, const QString &data, const QFont 
     p.setFont(f);
     p.setPen(Qt::black);
     p.drawText(QRectF(r.left(), bars.bottom(), r.width(), r.height() - bars.height()), Qt::AlignCenter, data);
+}
+
+// The cell formats of an exported workbook, one for each look of memo.
+class XlsxFormats
+{
+public:
+    explicit XlsxFormats(lxw_workbook *book) : m_book(book) {}
+
+    lxw_format *of(const ReportObject &o)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap);
+        lxw_format *f = m_formats.value(key);
+        if (f)
+            return f;
+        f = workbook_add_format(m_book);
+        format_set_font_name(f, "WenQuanYi Zen Hei");
+        format_set_font_size(f, o.fontSize);
+        if (o.bold)
+            format_set_bold(f);
+        if (o.wordWrap)
+            format_set_text_wrap(f);
+        format_set_align(f, o.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER : o.alignment & Qt::AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        format_set_align(f, o.alignment & Qt::AlignTop ? LXW_ALIGN_VERTICAL_TOP
+                            : o.alignment & Qt::AlignBottom ? LXW_ALIGN_VERTICAL_BOTTOM : LXW_ALIGN_VERTICAL_CENTER);
+        if (o.frames & ReportObject::LeftSide)
+            format_set_left(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::TopSide)
+            format_set_top(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::RightSide)
+            format_set_right(f, LXW_BORDER_THIN);
+        if (o.frames & ReportObject::BottomSide)
+            format_set_bottom(f, LXW_BORDER_THIN);
+        m_formats.insert(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook *m_book;
+    QHash<QString, lxw_format *> m_formats;
+};
+
+// The distinct starts of memos along one direction, in whole millimetres, with the farthest
+// value seen from each start; sorted, they become a sheet's columns or rows.
+struct MemoEdges
+{
+    QList<int> starts;
+    QHash<int, double> reach;
+
+    void add(double start, double value)
+    {
+        const int at = int(std::lround(start));
+        if (!starts.contains(at))
+            starts << at;
+        reach[at] = qMax(reach.value(at), value);
+    }
+    void sort() { std::sort(starts.begin(), starts.end()); }
+    int indexOf(double start) const { return int(starts.indexOf(int(std::lround(start)))); }
+};
+
+// Writes one page's memos from rowBase on, a row for each distinct top; returns the rows used.
+int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, const MemoEdges &columns, int rowBase,
+                  XlsxFormats &formats)
+{
+    MemoEdges rows;
+    for (const ReportObject &o : objects)
+        if (o.kind == ReportObject::Memo)
+            rows.add(o.rect.top(), o.rect.height());
+    rows.sort();
+    const QList<int> &tops = rows.starts;
+    for (int r = 0; r < tops.size(); ++r) {
+        const double hMm = r + 1 < tops.size() ? qMin(double(tops.at(r + 1) - tops.at(r)), rows.reach.value(tops.at(r)))
+                                               : rows.reach.value(tops.at(r));
+        worksheet_set_row(sheet, lxw_row_t(rowBase + r), qMax(8.0, hMm * 72 / 25.4), nullptr);
+    }
+    QHash<QPair<int, int>, QString> cells;
+    QHash<QPair<int, int>, const ReportObject *> owners;
+    for (const ReportObject &o : objects) {
+        if (o.kind != ReportObject::Memo)
+            continue;
+        const QPair<int, int> cell(rowBase + rows.indexOf(o.rect.top()), columns.indexOf(o.rect.left()));
+        QString &text = cells[cell];
+        text = text.isEmpty() ? o.text : text + QLatin1Char(' ') + o.text;
+        if (!owners.contains(cell))
+            owners.insert(cell, &o);
+    }
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        lxw_format *f = formats.of(*owners.value(it.key()));
+        const QString text = it.value();
+        double number = 0;
+        const bool leadingZero = text.size() > 1 && text.startsWith(QLatin1Char('0')) && text.at(1).isDigit();
+        if (!leadingZero && NumberText::parse(text, &number) && text.trimmed() == text)
+            worksheet_write_number(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), number, f);
+        else
+            worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
+    }
+    return int(tops.size());
+}
+
+// Writing the workbook out takes seconds for thousands of pages: it runs beside the event loop,
+// the notice staying at the last page; a stop meanwhile drops the written file.
+void closeXlsx(lxw_workbook *book, const QString &path, int pages, const PageProgress &progress)
+{
+    lxw_error result = LXW_NO_ERROR;
+    if (progress) {
+        std::future<lxw_error> closing = std::async(std::launch::async, [book] { return workbook_close(book); });
+        bool stopped = false;
+        while (closing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+            stopped = !progress(pages, pages) || stopped;
+        result = closing.get();
+        if (stopped)
+            throw ReportCancelled();
+    } else {
+        result = workbook_close(book);
+    }
+    if (result != LXW_NO_ERROR)
+        throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
 }
 
 } // namespace
@@ -1071,26 +1215,22 @@ void Report::renderPage(QPainter &p, int page) const
     p.restore();
 }
 
-bool Report::print(QPrinter &printer, const PageProgress &progress)
+bool Report::paintPages(QPagedPaintDevice &device, const PageProgress &progress, const std::function<void()> &onStop) const
 {
-    // The pages in the preview are the pages printed.
-    if (!m_complete)
-        prepare();
-    printer.setFullPage(true);
     QPainter painter;
     const int pages = int(m_pages.size());
     for (int i = 0; i < pages; ++i) {
-        printer.setPageLayout(paperLayout(m_pages.at(i).size));
+        device.setPageLayout(paperLayout(m_pages.at(i).size));
         if (i == 0) {
-            if (!painter.begin(&printer))
+            if (!painter.begin(&device))
                 return false;
         } else {
-            printer.newPage();
+            device.newPage();
         }
         renderPage(painter, i);
         if (progress && !progress(i + 1, pages)) {
-            // Most print systems take the pages already sent; no further one goes out.
-            printer.abort();
+            if (onStop)
+                onStop();
             if (painter.isActive())
                 painter.end();
             throw ReportCancelled();
@@ -1098,6 +1238,18 @@ bool Report::print(QPrinter &printer, const PageProgress &progress)
     }
     if (painter.isActive())
         painter.end();
+    return true;
+}
+
+bool Report::print(QPrinter &printer, const PageProgress &progress)
+{
+    // The pages in the preview are the pages printed.
+    if (!m_complete)
+        prepare();
+    printer.setFullPage(true);
+    // Most print systems take the pages already sent on a stop; no further one goes out.
+    if (!paintPages(printer, progress, [&printer] { printer.abort(); }))
+        return false;
     if (m_printed)
         m_printed();
     return true;
@@ -1110,23 +1262,9 @@ void Report::exportPdf(const QString &path, const PageProgress &progress) const
         QPdfWriter writer(file.device());
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("report"));
-        QPainter painter;
-        const int pages = int(m_pages.size());
-        for (int i = 0; i < pages; ++i) {
-            writer.setPageLayout(paperLayout(m_pages.at(i).size));
-            if (i == 0) {
-                if (!painter.begin(&writer))
-                    throw FileError(QStringLiteral("无法写入文件：") + path);
-            } else {
-                writer.newPage();
-            }
-            renderPage(painter, i);
-            if (progress && !progress(i + 1, pages))
-                throw ReportCancelled();
-        }
-        if (painter.isActive())
-            painter.end();
-        else
+        if (!paintPages(writer, progress, {}))
+            throw FileError(QStringLiteral("无法写入文件：") + path);
+        if (m_pages.isEmpty())
             writer.newPage(); // an empty report still leaves a valid file of one blank page
     }
     file.commit();
@@ -1138,119 +1276,34 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
     lxw_workbook *book = workbook_new(QFile::encodeName(file.closedName()).constData());
     if (!book)
         throw FileError(QStringLiteral("无法写入文件：") + path);
-    QHash<QString, lxw_format *> formats;
-    auto formatFor = [&](const ReportObject &o) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap);
-        lxw_format *f = formats.value(key);
-        if (f)
-            return f;
-        f = workbook_add_format(book);
-        format_set_font_name(f, "WenQuanYi Zen Hei");
-        format_set_font_size(f, o.fontSize);
-        if (o.bold)
-            format_set_bold(f);
-        if (o.wordWrap)
-            format_set_text_wrap(f);
-        format_set_align(f, o.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER : o.alignment & Qt::AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
-        format_set_align(f, o.alignment & Qt::AlignTop ? LXW_ALIGN_VERTICAL_TOP
-                            : o.alignment & Qt::AlignBottom ? LXW_ALIGN_VERTICAL_BOTTOM : LXW_ALIGN_VERTICAL_CENTER);
-        if (o.frames & ReportObject::LeftSide)
-            format_set_left(f, LXW_BORDER_THIN);
-        if (o.frames & ReportObject::TopSide)
-            format_set_top(f, LXW_BORDER_THIN);
-        if (o.frames & ReportObject::RightSide)
-            format_set_right(f, LXW_BORDER_THIN);
-        if (o.frames & ReportObject::BottomSide)
-            format_set_bottom(f, LXW_BORDER_THIN);
-        formats.insert(key, f);
-        return f;
-    };
+    XlsxFormats formats(book);
     const int PagesPerSheet = 10;
     for (int first = 0; first < qMax(1, int(m_pages.size())); first += PagesPerSheet) {
         const int last = qMin(int(m_pages.size()), first + PagesPerSheet);
         const QByteArray sheetName = QStringLiteral("第%1页").arg(first + 1).toUtf8();
         lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
         // Columns start at every distinct left edge (whole millimetres) of the sheet's memos.
-        QList<int> lefts;
-        QHash<int, double> rights;
+        MemoEdges columns;
         for (int i = first; i < last; ++i)
             for (const ReportObject &placed : pageObjects(i))
-                if (placed.kind == ReportObject::Memo) {
-                    const int x = int(std::lround(placed.rect.left()));
-                    if (!lefts.contains(x))
-                        lefts << x;
-                    rights[x] = qMax(rights.value(x), placed.rect.right());
-                }
-        std::sort(lefts.begin(), lefts.end());
-        for (int c = 0; c < lefts.size(); ++c) {
-            const double widthMm = c + 1 < lefts.size() ? lefts.at(c + 1) - lefts.at(c) : rights.value(lefts.at(c)) - lefts.at(c);
+                if (placed.kind == ReportObject::Memo)
+                    columns.add(placed.rect.left(), placed.rect.right());
+        columns.sort();
+        for (int c = 0; c < columns.starts.size(); ++c) {
+            const int left = columns.starts.at(c);
+            const double widthMm = c + 1 < columns.starts.size() ? columns.starts.at(c + 1) - left : columns.reach.value(left) - left;
             // An Excel character is about 1.9 mm wide.
             worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(1.0, widthMm / 1.9), nullptr);
         }
         int rowBase = 0;
         for (int i = first; i < last; ++i) {
-            QList<int> tops;
-            QHash<int, double> heights;
-            const QList<ReportObject> objects = pageObjects(i);
-            for (const ReportObject &o : objects)
-                if (o.kind == ReportObject::Memo) {
-                    const int y = int(std::lround(o.rect.top()));
-                    if (!tops.contains(y))
-                        tops << y;
-                    heights[y] = qMax(heights.value(y), o.rect.height());
-                }
-            std::sort(tops.begin(), tops.end());
-            for (int r = 0; r < tops.size(); ++r) {
-                const double hMm = r + 1 < tops.size() ? qMin(double(tops.at(r + 1) - tops.at(r)), heights.value(tops.at(r)))
-                                                       : heights.value(tops.at(r));
-                worksheet_set_row(sheet, lxw_row_t(rowBase + r), qMax(8.0, hMm * 72 / 25.4), nullptr);
-            }
-            QHash<QPair<int, int>, QString> cells;
-            QHash<QPair<int, int>, const ReportObject *> owners;
-            for (const ReportObject &o : objects) {
-                if (o.kind != ReportObject::Memo)
-                    continue;
-                const QPair<int, int> cell(rowBase + int(tops.indexOf(int(std::lround(o.rect.top())))),
-                                           int(lefts.indexOf(int(std::lround(o.rect.left())))));
-                QString &text = cells[cell];
-                text = text.isEmpty() ? o.text : text + QLatin1Char(' ') + o.text;
-                if (!owners.contains(cell))
-                    owners.insert(cell, &o);
-            }
-            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-                const ReportObject &o = *owners.value(it.key());
-                lxw_format *f = formatFor(o);
-                const QString text = it.value();
-                double number = 0;
-                const bool leadingZero = text.size() > 1 && text.startsWith(QLatin1Char('0')) && text.at(1).isDigit();
-                if (!leadingZero && NumberText::parse(text, &number) && text.trimmed() == text)
-                    worksheet_write_number(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), number, f);
-                else
-                    worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
-            }
-            rowBase += int(tops.size()) + 1; // a blank row between pages
+            rowBase += writeXlsxPage(sheet, pageObjects(i), columns, rowBase, formats) + 1; // a blank row between pages
             if (progress && !progress(i + 1, int(m_pages.size()))) {
                 lxw_workbook_free(book); // nothing written: the workbook is only written when closed
                 throw ReportCancelled();
             }
         }
     }
-    // Writing the workbook out takes seconds for thousands of pages: it runs beside the event loop,
-    // the notice staying at the last page; a stop meanwhile drops the written file.
-    lxw_error result = LXW_NO_ERROR;
-    if (progress) {
-        const int pages = int(m_pages.size());
-        std::future<lxw_error> closing = std::async(std::launch::async, [book] { return workbook_close(book); });
-        bool stopped = false;
-        while (closing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
-            stopped = !progress(pages, pages) || stopped;
-        result = closing.get();
-        if (stopped)
-            throw ReportCancelled();
-    } else {
-        result = workbook_close(book);
-    }
-    if (result != LXW_NO_ERROR)
-        throw FileError(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(result)));
+    closeXlsx(book, path, int(m_pages.size()), progress);
     file.commit();
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -120,6 +121,10 @@ public:
     void exportXlsx(const QString &path, const PageProgress &progress = {}) const;
 
 private:
+    // Draws every prepared page on the device, each on its own paper; false when the device would
+    // not open. A stop from progress runs onStop, then ends the pages with ReportCancelled.
+    bool paintPages(QPagedPaintDevice &device, const PageProgress &progress, const std::function<void()> &onStop) const;
+
     ReportTemplate m_template;
     QString m_path;
     QMap<QString, ReportDataSet *> m_sets; // by lower-case link name

@@ -117,8 +117,35 @@ protected:
     }
 };
 
+// What bands and objects share on the canvas: a mark while selected, and text dragged over them
+// taken (a field from the list).
+class CanvasItem : public QGraphicsItem
+{
+public:
+    using QGraphicsItem::QGraphicsItem;
+
+    void setMarked(bool marked)
+    {
+        m_marked = marked;
+        update();
+    }
+
+protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override
+    {
+        e->setAccepted(e->mimeData()->hasText());
+    }
+
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override
+    {
+        e->setAccepted(e->mimeData()->hasText());
+    }
+
+    bool m_marked = false;
+};
+
 // A band on the canvas: its caption left of the page, its area, and a lower edge that drags its height.
-class BandItem : public QGraphicsItem
+class BandItem : public CanvasItem
 {
 public:
     BandItem(ReportDesigner *d, int index, const ReportBand &band, double width, double leftMargin)
@@ -130,12 +157,6 @@ public:
 
     int index() const { return m_index; }
 
-    void setMarked(bool marked)
-    {
-        m_marked = marked;
-        update();
-    }
-
     QRectF boundingRect() const override
     {
         QRectF r(-m_left - Gutter, -0.5, m_left + Gutter + m_width, m_band.height + 1);
@@ -144,28 +165,7 @@ public:
         return r;
     }
 
-    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const double h = m_band.height;
-        const QRectF caption(-m_left - Gutter + 1, 0, Gutter - 2, h);
-        p->fillRect(caption, m_marked ? QColor(200, 220, 255) : QColor(235, 235, 235));
-        QString text = QString::fromUtf8(TypeCaptions[m_band.type]) + QLatin1Char(' ') + m_band.name;
-        if (!m_band.dataset.isEmpty())
-            text += QLatin1Char('\n') + m_band.dataset;
-        drawText(p, caption.adjusted(0.5, 0.2, -0.5, -0.2), text, sceneFont(QString(), 7), Qt::black,
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-        if (m_marked)
-            p->fillRect(QRectF(0, 0, m_width, h), QColor(225, 235, 255, 120));
-        p->setPen(QPen(QColor(90, 90, 200), 0, Qt::DashLine));
-        p->drawLine(QPointF(-m_left - Gutter, h), QPointF(m_width, h));
-        if (m_mode == Place) {
-            p->setPen(QPen(Qt::blue, 0, Qt::DotLine));
-            if (m_d->placing() == ReportObject::Line)
-                p->drawLine(m_rubber.topLeft(), m_rubber.bottomRight());
-            else
-                p->drawRect(m_rubber.normalized());
-        }
-    }
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
 protected:
     bool nearLowerEdge(const QPointF &pos) const
@@ -216,40 +216,7 @@ protected:
         }
     }
 
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        const Mode mode = m_mode;
-        prepareGeometryChange();
-        m_mode = None;
-        if (mode == Place) {
-            const int kind = m_d->placing();
-            QRectF r = m_rubber;
-            if (std::abs(r.width()) < 1 && std::abs(r.height()) < 1) {
-                static const QSizeF sizes[] = { { 30, 6 }, { 30, 0 }, { 20, 10 }, { 20, 20 }, { 40, 10 } };
-                r.setSize(sizes[kind]);
-            } else if (kind == ReportObject::Line) {
-                // A nearly level or upright line is meant to be exactly so.
-                if (std::abs(r.height()) < 1)
-                    r.setHeight(0);
-                else if (std::abs(r.width()) < 1)
-                    r.setWidth(0);
-            }
-            m_d->setPlacing(-1);
-            m_d->addObject(m_index, ReportObject::Kind(kind), r);
-        } else if (mode == Resize) {
-            m_d->setBandHeight(m_index, m_band.height);
-        }
-    }
-
-    void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override
-    {
-        e->setAccepted(e->mimeData()->hasText());
-    }
-
-    void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override
-    {
-        e->setAccepted(e->mimeData()->hasText());
-    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override;
 
     void dropEvent(QGraphicsSceneDragDropEvent *e) override
     {
@@ -268,18 +235,65 @@ private:
     ReportBand m_band;
     double m_width;
     double m_left;
-    bool m_marked = false;
     Mode m_mode = None;
     QRectF m_rubber;
 };
 
+void BandItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const double h = m_band.height;
+    const QRectF caption(-m_left - Gutter + 1, 0, Gutter - 2, h);
+    p->fillRect(caption, m_marked ? QColor(200, 220, 255) : QColor(235, 235, 235));
+    QString text = QString::fromUtf8(TypeCaptions[m_band.type]) + QLatin1Char(' ') + m_band.name;
+    if (!m_band.dataset.isEmpty())
+        text += QLatin1Char('\n') + m_band.dataset;
+    drawText(p, caption.adjusted(0.5, 0.2, -0.5, -0.2), text, sceneFont(QString(), 7), Qt::black,
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    if (m_marked)
+        p->fillRect(QRectF(0, 0, m_width, h), QColor(225, 235, 255, 120));
+    p->setPen(QPen(QColor(90, 90, 200), 0, Qt::DashLine));
+    p->drawLine(QPointF(-m_left - Gutter, h), QPointF(m_width, h));
+    if (m_mode == Place) {
+        p->setPen(QPen(Qt::blue, 0, Qt::DotLine));
+        if (m_d->placing() == ReportObject::Line)
+            p->drawLine(m_rubber.topLeft(), m_rubber.bottomRight());
+        else
+            p->drawRect(m_rubber.normalized());
+    }
+}
+
+void BandItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+{
+    const Mode mode = m_mode;
+    prepareGeometryChange();
+    m_mode = None;
+    if (mode == Place) {
+        const int kind = m_d->placing();
+        QRectF r = m_rubber;
+        if (std::abs(r.width()) < 1 && std::abs(r.height()) < 1) {
+            static const QSizeF sizes[] = { { 30, 6 }, { 30, 0 }, { 20, 10 }, { 20, 20 }, { 40, 10 } };
+            r.setSize(sizes[kind]);
+        } else if (kind == ReportObject::Line) {
+            // A nearly level or upright line is meant to be exactly so.
+            if (std::abs(r.height()) < 1)
+                r.setHeight(0);
+            else if (std::abs(r.width()) < 1)
+                r.setWidth(0);
+        }
+        m_d->setPlacing(-1);
+        m_d->addObject(m_index, ReportObject::Kind(kind), r);
+    } else if (mode == Resize) {
+        m_d->setBandHeight(m_index, m_band.height);
+    }
+}
+
 // An object on the canvas, drawn as it prints (memo texts unevaluated); dragged to move, its right
 // and lower edges (a line's end) dragged to resize.
-class ObjectItem : public QGraphicsItem
+class ObjectItem : public CanvasItem
 {
 public:
     ObjectItem(ReportDesigner *d, int band, int index, const ReportObject &o, QGraphicsItem *parent)
-        : QGraphicsItem(parent), m_d(d), m_band(band), m_index(index), m_o(o)
+        : CanvasItem(parent), m_d(d), m_band(band), m_index(index), m_o(o)
     {
         setPos(o.rect.topLeft());
         setAcceptHoverEvents(true);
@@ -288,12 +302,6 @@ public:
 
     int band() const { return m_band; }
     int index() const { return m_index; }
-
-    void setMarked(bool marked)
-    {
-        m_marked = marked;
-        update();
-    }
 
     QRectF local() const
     {
@@ -305,113 +313,13 @@ public:
         return local().normalized().adjusted(-1, -1, 1, 1);
     }
 
-    QPainterPath shape() const override
-    {
-        QPainterPath path;
-        if (m_o.kind == ReportObject::Line) {
-            path.moveTo(0, 0);
-            path.lineTo(local().bottomRight());
-            QPainterPathStroker stroker;
-            stroker.setWidth(2 * Grip);
-            return stroker.createStroke(path);
-        }
-        path.addRect(local().normalized().adjusted(-Grip / 2, -Grip / 2, Grip / 2, Grip / 2));
-        return path;
-    }
-
-    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
-    {
-        const QRectF r = local();
-        QPen pen(m_o.color, qMax(0.1, m_o.frameWidth));
-        switch (m_o.kind) {
-        case ReportObject::Memo:
-            if (m_o.fill.isValid())
-                p->fillRect(r, m_o.fill);
-            drawText(p, r.adjusted(0.5, 0.3, -0.5, -0.3), m_o.text,
-                     sceneFont(m_o.fontFamily, m_o.fontSize, m_o.bold, m_o.italic, m_o.underline), m_o.color,
-                     int(m_o.alignment) | (m_o.wordWrap ? Qt::TextWordWrap : 0));
-            p->setPen(pen);
-            if (m_o.frames & ReportObject::LeftSide)
-                p->drawLine(r.topLeft(), r.bottomLeft());
-            if (m_o.frames & ReportObject::TopSide)
-                p->drawLine(r.topLeft(), r.topRight());
-            if (m_o.frames & ReportObject::RightSide)
-                p->drawLine(r.topRight(), r.bottomRight());
-            if (m_o.frames & ReportObject::BottomSide)
-                p->drawLine(r.bottomLeft(), r.bottomRight());
-            if (m_o.frames != ReportObject::AllSides) { // the memo's extent stays visible while designing
-                p->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
-                p->drawRect(r);
-            }
-            break;
-        case ReportObject::Line:
-            p->setPen(pen);
-            p->drawLine(r.topLeft(), r.bottomRight());
-            break;
-        case ReportObject::Rect:
-            p->setPen(pen);
-            p->setBrush(m_o.fill.isValid() ? QBrush(m_o.fill) : QBrush());
-            p->drawRect(r);
-            p->setBrush(QBrush());
-            break;
-        case ReportObject::Picture: {
-            const QImage img = QImage::fromData(m_o.image);
-            if (img.isNull()) {
-                p->setPen(QPen(Qt::gray, 0));
-                p->drawRect(r);
-                p->drawLine(r.topLeft(), r.bottomRight());
-                p->drawLine(r.topRight(), r.bottomLeft());
-            } else {
-                QSizeF s = img.size();
-                s.scale(r.size(), Qt::KeepAspectRatio);
-                p->drawImage(QRectF(r.topLeft(), s), img);
-            }
-            break;
-        }
-        case ReportObject::Barcode: {
-            const QVector<int> widths = Code128::widths(m_o.text.isEmpty() ? QStringLiteral("0") : m_o.text);
-            int total = 0;
-            for (int v : widths)
-                total += v;
-            const double unit = r.width() / qMax(1, total);
-            double x = r.left();
-            for (int i = 0; i < widths.size(); ++i) {
-                if (i % 2 == 0)
-                    p->fillRect(QRectF(x, r.top(), widths[i] * unit, r.height()), Qt::black);
-                x += widths[i] * unit;
-            }
-            break;
-        }
-        }
-        if (m_marked) {
-            p->setPen(QPen(Qt::blue, 0));
-            p->setBrush(Qt::blue);
-            const QList<QPointF> corners = m_o.kind == ReportObject::Line
-                ? QList<QPointF>{ r.topLeft(), r.bottomRight() }
-                : QList<QPointF>{ r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() };
-            for (const QPointF &c : corners)
-                p->drawRect(QRectF(c - QPointF(0.6, 0.6), QSizeF(1.2, 1.2)));
-            p->setBrush(QBrush());
-        }
-    }
+    QPainterPath shape() const override;
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override;
 
 protected:
     enum Zone { Move = 0, Right = 1, Bottom = 2, Corner = 3 };
 
-    int zone(const QPointF &pos) const
-    {
-        const QRectF r = local();
-        if (m_o.kind == ReportObject::Line)
-            return QLineF(pos, r.bottomRight()).length() <= 1.5 * Grip ? Corner : Move;
-        // Small objects keep room in the middle to grab them for moving.
-        const double gx = qMin(Grip, r.width() / 3), gy = qMin(Grip, r.height() / 3);
-        int z = Move;
-        if (std::abs(pos.x() - r.right()) <= gx)
-            z |= Right;
-        if (std::abs(pos.y() - r.bottom()) <= gy)
-            z |= Bottom;
-        return z;
-    }
+    int zone(const QPointF &pos) const;
 
     void hoverMoveEvent(QGraphicsSceneHoverEvent *e) override
     {
@@ -419,68 +327,9 @@ protected:
         setCursor(m_d->placing() >= 0 ? Qt::CrossCursor : shapes[zone(e->pos())]);
     }
 
-    void mousePressEvent(QGraphicsSceneMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton || m_d->placing() >= 0) {
-            e->ignore(); // the band below places the new object
-            return;
-        }
-        e->accept();
-        m_mode = zone(e->pos());
-        m_press = e->scenePos();
-        m_start = QRectF(pos(), m_o.rect.size());
-        m_moved = false;
-        m_d->select(m_band, m_index);
-    }
-
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override
-    {
-        if (m_mode < 0)
-            return;
-        const QPointF delta = e->scenePos() - m_press;
-        if (!m_moved && delta.manhattanLength() < Grid / 2)
-            return;
-        m_moved = true;
-        if (m_mode == Move) {
-            setPos(snap(m_start.topLeft() + delta));
-            return;
-        }
-        prepareGeometryChange();
-        QSizeF s = m_start.size();
-        if (m_mode & Right)
-            s.setWidth(snap(s.width() + delta.x()));
-        if (m_mode & Bottom)
-            s.setHeight(snap(s.height() + delta.y()));
-        if (m_o.kind != ReportObject::Line)
-            s = s.expandedTo(QSizeF(Grid, Grid));
-        m_o.rect.setSize(s);
-        update();
-    }
-
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override
-    {
-        const int mode = m_mode;
-        m_mode = -1;
-        if (mode < 0 || !m_moved)
-            return;
-        if (mode == Move) {
-            const int target = m_d->bandAt(mapToScene(local().center()).y());
-            const double top = m_d->bandSceneRect(target).top();
-            m_d->moveObject(m_band, m_index, target, QRectF(QPointF(pos().x(), snap(scenePos().y() - top)), m_o.rect.size()));
-        } else {
-            m_d->setObjectRect(m_band, m_index, QRectF(m_start.topLeft(), m_o.rect.size()));
-        }
-    }
-
-    void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override
-    {
-        e->setAccepted(e->mimeData()->hasText());
-    }
-
-    void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override
-    {
-        e->setAccepted(e->mimeData()->hasText());
-    }
+    void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *) override;
 
     void dropEvent(QGraphicsSceneDragDropEvent *e) override
     {
@@ -490,16 +339,196 @@ protected:
     }
 
 private:
+    void drawMemo(QPainter *p, const QRectF &r) const;
+    void drawPicture(QPainter *p, const QRectF &r) const;
+    void drawBarcode(QPainter *p, const QRectF &r) const;
+    void drawHandles(QPainter *p, const QRectF &r) const;
+
     ReportDesigner *m_d;
     int m_band;
     int m_index;
     ReportObject m_o;
-    bool m_marked = false;
     int m_mode = -1;
     bool m_moved = false;
     QPointF m_press;
     QRectF m_start;
 };
+
+QPainterPath ObjectItem::shape() const
+{
+    QPainterPath path;
+    if (m_o.kind == ReportObject::Line) {
+        path.moveTo(0, 0);
+        path.lineTo(local().bottomRight());
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * Grip);
+        return stroker.createStroke(path);
+    }
+    path.addRect(local().normalized().adjusted(-Grip / 2, -Grip / 2, Grip / 2, Grip / 2));
+    return path;
+}
+
+void ObjectItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF r = local();
+    QPen pen(m_o.color, qMax(0.1, m_o.frameWidth));
+    switch (m_o.kind) {
+    case ReportObject::Memo:
+        drawMemo(p, r);
+        break;
+    case ReportObject::Line:
+        p->setPen(pen);
+        p->drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case ReportObject::Rect:
+        p->setPen(pen);
+        p->setBrush(m_o.fill.isValid() ? QBrush(m_o.fill) : QBrush());
+        p->drawRect(r);
+        p->setBrush(QBrush());
+        break;
+    case ReportObject::Picture:
+        drawPicture(p, r);
+        break;
+    case ReportObject::Barcode:
+        drawBarcode(p, r);
+        break;
+    }
+    if (m_marked)
+        drawHandles(p, r);
+}
+
+void ObjectItem::drawMemo(QPainter *p, const QRectF &r) const
+{
+    if (m_o.fill.isValid())
+        p->fillRect(r, m_o.fill);
+    drawText(p, r.adjusted(0.5, 0.3, -0.5, -0.3), m_o.text,
+             sceneFont(m_o.fontFamily, m_o.fontSize, m_o.bold, m_o.italic, m_o.underline), m_o.color,
+             int(m_o.alignment) | (m_o.wordWrap ? Qt::TextWordWrap : 0));
+    p->setPen(QPen(m_o.color, qMax(0.1, m_o.frameWidth)));
+    if (m_o.frames & ReportObject::LeftSide)
+        p->drawLine(r.topLeft(), r.bottomLeft());
+    if (m_o.frames & ReportObject::TopSide)
+        p->drawLine(r.topLeft(), r.topRight());
+    if (m_o.frames & ReportObject::RightSide)
+        p->drawLine(r.topRight(), r.bottomRight());
+    if (m_o.frames & ReportObject::BottomSide)
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+    if (m_o.frames != ReportObject::AllSides) { // the memo's extent stays visible while designing
+        p->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
+        p->drawRect(r);
+    }
+}
+
+void ObjectItem::drawPicture(QPainter *p, const QRectF &r) const
+{
+    const QImage img = QImage::fromData(m_o.image);
+    if (img.isNull()) {
+        p->setPen(QPen(Qt::gray, 0));
+        p->drawRect(r);
+        p->drawLine(r.topLeft(), r.bottomRight());
+        p->drawLine(r.topRight(), r.bottomLeft());
+    } else {
+        QSizeF s = img.size();
+        s.scale(r.size(), Qt::KeepAspectRatio);
+        p->drawImage(QRectF(r.topLeft(), s), img);
+    }
+}
+
+void ObjectItem::drawBarcode(QPainter *p, const QRectF &r) const
+{
+    const QVector<int> widths = Code128::widths(m_o.text.isEmpty() ? QStringLiteral("0") : m_o.text);
+    int total = 0;
+    for (int v : widths)
+        total += v;
+    const double unit = r.width() / qMax(1, total);
+    double x = r.left();
+    for (int i = 0; i < widths.size(); ++i) {
+        if (i % 2 == 0)
+            p->fillRect(QRectF(x, r.top(), widths[i] * unit, r.height()), Qt::black);
+        x += widths[i] * unit;
+    }
+}
+
+// The grips of the selected object: a line's two ends, a box's four corners.
+void ObjectItem::drawHandles(QPainter *p, const QRectF &r) const
+{
+    p->setPen(QPen(Qt::blue, 0));
+    p->setBrush(Qt::blue);
+    const QList<QPointF> corners = m_o.kind == ReportObject::Line
+        ? QList<QPointF>{ r.topLeft(), r.bottomRight() }
+        : QList<QPointF>{ r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() };
+    for (const QPointF &c : corners)
+        p->drawRect(QRectF(c - QPointF(0.6, 0.6), QSizeF(1.2, 1.2)));
+    p->setBrush(QBrush());
+}
+
+int ObjectItem::zone(const QPointF &pos) const
+{
+    const QRectF r = local();
+    if (m_o.kind == ReportObject::Line)
+        return QLineF(pos, r.bottomRight()).length() <= 1.5 * Grip ? Corner : Move;
+    // Small objects keep room in the middle to grab them for moving.
+    const double gx = qMin(Grip, r.width() / 3), gy = qMin(Grip, r.height() / 3);
+    int z = Move;
+    if (std::abs(pos.x() - r.right()) <= gx)
+        z |= Right;
+    if (std::abs(pos.y() - r.bottom()) <= gy)
+        z |= Bottom;
+    return z;
+}
+
+void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || m_d->placing() >= 0) {
+        e->ignore(); // the band below places the new object
+        return;
+    }
+    e->accept();
+    m_mode = zone(e->pos());
+    m_press = e->scenePos();
+    m_start = QRectF(pos(), m_o.rect.size());
+    m_moved = false;
+    m_d->select(m_band, m_index);
+}
+
+void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent *e)
+{
+    if (m_mode < 0)
+        return;
+    const QPointF delta = e->scenePos() - m_press;
+    if (!m_moved && delta.manhattanLength() < Grid / 2)
+        return;
+    m_moved = true;
+    if (m_mode == Move) {
+        setPos(snap(m_start.topLeft() + delta));
+        return;
+    }
+    prepareGeometryChange();
+    QSizeF s = m_start.size();
+    if (m_mode & Right)
+        s.setWidth(snap(s.width() + delta.x()));
+    if (m_mode & Bottom)
+        s.setHeight(snap(s.height() + delta.y()));
+    if (m_o.kind != ReportObject::Line)
+        s = s.expandedTo(QSizeF(Grid, Grid));
+    m_o.rect.setSize(s);
+    update();
+}
+
+void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+{
+    const int mode = m_mode;
+    m_mode = -1;
+    if (mode < 0 || !m_moved)
+        return;
+    if (mode == Move) {
+        const int target = m_d->bandAt(mapToScene(local().center()).y());
+        const double top = m_d->bandSceneRect(target).top();
+        m_d->moveObject(m_band, m_index, target, QRectF(QPointF(pos().x(), snap(scenePos().y() - top)), m_o.rect.size()));
+    } else {
+        m_d->setObjectRect(m_band, m_index, QRectF(m_start.topLeft(), m_o.rect.size()));
+    }
+}
 
 QDoubleSpinBox *spin(const char *name, double min, double max, double step = 0.5, int decimals = 2)
 {
@@ -553,6 +582,34 @@ QComboBox *editableCombo(const char *name, const QStringList &items = {})
     return c;
 }
 
+QCheckBox *check(const char *name, const char *caption)
+{
+    return Forms::named(new QCheckBox(QString::fromUtf8(caption)), QString::fromLatin1(name));
+}
+
+// Caption and box pairs of a property form; an empty caption puts the box under the other boxes.
+struct FormRow {
+    const char *caption;
+    QWidget *box;
+};
+
+void addRows(QFormLayout *form, std::initializer_list<FormRow> rows)
+{
+    for (const FormRow &row : rows)
+        form->addRow(QString::fromUtf8(row.caption), row.box);
+}
+
+// The formats offered for a memo's numbers and dates; empty shows the value as it is.
+QStringList numberFormats()
+{
+    return { QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00") };
+}
+
+QStringList dateFormats()
+{
+    return { QString(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy年MM月dd日") };
+}
+
 // Replaces a combo's items and shows the text, without letting it pick an item of its own.
 void fillCombo(QComboBox *c, const QStringList &items, const QString &text)
 {
@@ -566,6 +623,10 @@ void fillCombo(QComboBox *c, const QStringList &items, const QString &text)
 
 struct ReportDesigner::Widgets
 {
+    // tool rows
+    QHBoxLayout *mainRow, *toolRow;
+    QPushButton *addPageButton, *deletePageButton, *deleteBandButton, *deleteObjectButton;
+    QPushButton *previewButton, *saveButton, *closeButton;
     QGraphicsScene *scene;
     QGraphicsView *view;
     FieldTree *fields;
@@ -650,9 +711,23 @@ QString ReportDesigner::fieldReference(const QString &link, const QString &field
 
 void ReportDesigner::buildWindow()
 {
-    // Tool row: pages, bands, the object kinds to place, zoom, preview, save and close.
-    auto *addPageButton = Forms::button(this, "Button_addPage", QStringLiteral("新增页"));
-    auto *deletePageButton = Forms::button(this, "Button_deletePage", QStringLiteral("删除页"));
+    buildToolRows();
+    buildFieldList();
+    buildCanvas();
+    QScrollArea *panel = buildPropertyPanel();
+    arrangeWindow(panel);
+    connectToolRows();
+    connectPagePanel();
+    connectBandPanel();
+    connectObjectPanel();
+}
+
+// Two rows, so the window stays narrower than a small screen and 关闭 stays in sight: pages,
+// bands, zoom, preview, save and close above, the object kinds to place below.
+void ReportDesigner::buildToolRows()
+{
+    w->addPageButton = Forms::button(this, "Button_addPage", QStringLiteral("新增页"));
+    w->deletePageButton = Forms::button(this, "Button_deletePage", QStringLiteral("删除页"));
     w->pageBox = Forms::named(new QComboBox(this), QStringLiteral("Combo_page"));
     auto *addBandButton = Forms::button(this, "Button_addBand", QStringLiteral("新增区域"));
     auto *bandMenu = new QMenu(addBandButton);
@@ -660,46 +735,47 @@ void ReportDesigner::buildWindow()
         bandMenu->addAction(QString::fromUtf8(TypeCaptions[t]), this,
                             [this, t] { Guard::run([this, t] { addBand(ReportBand::Type(t)); }); });
     addBandButton->setMenu(bandMenu);
-    auto *deleteBandButton = Forms::button(this, "Button_deleteBand", QStringLiteral("删除区域"));
+    w->deleteBandButton = Forms::button(this, "Button_deleteBand", QStringLiteral("删除区域"));
 
     w->tools = new QButtonGroup(this);
-    auto *toolRow = new QHBoxLayout;
+    w->toolRow = new QHBoxLayout;
     auto *selectButton = Forms::button(this, "Button_toolSelect", QStringLiteral("选择"));
     selectButton->setCheckable(true);
     selectButton->setChecked(true);
     w->tools->addButton(selectButton, SelectTool);
-    toolRow->addWidget(selectButton);
+    w->toolRow->addWidget(selectButton);
     for (int k = 0; k <= ReportObject::Barcode; ++k) {
         auto *b = Forms::button(this, (QByteArray("Button_tool") + KindStems[k]).constData(), QString::fromUtf8(KindCaptions[k]));
         b->setCheckable(true);
         w->tools->addButton(b, k);
-        toolRow->addWidget(b);
+        w->toolRow->addWidget(b);
     }
     w->tools->setExclusive(true);
-    auto *deleteObjectButton = Forms::button(this, "Button_deleteObject", QStringLiteral("删除对象"));
+    w->deleteObjectButton = Forms::button(this, "Button_deleteObject", QStringLiteral("删除对象"));
 
     w->zoomBox = Forms::named(new QComboBox(this), QStringLiteral("Combo_zoom"));
     for (int percent : { 50, 75, 100, 125, 150, 200 })
         w->zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     w->zoomBox->setCurrentIndex(2);
-    auto *previewButton = Forms::button(this, "Button_preview", QStringLiteral("预览"));
-    auto *saveButton = Forms::button(this, "Button_save", QStringLiteral("保存"));
-    auto *closeButton = Forms::button(this, "Button_close", QStringLiteral("关闭"));
+    w->previewButton = Forms::button(this, "Button_preview", QStringLiteral("预览"));
+    w->saveButton = Forms::button(this, "Button_save", QStringLiteral("保存"));
+    w->closeButton = Forms::button(this, "Button_close", QStringLiteral("关闭"));
 
-    // Two rows, so the window stays narrower than a small screen and 关闭 stays in sight.
-    auto *tools = new QHBoxLayout;
-    for (QWidget *x : std::initializer_list<QWidget *>{ addPageButton, deletePageButton, w->pageBox, addBandButton, deleteBandButton })
-        tools->addWidget(x);
-    tools->addSpacing(12);
-    tools->addWidget(new QLabel(QStringLiteral("缩放"), this));
-    tools->addWidget(w->zoomBox);
-    tools->addStretch();
-    for (QWidget *x : std::initializer_list<QWidget *>{ previewButton, saveButton, closeButton })
-        tools->addWidget(x);
-    toolRow->addWidget(deleteObjectButton);
-    toolRow->addStretch();
+    w->mainRow = new QHBoxLayout;
+    for (QWidget *x : std::initializer_list<QWidget *>{ w->addPageButton, w->deletePageButton, w->pageBox, addBandButton, w->deleteBandButton })
+        w->mainRow->addWidget(x);
+    w->mainRow->addSpacing(12);
+    w->mainRow->addWidget(new QLabel(QStringLiteral("缩放"), this));
+    w->mainRow->addWidget(w->zoomBox);
+    w->mainRow->addStretch();
+    for (QWidget *x : std::initializer_list<QWidget *>{ w->previewButton, w->saveButton, w->closeButton })
+        w->mainRow->addWidget(x);
+    w->toolRow->addWidget(w->deleteObjectButton);
+    w->toolRow->addStretch();
+}
 
-    // Field list.
+void ReportDesigner::buildFieldList()
+{
     w->fields = Forms::named(new FieldTree, QStringLiteral("Tree_fields"));
     w->fields->setHeaderLabel(QStringLiteral("字段"));
     w->fields->setDragEnabled(true);
@@ -714,8 +790,10 @@ void ReportDesigner::buildWindow()
         }
     }
     w->fields->expandAll();
+}
 
-    // Canvas.
+void ReportDesigner::buildCanvas()
+{
     w->scene = new QGraphicsScene(this);
     w->view = Forms::named(new QGraphicsView(w->scene), QStringLiteral("Canvas"));
     w->view->setBackgroundBrush(QColor(150, 150, 150));
@@ -723,13 +801,28 @@ void ReportDesigner::buildWindow()
     w->view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w->view->setTransform(QTransform::fromScale(96 / 25.4, 96 / 25.4));
     new QShortcut(QKeySequence::Delete, w->view, this, [this] { deleteObject(); }, Qt::WidgetWithChildrenShortcut);
+}
 
-    // Property panel: page, band, object.
+// The page, band and object properties, one above the other in a panel that scrolls.
+QScrollArea *ReportDesigner::buildPropertyPanel()
+{
     auto *panel = new QWidget;
     auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(buildPagePanel());
+    panelLayout->addWidget(buildBandPanel());
+    panelLayout->addWidget(buildObjectPanel());
+    panelLayout->addStretch();
+    auto *panelScroll = new QScrollArea;
+    panelScroll->setWidget(panel);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setMinimumWidth(300);
+    (new WheelScrollsPanel(panelScroll))->watch(panel);
+    return panelScroll;
+}
 
+QGroupBox *ReportDesigner::buildPagePanel()
+{
     auto *pageBox = new QGroupBox(QStringLiteral("页面"));
-    auto *pageForm = new QFormLayout(pageBox);
     w->paperWidth = spin("Spin_paperWidth", 10, 2000);
     w->paperHeight = spin("Spin_paperHeight", 10, 2000);
     w->orientation = Forms::named(new QComboBox, QStringLiteral("Combo_orientation"));
@@ -738,16 +831,19 @@ void ReportDesigner::buildWindow()
     w->marginTop = spin("Spin_marginTop", 0, 500);
     w->marginRight = spin("Spin_marginRight", 0, 500);
     w->marginBottom = spin("Spin_marginBottom", 0, 500);
-    pageForm->addRow(QStringLiteral("纸宽(毫米)"), w->paperWidth);
-    pageForm->addRow(QStringLiteral("纸高(毫米)"), w->paperHeight);
-    pageForm->addRow(QStringLiteral("方向"), w->orientation);
-    pageForm->addRow(QStringLiteral("左边距"), w->marginLeft);
-    pageForm->addRow(QStringLiteral("上边距"), w->marginTop);
-    pageForm->addRow(QStringLiteral("右边距"), w->marginRight);
-    pageForm->addRow(QStringLiteral("下边距"), w->marginBottom);
+    addRows(new QFormLayout(pageBox), { { "纸宽(毫米)", w->paperWidth },
+                                        { "纸高(毫米)", w->paperHeight },
+                                        { "方向", w->orientation },
+                                        { "左边距", w->marginLeft },
+                                        { "上边距", w->marginTop },
+                                        { "右边距", w->marginRight },
+                                        { "下边距", w->marginBottom } });
+    return pageBox;
+}
 
+QGroupBox *ReportDesigner::buildBandPanel()
+{
     w->bandBox = new QGroupBox(QStringLiteral("区域"));
-    auto *bandForm = new QFormLayout(w->bandBox);
     w->bandName = Forms::named(new QLineEdit, QStringLiteral("Edit_bandName"));
     w->bandType = Forms::named(new QComboBox, QStringLiteral("Combo_bandType"));
     for (const char *c : TypeCaptions)
@@ -756,21 +852,25 @@ void ReportDesigner::buildWindow()
     w->bandSet = editableCombo("Combo_dataset");
     w->masterField = editableCombo("Combo_masterField");
     w->detailField = editableCombo("Combo_detailField");
-    w->stretch = Forms::named(new QCheckBox(QStringLiteral("随内容伸展")), QStringLiteral("Check_stretch"));
-    w->newPage = Forms::named(new QCheckBox(QStringLiteral("之后换页")), QStringLiteral("Check_newPage"));
-    w->everyPage = Forms::named(new QCheckBox(QStringLiteral("每页打印")), QStringLiteral("Check_everyPage"));
+    w->stretch = check("Check_stretch", "随内容伸展");
+    w->newPage = check("Check_newPage", "之后换页");
+    w->everyPage = check("Check_everyPage", "每页打印");
     w->condition = Forms::named(new QLineEdit, QStringLiteral("Edit_condition"));
-    bandForm->addRow(QStringLiteral("名称"), w->bandName);
-    bandForm->addRow(QStringLiteral("类型"), w->bandType);
-    bandForm->addRow(QStringLiteral("高度(毫米)"), w->bandHeight);
-    bandForm->addRow(QStringLiteral("数据集"), w->bandSet);
-    bandForm->addRow(QStringLiteral("主表字段"), w->masterField);
-    bandForm->addRow(QStringLiteral("明细字段"), w->detailField);
-    bandForm->addRow(QString(), w->stretch);
-    bandForm->addRow(QString(), w->newPage);
-    bandForm->addRow(QString(), w->everyPage);
-    bandForm->addRow(QStringLiteral("分组条件"), w->condition);
+    addRows(new QFormLayout(w->bandBox), { { "名称", w->bandName },
+                                           { "类型", w->bandType },
+                                           { "高度(毫米)", w->bandHeight },
+                                           { "数据集", w->bandSet },
+                                           { "主表字段", w->masterField },
+                                           { "明细字段", w->detailField },
+                                           { "", w->stretch },
+                                           { "", w->newPage },
+                                           { "", w->everyPage },
+                                           { "分组条件", w->condition } });
+    return w->bandBox;
+}
 
+QGroupBox *ReportDesigner::buildObjectPanel()
+{
     w->objectBox = new QGroupBox(QStringLiteral("对象"));
     auto *objectForm = new QFormLayout(w->objectBox);
     w->kind = Forms::named(new QLabel, QStringLiteral("Label_kind"));
@@ -779,10 +879,10 @@ void ReportDesigner::buildWindow()
     w->text->setMinimumHeight(60);
     w->font = Forms::named(new QFontComboBox, QStringLiteral("Combo_font"));
     w->fontSize = spin("Spin_fontSize", 1, 200, 0.5, 1);
-    w->bold = Forms::named(new QCheckBox(QStringLiteral("粗体")), QStringLiteral("Check_bold"));
-    w->italic = Forms::named(new QCheckBox(QStringLiteral("斜体")), QStringLiteral("Check_italic"));
-    w->underline = Forms::named(new QCheckBox(QStringLiteral("下划线")), QStringLiteral("Check_underline"));
-    w->wrap = Forms::named(new QCheckBox(QStringLiteral("自动换行")), QStringLiteral("Check_wrap"));
+    w->bold = check("Check_bold", "粗体");
+    w->italic = check("Check_italic", "斜体");
+    w->underline = check("Check_underline", "下划线");
+    w->wrap = check("Check_wrap", "自动换行");
     auto *styleRow = new QHBoxLayout;
     for (QWidget *x : std::initializer_list<QWidget *>{ w->bold, w->italic, w->underline })
         styleRow->addWidget(x);
@@ -798,7 +898,7 @@ void ReportDesigner::buildWindow()
     const char *const sideNames[] = { "Check_frameLeft", "Check_frameTop", "Check_frameRight", "Check_frameBottom" };
     const char *const sideCaptions[] = { "左", "上", "右", "下" };
     for (int i = 0; i < 4; ++i) {
-        w->frames[i] = Forms::named(new QCheckBox(QString::fromUtf8(sideCaptions[i])), QString::fromLatin1(sideNames[i]));
+        w->frames[i] = check(sideNames[i], sideCaptions[i]);
         frameRow->addWidget(w->frames[i]);
     }
     w->frameWidth = spin("Spin_frameWidth", 0.05, 5, 0.1, 2);
@@ -806,82 +906,75 @@ void ReportDesigner::buildWindow()
     w->color->setPlaceholderText(QStringLiteral("#000000"));
     w->fill = Forms::named(new QLineEdit, QStringLiteral("Edit_fill"));
     w->fill->setPlaceholderText(QStringLiteral("无填充"));
-    w->numberFormat = editableCombo("Combo_numberFormat", { QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00") });
-    w->dateFormat = editableCombo("Combo_dateFormat", { QString(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy年MM月dd日") });
+    w->numberFormat = editableCombo("Combo_numberFormat", numberFormats());
+    w->dateFormat = editableCombo("Combo_dateFormat", dateFormats());
     w->x = spin("Spin_x", -1000, 2000);
     w->y = spin("Spin_y", -1000, 2000);
     w->width = spin("Spin_width", -2000, 2000);
     w->height = spin("Spin_height", -2000, 2000);
     w->image = Forms::button(this, "Button_image", QStringLiteral("载入图片…"));
-    objectForm->addRow(QStringLiteral("类别"), w->kind);
-    objectForm->addRow(QStringLiteral("名称"), w->name);
-    objectForm->addRow(QStringLiteral("文本"), w->text);
-    objectForm->addRow(QStringLiteral("字体"), w->font);
-    objectForm->addRow(QStringLiteral("字号"), w->fontSize);
+    addRows(objectForm, { { "类别", w->kind }, { "名称", w->name }, { "文本", w->text }, { "字体", w->font }, { "字号", w->fontSize } });
     objectForm->addRow(QString(), styleRow);
-    objectForm->addRow(QStringLiteral("水平对齐"), w->hAlign);
-    objectForm->addRow(QStringLiteral("垂直对齐"), w->vAlign);
-    objectForm->addRow(QString(), w->wrap);
+    addRows(objectForm, { { "水平对齐", w->hAlign }, { "垂直对齐", w->vAlign }, { "", w->wrap } });
     objectForm->addRow(QStringLiteral("边框"), frameRow);
-    objectForm->addRow(QStringLiteral("线宽(毫米)"), w->frameWidth);
-    objectForm->addRow(QStringLiteral("颜色"), w->color);
-    objectForm->addRow(QStringLiteral("填充"), w->fill);
-    objectForm->addRow(QStringLiteral("数字格式"), w->numberFormat);
-    objectForm->addRow(QStringLiteral("日期格式"), w->dateFormat);
-    objectForm->addRow(QStringLiteral("左"), w->x);
-    objectForm->addRow(QStringLiteral("上"), w->y);
-    objectForm->addRow(QStringLiteral("宽"), w->width);
-    objectForm->addRow(QStringLiteral("高"), w->height);
-    objectForm->addRow(QString(), w->image);
+    addRows(objectForm, { { "线宽(毫米)", w->frameWidth },
+                          { "颜色", w->color },
+                          { "填充", w->fill },
+                          { "数字格式", w->numberFormat },
+                          { "日期格式", w->dateFormat },
+                          { "左", w->x },
+                          { "上", w->y },
+                          { "宽", w->width },
+                          { "高", w->height },
+                          { "", w->image } });
+    return w->objectBox;
+}
 
-    panelLayout->addWidget(pageBox);
-    panelLayout->addWidget(w->bandBox);
-    panelLayout->addWidget(w->objectBox);
-    panelLayout->addStretch();
-    auto *panelScroll = new QScrollArea;
-    panelScroll->setWidget(panel);
-    panelScroll->setWidgetResizable(true);
-    panelScroll->setMinimumWidth(300);
-    (new WheelScrollsPanel(panelScroll))->watch(panel);
-
+// Fields, canvas and properties side by side under the tool rows.
+void ReportDesigner::arrangeWindow(QScrollArea *panel)
+{
     auto *splitter = new QSplitter(this);
     splitter->addWidget(w->fields);
     splitter->addWidget(w->view);
-    splitter->addWidget(panelScroll);
+    splitter->addWidget(panel);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({ 180, 700, 320 });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addLayout(toolRow);
+    layout->addLayout(w->mainRow);
+    layout->addLayout(w->toolRow);
     layout->addWidget(splitter, 1);
     // Return in a property field must not press the first button of the dialog.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+}
 
-    // Tool row.
-    Guard::connect(addPageButton, &QPushButton::clicked, this, [this] { addPage(); });
-    Guard::connect(deletePageButton, &QPushButton::clicked, this, [this] { deletePage(); });
+void ReportDesigner::connectToolRows()
+{
+    Guard::connect(w->addPageButton, &QPushButton::clicked, this, [this] { addPage(); });
+    Guard::connect(w->deletePageButton, &QPushButton::clicked, this, [this] { deletePage(); });
     connect(w->pageBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_loading && i >= 0)
             setCurrentPage(i);
     });
-    Guard::connect(deleteBandButton, &QPushButton::clicked, this, [this] { deleteBand(m_band); });
+    Guard::connect(w->deleteBandButton, &QPushButton::clicked, this, [this] { deleteBand(m_band); });
     Guard::connect(w->tools, &QButtonGroup::idClicked, this, [this](int id) { setPlacing(id); });
-    Guard::connect(deleteObjectButton, &QPushButton::clicked, this, [this] { deleteObject(); });
+    Guard::connect(w->deleteObjectButton, &QPushButton::clicked, this, [this] { deleteObject(); });
     connect(w->zoomBox, &QComboBox::currentIndexChanged, this, [this] {
         const double k = w->zoomBox->currentData().toDouble() * 96 / 25.4;
         w->view->setTransform(QTransform::fromScale(k, k));
     });
-    Guard::connect(previewButton, &QPushButton::clicked, this, [this] { preview(); });
-    Guard::connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    Guard::connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(w->previewButton, &QPushButton::clicked, this, [this] { preview(); });
+    Guard::connect(w->saveButton, &QPushButton::clicked, this, [this] { save(); });
+    Guard::connect(w->closeButton, &QPushButton::clicked, this, [this] { reject(); });
     Guard::connect(w->fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item->parent())
             insertText(item->data(0, Qt::UserRole).toString());
     });
+}
 
-    // Page panel.
+void ReportDesigner::connectPagePanel()
+{
     auto pageSpin = [this](QDoubleSpinBox *s, std::function<void(ReportPage &, double)> set) {
         connect(s, &QDoubleSpinBox::valueChanged, this, [this, set](double v) { editPage([&](ReportPage &p) { set(p, v); }); });
     };
@@ -894,8 +987,10 @@ void ReportDesigner::buildWindow()
     connect(w->orientation, &QComboBox::currentIndexChanged, this, [this](int i) {
         editPage([i](ReportPage &p) { p.orientation = i == 1 ? QPageLayout::Landscape : QPageLayout::Portrait; });
     });
+}
 
-    // Band panel.
+void ReportDesigner::connectBandPanel()
+{
     connect(w->bandName, &QLineEdit::editingFinished, this, [this] {
         ReportBand *b = band(m_band);
         if (m_loading || !b || w->bandName->text() == b->name)
@@ -908,21 +1003,25 @@ void ReportDesigner::buildWindow()
         editBand([i](ReportBand &b) { b.type = ReportBand::Type(i); });
     });
     connect(w->bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) { editBand([v](ReportBand &b) { b.height = v; }); });
-    connect(w->bandSet, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        editBand([t](ReportBand &b) { b.dataset = t.trimmed(); });
-    });
-    connect(w->masterField, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        editBand([t](ReportBand &b) { b.masterField = t.trimmed(); });
-    });
-    connect(w->detailField, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        editBand([t](ReportBand &b) { b.detailField = t.trimmed(); });
-    });
-    connect(w->stretch, &QCheckBox::toggled, this, [this](bool on) { editBand([on](ReportBand &b) { b.stretch = on; }); });
-    connect(w->newPage, &QCheckBox::toggled, this, [this](bool on) { editBand([on](ReportBand &b) { b.newPage = on; }); });
-    connect(w->everyPage, &QCheckBox::toggled, this, [this](bool on) { editBand([on](ReportBand &b) { b.printOnEveryPage = on; }); });
+    auto linkField = [this](QComboBox *box, QString ReportBand::*field) {
+        connect(box, &QComboBox::currentTextChanged, this, [this, field](const QString &t) {
+            editBand([&t, field](ReportBand &b) { b.*field = t.trimmed(); });
+        });
+    };
+    linkField(w->bandSet, &ReportBand::dataset);
+    linkField(w->masterField, &ReportBand::masterField);
+    linkField(w->detailField, &ReportBand::detailField);
+    auto flag = [this](QCheckBox *box, bool ReportBand::*field) {
+        connect(box, &QCheckBox::toggled, this, [this, field](bool on) { editBand([on, field](ReportBand &b) { b.*field = on; }); });
+    };
+    flag(w->stretch, &ReportBand::stretch);
+    flag(w->newPage, &ReportBand::newPage);
+    flag(w->everyPage, &ReportBand::printOnEveryPage);
     connect(w->condition, &QLineEdit::textEdited, this, [this](const QString &t) { editBand([t](ReportBand &b) { b.condition = t; }); });
+}
 
-    // Object panel.
+void ReportDesigner::connectObjectPanel()
+{
     connect(w->name, &QLineEdit::editingFinished, this, [this] {
         ReportObject *o = selectedObjectData();
         if (m_loading || !o || w->name->text() == o->name)
@@ -938,11 +1037,17 @@ void ReportDesigner::buildWindow()
     connect(w->font, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
         editObject([&f](ReportObject &o) { o.fontFamily = f.family(); });
     });
-    connect(w->fontSize, &QDoubleSpinBox::valueChanged, this, [this](double v) { editObject([v](ReportObject &o) { o.fontSize = v; }); });
-    connect(w->bold, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject &o) { o.bold = on; }); });
-    connect(w->italic, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject &o) { o.italic = on; }); });
-    connect(w->underline, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject &o) { o.underline = on; }); });
-    connect(w->wrap, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject &o) { o.wordWrap = on; }); });
+    auto number = [this](QDoubleSpinBox *box, double ReportObject::*field) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field](double v) { editObject([v, field](ReportObject &o) { o.*field = v; }); });
+    };
+    number(w->fontSize, &ReportObject::fontSize);
+    auto flag = [this](QCheckBox *box, bool ReportObject::*field) {
+        connect(box, &QCheckBox::toggled, this, [this, field](bool on) { editObject([on, field](ReportObject &o) { o.*field = on; }); });
+    };
+    flag(w->bold, &ReportObject::bold);
+    flag(w->italic, &ReportObject::italic);
+    flag(w->underline, &ReportObject::underline);
+    flag(w->wrap, &ReportObject::wordWrap);
     auto align = [this] {
         const Qt::Alignment a = Qt::Alignment(w->hAlign->currentData().toInt() | w->vAlign->currentData().toInt());
         editObject([a](ReportObject &o) { o.alignment = a; });
@@ -953,32 +1058,16 @@ void ReportDesigner::buildWindow()
         connect(w->frames[i], &QCheckBox::toggled, this, [this, i](bool on) {
             editObject([i, on](ReportObject &o) { o.frames = on ? o.frames | (1 << i) : o.frames & ~(1 << i); });
         });
-    connect(w->frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) { editObject([v](ReportObject &o) { o.frameWidth = v; }); });
-    auto colorEdit = [this](QLineEdit *edit, bool fill) {
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, fill] {
-            const QString t = edit->text().trimmed();
-            const QColor c(t);
-            if (!t.isEmpty() && !c.isValid()) {
-                Prompt::warn(QStringLiteral("颜色“%1”无法识别，请写成 #RRGGBB 或颜色名。").arg(t), QStringLiteral("提示"), this);
-                loadPanel();
-                return;
-            }
-            editObject([&](ReportObject &o) {
-                if (fill)
-                    o.fill = c;
-                else
-                    o.color = c.isValid() ? c : QColor(Qt::black);
-            });
+    number(w->frameWidth, &ReportObject::frameWidth);
+    connectColorEdit(w->color, false);
+    connectColorEdit(w->fill, true);
+    auto format = [this](QComboBox *box, QString ReportObject::*field) {
+        connect(box, &QComboBox::currentTextChanged, this, [this, field](const QString &t) {
+            editObject([&t, field](ReportObject &o) { o.*field = t.trimmed(); });
         });
     };
-    colorEdit(w->color, false);
-    colorEdit(w->fill, true);
-    connect(w->numberFormat, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        editObject([&t](ReportObject &o) { o.numberFormat = t.trimmed(); });
-    });
-    connect(w->dateFormat, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        editObject([&t](ReportObject &o) { o.dateFormat = t.trimmed(); });
-    });
+    format(w->numberFormat, &ReportObject::numberFormat);
+    format(w->dateFormat, &ReportObject::dateFormat);
     auto rectSpin = [this](QDoubleSpinBox *s, void (QRectF::*set)(qreal)) {
         connect(s, &QDoubleSpinBox::valueChanged, this, [this, set](double v) {
             if (m_loading || !selectedObjectData())
@@ -993,6 +1082,27 @@ void ReportDesigner::buildWindow()
     rectSpin(w->width, &QRectF::setWidth);
     rectSpin(w->height, &QRectF::setHeight);
     Guard::connect(w->image, &QPushButton::clicked, this, [this] { loadImage(); });
+}
+
+// A colour typed as #RRGGBB or a colour name; the fill may be left empty for none, the text
+// colour falls back to black.
+void ReportDesigner::connectColorEdit(QLineEdit *edit, bool fill)
+{
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, fill] {
+        const QString t = edit->text().trimmed();
+        const QColor c(t);
+        if (!t.isEmpty() && !c.isValid()) {
+            Prompt::warn(QStringLiteral("颜色“%1”无法识别，请写成 #RRGGBB 或颜色名。").arg(t), QStringLiteral("提示"), this);
+            loadPanel();
+            return;
+        }
+        editObject([&](ReportObject &o) {
+            if (fill)
+                o.fill = c;
+            else
+                o.color = c.isValid() ? c : QColor(Qt::black);
+        });
+    });
 }
 
 ReportTemplate &ReportDesigner::reportTemplate()
@@ -1405,8 +1515,8 @@ void ReportDesigner::loadPanel()
     w->frameWidth->setValue(ov.frameWidth);
     w->color->setText(o ? colorText(ov.color) : QString());
     w->fill->setText(colorText(ov.fill));
-    fillCombo(w->numberFormat, { QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00") }, ov.numberFormat);
-    fillCombo(w->dateFormat, { QString(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy年MM月dd日") }, ov.dateFormat);
+    fillCombo(w->numberFormat, numberFormats(), ov.numberFormat);
+    fillCombo(w->dateFormat, dateFormats(), ov.dateFormat);
     w->x->setValue(ov.rect.x());
     w->y->setValue(ov.rect.y());
     w->width->setValue(ov.rect.width());

@@ -10,6 +10,9 @@
 #include <memory>
 
 class QGraphicsView;
+class QGroupBox;
+class QLineEdit;
+class QScrollArea;
 class Report;
 
 class ReportDesigner : public QDialog
@@ -85,6 +88,19 @@ public:
 private:
     struct Widgets;
     void buildWindow();
+    void buildToolRows();
+    void buildFieldList();
+    void buildCanvas();
+    QScrollArea *buildPropertyPanel();
+    QGroupBox *buildPagePanel();
+    QGroupBox *buildBandPanel();
+    QGroupBox *buildObjectPanel();
+    void arrangeWindow(QScrollArea *panel);
+    void connectToolRows();
+    void connectPagePanel();
+    void connectBandPanel();
+    void connectObjectPanel();
+    void connectColorEdit(QLineEdit *edit, bool fill);
     void loadPanel();
     void markSelection();
     void changed(bool reloadPanel = true);

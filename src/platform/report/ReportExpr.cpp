@@ -95,79 +95,12 @@ private:
         return n;
     }
 
-    NodePtr comparison()
-    {
-        const Level level(*this);
-        if (failed)
-            return nullptr;
-        NodePtr left = additive();
-        static const char *ops[] = { "<=", ">=", "<>", "=", "<", ">" };
-        for (const char *op : ops)
-            if (!failed && take(QLatin1String(op)))
-                return binary(QLatin1String(op), left, additive());
-        return left;
-    }
-    NodePtr additive()
-    {
-        NodePtr left = term();
-        while (!failed) {
-            if (take(QStringLiteral("+")))
-                left = binary(QStringLiteral("+"), left, term());
-            else if (take(QStringLiteral("-")))
-                left = binary(QStringLiteral("-"), left, term());
-            else
-                break;
-        }
-        return left;
-    }
-    NodePtr term()
-    {
-        NodePtr left = unary();
-        while (!failed) {
-            if (take(QStringLiteral("*")))
-                left = binary(QStringLiteral("*"), left, unary());
-            else if (take(QStringLiteral("/")))
-                left = binary(QStringLiteral("/"), left, unary());
-            else
-                break;
-        }
-        return left;
-    }
-    NodePtr unary()
-    {
-        const Level level(*this);
-        if (failed)
-            return nullptr;
-        if (take(QStringLiteral("-"))) {
-            auto n = node();
-            n->kind = Node::Negate;
-            n->args = { unary() };
-            return n;
-        }
-        if (take(QStringLiteral("+")))
-            return unary();
-        return primary();
-    }
-    QString quoted(QChar q)
-    {
-        // A doubled quote stands for one quote inside the text.
-        QString out;
-        ++p;
-        while (p < s.size()) {
-            if (s.at(p) == q) {
-                if (p + 1 < s.size() && s.at(p + 1) == q) {
-                    out += q;
-                    p += 2;
-                    continue;
-                }
-                ++p;
-                return out;
-            }
-            out += s.at(p++);
-        }
-        fail(QStringLiteral("引号未闭合"));
-        return out;
-    }
+    NodePtr comparison();
+    NodePtr additive() { return leftToRight(QStringLiteral("+"), QStringLiteral("-"), &Parser::term); }
+    NodePtr term() { return leftToRight(QStringLiteral("*"), QStringLiteral("/"), &Parser::unary); }
+    NodePtr leftToRight(const QString &first, const QString &second, NodePtr (Parser::*operand)());
+    NodePtr unary();
+    QString quoted(QChar q);
     QString name()
     {
         const int start = p;
@@ -175,73 +108,157 @@ private:
             ++p;
         return s.mid(start, p - start);
     }
-    NodePtr primary()
-    {
-        skip();
-        if (p >= s.size()) {
-            fail(QStringLiteral("表达式不完整"));
-            return nullptr;
-        }
-        const QChar c = s.at(p);
+    NodePtr primary();
+    NodePtr number(std::shared_ptr<Node> n);
+    NodePtr call(std::shared_ptr<Node> n, const QString &id);
+    NodePtr field(std::shared_ptr<Node> n, const QString &id);
+};
+
+NodePtr Parser::comparison()
+{
+    const Level level(*this);
+    if (failed)
+        return nullptr;
+    NodePtr left = additive();
+    static const char *ops[] = { "<=", ">=", "<>", "=", "<", ">" };
+    for (const char *op : ops)
+        if (!failed && take(QLatin1String(op)))
+            return binary(QLatin1String(op), left, additive());
+    return left;
+}
+
+// Operators of one precedence between operands of the next, grouped from the left.
+NodePtr Parser::leftToRight(const QString &first, const QString &second, NodePtr (Parser::*operand)())
+{
+    NodePtr left = (this->*operand)();
+    while (!failed) {
+        if (take(first))
+            left = binary(first, left, (this->*operand)());
+        else if (take(second))
+            left = binary(second, left, (this->*operand)());
+        else
+            break;
+    }
+    return left;
+}
+
+NodePtr Parser::unary()
+{
+    const Level level(*this);
+    if (failed)
+        return nullptr;
+    if (take(QStringLiteral("-"))) {
         auto n = node();
-        if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
-            ++p;
-            NodePtr inner = comparison();
-            if (!take(c == QLatin1Char('(') ? QStringLiteral(")") : QStringLiteral("]")))
-                fail(QStringLiteral("括号未闭合"));
-            return inner;
-        }
-        if (c.isDigit() || (c == QLatin1Char('.') && p + 1 < s.size() && s.at(p + 1).isDigit())) {
-            const int start = p;
-            while (p < s.size() && (s.at(p).isDigit() || s.at(p) == QLatin1Char('.')))
-                ++p;
-            bool ok = false;
-            n->number = s.mid(start, p - start).toDouble(&ok);
-            if (!ok)
-                fail(QStringLiteral("数字不正确"));
-            return n;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            n->kind = Node::String;
-            n->text = quoted(c);
-            return n;
-        }
-        if (!isNameChar(c)) {
-            fail(QStringLiteral("无法识别的字符"));
-            return nullptr;
-        }
-        const QString id = name();
-        if (take(QStringLiteral("("))) {
-            n->kind = Node::Call;
-            n->text = id;
-            if (!take(QStringLiteral(")"))) {
-                do {
-                    n->args << comparison();
-                } while (!failed && take(QStringLiteral(",")));
-                if (!take(QStringLiteral(")")))
-                    fail(QStringLiteral("括号未闭合"));
-            }
-            return n;
-        }
-        skip();
-        if (p < s.size() && s.at(p) == QLatin1Char('.')) {
-            ++p;
-            skip();
-            n->kind = Node::Field;
-            n->link = id;
-            if (p < s.size() && s.at(p) == QLatin1Char('"'))
-                n->text = quoted(QLatin1Char('"'));
-            else
-                n->text = name();
-            if (n->text.isEmpty())
-                fail(QStringLiteral("缺少字段名"));
-            return n;
-        }
-        n->kind = Node::Variable;
-        n->text = id;
+        n->kind = Node::Negate;
+        n->args = { unary() };
         return n;
     }
-};
+    if (take(QStringLiteral("+")))
+        return unary();
+    return primary();
+}
+
+QString Parser::quoted(QChar q)
+{
+    // A doubled quote stands for one quote inside the text.
+    QString out;
+    ++p;
+    while (p < s.size()) {
+        if (s.at(p) == q) {
+            if (p + 1 < s.size() && s.at(p + 1) == q) {
+                out += q;
+                p += 2;
+                continue;
+            }
+            ++p;
+            return out;
+        }
+        out += s.at(p++);
+    }
+    fail(QStringLiteral("引号未闭合"));
+    return out;
+}
+
+NodePtr Parser::primary()
+{
+    skip();
+    if (p >= s.size()) {
+        fail(QStringLiteral("表达式不完整"));
+        return nullptr;
+    }
+    const QChar c = s.at(p);
+    auto n = node();
+    if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+        ++p;
+        NodePtr inner = comparison();
+        if (!take(c == QLatin1Char('(') ? QStringLiteral(")") : QStringLiteral("]")))
+            fail(QStringLiteral("括号未闭合"));
+        return inner;
+    }
+    if (c.isDigit() || (c == QLatin1Char('.') && p + 1 < s.size() && s.at(p + 1).isDigit()))
+        return number(n);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        n->kind = Node::String;
+        n->text = quoted(c);
+        return n;
+    }
+    if (!isNameChar(c)) {
+        fail(QStringLiteral("无法识别的字符"));
+        return nullptr;
+    }
+    const QString id = name();
+    if (take(QStringLiteral("(")))
+        return call(n, id);
+    skip();
+    if (p < s.size() && s.at(p) == QLatin1Char('.'))
+        return field(n, id);
+    n->kind = Node::Variable;
+    n->text = id;
+    return n;
+}
+
+NodePtr Parser::number(std::shared_ptr<Node> n)
+{
+    const int start = p;
+    while (p < s.size() && (s.at(p).isDigit() || s.at(p) == QLatin1Char('.')))
+        ++p;
+    bool ok = false;
+    n->number = s.mid(start, p - start).toDouble(&ok);
+    if (!ok)
+        fail(QStringLiteral("数字不正确"));
+    return n;
+}
+
+// A function's arguments, its opening parenthesis taken.
+NodePtr Parser::call(std::shared_ptr<Node> n, const QString &id)
+{
+    n->kind = Node::Call;
+    n->text = id;
+    if (!take(QStringLiteral(")"))) {
+        do {
+            n->args << comparison();
+        } while (!failed && take(QStringLiteral(",")));
+        if (!take(QStringLiteral(")")))
+            fail(QStringLiteral("括号未闭合"));
+    }
+    return n;
+}
+
+// link.field or link."field", at the dot.
+NodePtr Parser::field(std::shared_ptr<Node> n, const QString &id)
+{
+    ++p;
+    skip();
+    n->kind = Node::Field;
+    n->link = id;
+    if (p < s.size() && s.at(p) == QLatin1Char('"'))
+        n->text = quoted(QLatin1Char('"'));
+    else
+        n->text = name();
+    if (n->text.isEmpty())
+        fail(QStringLiteral("缺少字段名"));
+    return n;
+}
 
 bool isText(const QVariant &v)
 {

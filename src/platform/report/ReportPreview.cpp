@@ -310,21 +310,24 @@ void ReportPreview::pageSetup()
 
 void ReportPreview::exportPdf()
 {
-    const QString path = Prompt::saveFileName(QStringLiteral("导出PDF"), Prompt::documentsFolder(), QStringLiteral("PDF 文件 (*.pdf)"), this);
-    if (path.isEmpty())
-        return;
-    const QString file = withSuffix(path, QStringLiteral(".pdf"));
-    if (output(QStringLiteral("正在导出PDF"), [&](OutputProgress &progress) { m_report.exportPdf(file, progress.hook()); }))
-        opener()(file);
+    exportFile(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"), QStringLiteral("正在导出PDF"),
+               [this](const QString &file, OutputProgress &progress) { m_report.exportPdf(file, progress.hook()); });
 }
 
 void ReportPreview::exportXlsx()
 {
-    const QString path = Prompt::saveFileName(QStringLiteral("导出Excel"), Prompt::documentsFolder(), QStringLiteral("Excel 文件 (*.xlsx)"), this);
+    exportFile(QStringLiteral("导出Excel"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral(".xlsx"), QStringLiteral("正在导出Excel"),
+               [this](const QString &file, OutputProgress &progress) { m_report.exportXlsx(file, progress.hook()); });
+}
+
+void ReportPreview::exportFile(const QString &caption, const QString &filter, const QString &suffix, const QString &task,
+                               const std::function<void(const QString &, OutputProgress &)> &write)
+{
+    const QString path = Prompt::saveFileName(caption, Prompt::documentsFolder(), filter, this);
     if (path.isEmpty())
         return;
-    const QString file = withSuffix(path, QStringLiteral(".xlsx"));
-    if (output(QStringLiteral("正在导出Excel"), [&](OutputProgress &progress) { m_report.exportXlsx(file, progress.hook()); }))
+    const QString file = withSuffix(path, suffix);
+    if (output(task, [&](OutputProgress &progress) { write(file, progress); }))
         opener()(file);
 }
 

@@ -49,6 +49,9 @@ private:
     void showCount();
     // Runs a print or export with its progress notice; false when it was stopped.
     bool output(const QString &task, const std::function<void(OutputProgress &)> &work);
+    // Asks for a file name, gives it the suffix, writes it with the progress notice and opens it.
+    void exportFile(const QString &caption, const QString &filter, const QString &suffix, const QString &task,
+                    const std::function<void(const QString &file, OutputProgress &)> &write);
 
     QList<QWidget *> m_needAllPages; // print, page setup, export and design wait for every page
     bool m_preparing = false;

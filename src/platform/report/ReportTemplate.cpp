@@ -91,12 +91,24 @@ int framesFromName(const QString &text)
     return f;
 }
 
+// Attributes written only when they say something: a flag that is on, a text that is not empty.
+void writeFlag(QXmlStreamWriter &w, const char *name, bool on)
+{
+    if (on)
+        w.writeAttribute(QLatin1String(name), QStringLiteral("1"));
+}
+
+void writeText(QXmlStreamWriter &w, const char *name, const QString &text)
+{
+    if (!text.isEmpty())
+        w.writeAttribute(QLatin1String(name), text);
+}
+
 void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 {
     static const ReportObject defaults;
     w.writeStartElement(QLatin1String(KindNames[o.kind]));
-    if (!o.name.isEmpty())
-        w.writeAttribute(QStringLiteral("name"), o.name);
+    writeText(w, "name", o.name);
     w.writeAttribute(QStringLiteral("x"), num(o.rect.x()));
     w.writeAttribute(QStringLiteral("y"), num(o.rect.y()));
     w.writeAttribute(QStringLiteral("w"), num(o.rect.width()));
@@ -104,18 +116,13 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
     if (o.kind == ReportObject::Memo) {
         w.writeAttribute(QStringLiteral("font"), o.fontFamily);
         w.writeAttribute(QStringLiteral("size"), num(o.fontSize));
-        if (o.bold)
-            w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
-        if (o.italic)
-            w.writeAttribute(QStringLiteral("italic"), QStringLiteral("1"));
-        if (o.underline)
-            w.writeAttribute(QStringLiteral("underline"), QStringLiteral("1"));
+        writeFlag(w, "bold", o.bold);
+        writeFlag(w, "italic", o.italic);
+        writeFlag(w, "underline", o.underline);
         w.writeAttribute(QStringLiteral("align"), alignName(o.alignment));
         w.writeAttribute(QStringLiteral("wrap"), o.wordWrap ? QStringLiteral("1") : QStringLiteral("0"));
-        if (!o.numberFormat.isEmpty())
-            w.writeAttribute(QStringLiteral("numberFormat"), o.numberFormat);
-        if (!o.dateFormat.isEmpty())
-            w.writeAttribute(QStringLiteral("dateFormat"), o.dateFormat);
+        writeText(w, "numberFormat", o.numberFormat);
+        writeText(w, "dateFormat", o.dateFormat);
     }
     if (o.frames)
         w.writeAttribute(QStringLiteral("frame"), framesName(o.frames));
@@ -221,20 +228,13 @@ QByteArray ReportTemplate::toXml() const
             w.writeAttribute(QStringLiteral("name"), b.name);
             w.writeAttribute(QStringLiteral("type"), ReportBand::typeName(b.type));
             w.writeAttribute(QStringLiteral("height"), num(b.height));
-            if (b.stretch)
-                w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
-            if (b.newPage)
-                w.writeAttribute(QStringLiteral("newPage"), QStringLiteral("1"));
-            if (b.printOnEveryPage)
-                w.writeAttribute(QStringLiteral("everyPage"), QStringLiteral("1"));
-            if (!b.dataset.isEmpty())
-                w.writeAttribute(QStringLiteral("dataset"), b.dataset);
-            if (!b.masterField.isEmpty())
-                w.writeAttribute(QStringLiteral("masterField"), b.masterField);
-            if (!b.detailField.isEmpty())
-                w.writeAttribute(QStringLiteral("detailField"), b.detailField);
-            if (!b.condition.isEmpty())
-                w.writeAttribute(QStringLiteral("condition"), b.condition);
+            writeFlag(w, "stretch", b.stretch);
+            writeFlag(w, "newPage", b.newPage);
+            writeFlag(w, "everyPage", b.printOnEveryPage);
+            writeText(w, "dataset", b.dataset);
+            writeText(w, "masterField", b.masterField);
+            writeText(w, "detailField", b.detailField);
+            writeText(w, "condition", b.condition);
             for (const ReportObject &o : b.objects)
                 writeObject(w, o);
             w.writeEndElement();
