@@ -4,7 +4,9 @@
 
 #include "data/UPeriodSelector.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 
 namespace {
 
@@ -68,6 +70,18 @@ StockProfitCaptions captionsOf(const StockProfitRequest &r)
 }
 
 } // namespace
+
+void NamePeriodParts(TPeriodSelector &selector, const PeriodPartNames &names)
+{
+    const std::pair<QWidget *, const char *> parts[] = {
+        { selector.DayEdit, names.day },   { selector.MonthBox, names.month },         { selector.YearBox, names.year },
+        { selector.FromEdit, names.from }, { selector.ToEdit, names.to },              { selector.Prompt, names.prompt },
+        { selector.YearPanel, names.yearPanel }, { selector.RangePanel, names.rangePanel },
+    };
+    for (const auto &[part, name] : parts)
+        if (name)
+            part->setObjectName(QString::fromLatin1(name));
+}
 
 StockPeriod StockPeriodOf(const TPeriodSelector &selector)
 {

@@ -54,6 +54,12 @@ struct StockProfitQuery {
 // Reads the period from the selector; throws AppError when a typed month or year is not a number.
 StockPeriod StockPeriodOf(const TPeriodSelector &selector);
 
+// The object names of a period selector's parts on one sheet; a null name leaves that part's.
+struct PeriodPartNames {
+    const char *day, *month, *year, *from, *to, *prompt, *yearPanel, *rangePanel;
+};
+void NamePeriodParts(TPeriodSelector &selector, const PeriodPartNames &names);
+
 StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &request);
 
 // The 31 fields of the result, in the statement's order.
