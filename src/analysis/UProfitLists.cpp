@@ -64,11 +64,7 @@ Conditions conditionsOf(const ProfitRequest &r, const QString &q)
     if (p.item != TPeriodSelector::AllTime) {
         c.sold.addRange(q + QStringLiteral("出库日期"), p.range);
         c.inPeriod.addRange(QStringLiteral("入库日期"), p.range);
-        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
-        if (end.isValid())
-            c.inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
-        else
-            c.inUntilEnd.add(QStringLiteral("1 = 0"));
+        c.inUntilEnd = PurchasedBeforeEnd(p);
     }
 
     // 所有仓库 puts no condition anywhere; any other text, the empty one too, names the warehouse.

@@ -2,7 +2,7 @@
 // table once; the master lists every party, and a party's rows are read when its row is opened.
 #include "analysis/UProfitSheets.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/UProductBoxes.h"
@@ -465,12 +465,7 @@ void TProfitSheet::ExcelClick()
 {
     if (!m_loaded)
         return;
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ Caption->text() };
-    excel.ExportGrid(*Master);
+    ExportTitledGrid(*Master, Caption->text());
 }
 
 void BuildProfitSheets(SheetHost &host)

@@ -2,7 +2,7 @@
 // strip, lists, grid and print they share. Every statistic is one statement, rebuilt on each change.
 #include "analysis/USalesStatSheets.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 #include "analysis/USalesCharts.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"
@@ -146,12 +146,7 @@ QGroupBox *TSalesStatSheet::makeModeGroup(const char *name, const char *first, c
 
 void TSalesStatSheet::exportGrid()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ chartTitle() };
-    excel.ExportGrid(*Grid);
+    ExportTitledGrid(*Grid, chartTitle());
 }
 
 QStringList TSalesStatSheet::load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums,

@@ -98,11 +98,7 @@ RowFilters rowFiltersOf(const StockProfitRequest &r)
         f.inPeriod.addRange(QStringLiteral("入库日期"), p.range);
         f.outPeriod.addRange(QStringLiteral("出库日期"), p.range);
         f.transferPeriod.addRange(QStringLiteral("调拨日期"), p.range);
-        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
-        if (end.isValid())
-            f.inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
-        else
-            f.inUntilEnd.add(QStringLiteral("1 = 0"));
+        f.inUntilEnd = PurchasedBeforeEnd(p);
     }
 
     f.sold = f.outPeriod;
@@ -255,6 +251,17 @@ void NamePeriodParts(TPeriodSelector &selector, const PeriodPartNames &names)
     for (const auto &[part, name] : parts)
         if (name)
             part->setObjectName(QString::fromLatin1(name));
+}
+
+SqlConditions PurchasedBeforeEnd(const StockPeriod &period)
+{
+    SqlConditions c;
+    const QDate end = period.item == TPeriodSelector::ByRange ? period.lastDay.addDays(1) : period.range.to;
+    if (end.isValid())
+        c.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
+    else
+        c.add(QStringLiteral("1 = 0"));
+    return c;
 }
 
 StockPeriod StockPeriodOf(const TPeriodSelector &selector)

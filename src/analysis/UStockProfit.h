@@ -37,6 +37,10 @@ struct PeriodWords {
 };
 PeriodWords PeriodWordsOf(const StockPeriod &period);
 
+// The goods-in rows dated before a period's end: the day after the typed "to" day of a range of
+// days, else the end of the period; no row when that end is not known. Not for all time.
+SqlConditions PurchasedBeforeEnd(const StockPeriod &period);
+
 // The texts of one run that the titles and the reports print.
 struct StockProfitCaptions {
     QString PeriodKind;

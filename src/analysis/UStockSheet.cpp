@@ -2,7 +2,7 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #include "analysis/UStockSheet.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 
 #include "common/Udjdy.h"
 #include "data/UProductBoxes.h"
@@ -637,10 +637,5 @@ void TStockSheet::ExcelClick()
     // Before any query the grid holds nothing to export.
     if (Grid->sql().isEmpty())
         return;
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ ToolBox->title() };
-    excel.ExportGrid(*Grid);
+    ExportTitledGrid(*Grid, ToolBox->title());
 }
