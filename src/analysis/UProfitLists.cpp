@@ -200,9 +200,9 @@ ProfitCaptions ProfitCaptionsOf(const ProfitRequest &r)
 {
     ProfitCaptions c;
     const PeriodWords words = PeriodWordsOf(r.period);
-    c.PeriodKind = words.kind;
-    c.PeriodCaption = words.caption;
-    c.caption = r.warehouse + c.PeriodCaption
+    c.periodKind = words.kind;
+    c.periodCaption = words.caption;
+    c.caption = r.warehouse + c.periodCaption
         + (r.by == ProfitBy::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
     // The caption names the boxes also when a preset left them out.
     if (!r.customer.isEmpty())

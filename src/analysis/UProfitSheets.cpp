@@ -358,7 +358,7 @@ void TProfitSheet::run(bool allParties)
     Lists->closeDetail();
     Master->clear();
     m_loaded = false;
-    S().PeriodCaption = captions.PeriodCaption;
+    S().PeriodCaption = captions.periodCaption;
     QList<GridColumn> master = masterColumns(captions);
     Master->setColumns(master);
 
@@ -400,10 +400,10 @@ QList<GridColumn> TProfitSheet::masterColumns(const ProfitCaptions &captions) co
                    column(Cost, 120), column(profit, 120), column(QStringLiteral("员工名"), 140) };
     // Titles name the period. A date range is too long to stand before each name: it heads the
     // four columns as one.
-    const bool range = captions.PeriodKind == QStringLiteral("时间段");
+    const bool range = captions.periodKind == QStringLiteral("时间段");
     const QFontMetrics metrics = Master->view()->horizontalHeader()->fontMetrics();
     for (int i = 1; i <= 4; ++i) {
-        master[i].title = captions.PeriodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
+        master[i].title = captions.periodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
         if (!range)
             master[i].width = std::max(master[i].width, metrics.horizontalAdvance(master[i].title) + 16);
         master[i].maxDecimals = i >= 3 ? 2 : -1;

@@ -51,19 +51,19 @@ StockProfitCaptions captionsOf(const StockProfitRequest &r)
 {
     StockProfitCaptions c;
     const PeriodWords words = PeriodWordsOf(r.period);
-    c.PeriodKind = words.kind;
-    c.PeriodCaption = r.warehouse + words.caption;
-    c.SalesPeriodCaption = c.PeriodCaption;
+    c.periodKind = words.kind;
+    c.periodCaption = r.warehouse + words.caption;
+    c.salesPeriodCaption = c.periodCaption;
     if (!r.allProducts)
-        c.FilterCaption = r.customer.trimmed() + r.operatorName.trimmed();
+        c.filterCaption = r.customer.trimmed() + r.operatorName.trimmed();
     if (!r.warehouse.isEmpty()) {
         const QString w = r.warehouse.trimmed();
         if (w == AllWarehouses) {
-            c.WarehouseCaption = AllWarehouses;
+            c.warehouseCaption = AllWarehouses;
         } else {
             for (const QChar ch : r.warehouse)
                 if (!ch.isSpace())
-                    c.WarehouseCaption += ch;
+                    c.warehouseCaption += ch;
         }
     }
     return c;
@@ -305,8 +305,8 @@ const QStringList &StockProfitFields()
 
 QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
 {
-    const QString &wh = c.WarehouseCaption, &period = c.PeriodCaption;
-    const QString sales = c.FilterCaption + c.SalesPeriodCaption;
+    const QString &wh = c.warehouseCaption, &period = c.periodCaption;
+    const QString sales = c.filterCaption + c.salesPeriodCaption;
     const struct {
         const char16_t *field;
         QString title;
@@ -336,7 +336,7 @@ QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
         { u"利润率", QStringLiteral("利润统计|利润率") },
         { u"仓库利润", QStringLiteral("利润统计|") + wh + QStringLiteral("利润") },
         { u"利润", QStringLiteral("利润统计|") + sales + QStringLiteral("利润") },
-        { u"销售成本", QStringLiteral("销售成本统计|") + c.FilterCaption + period + QStringLiteral("销售成本") },
+        { u"销售成本", QStringLiteral("销售成本统计|") + c.filterCaption + period + QStringLiteral("销售成本") },
         { u"仓库销售成本", QStringLiteral("销售成本统计|") + wh + QStringLiteral("仓库累计销售成本") },
     };
     for (const auto &t : titles)

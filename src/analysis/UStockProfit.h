@@ -43,11 +43,11 @@ SqlConditions PurchasedBeforeEnd(const StockPeriod &period);
 
 // The texts of one run that the titles and the reports print.
 struct StockProfitCaptions {
-    QString PeriodKind;
-    QString PeriodCaption;
-    QString SalesPeriodCaption;
-    QString FilterCaption;
-    QString WarehouseCaption;
+    QString periodKind;
+    QString periodCaption;
+    QString salesPeriodCaption;
+    QString filterCaption;
+    QString warehouseCaption;
 };
 
 struct StockProfitQuery {

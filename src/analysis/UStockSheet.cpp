@@ -473,10 +473,10 @@ void TStockSheet::search(bool allProducts)
     Grid->clear();
     const StockProfitCaptions &c = query.captions;
     m_captions = c;
-    S().PeriodCaption = c.PeriodCaption;
-    S().SalesPeriodCaption = c.SalesPeriodCaption;
-    S().FilterCaption = c.FilterCaption;
-    S().WarehouseCaption = c.WarehouseCaption;
+    S().PeriodCaption = c.periodCaption;
+    S().SalesPeriodCaption = c.salesPeriodCaption;
+    S().FilterCaption = c.filterCaption;
+    S().WarehouseCaption = c.warehouseCaption;
 
     // The stored settings go into their boxes before the columns are laid out, since the
     // sales-cost box decides columns of its own.

@@ -256,19 +256,19 @@ private slots:
         p->MonthBox->setEditText(QString::number(ly.month()));
         p->YearBox->setEditText(QString::number(ly.year()));
         QTest::keyClick(grid()->view(), Qt::Key_F7);
-        QCOMPARE(s->captions().PeriodKind, QString::number(ly.month()) + u("月"));
+        QCOMPARE(s->captions().periodKind, QString::number(ly.month()) + u("月"));
         QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 5.0);
 
         // The year preset switches the kind, to this year.
         QTest::keyClick(grid()->view(), Qt::Key_F6);
-        QCOMPARE(s->captions().PeriodKind, QString::number(QDate::currentDate().year()) + u("年"));
+        QCOMPARE(s->captions().periodKind, QString::number(QDate::currentDate().year()) + u("年"));
         QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 0.0);
 
         // Enter takes the tool bar's warehouse; the panel's F2 keeps the panel's own.
         s->WarehouseBox->setEditText(u("东仓"));
         QTest::keyClick(s->AlarmCountEdit, Qt::Key_Return);
         QCOMPARE(w->S.WarehouseCaption, u("东仓"));
-        QCOMPARE(s->captions().PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
+        QCOMPARE(s->captions().periodKind, QString::number(QDate::currentDate().month()) + u("月"));
         s->OpenFindClick();
         s->FindWarehouseBox->setEditText(u("所有仓库"));
         s->FindCustomerBox->setEditText(u("张三"));
@@ -296,7 +296,7 @@ private slots:
         QTest::keyClick(s->FindCustomerBox, Qt::Key_F6);
         QCOMPARE(codes(grid()), QStringList{ "QB" });
         QCOMPARE(w->S.FilterCaption, u("张"));
-        QCOMPARE(s->captions().PeriodKind, u("所有时间"));
+        QCOMPARE(s->captions().periodKind, u("所有时间"));
         QCOMPARE(w->S.PeriodCaption, u("总仓库所有时间"));
         QCOMPARE(title(grid(), "利润"), u("利润统计|张总仓库所有时间利润"));
         QCOMPARE(grid()->value(0, u("利润")).toDouble(), 30.0);
