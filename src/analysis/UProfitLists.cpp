@@ -64,11 +64,7 @@ Conditions conditionsOf(const ProfitRequest &r, const QString &q)
     if (p.item != TPeriodSelector::AllTime) {
         c.sold.addRange(q + QStringLiteral("出库日期"), p.range);
         c.inPeriod.addRange(QStringLiteral("入库日期"), p.range);
-        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
-        if (end.isValid())
-            c.inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
-        else
-            c.inUntilEnd.add(QStringLiteral("1 = 0"));
+        c.inUntilEnd = PurchasedBeforeEnd(p);
     }
 
     // 所有仓库 puts no condition anywhere; any other text, the empty one too, names the warehouse.
@@ -204,9 +200,9 @@ ProfitCaptions ProfitCaptionsOf(const ProfitRequest &r)
 {
     ProfitCaptions c;
     const PeriodWords words = PeriodWordsOf(r.period);
-    c.PeriodKind = words.kind;
-    c.PeriodCaption = words.caption;
-    c.caption = r.warehouse + c.PeriodCaption
+    c.periodKind = words.kind;
+    c.periodCaption = words.caption;
+    c.caption = r.warehouse + c.periodCaption
         + (r.by == ProfitBy::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
     // The caption names the boxes also when a preset left them out.
     if (!r.customer.isEmpty())

@@ -24,8 +24,8 @@ struct ProfitRequest {
 };
 
 struct ProfitCaptions {
-    QString PeriodKind;       // 日期, "9月", "2015年", 时间段 or 所有时间
-    QString PeriodCaption;    // "9月8日", "2015-01-01至2015-01-31", else PeriodKind
+    QString periodKind;       // 日期, "9月", "2015年", 时间段 or 所有时间
+    QString periodCaption;    // "9月8日", "2015-01-01至2015-01-31", else periodKind
     QString caption;          // the sheet's caption and print title
 };
 ProfitCaptions ProfitCaptionsOf(const ProfitRequest &request);

@@ -2,7 +2,7 @@
 // table once; the master lists every party, and a party's rows are read when its row is opened.
 #include "analysis/UProfitSheets.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/UProductBoxes.h"
@@ -66,10 +66,7 @@ namespace {
 
 QComboBox *combo(QWidget *parent, const char *name)
 {
-    auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(130);
+    QComboBox *box = Forms::editCombo(parent, QString::fromLatin1(name), 130);
     // The list opens as wide as its longest item, however narrow the box.
     const auto fit = [box] {
         QAbstractItemView *list = box->view();
@@ -78,14 +75,6 @@ QComboBox *combo(QWidget *parent, const char *name)
     QObject::connect(box->model(), &QAbstractItemModel::rowsInserted, box, fit);
     QObject::connect(box->model(), &QAbstractItemModel::modelReset, box, fit);
     return box;
-}
-
-void field(QGridLayout *grid, int row, int col, const QString &caption, QWidget *w)
-{
-    auto *l = new QLabel(caption, w->parentWidget());
-    l->setBuddy(w);
-    grid->addWidget(l, row, col * 2);
-    grid->addWidget(w, row, col * 2 + 1);
 }
 
 GridColumn column(const QString &field, int width, GridColumn::Footer footer = GridColumn::Footer::None,
@@ -107,12 +96,23 @@ const QString Cost = QStringLiteral("销售成本");
 } // namespace
 
 TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidget *page)
-    : QWidget(page), N(names), Page(page), m_host(host)
+    : QWidget(page), Page(page), N(names), m_host(host)
 {
     setObjectName(QString::fromLatin1(N.sheet));
-    const QString hint = QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录");
+    buildToolBar();
+    buildFindPanel();
+    buildLists();
+    layOut();
+    connectHandlers();
+    bindKeys();
+    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
+    host.registerOpener(N.opener, [this] { enter(); });
+}
 
-    // Tool bar.
+// ---- Building the sheet ----
+
+void TProfitSheet::buildToolBar()
+{
     FindButton = Forms::button(this, N.find, QStringLiteral("查询(F5)"));
     AllButton = Forms::button(this, N.all, QString::fromUtf8(N.allText));
     MonthButton = Forms::button(this, N.month, QString::fromUtf8(N.monthText));
@@ -134,56 +134,65 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     Caption->setFont(big);
-    auto *hintLabel = named(new QLabel(QString::fromUtf8(N.hintText), this), QString::fromLatin1(N.hint));
+    HintLabel = named(new QLabel(QString::fromUtf8(N.hintText), this), QString::fromLatin1(N.hint));
+}
 
-    // Filter panel.
+void TProfitSheet::buildFindPanel()
+{
     Panel = named(new QWidget(this), QString::fromLatin1(N.panel));
-    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), Panel);
-    const YearSource out{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
-    const YearSource in{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
-    Period = new TPeriodSelector(QString::fromLatin1(N.period), { out, in }, { out }, TPeriodSelector::ByDay, periodGroup);
-    Period->DayEdit->setObjectName(QString::fromLatin1(N.day));
-    Period->MonthBox->setObjectName(QString::fromLatin1(N.monthBox));
-    Period->YearBox->setObjectName(QString::fromLatin1(N.year));
-    Period->FromEdit->setObjectName(QString::fromLatin1(N.from));
-    Period->ToEdit->setObjectName(QString::fromLatin1(N.to));
-    Period->Prompt->setObjectName(QString::fromLatin1(N.prompt));
-    Period->YearPanel->setObjectName(QString::fromLatin1(N.yearPanel));
-    Period->RangePanel->setObjectName(QString::fromLatin1(N.rangePanel));
-    (new QVBoxLayout(periodGroup))->addWidget(Period);
-
-    auto *boxes = new QGroupBox(QStringLiteral("查询条件"), Panel);
-    CustomerBox = combo(boxes, N.customer);
-    OperatorBox = combo(boxes, N.operatorBox);
-    WarehouseBox = combo(boxes, N.warehouse);
-    ClassBox = combo(boxes, N.cls);
-    NameBox = combo(boxes, N.name);
-    SpecBox = combo(boxes, N.spec);
-    CodeBox = combo(boxes, N.code);
-    auto *grid = new QGridLayout(boxes);
-    field(grid, 0, 0, QString::fromUtf8(N.customerCaption), CustomerBox);
-    field(grid, 0, 1, QString::fromUtf8(N.operatorCaption), OperatorBox);
-    field(grid, 0, 2, QString::fromUtf8(N.warehouseCaption), WarehouseBox);
-    field(grid, 1, 0, QStringLiteral("商品大类"), ClassBox);
-    field(grid, 1, 1, QStringLiteral("商品名称"), NameBox);
-    field(grid, 2, 0, QStringLiteral("规格(型号颜色)"), SpecBox);
-    field(grid, 2, 1, QStringLiteral("商品编码"), CodeBox);
-
+    QWidget *periodGroup = buildPeriodGroup();
+    QWidget *filters = buildFilterGroup();
     RunButton = Forms::button(Panel, N.run, QStringLiteral("查询(F5)"));
     CancelButton = Forms::button(Panel, N.cancel, QStringLiteral("取消(ESC)"));
     PanelAllButton = Forms::button(Panel, N.panelAll, QString::fromUtf8(N.allText));
     PanelMonthButton = Forms::button(Panel, N.panelMonth, QString::fromUtf8(N.monthText));
     auto *panelLayout = new QHBoxLayout(Panel);
     panelLayout->addWidget(periodGroup);
-    panelLayout->addWidget(boxes, 1);
+    panelLayout->addWidget(filters, 1);
     auto *panelButtons = new QVBoxLayout;
     for (QPushButton *b : { RunButton, CancelButton, PanelAllButton, PanelMonthButton })
         panelButtons->addWidget(b);
     panelButtons->addStretch();
     panelLayout->addLayout(panelButtons);
     Panel->hide();
+}
 
-    // The lists: a master row opens onto its party's goods-out rows below it.
+QWidget *TProfitSheet::buildPeriodGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("按时间查询"), Panel);
+    const YearSource out{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
+    const YearSource in{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
+    Period = new TPeriodSelector(QString::fromLatin1(N.period), { out, in }, { out }, TPeriodSelector::ByDay, group);
+    NamePeriodParts(*Period, { N.day, N.monthBox, N.year, N.from, N.to, N.prompt, N.yearPanel, N.rangePanel });
+    (new QVBoxLayout(group))->addWidget(Period);
+    return group;
+}
+
+QWidget *TProfitSheet::buildFilterGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), Panel);
+    CustomerBox = combo(group, N.customer);
+    OperatorBox = combo(group, N.operatorBox);
+    WarehouseBox = combo(group, N.warehouse);
+    ClassBox = combo(group, N.cls);
+    NameBox = combo(group, N.name);
+    SpecBox = combo(group, N.spec);
+    CodeBox = combo(group, N.code);
+    Forms::CaptionGrid grid(new QGridLayout(group));
+    grid.place(0, 0, Forms::caption(group, N.customerCaption), CustomerBox);
+    grid.place(0, 1, Forms::caption(group, N.operatorCaption), OperatorBox);
+    grid.place(0, 2, Forms::caption(group, N.warehouseCaption), WarehouseBox);
+    grid.place(1, 0, Forms::caption(group, "商品大类"), ClassBox);
+    grid.place(1, 1, Forms::caption(group, "商品名称"), NameBox);
+    grid.place(2, 0, Forms::caption(group, "规格(型号颜色)"), SpecBox);
+    grid.place(2, 1, Forms::caption(group, "商品编码"), CodeBox);
+    return group;
+}
+
+void TProfitSheet::buildLists()
+{
+    // A master row opens onto its party's goods-out rows below it.
+    const QString hint = QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录");
     Lists = named(new MasterDetailGrid(this), QString::fromLatin1(N.sheet) + QStringLiteral("Lists"));
     Master = named(Lists->master(), QString::fromLatin1(N.master));
     Master->setToolTip(hint);
@@ -211,7 +220,10 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
         Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder);
         m_detailFit->apply();
     });
+}
 
+void TProfitSheet::layOut()
+{
     auto *tools = new QHBoxLayout;
     for (QPushButton *b : { ToProductProfit, ToCustomers, ToStaff, ToCommission, FindButton, AllButton, MonthButton })
         tools->addWidget(b);
@@ -223,18 +235,20 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     auto *captions = new QHBoxLayout;
     captions->addWidget(Caption);
     captions->addSpacing(24);
-    captions->addWidget(hintLabel);
+    captions->addWidget(HintLabel);
     captions->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(Panel);
     layout->addLayout(captions);
     layout->addWidget(Lists, 1);
-    auto *pageLayout = new QVBoxLayout(page);
+    auto *pageLayout = new QVBoxLayout(Page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(this);
+}
 
-    // Handlers.
+void TProfitSheet::connectHandlers()
+{
     auto on = [this](QPushButton *b, std::function<void()> handler) {
         Guard::connect(b, &QPushButton::clicked, this, std::move(handler));
     };
@@ -256,7 +270,10 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().classChosen(); });
     Guard::connect(NameBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().nameChosen(); });
     Guard::connect(SpecBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().specChosen(); });
+}
 
+void TProfitSheet::bindKeys()
+{
     // Keys of the sheet and of the filter panel; the detail list has none.
     auto press = [](std::function<void()> handler) { return [handler] { Guard::run(handler); }; };
     m_keys = new KeyPanel(this);
@@ -285,21 +302,16 @@ TProfitSheet::TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidg
     m_findKeys->bind(Qt::Key_F6, press([this] { AllClick(); }));
     m_findKeys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
     m_findKeys->bind(Qt::Key_Escape, press([this] { CancelClick(); }));
-
-    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
-    host.registerOpener(N.opener, [this] {
-        m_host.activateSheet(Page);
-        CustomerBox->setEditText(QString());
-        OperatorBox->setEditText(QString());
-        MonthClick();
-    });
 }
 
 MainState &TProfitSheet::S() const { return m_host.S; }
 
-int &TProfitSheet::presetFlag() const
+void TProfitSheet::enter()
 {
-    return N.by == ProfitBy::Customer ? m_host.S.AllCustomersQuery : m_host.S.AllStaffQuery;
+    m_host.activateSheet(Page);
+    CustomerBox->setEditText(QString());
+    OperatorBox->setEditText(QString());
+    MonthClick();
 }
 
 ProductBoxes TProfitSheet::productBoxes() const { return { ClassBox, NameBox, SpecBox, CodeBox }; }
@@ -323,7 +335,7 @@ void TProfitSheet::CancelClick()
     FindButton->setFocus();
 }
 
-ProfitRequest TProfitSheet::request() const
+ProfitRequest TProfitSheet::request(bool allParties) const
 {
     ProfitRequest r;
     r.by = N.by;
@@ -332,44 +344,22 @@ ProfitRequest TProfitSheet::request() const
     r.operatorName = OperatorBox->currentText();
     r.period = StockPeriodOf(*Period);
     r.warehouse = WarehouseBox->currentText();
-    r.allParties = presetFlag() == 1;
+    r.allParties = allParties;
     return r;
 }
 
-void TProfitSheet::RunClick()
+void TProfitSheet::RunClick() { run(false); }
+
+void TProfitSheet::run(bool allParties)
 {
-    const ProfitRequest r = request();
+    const ProfitRequest r = request(allParties);
     const ProfitCaptions captions = ProfitCaptionsOf(r);
     // Both lists go first: a refused statement leaves them empty.
     Lists->closeDetail();
     Master->clear();
     m_loaded = false;
-    S().PeriodKind = captions.PeriodKind;
-    S().PeriodCaption = captions.PeriodCaption;
-
-    const bool customer = N.by == ProfitBy::Customer;
-    const QString party = PartyField(N.by);
-    const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
-    QList<GridColumn> master;
-    using F = GridColumn::Footer;
-    if (customer)
-        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
-                   column(Cost, 120), column(profit, 120), column(QStringLiteral("联系电话"), 110), column(QStringLiteral("手机"), 110),
-                   column(QStringLiteral("公司名"), 160), column(QStringLiteral("地址"), 180) };
-    else
-        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
-                   column(Cost, 120), column(profit, 120), column(QStringLiteral("员工名"), 140) };
-    // Titles name the period. A date range is too long to stand before each name: it heads the
-    // four columns as one.
-    const bool range = captions.PeriodKind == QStringLiteral("时间段");
-    const QFontMetrics metrics = Master->view()->horizontalHeader()->fontMetrics();
-    for (int i = 1; i <= 4; ++i) {
-        master[i].title = captions.PeriodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
-        if (!range)
-            master[i].width = std::max(master[i].width, metrics.horizontalAdvance(master[i].title) + 16);
-        master[i].maxDecimals = i >= 3 ? 2 : -1;
-    }
-    master.prepend(column(MasterDetailGrid::marker(), 20));
+    S().PeriodCaption = captions.periodCaption;
+    QList<GridColumn> master = masterColumns(captions);
     Master->setColumns(master);
 
     BuildProfitTables(r);
@@ -379,19 +369,47 @@ void TProfitSheet::RunClick()
     m_loaded = true;
     // Footers only under rows.
     if (!Master->isEmpty()) {
-        master[1].footer = F::Text;
+        master[1].footer = GridColumn::Footer::Text;
         master[1].footerText = QStringLiteral("合计");
         for (int i = 2; i <= 5; ++i)
-            master[i].footer = F::Sum;
+            master[i].footer = GridColumn::Footer::Sum;
         Master->setColumns(master);
     }
-    Master->markSorted(customer ? profit : party, Qt::DescendingOrder);
+    // Customers by their profit, staff by name.
+    Master->markSorted(master[N.by == ProfitBy::Customer ? 5 : 1].field, Qt::DescendingOrder);
     m_masterFit->apply();
 
     Caption->setText(captions.caption);
     Panel->hide();
     if (isEnabled() && isVisible())
         Master->view()->setFocus();
+}
+
+QList<GridColumn> TProfitSheet::masterColumns(const ProfitCaptions &captions) const
+{
+    const bool customer = N.by == ProfitBy::Customer;
+    const QString party = PartyField(N.by);
+    const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
+    QList<GridColumn> master;
+    if (customer)
+        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
+                   column(Cost, 120), column(profit, 120), column(QStringLiteral("联系电话"), 110), column(QStringLiteral("手机"), 110),
+                   column(QStringLiteral("公司名"), 160), column(QStringLiteral("地址"), 180) };
+    else
+        master = { column(party, 140), column(QStringLiteral("销售数量合计"), 120), column(QStringLiteral("销售金额合计"), 120),
+                   column(Cost, 120), column(profit, 120), column(QStringLiteral("员工名"), 140) };
+    // Titles name the period. A date range is too long to stand before each name: it heads the
+    // four columns as one.
+    const bool range = captions.periodKind == QStringLiteral("时间段");
+    const QFontMetrics metrics = Master->view()->horizontalHeader()->fontMetrics();
+    for (int i = 1; i <= 4; ++i) {
+        master[i].title = captions.periodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
+        if (!range)
+            master[i].width = std::max(master[i].width, metrics.horizontalAdvance(master[i].title) + 16);
+        master[i].maxDecimals = i >= 3 ? 2 : -1;
+    }
+    master.prepend(column(MasterDetailGrid::marker(), 20));
+    return master;
 }
 
 QPair<QString, QVariantList> TProfitSheet::detailOf(int masterRow)
@@ -407,16 +425,10 @@ void TProfitSheet::runPreset(int periodItem, bool setWarehouse, bool wait)
         notice = std::make_unique<WaitNotice>();
     if (setWarehouse)
         WarehouseBox->setEditText(SharedLists::defaultWarehouse());
-    int &flag = presetFlag();
-    flag = 1;
-    struct Reset {
-        int &flag;
-        ~Reset() { flag = 0; }
-    } reset{ flag };
     // The inputs are preset only when the kind changes; a month already chosen stays.
     if (Period->item() != periodItem)
         Period->setItem(periodItem);
-    RunClick();
+    run(true);
 }
 
 void TProfitSheet::AllClick() { runPreset(TPeriodSelector::AllTime, N.allTimeSetsWarehouse, true); }
@@ -453,12 +465,7 @@ void TProfitSheet::ExcelClick()
 {
     if (!m_loaded)
         return;
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ Caption->text() };
-    excel.ExportGrid(*Master);
+    ExportTitledGrid(*Master, Caption->text());
 }
 
 void BuildProfitSheets(SheetHost &host)

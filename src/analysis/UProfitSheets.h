@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class SheetHost;
 class TPeriodSelector;
+struct GridColumn;
 struct MainState;
 struct ProductBoxes;
 
@@ -44,21 +45,43 @@ class TProfitSheet : public QWidget
 public:
     TProfitSheet(const ProfitSheetNames &names, SheetHost &host, QWidget *page);
 
-    const ProfitSheetNames &N;
     QWidget *Page;
-    MasterDetailGrid *Lists;        // the master list and, under it, the rows of its opened row
     DataGrid *Master;               // DGkhlr / DGYGLR
     DataGrid *Detail;               // DGkhlrmx / DGYGlrmx
     QLabel *Caption;                // LabKHLR / LabYGLR
-    QPushButton *FindButton, *AllButton, *MonthButton, *ExcelButton, *PrintButton;
-    QPushButton *CommissionButton = nullptr;   // BTYGTC, staff sheet only
-    QPushButton *ToProductProfit, *ToCustomers, *ToStaff, *ToCommission;
+    QPushButton *FindButton;        // BTFindKHLR / BTFindYGLR
+    QPushButton *PrintButton;       // BTPrintKHLR / BTPrintYGLR
+    QPushButton *ToCustomers;       // BTKHKHLR / btygkhlr
 
     QWidget *Panel;                 // PaneLfindKHLR / PaneLfindYGLR
     TPeriodSelector *Period;
-    QComboBox *CustomerBox, *OperatorBox, *WarehouseBox;
-    QComboBox *ClassBox, *NameBox, *SpecBox, *CodeBox;
-    QPushButton *RunButton, *CancelButton, *PanelAllButton, *PanelMonthButton;
+    QComboBox *CustomerBox, *WarehouseBox;
+    QPushButton *RunButton;         // btnCXKHLR / btnCXYGLR
+
+    // The request of the last query, which the detail rows and the print repeat.
+    const ProfitRequest &lastRequest() const { return m_last; }
+
+private:
+    // The constructor's steps.
+    void buildToolBar();
+    void buildFindPanel();
+    QWidget *buildPeriodGroup();
+    QWidget *buildFilterGroup();
+    void buildLists();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
+
+    MainState &S() const;
+    void enter();
+    void run(bool allParties);
+    void runPreset(int periodItem, bool setWarehouse, bool wait);
+    // The master's columns, their titles naming the period.
+    QList<GridColumn> masterColumns(const ProfitCaptions &captions) const;
+    // The request the boxes make now.
+    ProfitRequest request(bool allParties) const;
+    QPair<QString, QVariantList> detailOf(int masterRow);
+    ProductBoxes productBoxes() const;
 
     void FindClick();               // BTFindKHLRClick: the filter panel with its lists
     void CancelClick();             // BtnkhlrcancelClick
@@ -68,18 +91,16 @@ public:
     void PrintClick();              // BTPrintKHLRClick
     void ExcelClick();
 
-    // The request the boxes make now.
-    ProfitRequest request() const;
-    const ProfitRequest &lastRequest() const { return m_last; }
-
-private:
-    MainState &S() const;
-    int &presetFlag() const;
-    void runPreset(int periodItem, bool setWarehouse, bool wait);
-    QPair<QString, QVariantList> detailOf(int masterRow);
-    ProductBoxes productBoxes() const;
-
+    const ProfitSheetNames &N;
     SheetHost &m_host;
+    MasterDetailGrid *Lists;        // the master list and, under it, the rows of its opened row
+    QLabel *HintLabel;
+    QPushButton *AllButton, *MonthButton, *ExcelButton;
+    QPushButton *CommissionButton = nullptr;   // BTYGTC, staff sheet only
+    QPushButton *ToProductProfit, *ToStaff, *ToCommission;
+    QComboBox *OperatorBox;
+    QComboBox *ClassBox, *NameBox, *SpecBox, *CodeBox;
+    QPushButton *CancelButton, *PanelAllButton, *PanelMonthButton;
     ProfitRequest m_last;
     bool m_loaded = false;
     ColumnFit *m_masterFit;

@@ -47,6 +47,28 @@ void showWholeLabels(QBarSeries *bars)
     bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
 }
 
+struct BarAxes {
+    QBarSeries *bars;
+    QBarCategoryAxis *x;
+    QValueAxis *y;
+};
+
+// A bar series with its labels in full, over a category axis and a value axis of whole numbers.
+BarAxes addBars(QChart *chart)
+{
+    auto *bars = new QBarSeries(chart);
+    showWholeLabels(bars);
+    chart->addSeries(bars);
+    auto *x = new QBarCategoryAxis(chart);
+    auto *y = new QValueAxis(chart);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+    return { bars, x, y };
+}
+
 // Many categories (the days of a month) share little room: their labels take a font small
 // enough that "31日" shows whole instead of an ellipsis.
 void fitCategoryLabels(QBarCategoryAxis *axis, double plotWidth)
@@ -79,9 +101,10 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     // The view owns the chart it was made with; one set later would leave the first behind.
     QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
-    m_bars = new QBarSeries(chart);
-    showWholeLabels(m_bars);
-    chart->addSeries(m_bars);
+    const BarAxes bars = addBars(chart);
+    m_bars = bars.bars;
+    m_axisX = bars.x;
+    m_axisY = bars.y;
     for (int i = 0; i < 3; ++i) {
         m_sets[i] = new QBarSet(QString::fromUtf8(AmountTitles[i]), this);
         m_sets[i]->setColor(AmountColors[i]);
@@ -91,17 +114,8 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
         m_lines[i]->setColor(AmountColors[i]);
         m_lines[i]->setPointsVisible(true);
         chart->addSeries(m_lines[i]);
-    }
-    m_axisX = new QBarCategoryAxis(chart);
-    m_axisY = new QValueAxis(chart);
-    m_axisY->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(m_axisX, Qt::AlignBottom);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
-    m_bars->attachAxis(m_axisX);
-    m_bars->attachAxis(m_axisY);
-    for (QLineSeries *line : m_lines) {
-        line->attachAxis(m_axisX);
-        line->attachAxis(m_axisY);
+        m_lines[i]->attachAxis(m_axisX);
+        m_lines[i]->attachAxis(m_axisY);
     }
     applyMode(false, { true, false, false });
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
@@ -235,16 +249,10 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
     m_pie->setPieSize(0.6);
     chart->addSeries(m_pie);
     if (withBars) {
-        m_bars = new QBarSeries(chart);
-        showWholeLabels(m_bars);
-        chart->addSeries(m_bars);
-        m_axisX = new QBarCategoryAxis(chart);
-        m_axisY = new QValueAxis(chart);
-        m_axisY->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(m_axisX, Qt::AlignBottom);
-        chart->addAxis(m_axisY, Qt::AlignLeft);
-        m_bars->attachAxis(m_axisX);
-        m_bars->attachAxis(m_axisY);
+        const BarAxes bars = addBars(chart);
+        m_bars = bars.bars;
+        m_axisX = bars.x;
+        m_axisY = bars.y;
     }
     connect(chart, &QChart::plotAreaChanged, this, [this] {
         if (barsShown())

@@ -2,7 +2,7 @@
 // strip, lists, grid and print they share. Every statistic is one statement, rebuilt on each change.
 #include "analysis/USalesStatSheets.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 #include "analysis/USalesCharts.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"
@@ -30,14 +30,7 @@ using Forms::named;
 
 namespace {
 
-QComboBox *combo(QWidget *parent, const char *name, bool editable = true)
-{
-    auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(90);
-    return box;
-}
+QComboBox *combo(QWidget *parent, const char *name) { return Forms::editCombo(parent, QString::fromLatin1(name), 90); }
 
 QLabel *caption(const QString &text, QWidget *buddy)
 {
@@ -128,14 +121,32 @@ void TSalesStatSheet::makeGrid(const char *grid, const char *print, const char *
     Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { exportGrid(); });
 }
 
+QGroupBox *TSalesStatSheet::makeModeGroup(const char *name, const char *first, const char *second)
+{
+    ModeGroup = named(new QGroupBox(QStringLiteral("显示方式"), this), QString::fromLatin1(name));
+    auto *modeLayout = new QHBoxLayout(ModeGroup);
+    auto *modeButtons = new QButtonGroup(ModeGroup);
+    for (const char *item : { first, second }) {
+        auto *b = named(new QRadioButton(QString::fromUtf8(item), ModeGroup),
+                        QString::fromLatin1(name) + QString::number(ModeItems.size()));
+        modeButtons->addButton(b);
+        modeLayout->addWidget(b);
+        ModeItems << b;
+    }
+    ModeItems[0]->setChecked(true);
+    // A choice changed by the keyboard or an assistive tool counts as much as a click; the radio
+    // button that goes off says nothing, the one that comes on redraws.
+    for (QRadioButton *b : ModeItems)
+        Guard::connect(b, &QRadioButton::toggled, this, [this, b] {
+                    if (b->isChecked() && !m_filling)
+                        ModeClick();
+                });
+    return ModeGroup;
+}
+
 void TSalesStatSheet::exportGrid()
 {
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ chartTitle() };
-    excel.ExportGrid(*Grid);
+    ExportTitledGrid(*Grid, chartTitle());
 }
 
 QStringList TSalesStatSheet::load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums,
@@ -220,6 +231,25 @@ const PeriodSheetNames DailySheetNames{
 TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &host, QWidget *page)
     : TSalesStatSheet(host, page, QString::fromLatin1(names.sheet), names.toMonthly, names.toStaff), N(names)
 {
+    auto *top = new QHBoxLayout;
+    buildFilters(top);
+    top->addWidget(makeModeGroup(N.mode, "柱状显示", "曲线显示"));
+    buildContentGroup();
+    top->addWidget(ContentGroup);
+    makeGrid(N.grid, N.print, N.excel);
+    Chart = new TPeriodChart(QString::fromLatin1(N.chart), this);
+    top->addWidget(PrintButton);
+    top->addWidget(ExcelButton);
+    top->addStretch();
+    layOut(top, Chart, 420);
+    connectHandlers();
+
+    host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }), Guard::guarded([this] { SheetExit(); }));
+    host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
+}
+
+void TPeriodStatSheet::buildFilters(QHBoxLayout *top)
+{
     auto *filters = new QHBoxLayout;
     YearBox = combo(this, N.year);
     filters->addWidget(caption(QString::fromUtf8(N.yearCaption), YearBox));
@@ -237,18 +267,11 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     WarehouseBox->setMinimumWidth(110);
     filters->addWidget(caption(QString::fromUtf8(N.warehouseCaption), WarehouseBox));
     filters->addWidget(WarehouseBox);
+    top->addLayout(filters);
+}
 
-    ModeGroup = named(new QGroupBox(QStringLiteral("显示方式"), this), QString::fromLatin1(N.mode));
-    auto *modeLayout = new QHBoxLayout(ModeGroup);
-    auto *modeButtons = new QButtonGroup(ModeGroup);
-    for (const char *item : { "柱状显示", "曲线显示" }) {
-        auto *b = named(new QRadioButton(QString::fromUtf8(item), ModeGroup),
-                        QString::fromLatin1(N.mode) + QString::number(ModeItems.size()));
-        modeButtons->addButton(b);
-        modeLayout->addWidget(b);
-        ModeItems << b;
-    }
-    ModeItems[0]->setChecked(true);
+void TPeriodStatSheet::buildContentGroup()
+{
     ContentGroup = named(new QGroupBox(QStringLiteral("显示内容"), this), QString::fromLatin1(N.content));
     auto *contentLayout = new QHBoxLayout(ContentGroup);
     for (const char *item : { "实际销售金额", "销售出货金额", "销售退货金额" }) {
@@ -258,19 +281,10 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
         ContentItems << b;
     }
     ContentItems[0]->setChecked(true);
+}
 
-    makeGrid(N.grid, N.print, N.excel);
-    Chart = new TPeriodChart(QString::fromLatin1(N.chart), this);
-
-    auto *top = new QHBoxLayout;
-    top->addLayout(filters);
-    top->addWidget(ModeGroup);
-    top->addWidget(ContentGroup);
-    top->addWidget(PrintButton);
-    top->addWidget(ExcelButton);
-    top->addStretch();
-    layOut(top, Chart, 420);
-
+void TPeriodStatSheet::connectHandlers()
+{
     if (N.daily) {
         for (QComboBox *box : { YearBox, MonthBox, WarehouseBox })
             Guard::connect(box, qOverload<int>(&QComboBox::activated), this, [this] { Statistics(); });
@@ -281,21 +295,11 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
                             Statistics();
                     }));
     }
-    // A choice changed by the keyboard or an assistive tool counts as much as a click; the radio
-    // button that goes off says nothing, the one that comes on redraws.
-    for (QRadioButton *b : ModeItems)
-        Guard::connect(b, &QRadioButton::toggled, this, [this, b] {
-                    if (b->isChecked() && !m_filling)
-                        ModeClick();
-                });
     for (QCheckBox *b : ContentItems)
         Guard::connect(b, &QCheckBox::toggled, this, [this] {
                     if (!m_filling)
                         ModeClick();
                 });
-
-    host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }), Guard::guarded([this] { SheetExit(); }));
-    host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
 }
 
 void TPeriodStatSheet::presetFilters()
@@ -389,20 +393,8 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
     top->addWidget(MonthBox);
     top->addWidget(caption(QStringLiteral("仓库:"), WarehouseBox));
     top->addWidget(WarehouseBox);
-    if (N.mode) {
-        ModeGroup = named(new QGroupBox(QStringLiteral("显示方式"), this), QString::fromLatin1(N.mode));
-        auto *modeLayout = new QHBoxLayout(ModeGroup);
-        auto *modeButtons = new QButtonGroup(ModeGroup);
-        for (const char *item : { "柱状显示", "饼状显示" }) {
-            auto *b = named(new QRadioButton(QString::fromUtf8(item), ModeGroup),
-                            QString::fromLatin1(N.mode) + QString::number(ModeItems.size()));
-            modeButtons->addButton(b);
-            modeLayout->addWidget(b);
-            ModeItems << b;
-        }
-        ModeItems[0]->setChecked(true);
-        top->addWidget(ModeGroup);
-    }
+    if (N.mode)
+        top->addWidget(makeModeGroup(N.mode, "柱状显示", "饼状显示"));
     makeGrid(N.grid, N.print, N.excel);
     top->addWidget(PrintButton);
     top->addWidget(ExcelButton);
@@ -416,11 +408,6 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
                     if (!m_filling)
                         Statistics();
                 }));
-    for (QRadioButton *b : ModeItems)
-        Guard::connect(b, &QRadioButton::toggled, this, [this, b] {
-                    if (b->isChecked() && !m_filling)
-                        ModeClick();
-                });
 
     host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }));
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });

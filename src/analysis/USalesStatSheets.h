@@ -37,43 +37,48 @@ public:
     DataGrid *Grid;
     QPushButton *PrintButton;   // 打印
     QPushButton *ExcelButton;   // 导出EXCEL
-
-    // The grid print with the chart's title above the rows.
-    void printGrid();
-    // The grid's rows into a workbook under the chart's title.
-    void exportGrid();
-    virtual QString chartTitle() const = 0;
-
-    // The show hook (spSkinTabSheet5Show, 6, 9, 10): the column sets emptied, the boxes preset
-    // with their change handlers held back, then the statistic once.
-    void SheetShow();
-    // The statistic of the boxes: the grid, then the chart of its rows.
-    virtual void Statistics() = 0;
-    // The chart's display mode as the sheet's choices say.
-    virtual void ModeClick() = 0;
+    QList<QRadioButton *> ModeItems;   // 显示方式: 柱状显示 and 曲线显示 or 饼状显示
 
 protected:
     // The two names are those of the strip's buttons to the monthly and the staff sheets.
     TSalesStatSheet(SheetHost &host, QWidget *page, const QString &name, const char *toMonthly, const char *toStaff);
 
+    // The statistic of the boxes: the grid, then the chart of its rows.
+    virtual void Statistics() = 0;
+    // The chart's display mode as the sheet's choices say.
+    virtual void ModeClick() = 0;
+    virtual QString chartTitle() const = 0;
+    // The boxes as the sheet shows them first.
+    virtual void presetFilters() = 0;
+
+    // The show hook (spSkinTabSheet5Show, 6, 9, 10): the column sets emptied, the boxes preset
+    // with their change handlers held back, then the statistic once.
+    void SheetShow();
     // The strip of sheet buttons, the row of filters and buttons, then the grid beside its chart.
     void layOut(QHBoxLayout *top, QWidget *chart, int gridWidth);
     // The grid, print and export buttons under the given names.
     void makeGrid(const char *grid, const char *print, const char *excel);
+    // The group "显示方式" of two choices, the first chosen; choosing one redraws the chart.
+    QGroupBox *makeModeGroup(const char *name, const char *first, const char *second);
     // Shows the statement's rows; footers ("合计" under the first column, sums under `sums`) only
     // when there are rows. The statement is built before anything changes, so a refused input
     // leaves the sheet as it was. Returns every row's text of `labelField`, for the chart.
     QStringList load(const SqlPiece &statement, QList<GridColumn> columns, const QStringList &sums,
                      const QString &labelField);
-    // The boxes as the sheet shows them first.
-    virtual void presetFilters() = 0;
     // Runs `fill` while the boxes' change handlers wait: each change would run the statistic.
     void whileFilling(const std::function<void()> &fill);
     void fillYears(QComboBox *box, const QString &after = QString());
     static void fillWarehouses(QComboBox *box);
 
     SheetHost &m_host;
+    QGroupBox *ModeGroup = nullptr;   // 显示方式
     bool m_filling = false;   // the boxes are being preset: their change handlers wait
+
+private:
+    // The grid print with the chart's title above the rows.
+    void printGrid();
+    // The grid's rows into a workbook under the chart's title.
+    void exportGrid();
 };
 
 // Names and settings of the monthly and the daily sheet.
@@ -96,23 +101,25 @@ class TPeriodStatSheet : public TSalesStatSheet
 public:
     TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &host, QWidget *page);
 
-    const PeriodSheetNames &N;
     QComboBox *YearBox;        // Com_year / comdayyear
     QComboBox *MonthBox;       // comdaymonth; null on the monthly sheet
     QComboBox *WarehouseBox;   // comcktj / comdaycktj
-    QGroupBox *ModeGroup;      // RBXSFS / RBDAYXSFS: 柱状显示, 曲线显示
-    QList<QRadioButton *> ModeItems;
-    QGroupBox *ContentGroup;   // CGXSNR / CGDAYXSNR: 实际销售金额, 销售出货金额, 销售退货金额
-    QList<QCheckBox *> ContentItems;
+    QList<QCheckBox *> ContentItems;   // CGXSNR / CGDAYXSNR: 实际销售金额, 销售出货金额, 销售退货金额
     TPeriodChart *Chart;       // Chart1 / Chart4
+
+private:
+    void buildFilters(QHBoxLayout *top);
+    void buildContentGroup();
+    void connectHandlers();
 
     void SheetExit();          // stores the chart settings
     void Statistics() override;   // Com_yearChange / comdayyearClick
     void ModeClick() override;    // RBXSFSClick / RBDAYXSFSClick
     QString chartTitle() const override;
-
-protected:
     void presetFilters() override;   // the year, month and warehouse, and the chart's settings
+
+    const PeriodSheetNames &N;
+    QGroupBox *ContentGroup;   // CGXSNR / CGDAYXSNR
 };
 
 // Names of the staff and the customer sheet.
@@ -133,18 +140,16 @@ class TShareStatSheet : public TSalesStatSheet
 public:
     TShareStatSheet(const ShareSheetNames &names, SheetHost &host, QWidget *page);
 
-    const ShareSheetNames &N;
     QComboBox *YearBox;        // Com_peryear / comkhtjyear
     QComboBox *MonthBox;       // Com_permonth / comkhtjmonth
     QComboBox *WarehouseBox;   // COMCKYGTJ / comckkhtj
-    QGroupBox *ModeGroup = nullptr;   // SBKhxstjxsfs: 柱状显示, 饼状显示
-    QList<QRadioButton *> ModeItems;
     TShareChart *Chart;        // Chart2 / Chart3
 
+private:
     void Statistics() override;   // Com_peryearChange / comkhtjyearChange
-    void ModeClick() override;    // SBKhxstjxsfsClick
+    void ModeClick() override;    // SBKhxstjxsfsClick: 柱状显示, 饼状显示
     QString chartTitle() const override;
-
-protected:
     void presetFilters() override;   // FillStaffStatFilters / FillCustomerStatFilters
+
+    const ShareSheetNames &N;
 };

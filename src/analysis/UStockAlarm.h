@@ -32,9 +32,6 @@ public:
     QWidget *panel;       // 当库存数量小于 [count] 时，商品记录将显示红色报警
     QLineEdit *count;
 
-    void click();         // the box: the panel follows it, the setting is kept, the grid repainted
-    void countChange();   // a number is kept and takes effect; anything else is refused
-    void countExit();     // an empty box gets 1 again
     // The box and the threshold as the settings file has them.
     void fromSettings();
 
@@ -43,6 +40,10 @@ public:
     bool alarmed(int row, const QString &field) const;
 
 private:
+    void click();         // the box: the panel follows it, the setting is kept, the grid repainted
+    void countChange();   // a number is kept and takes effect; anything else is refused
+    void countExit();     // an empty box gets 1 again
+
     SheetHost &m_host;
     DataGrid *m_grid;
     Setup m_setup;

@@ -4,7 +4,9 @@
 
 #include "data/UPeriodSelector.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 
 namespace {
 
@@ -49,76 +51,71 @@ StockProfitCaptions captionsOf(const StockProfitRequest &r)
 {
     StockProfitCaptions c;
     const PeriodWords words = PeriodWordsOf(r.period);
-    c.PeriodKind = words.kind;
-    c.PeriodCaption = r.warehouse + words.caption;
-    c.SalesPeriodCaption = c.PeriodCaption;
+    c.periodKind = words.kind;
+    c.periodCaption = r.warehouse + words.caption;
+    c.salesPeriodCaption = c.periodCaption;
     if (!r.allProducts)
-        c.FilterCaption = r.customer.trimmed() + r.operatorName.trimmed();
+        c.filterCaption = r.customer.trimmed() + r.operatorName.trimmed();
     if (!r.warehouse.isEmpty()) {
         const QString w = r.warehouse.trimmed();
         if (w == AllWarehouses) {
-            c.WarehouseCaption = AllWarehouses;
+            c.warehouseCaption = AllWarehouses;
         } else {
             for (const QChar ch : r.warehouse)
                 if (!ch.isSpace())
-                    c.WarehouseCaption += ch;
+                    c.warehouseCaption += ch;
         }
     }
     return c;
 }
 
-} // namespace
+// The rows each sum counts.
+struct RowFilters {
+    bool all = false;         // 所有仓库: every row, so each transfer counts both in and out
+    bool periodInW = false;   // the period sums follow only a named warehouse
+    SqlConditions inW, transferIn, transferOut;
+    SqlConditions inPeriod, inUntilEnd, outPeriod, transferPeriod, sold;
+};
 
-StockPeriod StockPeriodOf(const TPeriodSelector &selector)
+RowFilters rowFiltersOf(const StockProfitRequest &r)
 {
-    StockPeriod p;
-    p.item = selector.item();
-    if (const auto range = selector.period())
-        p.range = *range;
-    p.lastDay = selector.ToEdit->date();
-    return p;
-}
-
-StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
-{
+    RowFilters f;
     // Warehouse conditions: a name counts its own rows, an empty box the rows without a name,
-    // 所有仓库 every row (so each transfer counts both in and out).
+    // 所有仓库 every row.
     const bool named = !r.warehouse.isEmpty();
     const QString w = r.warehouse.trimmed();
-    const bool all = named && w == AllWarehouses;
-    SqlConditions inW, transferIn, transferOut;
-    if (!all) {
-        inW = equals(QStringLiteral("仓库"), w);
-        transferIn = equals(QStringLiteral("调入仓库"), w);
-        transferOut = equals(QStringLiteral("调出仓库"), w);
+    f.all = named && w == AllWarehouses;
+    if (!f.all) {
+        f.inW = equals(QStringLiteral("仓库"), w);
+        f.transferIn = equals(QStringLiteral("调入仓库"), w);
+        f.transferOut = equals(QStringLiteral("调出仓库"), w);
     }
-    // The period sums follow only a named warehouse; with an empty box they count every row.
-    const bool periodInW = named && !all;
+    // With an empty box the period sums count every row.
+    f.periodInW = named && !f.all;
 
-    SqlConditions inPeriod, inUntilEnd, outPeriod, transferPeriod;
     const StockPeriod &p = r.period;
     if (p.item != TPeriodSelector::AllTime) {
-        inPeriod.addRange(QStringLiteral("入库日期"), p.range);
-        outPeriod.addRange(QStringLiteral("出库日期"), p.range);
-        transferPeriod.addRange(QStringLiteral("调拨日期"), p.range);
-        const QDate end = p.item == TPeriodSelector::ByRange ? p.lastDay.addDays(1) : p.range.to;
-        if (end.isValid())
-            inUntilEnd.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
-        else
-            inUntilEnd.add(QStringLiteral("1 = 0"));
+        f.inPeriod.addRange(QStringLiteral("入库日期"), p.range);
+        f.outPeriod.addRange(QStringLiteral("出库日期"), p.range);
+        f.transferPeriod.addRange(QStringLiteral("调拨日期"), p.range);
+        f.inUntilEnd = PurchasedBeforeEnd(p);
     }
 
-    SqlConditions sold = outPeriod;
+    f.sold = f.outPeriod;
     if (!r.allProducts) {
         if (!r.customer.isEmpty())
-            sold.add(QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
+            f.sold.add(QStringLiteral("客户 LIKE ?"), { likeValue(r.customer) });
         if (!r.operatorName.isEmpty())
-            sold.add(QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
+            f.sold.add(QStringLiteral("出库人 LIKE ?"), { likeValue(r.operatorName) });
     }
+    return f;
+}
 
-    // Each ledger table is read by a pass over all its rows and, unless every row is in the
-    // warehouse, by a pass over the warehouse's rows alone, which an index led by the warehouse
-    // reads without touching the others; a sum goes with the pass whose rows it counts.
+// Each ledger table is read by a pass over all its rows and, unless every row is in the
+// warehouse, by a pass over the warehouse's rows alone, which an index led by the warehouse
+// reads without touching the others; a sum goes with the pass whose rows it counts.
+QList<ProductPass> productPasses(const RowFilters &f, const CostRounding &form)
+{
     QList<ProductPass> passes;
     auto pass = [&](const QString &table, const SqlConditions &rows) -> QList<NamedSum> & {
         for (ProductPass &pp : passes)
@@ -128,37 +125,46 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
         return passes.last().sums;
     };
     using namespace CostSum;
-    const CostRounding form = CostRoundingFor(CostUser::ProductProfit);
-    const SqlConditions none, &periodRows = periodInW ? inW : none;
+    const SqlConditions none, &periodRows = f.periodInW ? f.inW : none;
     const QString inQty = QStringLiteral("入库数量"), outQty = QStringLiteral("出库数量"), total = QStringLiteral("合计");
     pass(QStringLiteral("ypRk"), none) << Sum(InAllQty, SumForm::RoundedOrZero, inQty) << Sum(InAllAmount, SumForm::Plain, total);
-    pass(QStringLiteral("ypRk"), inW) << Sum(NetQty, form.allTime, inQty) << Sum(NetAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypRk"), f.inW) << Sum(NetQty, form.allTime, inQty) << Sum(NetAmount, SumForm::Plain, total);
     pass(QStringLiteral("ypRk"), periodRows)
-        << Sum(PeriodQty, form.period, inQty, inPeriod) << Sum(PeriodAmount, SumForm::Plain, total, inPeriod)
-        << Sum(EndQty, form.upToEnd, inQty, inUntilEnd) << Sum(EndAmount, SumForm::Plain, total, inUntilEnd);
+        << Sum(PeriodQty, form.period, inQty, f.inPeriod) << Sum(PeriodAmount, SumForm::Plain, total, f.inPeriod)
+        << Sum(EndQty, form.upToEnd, inQty, f.inUntilEnd) << Sum(EndAmount, SumForm::Plain, total, f.inUntilEnd);
     pass(QStringLiteral("ypck"), none) << Sum(OutAllQty, SumForm::RoundedOrZero, outQty) << Sum(OutAllAmount, SumForm::Plain, total);
-    pass(QStringLiteral("ypck"), inW) << Sum(OutWQty, SumForm::RoundedOrZero, outQty) << Sum(OutWAmount, SumForm::Plain, total);
-    pass(QStringLiteral("ypck"), periodRows) << Sum(SoldQty, form.sold, outQty, sold) << Sum(SoldAmount, SumForm::Plain, total, sold);
+    pass(QStringLiteral("ypck"), f.inW) << Sum(OutWQty, SumForm::RoundedOrZero, outQty) << Sum(OutWAmount, SumForm::Plain, total);
+    pass(QStringLiteral("ypck"), periodRows) << Sum(SoldQty, form.sold, outQty, f.sold) << Sum(SoldAmount, SumForm::Plain, total, f.sold);
     const QString moved = QStringLiteral("调拨数量");
-    pass(QStringLiteral("ckdb"), none) << Sum(TransferInQty, SumForm::OrZero, moved, transferIn)
-                                       << Sum(TransferInPeriodQty, SumForm::OrZero, moved, transferIn.with(transferPeriod))
-                                       << Sum(TransferOutQty, SumForm::OrZero, moved, transferOut)
-                                       << Sum(TransferOutPeriodQty, SumForm::OrZero, moved, transferOut.with(transferPeriod));
+    pass(QStringLiteral("ckdb"), none) << Sum(TransferInQty, SumForm::OrZero, moved, f.transferIn)
+                                       << Sum(TransferInPeriodQty, SumForm::OrZero, moved, f.transferIn.with(f.transferPeriod))
+                                       << Sum(TransferOutQty, SumForm::OrZero, moved, f.transferOut)
+                                       << Sum(TransferOutPeriodQty, SumForm::OrZero, moved, f.transferOut.with(f.transferPeriod));
+    return passes;
+}
 
-    // The steps over positive purchases come last in every chain and are reached only when a
-    // product has no net purchases, so they are looked up for those products alone: t3 over all
-    // warehouses, tw in the warehouse and then t3.
+// The passes' sums per product, with t3 and tw. The steps over positive purchases come last in
+// every chain and are reached only when a product has no net purchases, so they are looked up for
+// those products alone: t3 over all warehouses, tw in the warehouse and then t3.
+SqlPiece productSums(const QList<ProductPass> &passes, const RowFilters &f, const CostRounding &form)
+{
+    using namespace CostSum;
     const QString netAll = CombinedSum(passes, InAllQty), netW = CombinedSum(passes, NetQty);
     SqlPiece t3;
     t3.add(QStringLiteral("CASE WHEN %1 IS NULL THEN 0 WHEN %1 = 0 OR %2 = 0 OR %2 IS NULL THEN ").arg(netAll, netW));
-    t3.add(PositivePurchaseStep(form.allPositive, none, QStringLiteral("x"), SqlPiece().add(QStringLiteral("0"))));
+    t3.add(PositivePurchaseStep(form.allPositive, SqlConditions(), QStringLiteral("x"), SqlPiece().add(QStringLiteral("0"))));
     t3.add(QStringLiteral(" END"));
     SqlPiece tw;
     tw.add(QStringLiteral("CASE WHEN %1 = 0 OR %1 IS NULL THEN ").arg(netW));
-    tw.add(PositivePurchaseStep(form.warehousePositive, inW, QStringLiteral("x"), t3));
+    tw.add(PositivePurchaseStep(form.warehousePositive, f.inW, QStringLiteral("x"), t3));
     tw.add(QStringLiteral(" END"));
-    const SqlPiece sums = CombineProductPasses(passes, { { QStringLiteral("t3"), t3 }, { QStringLiteral("tw"), tw } });
+    return CombineProductPasses(passes, { { QStringLiteral("t3"), t3 }, { QStringLiteral("tw"), tw } });
+}
 
+// The 31 fields over the sums: costs by their chains, then stocks, profits and the rate.
+SqlPiece selectOver(const SqlPiece &sums)
+{
+    using namespace CostSum;
     const QString acAll = CostChain({ { InAllQty, InAllAmount } }, QString(), QStringLiteral("t3"));
     const QString acW = CostChain({ { NetQty, NetAmount } }, QString(), QStringLiteral("tw"));
     const QString uc = CostChain({ { PeriodQty, PeriodAmount, true }, { EndQty, EndAmount, true } }, SoldQty, QStringLiteral("ac_w"));
@@ -195,9 +201,15 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
               .arg(rate, uc, profitW, allStock(4), warehouseStock(4), acAll, acW));
     s.add(sums);
     s.add(QStringLiteral(")))) WHERE (1 = 1)"));
+    return s;
 
-    // Which products are listed: those with activity in the period and warehouse, those the
-    // product boxes match, or those of the ticked stock signs.
+}
+
+// Which products are listed: those with activity in the period and warehouse, those the product
+// boxes match, or those of the ticked stock signs.
+void addListedProducts(SqlPiece &s, const StockProfitRequest &r, bool allWarehouses)
+{
+    using namespace CostSum;
     const bool anySign = r.stockAboveZero || r.stockZero || r.stockBelowZero;
     if (!r.allProducts && !anySign) {
         if (!r.customer.isEmpty() || !r.operatorName.isEmpty())
@@ -215,7 +227,7 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
         s.add(QStringLiteral(" AND 商品编码 LIKE ?"), { likeValue(r.product.code) });
     }
     if (anySign) {
-        const QString stock = all ? allStock(3) : warehouseStock(3);
+        const QString stock = allWarehouses ? allStock(3) : warehouseStock(3);
         QStringList tests;
         if (r.stockAboveZero)
             tests << stock + QStringLiteral(" > 0");
@@ -225,6 +237,49 @@ StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
             tests << stock + QStringLiteral(" < 0");
         s.add(QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
     }
+}
+
+} // namespace
+
+void NamePeriodParts(TPeriodSelector &selector, const PeriodPartNames &names)
+{
+    const std::pair<QWidget *, const char *> parts[] = {
+        { selector.DayEdit, names.day },   { selector.MonthBox, names.month },         { selector.YearBox, names.year },
+        { selector.FromEdit, names.from }, { selector.ToEdit, names.to },              { selector.Prompt, names.prompt },
+        { selector.YearPanel, names.yearPanel }, { selector.RangePanel, names.rangePanel },
+    };
+    for (const auto &[part, name] : parts)
+        if (name)
+            part->setObjectName(QString::fromLatin1(name));
+}
+
+SqlConditions PurchasedBeforeEnd(const StockPeriod &period)
+{
+    SqlConditions c;
+    const QDate end = period.item == TPeriodSelector::ByRange ? period.lastDay.addDays(1) : period.range.to;
+    if (end.isValid())
+        c.add(QStringLiteral("入库日期 < ?"), { DateText(end) });
+    else
+        c.add(QStringLiteral("1 = 0"));
+    return c;
+}
+
+StockPeriod StockPeriodOf(const TPeriodSelector &selector)
+{
+    StockPeriod p;
+    p.item = selector.item();
+    if (const auto range = selector.period())
+        p.range = *range;
+    p.lastDay = selector.ToEdit->date();
+    return p;
+}
+
+StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &r)
+{
+    const RowFilters rows = rowFiltersOf(r);
+    const CostRounding form = CostRoundingFor(CostUser::ProductProfit);
+    SqlPiece s = selectOver(productSums(productPasses(rows, form), rows, form));
+    addListedProducts(s, r, rows.all);
     s.add(QStringLiteral(" ORDER BY 商品大类 COLLATE NOCASE, 商品名称 COLLATE NOCASE, 商品规格 COLLATE NOCASE, "
                          "商品编码 COLLATE NOCASE"));
     return { s, captionsOf(r) };
@@ -250,8 +305,8 @@ const QStringList &StockProfitFields()
 
 QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
 {
-    const QString &wh = c.WarehouseCaption, &period = c.PeriodCaption;
-    const QString sales = c.FilterCaption + c.SalesPeriodCaption;
+    const QString &wh = c.warehouseCaption, &period = c.periodCaption;
+    const QString sales = c.filterCaption + c.salesPeriodCaption;
     const struct {
         const char16_t *field;
         QString title;
@@ -281,7 +336,7 @@ QString StockProfitTitle(const QString &field, const StockProfitCaptions &c)
         { u"利润率", QStringLiteral("利润统计|利润率") },
         { u"仓库利润", QStringLiteral("利润统计|") + wh + QStringLiteral("利润") },
         { u"利润", QStringLiteral("利润统计|") + sales + QStringLiteral("利润") },
-        { u"销售成本", QStringLiteral("销售成本统计|") + c.FilterCaption + period + QStringLiteral("销售成本") },
+        { u"销售成本", QStringLiteral("销售成本统计|") + c.filterCaption + period + QStringLiteral("销售成本") },
         { u"仓库销售成本", QStringLiteral("销售成本统计|") + wh + QStringLiteral("仓库累计销售成本") },
     };
     for (const auto &t : titles)

@@ -37,13 +37,17 @@ struct PeriodWords {
 };
 PeriodWords PeriodWordsOf(const StockPeriod &period);
 
+// The goods-in rows dated before a period's end: the day after the typed "to" day of a range of
+// days, else the end of the period; no row when that end is not known. Not for all time.
+SqlConditions PurchasedBeforeEnd(const StockPeriod &period);
+
 // The texts of one run that the titles and the reports print.
 struct StockProfitCaptions {
-    QString PeriodKind;
-    QString PeriodCaption;
-    QString SalesPeriodCaption;
-    QString FilterCaption;
-    QString WarehouseCaption;
+    QString periodKind;
+    QString periodCaption;
+    QString salesPeriodCaption;
+    QString filterCaption;
+    QString warehouseCaption;
 };
 
 struct StockProfitQuery {
@@ -53,6 +57,12 @@ struct StockProfitQuery {
 
 // Reads the period from the selector; throws AppError when a typed month or year is not a number.
 StockPeriod StockPeriodOf(const TPeriodSelector &selector);
+
+// The object names of a period selector's parts on one sheet; a null name leaves that part's.
+struct PeriodPartNames {
+    const char *day, *month, *year, *from, *to, *prompt, *yearPanel, *rangePanel;
+};
+void NamePeriodParts(TPeriodSelector &selector, const PeriodPartNames &names);
 
 StockProfitQuery BuildStockProfitQuery(const StockProfitRequest &request);
 

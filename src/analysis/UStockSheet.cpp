@@ -2,7 +2,7 @@
 // its presets, the search panel, the stock alarm and the sales-cost switch.
 #include "analysis/UStockSheet.h"
 
-#include "common/OLEExpExcel.h"
+#include "analysis/UGridExport.h"
 
 #include "common/Udjdy.h"
 #include "data/UProductBoxes.h"
@@ -81,44 +81,68 @@ public:
 
 } // namespace
 
-TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
+TStockSheet::TStockSheet(SheetHost &host, QWidget *page)
+    : QWidget(page), Page(page), m_host(host), m_tools(host, this, QStringLiteral("库存查看"), "BGGCKKC", "BGGSPKC")
 {
     setObjectName(QStringLiteral("StockSheet"));
+    buildToolButtons();
+    // The grid before the alarm, which paints it.
+    buildGrid();
+    buildToolOptions();
+    buildFindPanel();
+    setGridColumns();
+    PlaceStockSheet(this, page, ToolBox, FindPanel, Grid);
+    connectHandlers();
+    bindKeys();
+    bindFindKeys();
 
-    // Tool bar.
-    ToolBox = named(new QGroupBox(QStringLiteral("库存查看"), this), QStringLiteral("spSkinGroupBox19"));
-    auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
-        QPushButton *b = Forms::button(ToolBox, name, caption);
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        return b;
-    };
-    PerWarehouseButton = button("BGGCKKC", QStringLiteral("各仓库库存"), QStringLiteral("各仓库库存"));
-    ProductStockButton = button("BGGSPKC", QStringLiteral("商品库存"), QStringLiteral("商品库存"));
-    CommissionButton = button("btspygTC", QStringLiteral("员工提成"), QStringLiteral("员工提成"));
-    ProfitByProductButton = button("BTKCSPLR", QStringLiteral("按商品统计利润"), QStringLiteral("按商品统计利润"));
-    ProfitByCustomerButton = button("btKHLR", QStringLiteral("按客户统计利润"), QStringLiteral("按客户统计利润"));
-    ProfitByStaffButton = button("btspyglr", QStringLiteral("按员工统计利润"), QStringLiteral("按员工统计利润"));
+    // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
+    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
+    host.registerOpener(Opener::SBKCCK, [this] { enter(true); });
+    host.registerOpener(Opener::SBKCLR, [this] { enter(false); });
+}
+
+// ---- Building the sheet ----
+
+void TStockSheet::buildToolButtons()
+{
+    ToolBox = named(m_tools.box, QStringLiteral("spSkinGroupBox19"));
+    PerWarehouseButton = m_tools.perWarehouse;
+    ProductStockButton = m_tools.productStock;
+    auto button = [this](const char *name, const QString &caption) { return Forms::button(ToolBox, name, caption); };
+    CommissionButton = button("btspygTC", QStringLiteral("员工提成"));
+    ProfitByProductButton = button("BTKCSPLR", QStringLiteral("按商品统计利润"));
+    ProfitByCustomerButton = button("btKHLR", QStringLiteral("按客户统计利润"));
+    ProfitByStaffButton = button("btspyglr", QStringLiteral("按员工统计利润"));
+    // The picture buttons name themselves in a tip.
+    for (QPushButton *b : { PerWarehouseButton, ProductStockButton, CommissionButton, ProfitByProductButton,
+                            ProfitByCustomerButton, ProfitByStaffButton })
+        b->setToolTip(b->text());
     OpenFindButton = button("BtnFindXSTJ", QStringLiteral("查询(F5)"));
     ExcelButton = button("spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
     PrintButton = button("spSkinButton9", QStringLiteral("打印(F9)"));
     YearPresetButton = button("SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
     MonthPresetButton = button("sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
     WarehouseOkButton = button("BFindCKCX", QStringLiteral("确定(Enter)"));
-    // The grid first: the alarm paints it. Products whose warehouse stock is below the threshold.
+}
+
+void TStockSheet::buildGrid()
+{
     Grid = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
-    Alarm = new StockAlarm(host, ToolBox, Grid,
-                           { "Rbkcbj", "plkcbj", "EDKCSL", Usettings::kcbj, Usettings::kcsl, StockField, AlarmFields });
-    AlarmCheck = Alarm->check;
-    AlarmPanel = Alarm->panel;
-    AlarmCountEdit = Alarm->count;
+    // Per product the rows are few and the statement dear: the footer adds the fetched rows.
+    Grid->setSumsFromRows(true);
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+}
+
+void TStockSheet::buildToolOptions()
+{
+    // Products whose warehouse stock is below the threshold.
+    m_tools.addAlarm(Grid, { "Rbkcbj", "plkcbj", "EDKCSL", Usettings::kcbj, Usettings::kcsl, StockField, AlarmFields });
+    AlarmCheck = m_tools.alarm->check;
+    AlarmPanel = m_tools.alarm->panel;
+    AlarmCountEdit = m_tools.alarm->count;
     SalesCostCheck = named(new QCheckBox(QStringLiteral("显示销售成本统计"), ToolBox), QStringLiteral("RBXSCB"));
-    WarehouseBox = named(new QComboBox(ToolBox), QStringLiteral("ckkc"));
-    WarehouseBox->setEditable(true);
-    WarehouseBox->setInsertPolicy(QComboBox::NoInsert);
-    WarehouseBox->setMinimumWidth(110);
-    auto *warehouseCaption = new QLabel(QStringLiteral("请选择您要查询的仓库"), ToolBox);
-    warehouseCaption->setBuddy(WarehouseBox);
+    WarehouseBox = Forms::editCombo(ToolBox, QStringLiteral("ckkc"), 110);
 
     auto *tools = new QGridLayout(ToolBox);
     int col = 0;
@@ -126,6 +150,8 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
                             ProfitByStaffButton, CommissionButton, OpenFindButton, YearPresetButton, MonthPresetButton,
                             ExcelButton, PrintButton })
         tools->addWidget(b, 0, col++);
+    QLabel *warehouseCaption = Forms::caption(ToolBox, "请选择您要查询的仓库");
+    warehouseCaption->setBuddy(WarehouseBox);
     auto *second = new QHBoxLayout;
     second->addWidget(warehouseCaption);
     second->addWidget(WarehouseBox);
@@ -137,88 +163,23 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     second->addWidget(SalesCostCheck);
     second->addStretch();
     tools->addLayout(second, 1, 0, 1, col);
+}
 
-    // Search panel.
+void TStockSheet::buildFindPanel()
+{
     FindPanel = named(new QWidget(this), QStringLiteral("PanelFind"));
-    auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
-    auto combo = [](QWidget *parent, const char *name) {
-        auto *box = named(new QComboBox(parent), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(110);
-        return box;
-    };
-    auto field = [](QGridLayout *grid, int row, int col, const QString &caption, QWidget *w) {
-        auto *l = new QLabel(caption, w->parentWidget());
-        l->setBuddy(w);
-        grid->addWidget(l, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-    };
-    FindClassBox = combo(productGroup, "Com_productClassXSTJ");
-    FindProductBox = combo(productGroup, "Com_productXSTJ");
-    FindModelBox = combo(productGroup, "Com_modelXSTJ");
-    FindCodeBox = combo(productGroup, "Com_numberXSTJ");
-    auto *productGrid = new QGridLayout(productGroup);
-    field(productGrid, 0, 0, QStringLiteral("商品大类"), FindClassBox);
-    field(productGrid, 0, 1, QStringLiteral("商品名称"), FindProductBox);
-    field(productGrid, 1, 0, QStringLiteral("规格(型号颜色)"), FindModelBox);
-    field(productGrid, 1, 1, QStringLiteral("商品编码"), FindCodeBox);
-
-    auto *peopleGroup = new QGroupBox(QStringLiteral("按人员查询"), FindPanel);
-    FindCustomerBox = combo(peopleGroup, "Com_kh2");
-    FindOperatorBox = combo(peopleGroup, "Com_chr2");
-    auto *peopleGrid = new QGridLayout(peopleGroup);
-    field(peopleGrid, 0, 0, QStringLiteral("客户"), FindCustomerBox);
-    field(peopleGrid, 1, 0, QStringLiteral("出货人"), FindOperatorBox);
-
-    StockSignGroup = named(new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), FindPanel),
-                  QStringLiteral("AKCCX"));
-    auto *signLayout = new QVBoxLayout(StockSignGroup);
-    for (const char *caption : { "查询库存数量大于零的所有商品", "查询库存数量为零的所有商品", "查询库存数量小于零的所有商品" }) {
-        auto *item = new QCheckBox(QString::fromUtf8(caption), StockSignGroup);
-        item->setObjectName(QStringLiteral("AKCCX%1").arg(StockSignItems.size()));
-        signLayout->addWidget(item);
-        StockSignItems << item;
-    }
-
-    auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), FindPanel);
-    const QList<YearSource> years{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
-                                   { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
-    Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeXstj"), years, years, TPeriodSelector::ByDay, periodGroup);
-    Period->Prompt->setText(QStringLiteral("请选择(必填)"));
-    Period->DayEdit->setObjectName(QStringLiteral("com_seldayXSTJ"));
-    Period->MonthBox->setObjectName(QStringLiteral("com_seltimeXSTJ"));
-    Period->YearBox->setObjectName(QStringLiteral("cbbcomyear"));
-    Period->YearPanel->setObjectName(QStringLiteral("pansely"));
-    Period->RangePanel->setObjectName(QStringLiteral("PnlAsjdCx"));
-    Period->FromEdit->setObjectName(QStringLiteral("DateEditFrom"));
-    Period->ToEdit->setObjectName(QStringLiteral("DateEditTo"));
-    (new QVBoxLayout(periodGroup))->addWidget(Period);
-
-    auto *warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), FindPanel);
-    FindWarehouseBox = combo(warehouseGroup, "comckkc");
-    WarehouseChoiceGroup = named(new QGroupBox(warehouseGroup), QStringLiteral("RGCKIFALL"));
-    WarehouseChoiceGroup->setFlat(true);
-    OnlyWarehouse = named(new QRadioButton(QStringLiteral("只显示该仓库情况"), WarehouseChoiceGroup),
-                          QStringLiteral("RGCKIFALL0"));
-    WithAllWarehouses = named(new QRadioButton(QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)"), WarehouseChoiceGroup),
-                              QStringLiteral("RGCKIFALL1"));
-    OnlyWarehouse->setChecked(true);
-    auto *choiceLayout = new QVBoxLayout(WarehouseChoiceGroup);
-    choiceLayout->setContentsMargins(0, 0, 0, 0);
-    choiceLayout->addWidget(OnlyWarehouse);
-    choiceLayout->addWidget(WithAllWarehouses);
-    auto *warehouseGrid = new QGridLayout(warehouseGroup);
-    field(warehouseGrid, 0, 0, QStringLiteral("仓库"), FindWarehouseBox);
-    warehouseGrid->addWidget(WarehouseChoiceGroup, 1, 0, 1, 2);
-
+    QWidget *productGroup = buildProductGroup();
+    QWidget *peopleGroup = buildPeopleGroup();
+    QWidget *signGroup = buildStockSignGroup();
+    QWidget *periodGroup = buildPeriodGroup();
+    QWidget *warehouseGroup = buildWarehouseGroup();
     SearchButton = Forms::button(FindPanel, "ButXstjFind", QStringLiteral("查询(F6)"));
     CancelFindButton = Forms::button(FindPanel, "spSkinButton11", QStringLiteral("取消(ESC)"));
     FindMonthPresetButton = Forms::button(FindPanel, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
     auto *findLayout = new QGridLayout(FindPanel);
     findLayout->addWidget(productGroup, 0, 0);
     findLayout->addWidget(peopleGroup, 0, 1);
-    findLayout->addWidget(StockSignGroup, 0, 2);
+    findLayout->addWidget(signGroup, 0, 2);
     findLayout->addWidget(periodGroup, 1, 0, 1, 2);
     findLayout->addWidget(warehouseGroup, 1, 2);
     auto *findButtons = new QVBoxLayout;
@@ -228,100 +189,164 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     findButtons->addStretch();
     findLayout->addLayout(findButtons, 0, 3, 2, 1);
     FindPanel->hide();
+}
 
-    // The grid, with the widths the sheet starts with; the sales-cost columns start hidden.
-    // Per product the rows are few and the statement dear: the footer adds the fetched rows.
-    Grid->setSumsFromRows(true);
-    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    {
-        const QHash<int, int> widths{ { 0, 80 }, { 1, 120 }, { 2, 120 }, { 3, 80 }, { 4, 50 }, { 6, 50 },
-                                      { 12, 50 }, { 14, 50 }, { 25, 60 }, { 27, 50 } };
-        // The query's fields, with costs and profits before the stocks.
-        QStringList fields = StockProfitFields().mid(0, 20);
-        fields << QStringLiteral("累计销售成本") << QStringLiteral("仓库销售成本") << QStringLiteral("销售成本")
-               << QStringLiteral("累计利润") << QStringLiteral("仓库利润") << QStringLiteral("利润") << QStringLiteral("利润率")
-               << QStringLiteral("所有仓库累计库存数") << QStringLiteral("所有仓库累计库存金额") << StockField
-               << QStringLiteral("仓库库存金额");
-        QList<GridColumn> columns;
-        for (int i = 0; i < fields.size(); ++i) {
-            GridColumn c;
-            c.field = fields[i];
-            c.title = fields[i];
-            c.width = widths.value(i, -1);
-            c.visible = i < ColAllCost || i > ColPeriodCost;
-            columns << c;
-        }
-        Grid->setColumns(columns);
+QWidget *TStockSheet::buildProductGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
+    FindClassBox = Forms::editCombo(group, QStringLiteral("Com_productClassXSTJ"), 110);
+    FindProductBox = Forms::editCombo(group, QStringLiteral("Com_productXSTJ"), 110);
+    FindModelBox = Forms::editCombo(group, QStringLiteral("Com_modelXSTJ"), 110);
+    FindCodeBox = Forms::editCombo(group, QStringLiteral("Com_numberXSTJ"), 110);
+    Forms::CaptionGrid grid(new QGridLayout(group), 2);
+    grid.add(Forms::caption(group, "商品大类"), FindClassBox);
+    grid.add(Forms::caption(group, "商品名称"), FindProductBox);
+    grid.add(Forms::caption(group, "规格(型号颜色)"), FindModelBox);
+    grid.add(Forms::caption(group, "商品编码"), FindCodeBox);
+    return group;
+}
+
+QWidget *TStockSheet::buildPeopleGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("按人员查询"), FindPanel);
+    FindCustomerBox = Forms::editCombo(group, QStringLiteral("Com_kh2"), 110);
+    FindOperatorBox = Forms::editCombo(group, QStringLiteral("Com_chr2"), 110);
+    Forms::CaptionGrid grid(new QGridLayout(group));
+    grid.add(Forms::caption(group, "客户"), FindCustomerBox);
+    grid.add(Forms::caption(group, "出货人"), FindOperatorBox);
+    return group;
+}
+
+QWidget *TStockSheet::buildStockSignGroup()
+{
+    auto *group = named(new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), FindPanel),
+                        QStringLiteral("AKCCX"));
+    auto *signLayout = new QVBoxLayout(group);
+    for (const char *caption : { "查询库存数量大于零的所有商品", "查询库存数量为零的所有商品", "查询库存数量小于零的所有商品" }) {
+        auto *item = named(new QCheckBox(QString::fromUtf8(caption), group), QStringLiteral("AKCCX%1").arg(StockSignItems.size()));
+        signLayout->addWidget(item);
+        StockSignItems << item;
     }
+    return group;
+}
+
+QWidget *TStockSheet::buildPeriodGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("按时间查询"), FindPanel);
+    const QList<YearSource> years{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
+                                   { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
+    Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeXstj"), years, years, TPeriodSelector::ByDay, group);
+    Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+    NamePeriodParts(*Period, { "com_seldayXSTJ", "com_seltimeXSTJ", "cbbcomyear", "DateEditFrom", "DateEditTo", nullptr,
+                               "pansely", "PnlAsjdCx" });
+    (new QVBoxLayout(group))->addWidget(Period);
+    return group;
+}
+
+QWidget *TStockSheet::buildWarehouseGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("按仓库查询"), FindPanel);
+    FindWarehouseBox = Forms::editCombo(group, QStringLiteral("comckkc"), 110);
+    auto *choice = named(new QGroupBox(group), QStringLiteral("RGCKIFALL"));
+    choice->setFlat(true);
+    OnlyWarehouse = named(new QRadioButton(QStringLiteral("只显示该仓库情况"), choice), QStringLiteral("RGCKIFALL0"));
+    WithAllWarehouses = named(new QRadioButton(QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)"), choice),
+                              QStringLiteral("RGCKIFALL1"));
+    OnlyWarehouse->setChecked(true);
+    auto *choiceLayout = new QVBoxLayout(choice);
+    choiceLayout->setContentsMargins(0, 0, 0, 0);
+    choiceLayout->addWidget(OnlyWarehouse);
+    choiceLayout->addWidget(WithAllWarehouses);
+    Forms::CaptionGrid grid(new QGridLayout(group));
+    grid.add(Forms::caption(group, "仓库"), FindWarehouseBox);
+    grid.layout()->addWidget(choice, 1, 0, 1, 2);
+    return group;
+}
+
+void TStockSheet::setGridColumns()
+{
+    // The widths the sheet starts with; the sales-cost columns start hidden.
+    const QHash<int, int> widths{ { 0, 80 }, { 1, 120 }, { 2, 120 }, { 3, 80 }, { 4, 50 }, { 6, 50 },
+                                  { 12, 50 }, { 14, 50 }, { 25, 60 }, { 27, 50 } };
+    // The query's fields, with costs and profits before the stocks.
+    QStringList fields = StockProfitFields().mid(0, 20);
+    fields << QStringLiteral("累计销售成本") << QStringLiteral("仓库销售成本") << QStringLiteral("销售成本")
+           << QStringLiteral("累计利润") << QStringLiteral("仓库利润") << QStringLiteral("利润") << QStringLiteral("利润率")
+           << QStringLiteral("所有仓库累计库存数") << QStringLiteral("所有仓库累计库存金额") << StockField
+           << QStringLiteral("仓库库存金额");
+    QList<GridColumn> columns;
+    for (int i = 0; i < fields.size(); ++i) {
+        GridColumn c;
+        c.field = fields[i];
+        c.title = fields[i];
+        c.width = widths.value(i, -1);
+        c.visible = i < ColAllCost || i > ColPeriodCost;
+        columns << c;
+    }
+    Grid->setColumns(columns);
     connect(Grid, &DataGrid::loaded, this, [this] { formatMoneyColumns(); });
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBox);
-    layout->addWidget(FindPanel);
-    layout->addWidget(Grid, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
-
-    // Handlers.
-    Guard::connect(PerWarehouseButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BGGCKKC); });
-    Guard::connect(ProductStockButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCCK); });
+void TStockSheet::connectHandlers()
+{
+    const auto on = [this](QPushButton *b, void (TStockSheet::*handler)()) {
+        Guard::connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
     Guard::connect(ProfitByProductButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCLR); });
     Guard::connect(ProfitByCustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuKHLR); });
     Guard::connect(ProfitByStaffButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuYGLR); });
     Guard::connect(CommissionButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BTYGTC); });
-    Guard::connect(OpenFindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
-    Guard::connect(YearPresetButton, &QPushButton::clicked, this, [this] { YearPresetClick(); });
-    Guard::connect(MonthPresetButton, &QPushButton::clicked, this, [this] { MonthPresetClick(); });
-    Guard::connect(WarehouseOkButton, &QPushButton::clicked, this, [this] { WarehouseOkClick(); });
+    on(OpenFindButton, &TStockSheet::OpenFindClick);
+    on(YearPresetButton, &TStockSheet::YearPresetClick);
+    on(MonthPresetButton, &TStockSheet::MonthPresetClick);
+    on(WarehouseOkButton, &TStockSheet::WarehouseOkClick);
+    on(SearchButton, &TStockSheet::SearchClick);
+    on(CancelFindButton, &TStockSheet::CancelFindClick);
+    on(FindMonthPresetButton, &TStockSheet::FindMonthPresetClick);
+    on(PrintButton, &TStockSheet::PrintClick);
+    on(ExcelButton, &TStockSheet::ExcelClick);
     Guard::connect(SalesCostCheck, &QCheckBox::clicked, this, [this] { SalesCostClick(); });
-    Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
-    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
-    Guard::connect(FindMonthPresetButton, &QPushButton::clicked, this, [this] { FindMonthPresetClick(); });
-    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
-    Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { ExcelClick(); });
     for (QCheckBox *item : StockSignItems)
         Guard::connect(item, &QCheckBox::clicked, this, [this] { StockSignClick(); });
     Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
     Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [this] { NameClick(); });
     Guard::connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
     Guard::connect(FindCodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
+}
 
-    // Keys of the sheet; F2, F3, F4 and F11 depend on the display.
+void TStockSheet::bindKeys()
+{
+    // F2, F3, F4 and F11 depend on the display.
     m_keys = new KeyPanel(this);
     m_keys->addControls(QList<QWidget *>{ Grid->view(), PerWarehouseButton, ProductStockButton, CommissionButton,
                                           ProfitByProductButton, ProfitByCustomerButton, ProfitByStaffButton, OpenFindButton,
                                           ExcelButton, PrintButton, AlarmCheck, AlarmCountEdit, SalesCostCheck, WarehouseBox,
                                           WarehouseOkButton, YearPresetButton, MonthPresetButton });
-    m_keys->bind(Qt::Key_F2, [this] {
-        Guard::run([this] { m_host.open(S().StockViewMode ? Opener::BGGCKKC : Opener::SBKCLR); });
-    });
-    m_keys->bind(Qt::Key_F3, [this] {
-        Guard::run([this] {
-            if (!S().StockViewMode)
-                m_host.open(Opener::MenuKHLR);
-        });
-    });
-    m_keys->bind(Qt::Key_F4, [this] {
-        Guard::run([this] {
-            if (!S().StockViewMode)
-                m_host.open(Opener::MenuYGLR);
-        });
-    });
-    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { WarehouseOkClick(); }); });
-    m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
-    m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { YearPresetClick(); }); });
-    m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { MonthPresetClick(); }); });
-    m_keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExcelClick(); }); });
-    m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
+    m_tools.bindKeys(m_keys, [this] { return m_stockView; });
+    const auto onProfit = [this](Opener opener) {
+        return [this, opener] {
+            Guard::run([this, opener] {
+                if (!m_stockView)
+                    m_host.open(opener);
+            });
+        };
+    };
+    m_keys->bind(Qt::Key_F3, onProfit(Opener::MenuKHLR));
+    m_keys->bind(Qt::Key_F4, onProfit(Opener::MenuYGLR));
+    const auto press = [this](void (TStockSheet::*handler)()) {
+        return [this, handler] { Guard::run([this, handler] { (this->*handler)(); }); };
+    };
+    m_keys->bind(Qt::Key_Return, press(&TStockSheet::WarehouseOkClick));
+    m_keys->bind(Qt::Key_F5, press(&TStockSheet::OpenFindClick));
+    m_keys->bind(Qt::Key_F6, press(&TStockSheet::YearPresetClick));
+    m_keys->bind(Qt::Key_F7, press(&TStockSheet::MonthPresetClick));
+    m_keys->bind(Qt::Key_F8, press(&TStockSheet::ExcelClick));
+    m_keys->bind(Qt::Key_F9, press(&TStockSheet::PrintClick));
     m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::BTYGTC); }); });
-    m_keys->bind(Qt::Key_F11, [this] {
-        Guard::run([this] {
-            if (S().StockViewMode)
-                m_host.open(Opener::SBKCCK);
-        });
-    });
+}
 
+void TStockSheet::bindFindKeys()
+{
     m_findKeys = new KeyPanel(this);
     m_findKeys->addControls(QList<QWidget *>{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox, FindCustomerBox,
                                               FindOperatorBox, Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit,
@@ -332,19 +357,11 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(p
     m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { FindMonthPresetClick(); }); });
     m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { SearchClick(); }); });
     m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
-
-    // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
-    host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
-    host.registerOpener(Opener::SBKCCK, [this] { enter(true); });
-    host.registerOpener(Opener::SBKCLR, [this] { enter(false); });
 }
 
 MainState &TStockSheet::S() const { return m_host.S; }
 
 // ---- Entering a display ----
-
-void TStockSheet::EnterStockView() { m_host.open(Opener::SBKCCK); }
-void TStockSheet::EnterProductProfit() { m_host.open(Opener::SBKCLR); }
 
 void TStockSheet::fillWarehouseChoice(QComboBox *box)
 {
@@ -358,7 +375,7 @@ void TStockSheet::enter(bool stockView)
 
     S().PurchaseMode = 0;
     S().SalesMode = 0;
-    S().StockViewMode = stockView;
+    m_stockView = stockView;
     for (QPushButton *b : { ProfitByCustomerButton, ProfitByProductButton, ProfitByStaffButton, CommissionButton })
         b->setVisible(!stockView);
     ProductStockButton->setVisible(stockView);
@@ -387,12 +404,7 @@ void TStockSheet::runPreset(bool fromToolBar, int periodItem)
     if (fromToolBar)
         FindWarehouseBox->setEditText(WarehouseBox->currentText());
     setPeriodKind(periodItem);
-    S().AllProductsQuery = 1;
-    struct Reset {
-        int &flag;
-        ~Reset() { flag = 0; }
-    } reset{ S().AllProductsQuery };
-    SearchClick();
+    search(true);
 }
 
 void TStockSheet::MonthPresetClick() { runPreset(true, TPeriodSelector::ByMonth); }
@@ -440,7 +452,9 @@ void TStockSheet::StockSignClick()
 
 // ---- The query ----
 
-void TStockSheet::SearchClick()
+void TStockSheet::SearchClick() { search(false); }
+
+void TStockSheet::search(bool allProducts)
 {
     StockProfitRequest r;
     r.product = { FindClassBox->currentText(), FindProductBox->currentText(), FindModelBox->currentText(),
@@ -452,17 +466,17 @@ void TStockSheet::SearchClick()
     r.stockBelowZero = StockSignItems[2]->isChecked();
     r.period = StockPeriodOf(*Period);
     r.warehouse = FindWarehouseBox->currentText();
-    r.allProducts = S().AllProductsQuery == 1;
+    r.allProducts = allProducts;
     const StockProfitQuery query = BuildStockProfitQuery(r);
 
     // The old rows go first, so a refused statement leaves an empty grid, not a stale one.
     Grid->clear();
     const StockProfitCaptions &c = query.captions;
-    S().PeriodKind = c.PeriodKind;
-    S().PeriodCaption = c.PeriodCaption;
-    S().SalesPeriodCaption = c.SalesPeriodCaption;
-    S().FilterCaption = c.FilterCaption;
-    S().WarehouseCaption = c.WarehouseCaption;
+    m_captions = c;
+    S().PeriodCaption = c.periodCaption;
+    S().SalesPeriodCaption = c.salesPeriodCaption;
+    S().FilterCaption = c.filterCaption;
+    S().WarehouseCaption = c.warehouseCaption;
 
     // The stored settings go into their boxes before the columns are laid out, since the
     // sales-cost box decides columns of its own.
@@ -501,7 +515,7 @@ void TStockSheet::layoutColumns(QList<GridColumn> &columns) const
                 change(columns[i]);
     };
     const QList<int> money{ 7, 8, 9, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 28, 30 };
-    if (S().StockViewMode) {
+    if (m_stockView) {
         set({ 0, 1, 2, 3 }, [](GridColumn &c) { c.width = 120; });
         set({ 4, 5, 6, 10, 11, 12, 13, 14, 18, 19, 27, 29 }, [](GridColumn &c) { c.width = 60; });
         set(money, [](GridColumn &c) { c.visible = false; });
@@ -510,7 +524,7 @@ void TStockSheet::layoutColumns(QList<GridColumn> &columns) const
     }
     if (WithAllWarehouses->isChecked()) {
         set({ ColAllInQty, ColAllOutQty, ColAllStock }, [](GridColumn &c) { c.visible = true; });
-        if (!S().StockViewMode)
+        if (!m_stockView)
             set({ ColAllInAmount, ColAllOutAmount, ColAllCost, ColAllProfit, ColAllStockValue },
                 [](GridColumn &c) { c.visible = true; });
     } else {
@@ -523,7 +537,7 @@ void TStockSheet::layoutColumns(QList<GridColumn> &columns) const
 
 void TStockSheet::salesCostWidths(QList<GridColumn> &columns) const
 {
-    if (S().StockViewMode || columns.size() < 27)
+    if (m_stockView || columns.size() < 27)
         return;
     const bool on = SalesCostCheck->isChecked();
     const int keys[2][4] = { { 85, 125, 90, 94 }, { 70, 70, 70, 94 } };
@@ -563,7 +577,7 @@ void TStockSheet::settingsIntoControls()
         bool &flag;
         ~Done() { flag = false; }
     } done{ m_settingControls };
-    Alarm->fromSettings();
+    m_tools.alarm->fromSettings();
     SalesCostCheck->setChecked(Usettings::read(ini, Usettings::XSCB));
     SalesCostClick();
 }
@@ -573,7 +587,7 @@ void TStockSheet::SalesCostClick()
     // A ticked box is kept even on a first run without the settings file.
     Usettings::writeBack(m_host.settings(), Usettings::XSCBBox, SalesCostCheck->isChecked());
     // While a query puts the settings back it lays the columns out itself.
-    if (S().StockViewMode || m_settingControls)
+    if (m_stockView || m_settingControls)
         return;
     QList<GridColumn> columns = Grid->columns();
     salesCostWidths(columns);
@@ -583,7 +597,7 @@ void TStockSheet::SalesCostClick()
 void TStockSheet::PrintClick()
 {
     ReportPrintJob job;
-    if (S().StockViewMode) {
+    if (m_stockView) {
         job.file = QStringLiteral("ckkcck.chm");
         job.title = QStringLiteral("库存查看报表");
     } else {
@@ -623,10 +637,5 @@ void TStockSheet::ExcelClick()
     // Before any query the grid holds nothing to export.
     if (Grid->sql().isEmpty())
         return;
-    TOLEExcel excel;
-    if (!excel.Connect())
-        return;
-    excel.Visible = true;
-    excel.Title = QStringList{ ToolBox->title() };
-    excel.ExportGrid(*Grid);
+    ExportTitledGrid(*Grid, ToolBox->title());
 }

@@ -42,61 +42,115 @@ const QStringList KeyFields{ QStringLiteral("商品大类"), QStringLiteral("商
 // From this many warehouses on the wait is long enough to say so.
 const int ManyWarehouses = 14;
 
+// The key, one column per shown warehouse, and the sums.
+QList<GridColumn> stockColumns(const QStringList &warehouses, bool chosenSum)
+{
+    QList<GridColumn> columns;
+    const int keyWidths[] = { 120, 150, 120, 120 };
+    for (int i = 0; i < 4; ++i) {
+        GridColumn c;
+        c.field = c.title = KeyFields[i];
+        c.width = keyWidths[i];
+        columns << c;
+    }
+    columns[0].footer = GridColumn::Footer::Text;
+    columns[0].footerText = QStringLiteral("合计");
+    const QStringList titles = WarehouseStockTitles(warehouses);
+    for (int i = 0; i < warehouses.size(); ++i) {
+        GridColumn c;
+        c.field = WarehouseStockField(i);
+        c.title = titles[i];
+        c.width = 50;
+        c.footer = GridColumn::Footer::Sum;
+        columns << c;
+    }
+    for (const QString &field : chosenSum ? QStringList{ ChosenField, TotalField } : QStringList{ TotalField }) {
+        GridColumn c;
+        c.field = c.title = field;
+        c.width = 125;   // the whole title
+        c.footer = GridColumn::Footer::Sum;
+        columns << c;
+    }
+    return columns;
+}
+
 } // namespace
 
-TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWidget(page), Page(page), m_host(host)
+TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page)
+    : QWidget(page), Page(page), m_host(host), m_tools(host, this, QStringLiteral("各仓库库存"), "bGCKkc", "bGspkc")
 {
     setObjectName(QStringLiteral("WarehouseStockSheet"));
+    buildToolBar();
+    buildFindPanel();
+    PlaceStockSheet(this, page, m_tools.box, FindPanel, Grid);
+    connectHandlers();
+    bindKeys();
+    host.registerOpener(Opener::BGGCKKC, [this] { enter(); });
+}
 
-    // Tool bar.
-    ToolBox = new QGroupBox(QStringLiteral("各仓库库存"), this);
-    PerWarehouseButton = Forms::button(ToolBox, "bGCKkc", QStringLiteral("各仓库库存"));
-    ProductStockButton = Forms::button(ToolBox, "bGspkc", QStringLiteral("商品库存"));
-    OpenFindButton = Forms::button(ToolBox, "BTCXGCKkc", QStringLiteral("查询(F5)"));
-    AllWarehousesButton = Forms::button(ToolBox, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
-    AllProductsButton = Forms::button(ToolBox, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
-    PrintButton = Forms::button(ToolBox, "BtprintGCKKC", QStringLiteral("打印(F9)"));
-    // The grid first: the alarm paints it. Products whose stock over all warehouses is below the threshold.
+// ---- Building the sheet ----
+
+void TWarehouseStockSheet::buildToolBar()
+{
+    OpenFindButton = Forms::button(m_tools.box, "BTCXGCKkc", QStringLiteral("查询(F5)"));
+    AllWarehousesButton = Forms::button(m_tools.box, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
+    AllProductsButton = Forms::button(m_tools.box, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
+    PrintButton = Forms::button(m_tools.box, "BtprintGCKKC", QStringLiteral("打印(F9)"));
+    // The grid before the alarm, which paints it.
     Grid = named(new DataGrid(this), QStringLiteral("DGCK"));
-    Alarm = new StockAlarm(host, ToolBox, Grid,
-                           { "RbCKkcbj", "plGCKkcbj", "EDGCKKCSL", Usettings::GCKkcbj, Usettings::gckkcsl, TotalField,
+    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    // The product key stays in sight while many warehouse columns scroll.
+    Grid->setFrozenColumns(4);
+    // Products whose stock over all warehouses is below the threshold.
+    m_tools.addAlarm(Grid, { "RbCKkcbj", "plGCKkcbj", "EDGCKKCSL", Usettings::GCKkcbj, Usettings::gckkcsl, TotalField,
                              KeyFields + QStringList{ TotalField } });
-    AlarmCheck = Alarm->check;
-    AlarmPanel = Alarm->panel;
-    AlarmCountEdit = Alarm->count;
-    auto *tools = new QHBoxLayout(ToolBox);
-    for (QWidget *w : std::initializer_list<QWidget *>{ ProductStockButton, PerWarehouseButton, OpenFindButton,
+    AlarmCheck = m_tools.alarm->check;
+    AlarmPanel = m_tools.alarm->panel;
+    AlarmCountEdit = m_tools.alarm->count;
+    auto *tools = new QHBoxLayout(m_tools.box);
+    for (QWidget *w : std::initializer_list<QWidget *>{ m_tools.productStock, m_tools.perWarehouse, OpenFindButton,
                                                         AllWarehousesButton, AllProductsButton, PrintButton })
         tools->addWidget(w);
     tools->addSpacing(16);
     tools->addWidget(AlarmCheck);
     tools->addWidget(AlarmPanel);
     tools->addStretch();
+}
 
-    // Filter panel.
+void TWarehouseStockSheet::buildFindPanel()
+{
     FindPanel = named(new QWidget(this), QStringLiteral("PaneLfindck"));
-    ProductGroup = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
-    auto combo = [this](const char *name) {
-        auto *box = named(new QComboBox(ProductGroup), QString::fromLatin1(name));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMinimumWidth(110);
-        return box;
-    };
-    FindClassBox = combo("Com_productClassGckkc");
-    FindProductBox = combo("Com_productGCKKC");
-    FindModelBox = combo("Com_modelGCKKC");
-    FindCodeBox = combo("Com_numberGCKKC");
-    auto *productLayout = new QGridLayout(ProductGroup);
-    int row = 0;
-    for (const auto &[caption, box] : { std::pair{ "商品大类", FindClassBox }, std::pair{ "商品名称", FindProductBox },
-                                        std::pair{ "规格(型号颜色)", FindModelBox }, std::pair{ "商品编码", FindCodeBox } }) {
-        auto *label = new QLabel(QString::fromUtf8(caption), ProductGroup);
-        label->setBuddy(box);
-        productLayout->addWidget(label, row, 0);
-        productLayout->addWidget(box, row++, 1);
-    }
+    buildProductGroup();
+    buildWarehouseGroup();
+    SearchButton = Forms::button(FindPanel, "btfindckkc", QStringLiteral("查询(F5)"));
+    CancelFindButton = Forms::button(FindPanel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
+    auto *findLayout = new QHBoxLayout(FindPanel);
+    findLayout->addWidget(ProductGroup);
+    findLayout->addWidget(WarehouseGroup, 1);
+    auto *findButtons = new QVBoxLayout;
+    findButtons->addWidget(SearchButton);
+    findButtons->addWidget(CancelFindButton);
+    findButtons->addStretch();
+    findLayout->addLayout(findButtons);
+    FindPanel->hide();
+}
 
+void TWarehouseStockSheet::buildProductGroup()
+{
+    ProductGroup = new QGroupBox(QStringLiteral("按商品内容查询"), FindPanel);
+    FindClassBox = Forms::editCombo(ProductGroup, QStringLiteral("Com_productClassGckkc"), 110);
+    FindProductBox = Forms::editCombo(ProductGroup, QStringLiteral("Com_productGCKKC"), 110);
+    FindModelBox = Forms::editCombo(ProductGroup, QStringLiteral("Com_modelGCKKC"), 110);
+    FindCodeBox = Forms::editCombo(ProductGroup, QStringLiteral("Com_numberGCKKC"), 110);
+    Forms::CaptionGrid grid(new QGridLayout(ProductGroup));
+    grid.add(Forms::caption(ProductGroup, "商品大类"), FindClassBox);
+    grid.add(Forms::caption(ProductGroup, "商品名称"), FindProductBox);
+    grid.add(Forms::caption(ProductGroup, "规格(型号颜色)"), FindModelBox);
+    grid.add(Forms::caption(ProductGroup, "商品编码"), FindCodeBox);
+}
+
+void TWarehouseStockSheet::buildWarehouseGroup()
+{
     WarehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), FindPanel);
     WarehouseChecks = named(new QWidget, QStringLiteral("RCGcklb"));
     // Ten items to a row, from the left.
@@ -116,71 +170,51 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page) : QWi
     tickRow->addWidget(UntickAllButton);
     tickRow->addStretch();
     warehouseLayout->addLayout(tickRow);
+}
 
-    SearchButton = Forms::button(FindPanel, "btfindckkc", QStringLiteral("查询(F5)"));
-    CancelFindButton = Forms::button(FindPanel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
-    auto *findLayout = new QHBoxLayout(FindPanel);
-    findLayout->addWidget(ProductGroup);
-    findLayout->addWidget(WarehouseGroup, 1);
-    auto *findButtons = new QVBoxLayout;
-    findButtons->addWidget(SearchButton);
-    findButtons->addWidget(CancelFindButton);
-    findButtons->addStretch();
-    findLayout->addLayout(findButtons);
-    FindPanel->hide();
-
-    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    // The product key stays in sight while many warehouse columns scroll.
-    Grid->setFrozenColumns(4);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ToolBox);
-    layout->addWidget(FindPanel);
-    layout->addWidget(Grid, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
-
-    // Handlers.
-    Guard::connect(PerWarehouseButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BGGCKKC); });
-    Guard::connect(ProductStockButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCCK); });
-    Guard::connect(OpenFindButton, &QPushButton::clicked, this, [this] { OpenFindClick(); });
-    Guard::connect(AllWarehousesButton, &QPushButton::clicked, this, [this] { AllWarehousesClick(); });
-    Guard::connect(AllProductsButton, &QPushButton::clicked, this, [this] { AllProductsClick(); });
-    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
-    Guard::connect(TickAllButton, &QPushButton::clicked, this, [this] { TickAllClick(); });
-    Guard::connect(UntickAllButton, &QPushButton::clicked, this, [this] { UntickAllClick(); });
-    Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { SearchClick(); });
-    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
-    Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
-    Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [this] { NameClick(); });
+void TWarehouseStockSheet::connectHandlers()
+{
+    const auto on = [this](QPushButton *b, void (TWarehouseStockSheet::*handler)()) {
+        Guard::connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    on(OpenFindButton, &TWarehouseStockSheet::OpenFindClick);
+    on(AllWarehousesButton, &TWarehouseStockSheet::AllWarehousesClick);
+    on(AllProductsButton, &TWarehouseStockSheet::AllProductsClick);
+    on(PrintButton, &TWarehouseStockSheet::PrintClick);
+    on(TickAllButton, &TWarehouseStockSheet::TickAllClick);
+    on(UntickAllButton, &TWarehouseStockSheet::UntickAllClick);
+    on(SearchButton, &TWarehouseStockSheet::SearchClick);
+    on(CancelFindButton, &TWarehouseStockSheet::CancelFindClick);
+    Guard::connect(FindClassBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().classChosen(); });
+    Guard::connect(FindProductBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().nameChosen(); });
     Guard::connect(FindModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
-    Guard::connect(FindCodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
+    Guard::connect(FindCodeBox, &QComboBox::editTextChanged, this, [this] { productBoxes().codeChanged(); });
+}
 
+void TWarehouseStockSheet::bindKeys()
+{
+    const auto press = [this](void (TWarehouseStockSheet::*handler)()) {
+        return [this, handler] { Guard::run([this, handler] { (this->*handler)(); }); };
+    };
     // Keys of the tool bar and the grid.
     m_keys = new KeyPanel(this);
-    m_keys->addControls(QList<QWidget *>{ Grid->view(), PerWarehouseButton, ProductStockButton, OpenFindButton,
+    m_keys->addControls(QList<QWidget *>{ Grid->view(), m_tools.perWarehouse, m_tools.productStock, OpenFindButton,
                                           AllWarehousesButton, AllProductsButton, PrintButton, AlarmCheck, AlarmCountEdit });
-    m_keys->bind(Qt::Key_F2, [this] { Guard::run([this] { m_host.open(Opener::BGGCKKC); }); });
-    m_keys->bind(Qt::Key_F5, [this] { Guard::run([this] { OpenFindClick(); }); });
-    m_keys->bind(Qt::Key_F6, [this] { Guard::run([this] { AllWarehousesClick(); }); });
-    m_keys->bind(Qt::Key_F7, [this] { Guard::run([this] { AllProductsClick(); }); });
-    m_keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
-    m_keys->bind(Qt::Key_F11, [this] { Guard::run([this] { m_host.open(Opener::SBKCCK); }); });
+    m_tools.bindKeys(m_keys, [] { return true; });
+    m_keys->bind(Qt::Key_F5, press(&TWarehouseStockSheet::OpenFindClick));
+    m_keys->bind(Qt::Key_F6, press(&TWarehouseStockSheet::AllWarehousesClick));
+    m_keys->bind(Qt::Key_F7, press(&TWarehouseStockSheet::AllProductsClick));
+    m_keys->bind(Qt::Key_F9, press(&TWarehouseStockSheet::PrintClick));
 
     // Keys of the filter panel; its warehouse items join as they are made.
     m_findKeys = new KeyPanel(this);
     m_findKeys->addControls(QList<QWidget *>{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox, TickAllButton,
                                               UntickAllButton, SearchButton, CancelFindButton });
-    m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { TickAllClick(); }); });
-    m_findKeys->bind(Qt::Key_F3, [this] { Guard::run([this] { UntickAllClick(); }); });
-    m_findKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { SearchClick(); }); });
-    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
-
-    host.registerOpener(Opener::BGGCKKC, [this] { enter(); });
+    m_findKeys->bind(Qt::Key_F2, press(&TWarehouseStockSheet::TickAllClick));
+    m_findKeys->bind(Qt::Key_F3, press(&TWarehouseStockSheet::UntickAllClick));
+    m_findKeys->bind(Qt::Key_F5, press(&TWarehouseStockSheet::SearchClick));
+    m_findKeys->bind(Qt::Key_Escape, press(&TWarehouseStockSheet::CancelFindClick));
 }
-
-MainState &TWarehouseStockSheet::S() const { return m_host.S; }
 
 // ---- Entering and the warehouse list ----
 
@@ -260,12 +294,7 @@ void TWarehouseStockSheet::UntickAllClick()
 
 void TWarehouseStockSheet::AllProductsClick()
 {
-    S().AllProductsQuery = 1;
-    struct Reset {
-        int &flag;
-        ~Reset() { flag = 0; }
-    } reset{ S().AllProductsQuery };
-    SearchClick();
+    search(true);
     if (isEnabled())
         OpenFindButton->setFocus();
 }
@@ -278,14 +307,15 @@ void TWarehouseStockSheet::AllWarehousesClick()
         OpenFindButton->setFocus();
 }
 
-void TWarehouseStockSheet::ClassClick() { ProductBoxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox }.classChosen(); }
-void TWarehouseStockSheet::NameClick() { ProductBoxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox }.nameChosen(); }
-void TWarehouseStockSheet::CodeChange() { ProductBoxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox }.codeChanged(); }
+ProductBoxes TWarehouseStockSheet::productBoxes() const
+{
+    return { FindClassBox, FindProductBox, FindModelBox, FindCodeBox };
+}
 
 void TWarehouseStockSheet::ModelClick()
 {
     if (!FindModelBox->currentText().isEmpty()) {
-        ProductBoxes{ FindClassBox, FindProductBox, FindModelBox, FindCodeBox }.specChosen();
+        productBoxes().specChosen();
         return;
     }
     // No specification: the codes of the class and name, whatever their specification.
@@ -300,7 +330,9 @@ void TWarehouseStockSheet::ModelClick()
 
 // ---- The query ----
 
-void TWarehouseStockSheet::SearchClick()
+void TWarehouseStockSheet::SearchClick() { search(false); }
+
+void TWarehouseStockSheet::search(bool allProducts)
 {
     // The old rows and columns go first, so a refused statement leaves an empty grid.
     Grid->clear();
@@ -308,7 +340,7 @@ void TWarehouseStockSheet::SearchClick()
     FindPanel->hide();
 
     WarehouseStockRequest request;
-    request.allProducts = S().AllProductsQuery == 1;
+    request.allProducts = allProducts;
     request.product = { FindClassBox->currentText(), FindProductBox->currentText(), FindModelBox->currentText(),
                         FindCodeBox->currentText() };
     request.warehouses = tickedWarehouses();
@@ -326,36 +358,18 @@ void TWarehouseStockSheet::SearchClick()
     const bool chosenSum = !stock.warehouses.isEmpty() && stock.warehouses.size() < WarehouseItems.size();
     const WarehouseStockTable table = StoreWarehouseStock(stock, chosenSum);
 
-    QList<GridColumn> columns;
-    const int keyWidths[] = { 120, 150, 120, 120 };
-    for (int i = 0; i < 4; ++i) {
-        GridColumn c;
-        c.field = c.title = KeyFields[i];
-        c.width = keyWidths[i];
-        columns << c;
-    }
-    columns[0].footer = GridColumn::Footer::Text;
-    columns[0].footerText = QStringLiteral("合计");
-    const QStringList titles = WarehouseStockTitles(stock.warehouses);
-    for (int i = 0; i < stock.warehouses.size(); ++i) {
-        GridColumn c;
-        c.field = WarehouseStockField(i);
-        c.title = titles[i];
-        c.width = 50;
-        c.footer = GridColumn::Footer::Sum;
-        columns << c;
-    }
-    for (const QString &field : chosenSum ? QStringList{ ChosenField, TotalField } : QStringList{ TotalField }) {
-        GridColumn c;
-        c.field = c.title = field;
-        c.width = 125;   // the whole title
-        c.footer = GridColumn::Footer::Sum;
-        columns << c;
-    }
+    QList<GridColumn> columns = stockColumns(stock.warehouses, chosenSum);
     Grid->setColumns(columns);
     Grid->setQuery(table.sql, {}, table.db);
-    // A warehouse column starts as narrow as the sheet always had it; one whose name or sum
-    // would be cut short is widened to show it whole.
+    widenCutColumns(columns);
+
+    m_tools.alarm->fromSettings();
+    if (isEnabled() && isVisible())
+        Grid->view()->setFocus();
+}
+
+void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
+{
     const QFontMetrics header = Grid->view()->horizontalHeader()->fontMetrics();
     const QFontMetrics cells = Grid->view()->fontMetrics();
     bool widened = false;
@@ -372,10 +386,6 @@ void TWarehouseStockSheet::SearchClick()
     }
     if (widened)
         Grid->setColumns(columns);
-
-    Alarm->fromSettings();
-    if (isEnabled() && isVisible())
-        Grid->view()->setFocus();
 }
 
 // ---- Print ----

@@ -2,7 +2,7 @@
 // warehouse, their sum and the stock over all warehouses; its filter panel, presets, alarm and print.
 #pragma once
 
-#include "analysis/UStockAlarm.h"
+#include "analysis/UStockToolBar.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,8 +16,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class SheetHost;
+struct GridColumn;
 struct GridPrintOptions;
-struct MainState;
 
 class TWarehouseStockSheet : public QWidget
 {
@@ -28,53 +28,27 @@ public:
     QWidget *Page;                        // TabSheetGCKKC
 
     // Tool bar.
-    QGroupBox *ToolBox;                   // "各仓库库存"
-    QPushButton *PerWarehouseButton;      // bGCKkc 各仓库库存: this sheet again (F2)
-    QPushButton *ProductStockButton;      // bGspkc 商品库存: the stock view (F11)
-    QPushButton *OpenFindButton;          // BTCXGCKkc 查询(F5)
-    QPushButton *AllWarehousesButton;     // BTALLCKKC 显示所有仓库库存(F6)
-    QPushButton *AllProductsButton;       // BTSYSPKC 显示所有商品库存(F7)
-    QPushButton *PrintButton;             // BtprintGCKKC 打印(F9)
     QCheckBox *AlarmCheck;                // RbCKkcbj 是否设置库存报警数量
     QWidget *AlarmPanel;                  // plGCKkcbj
     QLineEdit *AlarmCountEdit;            // EDGCKKCSL
 
     // Filter panel.
     QWidget *FindPanel;                   // PaneLfindck
-    QGroupBox *ProductGroup;              // 按商品内容查询
-    QComboBox *FindClassBox;              // Com_productClassGckkc
-    QComboBox *FindProductBox;            // Com_productGCKKC
-    QComboBox *FindModelBox;              // Com_modelGCKKC
     QComboBox *FindCodeBox;               // Com_numberGCKKC
     QGroupBox *WarehouseGroup;            // 按仓库查询
-    QWidget *WarehouseChecks;             // RCGcklb: one item per warehouse, ten to a row
-    QList<QCheckBox *> WarehouseItems;
-    QPushButton *TickAllButton;           // DCKQBxz 选中全部仓库(F2)
-    QPushButton *UntickAllButton;         // DCKQBbx 取消全部仓库(F3)
+    QList<QCheckBox *> WarehouseItems;    // RCGcklb: one item per warehouse, ten to a row
     QPushButton *SearchButton;            // btfindckkc 查询(F5)
-    QPushButton *CancelFindButton;        // BtnESCCKKC 取消(ESC)
 
     DataGrid *Grid;                       // DGCK
 
     void OpenFindClick();                 // BTCXGCKkcClick
-    void CancelFindClick();               // BtnESCCKKCClick
-    void TickAllClick();                  // DCKQBxzClick
-    void UntickAllClick();                // DCKQBbxClick
-    void SearchClick();                   // btfindckkcClick: the query
+    void SearchClick();                   // btfindckkcClick: the query of the panel
     void AllProductsClick();              // BTSYSPKCClick
-    void AllWarehousesClick();            // BTALLCKKCClick
-    void PrintClick();                    // BtprintGCKKCClick
-
-    // The cascading product boxes of the filter panel.
-    void ClassClick();
-    void NameClick();
-    void ModelClick();
-    void CodeChange();
 
     // The stock alarm: RbCKkcbjClick, EDGCKKCSLChange and DGCKDrawColumnCell, by the total.
-    StockAlarm *Alarm;
+    const StockAlarm &alarm() const { return *m_tools.alarm; }
     // Whether a cell is painted red by the stock alarm.
-    bool alarmed(int row, const QString &field) const { return Alarm->alarmed(row, field); }
+    bool alarmed(int row, const QString &field) const { return m_tools.alarm->alarmed(row, field); }
 
     // The warehouses the check group lists, in its order, and those ticked.
     QStringList warehouses() const;
@@ -83,12 +57,45 @@ public:
     static GridPrintOptions printOptions();
 
 private:
-    MainState &S() const;
+    // The constructor's steps.
+    void buildToolBar();
+    void buildFindPanel();
+    void buildProductGroup();
+    void buildWarehouseGroup();
+    void connectHandlers();
+    void bindKeys();
+
     void enter();
     void fillWarehouseChecks(const QStringList &names);
     void layoutFindPanel();
+    void search(bool allProducts);
+    // A warehouse column starts as narrow as the sheet always had it; one whose name or sum
+    // would be cut short is widened to show it whole.
+    void widenCutColumns(QList<GridColumn> columns);
+
+    void CancelFindClick();               // BtnESCCKKCClick
+    void TickAllClick();                  // DCKQBxzClick
+    void UntickAllClick();                // DCKQBbxClick
+    void AllWarehousesClick();            // BTALLCKKCClick
+    void PrintClick();                    // BtprintGCKKCClick
+    // The cascading product boxes of the filter panel.
+    struct ProductBoxes productBoxes() const;
+    void ModelClick();
 
     SheetHost &m_host;
+    StockToolBar m_tools;                 // "各仓库库存": bGCKkc (F2), bGspkc (F11)
+    QPushButton *OpenFindButton;          // BTCXGCKkc 查询(F5)
+    QPushButton *AllWarehousesButton;     // BTALLCKKC 显示所有仓库库存(F6)
+    QPushButton *AllProductsButton;       // BTSYSPKC 显示所有商品库存(F7)
+    QPushButton *PrintButton;             // BtprintGCKKC 打印(F9)
+    QGroupBox *ProductGroup;              // 按商品内容查询
+    QComboBox *FindClassBox;              // Com_productClassGckkc
+    QComboBox *FindProductBox;            // Com_productGCKKC
+    QComboBox *FindModelBox;              // Com_modelGCKKC
+    QWidget *WarehouseChecks;             // RCGcklb
+    QPushButton *TickAllButton;           // DCKQBxz 选中全部仓库(F2)
+    QPushButton *UntickAllButton;         // DCKQBbx 取消全部仓库(F3)
+    QPushButton *CancelFindButton;        // BtnESCCKKC 取消(ESC)
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;
 };

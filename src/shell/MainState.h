@@ -41,15 +41,9 @@ struct MainState {
 
     int PurchaseMode = 0;       // 0 none, 1 goods in, 2 purchase return
     int SalesMode = 0;          // 0 none, 1 goods out, 2 sales return
-    bool StockViewMode = false; // true stock view, false product profit
     QString PartnerKind;        // "客户", "供货商" or "往来单位"
     int PartnerType = 0;        // Peotype of the partner kind
 
-    int AllProductsQuery = 0;
-    int AllCustomersQuery = 0;
-    int AllStaffQuery = 0;
-
-    QString PeriodKind;
     QString PeriodCaption;
     QString SalesPeriodCaption;
     QString FilterCaption;

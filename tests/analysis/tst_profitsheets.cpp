@@ -341,7 +341,7 @@ private slots:
         r.period.range.from = item == TPeriodSelector::ByRange ? day : r.period.range.from;
         r.period.lastDay = QDate(2015, 9, 30);
         const ProfitCaptions c = ProfitCaptionsOf(r);
-        QCOMPARE(c.PeriodKind, kind);
+        QCOMPARE(c.periodKind, kind);
         QCOMPARE(c.caption, caption);
         r.by = ProfitBy::Staff;
         r.operatorName = u("王五");
@@ -367,8 +367,7 @@ private slots:
         QVERIFY(w->isCurrent(customers->Page));
         QCOMPARE(w->S.SalesMode, 0);
         QVERIFY(customers->CustomerBox->currentText().isEmpty());
-        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
-        QCOMPARE(w->S.AllCustomersQuery, 0);
+        QCOMPARE(ProfitCaptionsOf(customers->lastRequest()).periodKind, QString::number(QDate::currentDate().month()) + u("月"));
 
         // A list elsewhere with rows still to fetch does not keep a query from rebuilding its costs.
         QSqlQuery pending(Db::database());
@@ -426,7 +425,7 @@ private slots:
 
         // The month preset keeps a month already chosen, and names the default warehouse.
         QTest::keyClick(m->view(), Qt::Key_F7);
-        QCOMPARE(w->S.PeriodKind, u("9月"));
+        QCOMPARE(ProfitCaptionsOf(customers->lastRequest()).periodKind, u("9月"));
         QCOMPARE(customers->Caption->text(), u("总仓库9月客户利润"));
         QCOMPARE(m->rowCount(), 2);
     }
@@ -448,9 +447,8 @@ private slots:
         // The all-time preset keeps the warehouse the panel chose; the customer sheet's takes the default.
         QTest::keyClick(staff->Master->view(), Qt::Key_F6);
         QCOMPARE(staff->WarehouseBox->currentText(), u("所有仓库"));
-        QCOMPARE(w->S.PeriodKind, u("所有时间"));
+        QCOMPARE(ProfitCaptionsOf(staff->lastRequest()).periodKind, u("所有时间"));
         QCOMPARE(staff->Master->rowCount(), 2);
-        QCOMPARE(w->S.AllStaffQuery, 0);
     }
 };
 

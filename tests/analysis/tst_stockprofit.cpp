@@ -302,9 +302,9 @@ private slots:
         // The unit cost shows through the cost of what was sold, or through the stock value.
         if (!sold.isEmpty())
             QCOMPARE(num(row.value(u("销售成本")).toDouble() / 3), unitCost);
-        QCOMPARE(q.captions.PeriodKind, kind);
-        QCOMPARE(q.captions.PeriodCaption, caption);
-        QCOMPARE(q.captions.SalesPeriodCaption, caption);
+        QCOMPARE(q.captions.periodKind, kind);
+        QCOMPARE(q.captions.periodCaption, caption);
+        QCOMPARE(q.captions.salesPeriodCaption, caption);
     }
 
     void warehouses_data()
@@ -337,7 +337,7 @@ private slots:
         for (const char *f : { "仓库进货数量", "仓库调入数量", "仓库调出数量", "仓库出货数量", "仓库库存数", "所有仓库累计库存数" })
             got << cell(r.value(u(f)));
         QCOMPARE(got, cells);
-        QCOMPARE(q.captions.WarehouseCaption, caption);
+        QCOMPARE(q.captions.warehouseCaption, caption);
         // The all-warehouse columns never follow the box.
         QCOMPARE(cell(r.value(u("累计进货数量"))), QStringLiteral("15"));
         QCOMPARE(cell(r.value(u("累计出货数量"))), QStringLiteral("3"));
@@ -431,16 +431,16 @@ private slots:
         r.customer = u(" 王 ");
         r.operatorName = u("赵 ");
         StockProfitCaptions c = BuildStockProfitQuery(r).captions;
-        QCOMPARE(c.FilterCaption, u("王赵"));
-        QCOMPARE(c.PeriodCaption, u(" 总仓库9月8日"));
-        QCOMPARE(c.WarehouseCaption, u("总仓库"));
+        QCOMPARE(c.filterCaption, u("王赵"));
+        QCOMPARE(c.periodCaption, u(" 总仓库9月8日"));
+        QCOMPARE(c.warehouseCaption, u("总仓库"));
         QCOMPARE(StockProfitTitle(u("出货数量"), c), u("销售统计|王赵 总仓库9月8日出货数"));
         QCOMPARE(StockProfitTitle(u("销售成本"), c), u("销售成本统计|王赵 总仓库9月8日销售成本"));
         QCOMPARE(StockProfitTitle(u("仓库库存数"), c), u("库存统计|总仓库库存数"));
         QCOMPARE(StockProfitTitle(u("商品名称"), c), u("商品名称"));
         r.allProducts = true;
         c = BuildStockProfitQuery(r).captions;
-        QCOMPARE(c.FilterCaption, QString());
+        QCOMPARE(c.filterCaption, QString());
         QCOMPARE(StockProfitTitle(u("利润"), c), u("利润统计| 总仓库9月8日利润"));
         QCOMPARE(StockProfitFields().size(), 31);
     }

@@ -154,19 +154,19 @@ private slots:
         QWidget *before = w->currentSheet();
         const int rowsBefore = grid()->rowCount();
         w->S.SalesMode = 1;
-        w->S.StockViewMode = !stockView;
+        const bool modeBefore = s->stockView();
         stockView ? w->open(Opener::SBKCCK) : w->open(Opener::SBKCLR);
         if (!allowed) {
             QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
             QCOMPARE(w->currentSheet(), before);
-            QCOMPARE(w->S.StockViewMode, !stockView);
+            QCOMPARE(s->stockView(), modeBefore);
             QCOMPARE(w->S.SalesMode, 1);
             QCOMPARE(grid()->rowCount(), rowsBefore);
             return;
         }
         QVERIFY(Prompt::texts().isEmpty());
         QCOMPARE(w->currentSheet(), s->Page);
-        QCOMPARE(w->S.StockViewMode, stockView);
+        QCOMPARE(s->stockView(), stockView);
         QCOMPARE(w->S.SalesMode, 0);
         QCOMPARE(s->ToolBox->title(), stockView ? u("库存查看") : u("商品利润"));
         QCOMPARE(s->ProductStockButton->isVisible(), stockView);
@@ -174,7 +174,6 @@ private slots:
         QCOMPARE(s->SalesCostCheck->isVisible(), !stockView);
         // The month preset ran on all products of the default warehouse.
         QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
-        QCOMPARE(w->S.AllProductsQuery, 0);
         QCOMPARE(w->S.WarehouseCaption, u("总仓库"));
         // Stock view hides amounts, costs and profits; both hide the all-warehouse columns.
         QCOMPARE(shown(grid(), "利润"), !stockView);
@@ -190,7 +189,7 @@ private slots:
 
         // Its own keys: F2 goes on to stock per warehouse or back into product profit.
         QTest::keyClick(grid()->view(), Qt::Key_F2);
-        QCOMPARE(w->S.StockViewMode, stockView);
+        QCOMPARE(s->stockView(), stockView);
     }
 
     // Three bought for 10 and one sold for 5: a cost of 3.3333… whose totals read as the cells do.
@@ -257,20 +256,19 @@ private slots:
         p->MonthBox->setEditText(QString::number(ly.month()));
         p->YearBox->setEditText(QString::number(ly.year()));
         QTest::keyClick(grid()->view(), Qt::Key_F7);
-        QCOMPARE(w->S.PeriodKind, QString::number(ly.month()) + u("月"));
+        QCOMPARE(s->captions().periodKind, QString::number(ly.month()) + u("月"));
         QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 5.0);
 
         // The year preset switches the kind, to this year.
         QTest::keyClick(grid()->view(), Qt::Key_F6);
-        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().year()) + u("年"));
+        QCOMPARE(s->captions().periodKind, QString::number(QDate::currentDate().year()) + u("年"));
         QCOMPARE(grid()->value(rowOf(grid(), "BZ"), u("进货数量")).toDouble(), 0.0);
-        QCOMPARE(w->S.AllProductsQuery, 0);
 
         // Enter takes the tool bar's warehouse; the panel's F2 keeps the panel's own.
         s->WarehouseBox->setEditText(u("东仓"));
         QTest::keyClick(s->AlarmCountEdit, Qt::Key_Return);
         QCOMPARE(w->S.WarehouseCaption, u("东仓"));
-        QCOMPARE(w->S.PeriodKind, QString::number(QDate::currentDate().month()) + u("月"));
+        QCOMPARE(s->captions().periodKind, QString::number(QDate::currentDate().month()) + u("月"));
         s->OpenFindClick();
         s->FindWarehouseBox->setEditText(u("所有仓库"));
         s->FindCustomerBox->setEditText(u("张三"));
@@ -298,7 +296,7 @@ private slots:
         QTest::keyClick(s->FindCustomerBox, Qt::Key_F6);
         QCOMPARE(codes(grid()), QStringList{ "QB" });
         QCOMPARE(w->S.FilterCaption, u("张"));
-        QCOMPARE(w->S.PeriodKind, u("所有时间"));
+        QCOMPARE(s->captions().periodKind, u("所有时间"));
         QCOMPARE(w->S.PeriodCaption, u("总仓库所有时间"));
         QCOMPARE(title(grid(), "利润"), u("利润统计|张总仓库所有时间利润"));
         QCOMPARE(grid()->value(0, u("利润")).toDouble(), 30.0);

@@ -343,7 +343,6 @@ private slots:
         QCOMPARE(grid()->footerText(u("商品大类")), u("合计"));
         QCOMPARE(grid()->footerText(u("w0")), u("7.5"));
         QCOMPARE(grid()->footerText(u("所有仓库累计库存数")), u("16.5"));
-        QCOMPARE(w->S.AllProductsQuery, 0);
         QVERIFY(FrmKCDD && FrmKCDD->isHidden());
         // The user's file gains no table.
         QCOMPARE(Db::texts(u("SELECT name FROM sqlite_master ORDER BY name")), schema);
@@ -384,7 +383,9 @@ private slots:
         QCOMPARE(grid()->value(0, u("w0")).toDouble(), 0.5);
         QTest::keyClick(grid()->view(), Qt::Key_F7);
         QCOMPARE(grid()->rowCount(), 3);
-        QCOMPARE(w->S.AllProductsQuery, 0);
+        // The preset's all products end with it: the next query keeps to the boxes again.
+        s->SearchClick();
+        QCOMPARE(grid()->rowCount(), 1);
     }
 
     void elevenWarehouses()
@@ -471,7 +472,7 @@ private slots:
         QVERIFY(!s->alarmed(xp, u("商品编码")));
         s->AlarmCountEdit->setText(u("x"));
         QCOMPARE(Prompt::texts(), QStringList{ u("库存报警数量输入有误,应为数字！") });
-        QCOMPARE(s->Alarm->threshold(), 0.4);
+        QCOMPARE(s->alarm().threshold(), 0.4);
         s->AlarmCountEdit->setText(u("13"));
         QVERIFY(s->alarmed(qb, u("商品编码")));
         s->AlarmCheck->click();
