@@ -344,6 +344,16 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), chain[i]->focusProxy() ? chain[i]->focusProxy() : chain[i]);
         }
+        // Tab walks the card in the order of the list's columns, the memos and lists last.
+        const QList<QWidget *> tabs{ sheet->Card.NameEdit,    sheet->Card.ContactEdit,  sheet->Card.CompanyEdit, sheet->Card.TelEdit,
+                                     sheet->Card.MobileEdit,  sheet->Card.EmailEdit,    sheet->Card.FaxEdit,     sheet->Card.PostcodeEdit,
+                                     sheet->Card.QQEdit,      sheet->Card.WebsiteEdit,  sheet->Card.AddressMemo, sheet->Card.NoteMemo,
+                                     sheet->Card.SexBox,      sheet->Card.JobBox,       sheet->Card.SalesmanBox, sheet->AddButton };
+        sheet->Card.NameEdit->setFocus();
+        for (int i = 1; i < tabs.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tabs[i]->focusProxy() ? tabs[i]->focusProxy() : tabs[i]);
+        }
         QTest::keyClick(sheet->Card.TelEdit, Qt::Key_F2);
         say({ "客户名称不能为空！" });
 
