@@ -84,6 +84,15 @@ void TEntrySheet::connectSearchPanel(KeyPanel *keys, const SearchButtons &b, con
         Guard::connect(button, &QPushButton::clicked, this, [handler = *action] { handler(); });
 }
 
+QVBoxLayout *TEntrySheet::buttonColumn(std::initializer_list<QWidget *> buttons)
+{
+    auto *column = new QVBoxLayout;
+    for (QWidget *b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    return column;
+}
+
 DataGrid *TEntrySheet::buildListGrid(QWidget *parent, const QString &objectName, const QString &keyField)
 {
     auto *grid = Forms::named(new DataGrid(parent), objectName);

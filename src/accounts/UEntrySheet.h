@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class DataGrid;
 class KeyPanel;
 class QHBoxLayout;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class SheetHost;
 struct GridPrintOptions;
 struct MainState;
@@ -60,6 +62,8 @@ protected:
         std::function<void()> search, all, cancel;
     };
     void connectSearchPanel(KeyPanel *keys, const SearchButtons &buttons, const SearchActions &actions);
+    // Buttons one under another at the top.
+    static QVBoxLayout *buttonColumn(std::initializer_list<QWidget *> buttons);
     // The list: rows chosen by a click only, several with Ctrl or Shift, as its tip says.
     DataGrid *buildListGrid(QWidget *parent, const QString &objectName, const QString &keyField);
     // 修改 and 删除 need the right to change rows and a row clicked since the list was loaded. A

@@ -44,23 +44,14 @@ void TFrmWLDW::buildCard()
     Card.build(m_required, m_printed, m_other, false);
     Card.NameEdit->setToolTip(QStringLiteral("可以是人名或公司简称"));
 
-    Forms::CaptionGrid(new QGridLayout(m_required)).add(Card.NameLabel, Card.NameEdit);
+    Forms::CaptionGrid required(new QGridLayout(m_required));
+    Card.addCaptioned(required, m_required, { Card.NameEdit });
     Forms::CaptionGrid printed(new QGridLayout(m_printed), 2);
-    printed.add(Forms::caption(m_printed, "联系电话"), Card.TelEdit);
-    printed.add(Forms::caption(m_printed, "手机"), Card.MobileEdit);
-    printed.add(Card.ContactLabel, Card.ContactEdit);
-    printed.add(Forms::caption(m_printed, "地址"), Card.AddressMemo);
+    Card.addCaptioned(printed, m_printed, { Card.TelEdit, Card.MobileEdit, Card.ContactEdit, Card.AddressMemo });
     Forms::CaptionGrid other(new QGridLayout(m_other), 2);
-    other.add(Card.CompanyLabel, Card.CompanyEdit);
-    other.add(Forms::caption(m_other, "电子邮箱"), Card.EmailEdit);
-    other.add(Forms::caption(m_other, "传真"), Card.FaxEdit);
-    other.add(Forms::caption(m_other, "邮编"), Card.PostcodeEdit);
-    other.add(Forms::caption(m_other, "业务员"), Card.SalesmanBox);
-    other.add(Forms::caption(m_other, "网址"), Card.WebsiteEdit);
-    other.add(Forms::caption(m_other, "性别"), Card.SexBox);
-    other.add(Forms::caption(m_other, "QQ/MSN"), Card.QQEdit);
-    other.add(Forms::caption(m_other, "职务"), Card.JobBox);
-    other.add(Forms::caption(m_other, "备注"), Card.NoteMemo);
+    Card.addCaptioned(other, m_other,
+                      { Card.CompanyEdit, Card.EmailEdit, Card.FaxEdit, Card.PostcodeEdit, Card.SalesmanBox, Card.WebsiteEdit,
+                        Card.SexBox, Card.QQEdit, Card.JobBox, Card.NoteMemo });
 }
 
 void TFrmWLDW::bindKeys()

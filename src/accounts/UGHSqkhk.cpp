@@ -58,12 +58,20 @@ QComboBox *partnerBox(QWidget *panel, const char *name)
     return box;
 }
 
-// Buttons side by side at the left.
-QHBoxLayout *leftButtonRow(std::initializer_list<QPushButton *> buttons)
+struct ButtonSpec {
+    QPushButton **button;
+    const char *name;
+    const char *caption;
+};
+
+// The buttons of a page, made in `page` and side by side at the left.
+QHBoxLayout *buttonsAtLeft(QWidget *page, std::initializer_list<ButtonSpec> specs)
 {
     auto *row = new QHBoxLayout;
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
+    for (const ButtonSpec &spec : specs) {
+        *spec.button = Forms::button(page, spec.name, QString::fromUtf8(spec.caption));
+        row->addWidget(*spec.button);
+    }
     row->addStretch();
     return row;
 }
@@ -132,18 +140,18 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
 QWidget *TFrmQkhk::buildArrearsPage()
 {
     auto *page = new QWidget(Pages);
-    AllArrearsButton = Forms::button(page, "btqbhyqk", QStringLiteral("全部欠款记录"));
-    FindArrearsButton = Forms::button(page, "spSkinButton10", QStringLiteral("查询"));
-    PrintButton = Forms::button(page, "spSkinButton8", QStringLiteral("打印"));
-    ExcelButton = Forms::button(page, "spSkinButton6", QStringLiteral("导出EXCEL"));
-    m_closeArrearsButton = Forms::button(page, "spSkinButton7", QStringLiteral("关闭(ESC)"));
+    QHBoxLayout *buttons = buttonsAtLeft(page, { { &AllArrearsButton, "btqbhyqk", "全部欠款记录" },
+                                                 { &FindArrearsButton, "spSkinButton10", "查询" },
+                                                 { &PrintButton, "spSkinButton8", "打印" },
+                                                 { &ExcelButton, "spSkinButton6", "导出EXCEL" },
+                                                 { &m_closeArrearsButton, "spSkinButton7", "关闭(ESC)" } });
     buildArrearsFindPanel(page);
     Arrears = named(new MasterDetailGrid(page), QStringLiteral("DBGridEh1"));
     // The partners' sums fill the list's width in these proportions.
     m_arrearsFit = new ColumnFit(Arrears->master(), { 0, 48, 48, 42, 35 });
     auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), page);
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(leftButtonRow({ AllArrearsButton, FindArrearsButton, PrintButton, ExcelButton, m_closeArrearsButton }));
+    layout->addLayout(buttons);
     layout->addWidget(ArrearsFindPanel);
     layout->addWidget(hint);
     layout->addWidget(Arrears, 1);
@@ -174,18 +182,17 @@ void TFrmQkhk::buildArrearsFindPanel(QWidget *page)
 QWidget *TFrmQkhk::buildHistoryPage()
 {
     auto *page = new QWidget(Pages);
-    AllHistoryButton = Forms::button(page, "BTNXFALL", QStringLiteral("全部还款记录"));
-    FindHistoryButton = Forms::button(page, "spSkinButton3", QStringLiteral("查询"));
-    HistoryPrintButton = Forms::button(page, "btxfprint", QStringLiteral("打印"));
-    HistoryExcelButton = Forms::button(page, "btxfexcel", QStringLiteral("导出EXCEL"));
-    DeleteButton = Forms::button(page, "BTNSCHKJL", QStringLiteral("删除历史还款记录"));
-    m_closeHistoryButton = Forms::button(page, "spSkinButton5", QStringLiteral("关闭(ESC)"));
+    QHBoxLayout *buttons = buttonsAtLeft(page, { { &AllHistoryButton, "BTNXFALL", "全部还款记录" },
+                                                 { &FindHistoryButton, "spSkinButton3", "查询" },
+                                                 { &HistoryPrintButton, "btxfprint", "打印" },
+                                                 { &HistoryExcelButton, "btxfexcel", "导出EXCEL" },
+                                                 { &DeleteButton, "BTNSCHKJL", "删除历史还款记录" },
+                                                 { &m_closeHistoryButton, "spSkinButton5", "关闭(ESC)" } });
     buildHistoryFindPanel(page);
     History = named(new DataGrid(page), QStringLiteral("DBGridEh2"));
     History->setKeyField(QStringLiteral("id"));
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(leftButtonRow(
-        { AllHistoryButton, FindHistoryButton, HistoryPrintButton, HistoryExcelButton, DeleteButton, m_closeHistoryButton }));
+    layout->addLayout(buttons);
     layout->addWidget(HistoryFindPanel);
     layout->addWidget(History, 1);
     return page;

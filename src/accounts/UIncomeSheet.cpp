@@ -166,16 +166,11 @@ void TIncomeSheet::buildQueryPanel()
     auto *left = new QVBoxLayout;
     left->addWidget(Period);
     left->addLayout(filters);
-    auto *panelButtons = new QVBoxLayout;
-    panelButtons->addWidget(m_runQueryButton);
-    panelButtons->addWidget(m_cancelQueryButton);
-    panelButtons->addWidget(m_queryAllButton);
-    panelButtons->addStretch();
     auto *panelLayout = new QHBoxLayout(QueryPanel);
     panelLayout->addLayout(left, 1);
     panelLayout->addWidget(m_kindBox);
     panelLayout->addWidget(m_detailPanel);
-    panelLayout->addLayout(panelButtons);
+    panelLayout->addLayout(buttonColumn({ m_runQueryButton, m_cancelQueryButton, m_queryAllButton }));
     QueryPanel->hide();
 }
 
@@ -445,7 +440,7 @@ void TIncomeSheet::DeleteClick()
 void TIncomeSheet::refreshSummary()
 {
     // The summary beside the list counts these entries: it shows the changed books for its own period.
-    Guard::quiet([this] { Summary->DBGridEh7->reload(); });
+    Guard::quiet([this] { Summary->Grid->reload(); });
 }
 
 void TIncomeSheet::OpenQueryClick()

@@ -55,6 +55,27 @@ void PartnerCard::build(QWidget *required, QWidget *printed, QWidget *other, boo
     CompanyLabel = new QLabel(other);
 }
 
+void PartnerCard::addCaptioned(Forms::CaptionGrid &grid, QWidget *parent, std::initializer_list<QWidget *> boxes) const
+{
+    const std::pair<QWidget *, const char *> captions[] = {
+        { TelEdit, "联系电话" }, { MobileEdit, "手机" }, { EmailEdit, "电子邮箱" }, { FaxEdit, "传真" },
+        { PostcodeEdit, "邮编" }, { QQEdit, "QQ/MSN" }, { WebsiteEdit, "网址" },  { SexBox, "性别" },
+        { JobBox, "职务" },       { SalesmanBox, "业务员" }, { AddressMemo, "地址" }, { NoteMemo, "备注" },
+    };
+    const std::pair<QWidget *, QLabel *> kindCaptions[] = { { NameEdit, NameLabel }, { ContactEdit, ContactLabel },
+                                                            { CompanyEdit, CompanyLabel } };
+    for (QWidget *box : boxes) {
+        QLabel *label = nullptr;
+        for (const auto &[captioned, kindLabel] : kindCaptions)
+            if (captioned == box)
+                label = kindLabel;
+        for (const auto &[captioned, text] : captions)
+            if (captioned == box)
+                label = Forms::caption(parent, text);
+        grid.add(label, box);
+    }
+}
+
 void PartnerCard::limitToColumns()
 {
     const std::pair<QLineEdit *, int> lengths[] = {

@@ -4,6 +4,11 @@
 
 #include "data/UPartners.h"
 
+#include <initializer_list>
+
+namespace Forms {
+class CaptionGrid;
+}
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +37,8 @@ struct PartnerCard {
     // The boxes of the short name go into `required`, those a bill prints into `printed`, the rest
     // into `other`. A typed sex takes any text; otherwise it is one of the three offered.
     void build(QWidget *required, QWidget *printed, QWidget *other, bool typedSex);
+    // The boxes with their captions, in this order, into `grid`; the captions are made in `parent`.
+    void addCaptioned(Forms::CaptionGrid &grid, QWidget *parent, std::initializer_list<QWidget *> boxes) const;
     // Each box takes no more than its column holds, so an overlong entry cannot be typed at all.
     void limitToColumns();
     Partners::Fields typed() const;

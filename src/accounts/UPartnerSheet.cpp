@@ -75,19 +75,10 @@ void TPartnerSheet::buildEntryBox()
 
     auto *fields = new QGridLayout;
     Forms::CaptionGrid grid(fields, 4);
-    grid.add(Card.NameLabel, Card.NameEdit);
-    grid.add(Forms::caption(EntryBox, "联系电话"), Card.TelEdit);
-    grid.add(Card.CompanyLabel, Card.CompanyEdit);
-    grid.add(Card.ContactLabel, Card.ContactEdit);
-    grid.add(Forms::caption(EntryBox, "手机"), Card.MobileEdit);
-    grid.add(Forms::caption(EntryBox, "性别"), Card.SexBox);
-    grid.add(Forms::caption(EntryBox, "电子邮箱"), Card.EmailEdit);
-    grid.add(Forms::caption(EntryBox, "网址"), Card.WebsiteEdit);
-    grid.add(Forms::caption(EntryBox, "邮编"), Card.PostcodeEdit);
-    grid.add(Forms::caption(EntryBox, "职务"), Card.JobBox);
-    grid.add(Forms::caption(EntryBox, "QQ/MSN"), Card.QQEdit);
-    grid.add(Forms::caption(EntryBox, "传真"), Card.FaxEdit);
-    grid.add(Forms::caption(EntryBox, "业务员"), Card.SalesmanBox);
+    Card.addCaptioned(grid, EntryBox,
+                      { Card.NameEdit, Card.TelEdit, Card.CompanyEdit, Card.ContactEdit, Card.MobileEdit, Card.SexBox,
+                        Card.EmailEdit, Card.WebsiteEdit, Card.PostcodeEdit, Card.JobBox, Card.QQEdit, Card.FaxEdit,
+                        Card.SalesmanBox });
     auto *memos = new QHBoxLayout;
     for (auto [text, memo] : { std::pair{ "通讯地址", Card.AddressMemo }, std::pair{ "备注", Card.NoteMemo } }) {
         QLabel *caption = Forms::caption(EntryBox, text);
@@ -134,12 +125,7 @@ QLayout *TPartnerSheet::buildKindButtons()
     m_customerButton = Forms::button(this, "spSkinButton31", QStringLiteral("客户管理"));
     m_supplierButton = Forms::button(this, "spSkinButton29", QStringLiteral("供货商管理"));
     m_otherButton = Forms::button(this, "spSkinButton30", QStringLiteral("往来单位管理"));
-    auto *kinds = new QVBoxLayout;
-    kinds->addWidget(m_customerButton);
-    kinds->addWidget(m_supplierButton);
-    kinds->addWidget(m_otherButton);
-    kinds->addStretch();
-    return kinds;
+    return buttonColumn({ m_customerButton, m_supplierButton, m_otherButton });
 }
 
 void TPartnerSheet::layOut(QLayout *kindButtons)

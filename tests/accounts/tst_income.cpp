@@ -198,7 +198,7 @@ private slots:
         // The summary beside the list follows an edit and a delete, for its own period.
         sheet->Summary->Period->setItem(TPeriodSelector::AllTime);
         sheet->Summary->QueryClick();
-        const auto spent = [this] { return sheet->Summary->DBGridEh7->value(0, QStringLiteral("经营支出")).toDouble(); };
+        const auto spent = [this] { return sheet->Summary->Grid->value(0, QStringLiteral("经营支出")).toDouble(); };
         const double before = spent();
         click(rowOf("金额", -3000.0));
         QCOMPARE(sheet->AmountEdit->text(), QStringLiteral("3000"));
