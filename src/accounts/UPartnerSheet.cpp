@@ -105,11 +105,11 @@ void TPartnerSheet::buildFindPanel()
     FindHint->setReadOnly(true);
     FindHint->setMaximumHeight(40);
     FindHint->setFocusPolicy(Qt::NoFocus);
-    EdfindKh = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
+    FindEdit = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
     FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
     FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
     CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
-    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), EdfindKh,
+    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), FindEdit,
                                         { FindButton, FindAllButton, CancelFindButton });
     auto *findLayout = new QVBoxLayout(FindBox);
     findLayout->addWidget(FindHint);
@@ -151,7 +151,7 @@ void TPartnerSheet::bindKeys()
     connectEntryButtons(entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
                                      [this] { AllClick(); }, [this] { QueryClick(); }, [this] { PrintClick(); } });
     auto *findKeys = new KeyPanel(this);
-    findKeys->addControls(QList<QWidget *>{ EdfindKh, FindButton, FindAllButton, CancelFindButton });
+    findKeys->addControls(QList<QWidget *>{ FindEdit, FindButton, FindAllButton, CancelFindButton });
     connectSearchPanel(findKeys, { FindButton, FindAllButton, CancelFindButton },
                        { [this] { FindClick(); }, [this] { AllClick(); }, [this] { CancelFindClick(); } });
     findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
@@ -223,7 +223,7 @@ void TPartnerSheet::AllClick()
 void TPartnerSheet::FindClick()
 {
     showList(Partners::ListQuery(S().PartnerType, S().R.Nockqtyhright ? std::optional(S().UserDisplayName) : std::nullopt,
-                                 EdfindKh->text()));
+                                 FindEdit->text()));
 }
 
 void TPartnerSheet::RowClick(int row)

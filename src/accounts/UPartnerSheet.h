@@ -29,7 +29,7 @@ public:
     QWidget *FindPanel;                        // PalKhgl
     QGroupBox *FindBox;                        // spSkinGroupBox15
     QPlainTextEdit *FindHint;                  // Memokhfind
-    QLineEdit *EdfindKh;
+    QLineEdit *FindEdit;                       // EdfindKh
     QPushButton *FindButton, *FindAllButton, *CancelFindButton; // SBFindKH, SBFINDKhglALL, SBCANCELFIND
 
     QGroupBox *ListBox;

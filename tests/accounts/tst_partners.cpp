@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(listed(), QStringList{ "老王" });
         QVERIFY(!sheet->Card.SalesmanBox->isEnabled());
         QCOMPARE(sheet->Card.SalesmanBox->currentText(), QStringLiteral("张三"));
-        sheet->EdfindKh->setText("Acme");
+        sheet->FindEdit->setText("Acme");
         sheet->FindClick();
         QCOMPARE(listed(), QStringList{});
         // A partner added for another salesman leaves this user's list on the reload.
@@ -321,13 +321,13 @@ private slots:
         };
         for (const auto &c : cases) {
             sheet->FindPanel->show();
-            sheet->EdfindKh->setText(c.first);
-            QTest::keyClick(sheet->EdfindKh, Qt::Key_F6);
+            sheet->FindEdit->setText(c.first);
+            QTest::keyClick(sheet->FindEdit, Qt::Key_F6);
             QVERIFY2(listed() == c.second, qPrintable(c.first + ": " + listed().join(",")));
             QVERIFY(sheet->FindPanel->isHidden());
         }
         sheet->FindPanel->show();
-        QTest::keyClick(sheet->EdfindKh, Qt::Key_Escape);
+        QTest::keyClick(sheet->FindEdit, Qt::Key_Escape);
         QVERIFY(sheet->FindPanel->isHidden());
     }
 
