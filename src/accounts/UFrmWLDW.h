@@ -6,7 +6,6 @@
 
 #include <QDialog>
 
-class KeyPanel;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
