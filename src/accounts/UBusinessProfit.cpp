@@ -143,53 +143,58 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
                         "DateEditToLR" });
     Period->Prompt->setText(QStringLiteral("请选择(必填)"));
 
-    CBZZSYCK = Forms::editCombo(this, QStringLiteral("CBZZSYCK"), 110);
+    WarehouseBox = Forms::editCombo(this, QStringLiteral("CBZZSYCK"), 110);
     auto *warehouseLabel = new QLabel(QStringLiteral("仓库"), this);
-    warehouseLabel->setBuddy(CBZZSYCK);
-    btncxsz = Forms::button(this, "btncxsz", QStringLiteral("查询"));
-    SBZZSYEXC = Forms::button(this, "SBZZSYEXC", QStringLiteral("导出EXCEL"));
-    SBPrintZZSY = Forms::button(this, "SBPrintZZSY", QStringLiteral("打印"));
-    spSkinStdLabel10 = named(
+    warehouseLabel->setBuddy(WarehouseBox);
+    QueryButton = Forms::button(this, "btncxsz", QStringLiteral("查询"));
+    ExportButton = Forms::button(this, "SBZZSYEXC", QStringLiteral("导出EXCEL"));
+    m_printButton = Forms::button(this, "SBPrintZZSY", QStringLiteral("打印"));
+    m_formulaLabel = named(
         new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. "),
                    this),
         QStringLiteral("spSkinStdLabel10"));
 
-    DBGridEh7 = named(new DataGrid(this), QStringLiteral("DBGridEh7"));
-    QList<GridColumn> columns;
-    // Eleven columns side by side on a 1366-pixel screen: each as wide as a six-figure amount.
-    for (const QString &f : BusinessProfitFields())
-        columns << gridColumn(f, 80);
-    DBGridEh7->setColumns(columns);
-    DBGridEh7->setSortOnTitleClick(false);
-    // They share the whole width, so the totals of a year or of all time show whole.
-    m_fit = new ColumnFit(DBGridEh7, QList<int>(BusinessProfitFields().size(), 1));
-    // A title row and the one row of figures.
-    DBGridEh7->setFixedHeight(72);
+    buildGrid();
 
     auto *controls = new QHBoxLayout;
     controls->addWidget(Period, 1);
     controls->addWidget(warehouseLabel);
-    controls->addWidget(CBZZSYCK);
-    controls->addWidget(btncxsz);
-    controls->addWidget(SBZZSYEXC);
-    controls->addWidget(SBPrintZZSY);
+    controls->addWidget(WarehouseBox);
+    controls->addWidget(QueryButton);
+    controls->addWidget(ExportButton);
+    controls->addWidget(m_printButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
     layout->addWidget(explanation);
     layout->addLayout(controls);
-    layout->addWidget(spSkinStdLabel10);
-    layout->addWidget(DBGridEh7);
+    layout->addWidget(m_formulaLabel);
+    layout->addWidget(Grid);
 
-    Guard::connect(btncxsz, &QPushButton::clicked, this, [this] { QueryClick(); });
-    Guard::connect(SBZZSYEXC, &QPushButton::clicked, this, [this] { ExportClick(); });
-    Guard::connect(SBPrintZZSY, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(QueryButton, &QPushButton::clicked, this, [this] { QueryClick(); });
+    Guard::connect(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    Guard::connect(m_printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+}
+
+void TBusinessProfitPanel::buildGrid()
+{
+    Grid = named(new DataGrid(this), QStringLiteral("DBGridEh7"));
+    QList<GridColumn> columns;
+    // Eleven columns side by side on a 1366-pixel screen: each as wide as a six-figure amount.
+    for (const QString &f : BusinessProfitFields())
+        columns << gridColumn(f, 80);
+    Grid->setColumns(columns);
+    Grid->setSortOnTitleClick(false);
+    // They share the whole width, so the totals of a year or of all time show whole.
+    m_fit = new ColumnFit(Grid, QList<int>(BusinessProfitFields().size(), 1));
+    // A title row and the one row of figures.
+    Grid->setFixedHeight(72);
 }
 
 void TBusinessProfitPanel::Prepare()
 {
-    SharedLists::fillWarehouses(CBZZSYCK, SharedLists::WarehouseHead::AllThenMain);
-    CBZZSYCK->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
+    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
     PeriodClick();
     QueryClick();
 }
@@ -200,22 +205,22 @@ void TBusinessProfitPanel::QueryClick()
 {
     BusinessProfitRequest r;
     r.period = ProfitPeriodOf(*Period);   // a month or year that is not one is refused here
-    r.warehouse = CBZZSYCK->currentText();
+    r.warehouse = WarehouseBox->currentText();
     const SqlPiece s = BuildBusinessProfit(r);
-    DBGridEh7->setQuery(s.sql, s.values);
+    Grid->setQuery(s.sql, s.values);
     m_fit->apply();
 }
 
 void TBusinessProfitPanel::ExportClick()
 {
-    ShowRowsInExcel(CBZZSYCK->currentText() + QStringLiteral("最终收益"), DBGridEh7->statement(), DBGridEh7->values());
+    ShowRowsInExcel(WarehouseBox->currentText() + QStringLiteral("最终收益"), Grid->statement(), Grid->values());
 }
 
 void TBusinessProfitPanel::PrintClick()
 {
-    GridPrinter printer(*DBGridEh7);
+    GridPrinter printer(*Grid);
     GridPrintOptions &o = printer.options();
-    o.title = CBZZSYCK->currentText() + QStringLiteral("最终收益清单");
+    o.title = WarehouseBox->currentText() + QStringLiteral("最终收益清单");
     o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     printer.preview(window());
 }

@@ -55,20 +55,24 @@ class TBusinessProfitPanel : public QGroupBox
 public:
     explicit TBusinessProfitPanel(QWidget *parent = nullptr);
 
-    TPeriodSelector *Period;   // RB_SeltimeTypeLR
-    QComboBox *CBZZSYCK;
-    QPushButton *btncxsz, *SBZZSYEXC, *SBPrintZZSY;
-    QLabel *spSkinStdLabel10;
-    DataGrid *DBGridEh7;
+    TPeriodSelector *Period;     // RB_SeltimeTypeLR
+    QComboBox *WarehouseBox;     // CBZZSYCK
+    QPushButton *QueryButton;    // btncxsz
+    QPushButton *ExportButton;   // SBZZSYEXC
+    DataGrid *Grid;              // DBGridEh7
 
     // The sheet's preparation: the warehouse list preset to the default warehouse, the period's
     // inputs set up again, and the query.
     void Prepare();
     void PeriodClick();        // RB_SeltimeTypeLRClick
     void QueryClick();         // btncxszClick
+
+private:
+    void buildGrid();
     void ExportClick();        // SBZZSYEXCClick
     void PrintClick();         // SBPrintZZSYClick
 
-private:
+    QPushButton *m_printButton;  // SBPrintZZSY
+    QLabel *m_formulaLabel;      // spSkinStdLabel10
     ColumnFit *m_fit;
 };

@@ -11,19 +11,51 @@
 #include "shell/SheetHost.h"
 #include "widgets/Forms.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TEntrySheet::TEntrySheet(SheetHost &host, QWidget *page, const QString &objectName, ImportSource importSource)
     : QWidget(page), Page(page), m_host(host), m_importSource(importSource)
 {
     setObjectName(objectName);
+    // The sheet fills its page.
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(this);
 }
 
 MainState &TEntrySheet::S() const { return m_host.S; }
 
-void TEntrySheet::bindEntryKeys(KeyPanel *keys, const EntryActions &a)
+QHBoxLayout *TEntrySheet::buildEntryButtons(QWidget *parent, const EntryButtonNames &names)
+{
+    AddButton = Forms::button(parent, names.add, QStringLiteral("增加(F2)"));
+    DeleteButton = Forms::button(parent, names.remove, QStringLiteral("删除(F3)"));
+    EditButton = Forms::button(parent, names.edit, QStringLiteral("修改(F4)"));
+    AllButton = Forms::button(parent, names.all, QStringLiteral("全部记录(F5)"));
+    QueryButton = Forms::button(parent, names.query, QStringLiteral("查询(F6)"));
+    // It has no action of its own; its menu offers the import.
+    ExcelButton = Forms::named(new QToolButton(parent), QString::fromLatin1(names.excel));
+    ExcelButton->setText(QStringLiteral("导入/出EXCEL(F7)"));
+    ExcelButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(ExcelButton);
+    menu->setObjectName(QString::fromLatin1(names.excelMenu));
+    Guard::connect(menu->addAction(QStringLiteral("导入EXCEL")), &QAction::triggered, this, [this] { ImportClick(); });
+    ExcelButton->setMenu(menu);
+    PrintButton = Forms::button(parent, names.print, QStringLiteral("打印(F8)"));
+
+    auto *row = new QHBoxLayout;
+    for (QWidget *b : { AddButton, DeleteButton, EditButton, AllButton, QueryButton })
+        row->addWidget(b);
+    row->addWidget(ExcelButton);
+    row->addWidget(PrintButton);
+    row->addStretch();
+    return row;
+}
+
+void TEntrySheet::connectEntryButtons(KeyPanel *keys, const EntryActions &a)
 {
     const std::function<void()> import = [this] { ImportClick(); };
     const std::pair<Qt::Key, const std::function<void()> *> bindings[] = {
@@ -32,18 +64,42 @@ void TEntrySheet::bindEntryKeys(KeyPanel *keys, const EntryActions &a)
     };
     for (const auto &[key, action] : bindings)
         keys->bind(key, [handler = *action] { Guard::run(handler); });
+    const std::pair<QPushButton *, const std::function<void()> *> clicks[] = {
+        { AddButton, &a.add }, { DeleteButton, &a.remove }, { EditButton, &a.edit },
+        { AllButton, &a.all }, { QueryButton, &a.query },   { PrintButton, &a.print },
+    };
+    for (const auto &[button, action] : clicks)
+        Guard::connect(button, &QPushButton::clicked, this, [handler = *action] { handler(); });
 }
 
-QToolButton *TEntrySheet::excelButton(QWidget *parent, const QString &objectName, const QString &menuName)
+void TEntrySheet::connectSearchPanel(KeyPanel *keys, const SearchButtons &b, const SearchActions &a)
 {
-    auto *button = Forms::named(new QToolButton(parent), objectName);
-    button->setText(QStringLiteral("导入/出EXCEL(F7)"));
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(button);
-    menu->setObjectName(menuName);
-    Guard::connect(menu->addAction(QStringLiteral("导入EXCEL")), &QAction::triggered, this, [this] { ImportClick(); });
-    button->setMenu(menu);
-    return button;
+    const std::pair<Qt::Key, const std::function<void()> *> bindings[] = {
+        { Qt::Key_F6, &a.search }, { Qt::Key_F5, &a.all }, { Qt::Key_Escape, &a.cancel } };
+    for (const auto &[key, action] : bindings)
+        keys->bind(key, [handler = *action] { Guard::run(handler); });
+    const std::pair<QPushButton *, const std::function<void()> *> clicks[] = {
+        { b.search, &a.search }, { b.all, &a.all }, { b.cancel, &a.cancel } };
+    for (const auto &[button, action] : clicks)
+        Guard::connect(button, &QPushButton::clicked, this, [handler = *action] { handler(); });
+}
+
+QVBoxLayout *TEntrySheet::buttonColumn(std::initializer_list<QWidget *> buttons)
+{
+    auto *column = new QVBoxLayout;
+    for (QWidget *b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    return column;
+}
+
+DataGrid *TEntrySheet::buildListGrid(QWidget *parent, const QString &objectName, const QString &keyField)
+{
+    auto *grid = Forms::named(new DataGrid(parent), objectName);
+    grid->setKeyField(keyField);
+    grid->setChosenByClickOnly(true);
+    grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    return grid;
 }
 
 bool TEntrySheet::mayChangeChosen(QPushButton *button)

@@ -2,7 +2,6 @@
 // entry sheets without leaving them.
 #include "accounts/UFrmWLDW.h"
 
-#include "accounts/UPartnerCard.h"
 #include "data/UPartners.h"
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
@@ -15,131 +14,87 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-using Forms::named;
 
 TFrmWLDW *FrmWLDW = nullptr;
 
 TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmWLDW"));
-    auto *required = new QGroupBox(QStringLiteral("必填内容"), this);
-    auto *printed = new QGroupBox(QStringLiteral("单据打印内容（选填内容）"), this);
-    auto *other = new QGroupBox(QStringLiteral("其他选填内容"), this);
-    auto edit = [](QWidget *box, const char *name) { return named(new QLineEdit(box), QString::fromLatin1(name)); };
-    auto memo = [](QWidget *box, const char *name) {
-        auto *m = named(new QPlainTextEdit(box), QString::fromLatin1(name));
-        m->setMaximumHeight(44);
-        m->setTabChangesFocus(true);
-        return m;
-    };
-    EdPeoName = edit(required, "EdPeoName");
-    EdPeoName->setToolTip(QStringLiteral("可以是人名或公司简称"));
-    EdPeoTel = edit(printed, "EdPeoTel");
-    EdPeomobil = edit(printed, "EdPeomobil");
-    EdPeoContPeoname = edit(printed, "EdPeoContPeoname");
-    MemoPeoAddr = memo(printed, "MemoPeoAddr");
-    EdPeoCompanyname = edit(other, "EdPeoCompanyname");
-    EdPeoEmail = edit(other, "EdPeoEmail");
-    EdPeofax = edit(other, "EdPeofax");
-    EdPeopostcode = edit(other, "EdPeopostcode");
-    edPeoywy = Forms::editCombo(other, QStringLiteral("edPeoywy"));
-    EdPeowww = edit(other, "EdPeowww");
-    edpeosex = named(new QComboBox(other), QStringLiteral("edpeosex"));
-    edpeosex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") });
-    EdPeoQQ = edit(other, "EdPeoQQ");
-    edpeojob = Forms::editCombo(other, QStringLiteral("edpeojob"), 0, { QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"), QStringLiteral("书记"),
-                         QStringLiteral("局长"), QStringLiteral("处长"), QStringLiteral("主任"), QStringLiteral("项目经理"),
-                         QStringLiteral("文员"), QStringLiteral("参谋"), QStringLiteral("其他") });
-    MemoPeoMemo = memo(other, "MemoPeoMemo");
-    NameLabel = new QLabel(required);
-    ContactLabel = new QLabel(printed);
-    CompanyLabel = new QLabel(other);
-
-    auto place = [](QGridLayout *grid, int row, int col, QLabel *label, QWidget *w) {
-        label->setBuddy(w);
-        grid->addWidget(label, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-    };
-    auto caption = [](QWidget *box, const char *text) { return new QLabel(QString::fromUtf8(text), box); };
-    auto *g1 = new QGridLayout(required);
-    place(g1, 0, 0, NameLabel, EdPeoName);
-    auto *g2 = new QGridLayout(printed);
-    place(g2, 0, 0, caption(printed, "联系电话"), EdPeoTel);
-    place(g2, 0, 1, caption(printed, "手机"), EdPeomobil);
-    place(g2, 1, 0, ContactLabel, EdPeoContPeoname);
-    place(g2, 1, 1, caption(printed, "地址"), MemoPeoAddr);
-    auto *g3 = new QGridLayout(other);
-    place(g3, 0, 0, CompanyLabel, EdPeoCompanyname);
-    place(g3, 0, 1, caption(other, "电子邮箱"), EdPeoEmail);
-    place(g3, 1, 0, caption(other, "传真"), EdPeofax);
-    place(g3, 1, 1, caption(other, "邮编"), EdPeopostcode);
-    place(g3, 2, 0, caption(other, "业务员"), edPeoywy);
-    place(g3, 2, 1, caption(other, "网址"), EdPeowww);
-    place(g3, 3, 0, caption(other, "性别"), edpeosex);
-    place(g3, 3, 1, caption(other, "QQ/MSN"), EdPeoQQ);
-    place(g3, 4, 0, caption(other, "职务"), edpeojob);
-    place(g3, 4, 1, caption(other, "备注"), MemoPeoMemo);
-
-    spSkinButton7 = Forms::button(this, "spSkinButton7", QStringLiteral("保存(Enter)"));
-    spSkinButton1 = Forms::button(this, "spSkinButton1", QStringLiteral("退出(Esc)"));
-    spSkinButton7->setAutoDefault(false);
-    spSkinButton1->setAutoDefault(false);
+    buildCard();
+    SaveButton = Forms::button(this, "spSkinButton7", QStringLiteral("保存(Enter)"));
+    ExitButton = Forms::button(this, "spSkinButton1", QStringLiteral("退出(Esc)"));
+    SaveButton->setAutoDefault(false);
+    ExitButton->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(required);
-    layout->addWidget(printed);
-    layout->addWidget(other);
-    layout->addLayout(Forms::buttonRow({ spSkinButton7, spSkinButton1 }));
+    layout->addWidget(m_required);
+    layout->addWidget(m_printed);
+    layout->addWidget(m_other);
+    layout->addLayout(Forms::buttonRow({ SaveButton, ExitButton }));
+    bindKeys();
+}
 
+void TFrmWLDW::buildCard()
+{
+    m_required = new QGroupBox(QStringLiteral("必填内容"), this);
+    m_printed = new QGroupBox(QStringLiteral("单据打印内容（选填内容）"), this);
+    m_other = new QGroupBox(QStringLiteral("其他选填内容"), this);
+    Card.build(m_required, m_printed, m_other, false);
+    Card.NameEdit->setToolTip(QStringLiteral("可以是人名或公司简称"));
+
+    Forms::CaptionGrid required(new QGridLayout(m_required));
+    Card.addCaptioned(required, m_required, { Card.NameEdit });
+    Forms::CaptionGrid printed(new QGridLayout(m_printed), 2);
+    Card.addCaptioned(printed, m_printed, { Card.TelEdit, Card.MobileEdit, Card.ContactEdit, Card.AddressMemo });
+    Forms::CaptionGrid other(new QGridLayout(m_other), 2);
+    Card.addCaptioned(other, m_other,
+                      { Card.CompanyEdit, Card.EmailEdit, Card.FaxEdit, Card.PostcodeEdit, Card.SalesmanBox, Card.WebsiteEdit,
+                        Card.SexBox, Card.QQEdit, Card.JobBox, Card.NoteMemo });
+}
+
+void TFrmWLDW::bindKeys()
+{
     // Enter anywhere saves, the memos included; Esc leaves without saving.
-    m_keys = new KeyPanel(this);
-    m_keys->addControls(QList<QWidget *>{ EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname, MemoPeoAddr,
-                                          EdPeoCompanyname, EdPeoEmail, EdPeofax, EdPeopostcode, edPeoywy, EdPeowww,
-                                          edpeosex, EdPeoQQ, edpeojob, MemoPeoMemo, spSkinButton7, spSkinButton1 });
-    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { spSkinButton7Click(); }); });
-    m_keys->bind(Qt::Key_Escape, [this] { reject(); });
-    Guard::connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
-    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { reject(); });
+    auto *keys = new KeyPanel(this);
+    keys->addControls(QList<QWidget *>{ Card.NameEdit, Card.TelEdit, Card.MobileEdit, Card.ContactEdit, Card.AddressMemo,
+                                        Card.CompanyEdit, Card.EmailEdit, Card.FaxEdit, Card.PostcodeEdit, Card.SalesmanBox,
+                                        Card.WebsiteEdit, Card.SexBox, Card.QQEdit, Card.JobBox, Card.NoteMemo, SaveButton,
+                                        ExitButton });
+    keys->bind(Qt::Key_Return, [this] { Guard::run([this] { SaveClick(); }); });
+    keys->bind(Qt::Key_Escape, [this] { reject(); });
+    Guard::connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
+    Guard::connect(ExitButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmWLDW::showEvent(QShowEvent *event)
 {
-    Guard::run([this] { FormShow(); });
+    Guard::run([this] { prepare(); });
     QDialog::showEvent(event);
 }
 
-void TFrmWLDW::FormShow()
+void TFrmWLDW::prepare()
 {
-    for (QLineEdit *e : { EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname, EdPeoCompanyname, EdPeoEmail, EdPeofax,
-                          EdPeopostcode, EdPeowww, EdPeoQQ })
-        e->clear();
-    MemoPeoAddr->clear();
-    MemoPeoMemo->clear();
-    edpeosex->setCurrentIndex(-1);
-    edpeojob->setCurrentIndex(-1);
-    edpeojob->setEditText(QString());
-    edPeoywy->clear();
-    edPeoywy->addItems(SharedLists::operators());
-    edPeoywy->setEditText(UserDisplayName);
+    Card.clearTexts();
+    Card.SexBox->setCurrentIndex(-1);
+    Card.JobBox->setCurrentIndex(-1);
+    Card.JobBox->setEditText(QString());
+    Card.SalesmanBox->clear();
+    Card.SalesmanBox->addItems(SharedLists::operators());
+    Card.SalesmanBox->setEditText(UserDisplayName);
     // Only the super user adds partners in another salesman's name.
-    edPeoywy->setEnabled(UserDisplayName == Names::SuperUser);
-    NameLabel->setText(PartnerKind + QStringLiteral("简称（必填）"));
-    ContactLabel->setText(PartnerKind + QStringLiteral("姓名"));
-    CompanyLabel->setText(PartnerKind + QStringLiteral("公司名"));
-    EdPeoName->setFocus();
+    Card.SalesmanBox->setEnabled(UserDisplayName == Names::SuperUser);
+    Card.showKind(PartnerKind, QStringLiteral("简称（必填）"));
+    Card.NameEdit->setFocus();
 }
 
-void TFrmWLDW::spSkinButton7Click()
+void TFrmWLDW::SaveClick()
 {
-    Partners::Fields f = TypedPartnerFields(*this);
+    Partners::Fields f = Card.typed();
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(PartnerKind + QStringLiteral("名称不能为空！"), QStringLiteral("提示"), this);
-        EdPeoName->setFocus();
+        Card.NameEdit->setFocus();
         return;
     }
     if (Partners::NameTaken(f.name, PartnerType)) {
@@ -148,7 +103,7 @@ void TFrmWLDW::spSkinButton7Click()
         return;
     }
     // A salesman the user may not change is the user, whatever the box was made to show.
-    if (!edPeoywy->isEnabled())
+    if (!Card.SalesmanBox->isEnabled())
         f.salesman = UserDisplayName;
     if (!Guard::write([&] { Partners::Insert(f, PartnerType); }))
         return;
@@ -166,7 +121,7 @@ bool QuickAddPartner(int partnerType, const QString &userDisplayName, QComboBox 
     FrmWLDW->UserDisplayName = userDisplayName;
     if (FrmWLDW->exec() != QDialog::Accepted)
         return false;
-    const QString name = FrmWLDW->EdPeoName->text().trimmed();
+    const QString name = FrmWLDW->Card.NameEdit->text().trimmed();
     if (box) {
         FillKeepingText(box, SharedLists::partners(QString::number(partnerType)));
         box->setEditText(name);

@@ -2,13 +2,12 @@
 // entry sheets without leaving them.
 #pragma once
 
+#include "accounts/UPartnerCard.h"
+
 #include <QDialog>
 
-class KeyPanel;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QGroupBox;
 class QPushButton;
 
 class TFrmWLDW : public QDialog
@@ -22,21 +21,22 @@ public:
     QString PartnerKind;
     QString UserDisplayName;
 
-    QLineEdit *EdPeoName, *EdPeoTel, *EdPeomobil, *EdPeoContPeoname, *EdPeoCompanyname, *EdPeoEmail, *EdPeofax,
-        *EdPeopostcode, *EdPeowww, *EdPeoQQ;
-    QPlainTextEdit *MemoPeoAddr, *MemoPeoMemo;
-    QComboBox *edPeoywy, *edpeosex, *edpeojob;
-    QLabel *NameLabel, *ContactLabel, *CompanyLabel;
-    QPushButton *spSkinButton7, *spSkinButton1; // 保存(Enter), 退出(Esc)
+    PartnerCard Card;
+    QPushButton *SaveButton;   // spSkinButton7, 保存(Enter)
+    QPushButton *ExitButton;   // spSkinButton1, 退出(Esc)
 
-    void FormShow();
-    void spSkinButton7Click();                 // save
+    void SaveClick();          // spSkinButton7Click
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    KeyPanel *m_keys;
+    void buildCard();
+    void bindKeys();
+    // Before every showing: an empty card, the salesman list preset to the user, the kind's captions.
+    void prepare();
+
+    QGroupBox *m_required, *m_printed, *m_other;
 };
 
 extern TFrmWLDW *FrmWLDW;

@@ -49,6 +49,33 @@ const ArrearsSide Customer{ false,
                             QStringLiteral("客户欠款还款统计"), QStringLiteral("FrmKHqkhk") };
 
 
+// The partner box of a search panel: any text may be typed.
+QComboBox *partnerBox(QWidget *panel, const char *name)
+{
+    auto *box = named(new QComboBox(panel), QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setMinimumWidth(160);
+    return box;
+}
+
+struct ButtonSpec {
+    QPushButton **button;
+    const char *name;
+    const char *caption;
+};
+
+// The buttons of a page, made in `page` and side by side at the left.
+QHBoxLayout *buttonsAtLeft(QWidget *page, std::initializer_list<ButtonSpec> specs)
+{
+    auto *row = new QHBoxLayout;
+    for (const ButtonSpec &spec : specs) {
+        *spec.button = Forms::button(page, spec.name, QString::fromUtf8(spec.caption));
+        row->addWidget(*spec.button);
+    }
+    row->addStretch();
+    return row;
+}
+
 GridColumn totalCaption(const QString &field, int width)
 {
     GridColumn c = gridColumn(field, width, GridColumn::Footer::Text);
@@ -98,104 +125,109 @@ KeptQuery RepaymentHistory(const ArrearsSide &side, const SqlConditions &where, 
 
 TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(supplier)
 {
-    const ArrearsSide &s = side();
-    setObjectName(s.objectName);
-    setWindowTitle(s.caption);
+    setObjectName(side().objectName);
+    setWindowTitle(side().caption);
     // Wide enough for the detail rows' columns down to what is owed.
     resize(1300, 640);
     Pages = named(new QTabWidget(this), QStringLiteral("spSkinPageControl1"));
+    Pages->addTab(buildArrearsPage(), QStringLiteral("欠款统计"));
+    Pages->addTab(buildHistoryPage(), QStringLiteral("还款统计"));
+    (new QVBoxLayout(this))->addWidget(Pages);
+    connectArrearsDetail();
+    connectHandlers();
+}
 
-    // 欠款统计
-    auto *arrearsPage = new QWidget(Pages);
-    AllArrearsButton = Forms::button(arrearsPage, "btqbhyqk", QStringLiteral("全部欠款记录"));
-    FindArrearsButton = Forms::button(arrearsPage, "spSkinButton10", QStringLiteral("查询"));
-    PrintButton = Forms::button(arrearsPage, "spSkinButton8", QStringLiteral("打印"));
-    ExcelButton = Forms::button(arrearsPage, "spSkinButton6", QStringLiteral("导出EXCEL"));
-    auto *closeArrears = Forms::button(arrearsPage, "spSkinButton7", QStringLiteral("关闭(ESC)"));
-    ArrearsFindPanel = named(new QWidget(arrearsPage), QStringLiteral("Panel_find1"));
+QWidget *TFrmQkhk::buildArrearsPage()
+{
+    auto *page = new QWidget(Pages);
+    QHBoxLayout *buttons = buttonsAtLeft(page, { { &AllArrearsButton, "btqbhyqk", "全部欠款记录" },
+                                                 { &FindArrearsButton, "spSkinButton10", "查询" },
+                                                 { &PrintButton, "spSkinButton8", "打印" },
+                                                 { &ExcelButton, "spSkinButton6", "导出EXCEL" },
+                                                 { &m_closeArrearsButton, "spSkinButton7", "关闭(ESC)" } });
+    buildArrearsFindPanel(page);
+    Arrears = named(new MasterDetailGrid(page), QStringLiteral("DBGridEh1"));
+    // The partners' sums fill the list's width in these proportions.
+    m_arrearsFit = new ColumnFit(Arrears->master(), { 0, 48, 48, 42, 35 });
+    auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), page);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(buttons);
+    layout->addWidget(ArrearsFindPanel);
+    layout->addWidget(hint);
+    layout->addWidget(Arrears, 1);
+    return page;
+}
+
+void TFrmQkhk::buildArrearsFindPanel(QWidget *page)
+{
+    ArrearsFindPanel = named(new QWidget(page), QStringLiteral("Panel_find1"));
     const QList<YearSource> bothYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                        { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     ArrearsPeriod = new TPeriodSelector(QStringLiteral("RGcxfs1"), bothYears, { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
                                         TPeriodSelector::AllTime, ArrearsFindPanel);
-    ArrearsPartnerBox = named(new QComboBox(ArrearsFindPanel), QStringLiteral("Com_ghs1"));
-    ArrearsPartnerBox->setEditable(true);
-    ArrearsPartnerBox->setMinimumWidth(160);
-    auto *arrearsPartnerCaption = new QLabel(s.kindWord, ArrearsFindPanel);
-    arrearsPartnerCaption->setBuddy(ArrearsPartnerBox);
+    ArrearsPartnerBox = partnerBox(ArrearsFindPanel, "Com_ghs1");
+    auto *partnerCaption = new QLabel(side().kindWord, ArrearsFindPanel);
+    partnerCaption->setBuddy(ArrearsPartnerBox);
     ArrearsSearchButton = Forms::button(ArrearsFindPanel, "But_find1", QStringLiteral("查询"));
     ArrearsFindAllButton = Forms::button(ArrearsFindPanel, "spSkinButton4", QStringLiteral("全部欠款记录"));
     ArrearsCancelButton = Forms::button(ArrearsFindPanel, "spSkinButton1", QStringLiteral("取消"));
-    auto *findLayout = new QHBoxLayout(ArrearsFindPanel);
-    findLayout->addWidget(ArrearsPeriod);
-    findLayout->addWidget(arrearsPartnerCaption);
-    findLayout->addWidget(ArrearsPartnerBox);
-    findLayout->addWidget(ArrearsSearchButton);
-    findLayout->addWidget(ArrearsFindAllButton);
-    findLayout->addWidget(ArrearsCancelButton);
-    findLayout->addStretch();
+    auto *layout = new QHBoxLayout(ArrearsFindPanel);
+    for (QWidget *w : std::initializer_list<QWidget *>{ ArrearsPeriod, partnerCaption, ArrearsPartnerBox, ArrearsSearchButton,
+                                                        ArrearsFindAllButton, ArrearsCancelButton })
+        layout->addWidget(w);
+    layout->addStretch();
     ArrearsFindPanel->hide();
-    Arrears = named(new MasterDetailGrid(arrearsPage), QStringLiteral("DBGridEh1"));
-    // The partners' sums fill the list's width in these proportions.
-    m_arrearsFit = new ColumnFit(Arrears->master(), { 0, 48, 48, 42, 35 });
-    auto *hint = new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), arrearsPage);
-    auto *arrearsButtons = new QHBoxLayout;
-    for (QPushButton *b : { AllArrearsButton, FindArrearsButton, PrintButton, ExcelButton, closeArrears })
-        arrearsButtons->addWidget(b);
-    arrearsButtons->addStretch();
-    auto *arrearsLayout = new QVBoxLayout(arrearsPage);
-    arrearsLayout->addLayout(arrearsButtons);
-    arrearsLayout->addWidget(ArrearsFindPanel);
-    arrearsLayout->addWidget(hint);
-    arrearsLayout->addWidget(Arrears, 1);
-    Pages->addTab(arrearsPage, QStringLiteral("欠款统计"));
+}
 
-    // 还款统计
-    auto *historyPage = new QWidget(Pages);
-    AllHistoryButton = Forms::button(historyPage, "BTNXFALL", QStringLiteral("全部还款记录"));
-    FindHistoryButton = Forms::button(historyPage, "spSkinButton3", QStringLiteral("查询"));
-    HistoryPrintButton = Forms::button(historyPage, "btxfprint", QStringLiteral("打印"));
-    HistoryExcelButton = Forms::button(historyPage, "btxfexcel", QStringLiteral("导出EXCEL"));
-    DeleteButton = Forms::button(historyPage, "BTNSCHKJL", QStringLiteral("删除历史还款记录"));
-    auto *closeHistory = Forms::button(historyPage, "spSkinButton5", QStringLiteral("关闭(ESC)"));
-    HistoryFindPanel = named(new QWidget(historyPage), QStringLiteral("Panel_find2"));
+QWidget *TFrmQkhk::buildHistoryPage()
+{
+    auto *page = new QWidget(Pages);
+    QHBoxLayout *buttons = buttonsAtLeft(page, { { &AllHistoryButton, "BTNXFALL", "全部还款记录" },
+                                                 { &FindHistoryButton, "spSkinButton3", "查询" },
+                                                 { &HistoryPrintButton, "btxfprint", "打印" },
+                                                 { &HistoryExcelButton, "btxfexcel", "导出EXCEL" },
+                                                 { &DeleteButton, "BTNSCHKJL", "删除历史还款记录" },
+                                                 { &m_closeHistoryButton, "spSkinButton5", "关闭(ESC)" } });
+    buildHistoryFindPanel(page);
+    History = named(new DataGrid(page), QStringLiteral("DBGridEh2"));
+    History->setKeyField(QStringLiteral("id"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(buttons);
+    layout->addWidget(HistoryFindPanel);
+    layout->addWidget(History, 1);
+    return page;
+}
+
+void TFrmQkhk::buildHistoryFindPanel(QWidget *page)
+{
+    HistoryFindPanel = named(new QWidget(page), QStringLiteral("Panel_find2"));
     const QList<YearSource> logYears{ { QStringLiteral("hkjl"), QStringLiteral("HKRQ") } };
     HistoryPeriod = new TPeriodSelector(QStringLiteral("RGcxfs2"), logYears, logYears, TPeriodSelector::AllTime, HistoryFindPanel);
-    HistoryPartnerBox = named(new QComboBox(HistoryFindPanel), QStringLiteral("Com_ghs2"));
-    HistoryPartnerBox->setEditable(true);
-    HistoryPartnerBox->setMinimumWidth(160);
-    auto *historyPartnerCaption = new QLabel(QStringLiteral("    ") + s.kindWord, HistoryFindPanel);
-    historyPartnerCaption->setBuddy(HistoryPartnerBox);
+    HistoryPartnerBox = partnerBox(HistoryFindPanel, "Com_ghs2");
+    auto *partnerCaption = new QLabel(QStringLiteral("    ") + side().kindWord, HistoryFindPanel);
     HistoryNoteEdit = named(new QLineEdit(HistoryFindPanel), QStringLiteral("edbz"));
-    auto *noteCaption = new QLabel(QStringLiteral("备注"), HistoryFindPanel);
-    noteCaption->setBuddy(HistoryNoteEdit);
+    auto *noteCaption = Forms::caption(HistoryFindPanel, "备注");
     HistorySearchButton = Forms::button(HistoryFindPanel, "btnczcx", QStringLiteral("查询"));
     HistoryFindAllButton = Forms::button(HistoryFindPanel, "BtnCZALLCX", QStringLiteral("全部还款记录"));
     HistoryCancelButton = Forms::button(HistoryFindPanel, "blhkcxqx", QStringLiteral("取消"));
-    auto *historyFind = new QGridLayout(HistoryFindPanel);
-    historyFind->addWidget(HistoryPeriod, 0, 0, 2, 1);
-    historyFind->addWidget(historyPartnerCaption, 0, 1);
-    historyFind->addWidget(HistoryPartnerBox, 0, 2);
-    historyFind->addWidget(noteCaption, 1, 1);
-    historyFind->addWidget(HistoryNoteEdit, 1, 2);
-    historyFind->addWidget(HistorySearchButton, 0, 3);
-    historyFind->addWidget(HistoryFindAllButton, 0, 4);
-    historyFind->addWidget(HistoryCancelButton, 0, 5);
-    historyFind->setColumnStretch(6, 1);
+    auto *layout = new QGridLayout(HistoryFindPanel);
+    layout->addWidget(HistoryPeriod, 0, 0, 2, 1);
+    // The captions and their boxes stand right of the period.
+    partnerCaption->setBuddy(HistoryPartnerBox);
+    noteCaption->setBuddy(HistoryNoteEdit);
+    layout->addWidget(partnerCaption, 0, 1);
+    layout->addWidget(HistoryPartnerBox, 0, 2);
+    layout->addWidget(noteCaption, 1, 1);
+    layout->addWidget(HistoryNoteEdit, 1, 2);
+    layout->addWidget(HistorySearchButton, 0, 3);
+    layout->addWidget(HistoryFindAllButton, 0, 4);
+    layout->addWidget(HistoryCancelButton, 0, 5);
+    layout->setColumnStretch(6, 1);
     HistoryFindPanel->hide();
-    History = named(new DataGrid(historyPage), QStringLiteral("DBGridEh2"));
-    History->setKeyField(QStringLiteral("id"));
-    auto *historyButtons = new QHBoxLayout;
-    for (QPushButton *b : { AllHistoryButton, FindHistoryButton, HistoryPrintButton, HistoryExcelButton, DeleteButton, closeHistory })
-        historyButtons->addWidget(b);
-    historyButtons->addStretch();
-    auto *historyLayout = new QVBoxLayout(historyPage);
-    historyLayout->addLayout(historyButtons);
-    historyLayout->addWidget(HistoryFindPanel);
-    historyLayout->addWidget(History, 1);
-    Pages->addTab(historyPage, QStringLiteral("还款统计"));
+}
 
-    (new QVBoxLayout(this))->addWidget(Pages);
-
+void TFrmQkhk::connectArrearsDetail()
+{
     Arrears->setDetailSource([this](int row) {
         const QString partner = Arrears->master()->value(row, side().partnerColumn).toString();
         const KeptQuery q = ArrearsDetail(side(), m_arrearsWhere, &partner);
@@ -214,6 +246,10 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
         if (!d->isEmpty())
             d->markSorted(s.dateAlias, Qt::DescendingOrder);
     });
+}
+
+void TFrmQkhk::connectHandlers()
+{
     Guard::connect(History, &DataGrid::cellClicked, this, [this](int row) {
         if (row >= 0)
             m_selectedId = History->value(row, QStringLiteral("id")).toString();
@@ -222,23 +258,21 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
         if (page == 1)
             Guard::run([this] { LoadAllHistory(); });
     });
-    Guard::connect(AllArrearsButton, &QPushButton::clicked, this, [this] { LoadAllArrears(); });
-    Guard::connect(ArrearsFindAllButton, &QPushButton::clicked, this, [this] { LoadAllArrears(); });
-    Guard::connect(FindArrearsButton, &QPushButton::clicked, this, [this] { OpenArrearsFind(); });
-    Guard::connect(ArrearsSearchButton, &QPushButton::clicked, this, [this] { SearchArrears(); });
+    const std::pair<QPushButton *, void (TFrmQkhk::*)()> clicks[] = {
+        { AllArrearsButton, &TFrmQkhk::LoadAllArrears },  { ArrearsFindAllButton, &TFrmQkhk::LoadAllArrears },
+        { FindArrearsButton, &TFrmQkhk::OpenArrearsFind }, { ArrearsSearchButton, &TFrmQkhk::SearchArrears },
+        { PrintButton, &TFrmQkhk::PrintArrears },          { ExcelButton, &TFrmQkhk::ExportArrears },
+        { AllHistoryButton, &TFrmQkhk::LoadAllHistory },  { HistoryFindAllButton, &TFrmQkhk::LoadAllHistory },
+        { FindHistoryButton, &TFrmQkhk::OpenHistoryFind }, { HistorySearchButton, &TFrmQkhk::SearchHistory },
+        { HistoryPrintButton, &TFrmQkhk::PrintHistory },   { HistoryExcelButton, &TFrmQkhk::ExportHistory },
+        { DeleteButton, &TFrmQkhk::DeleteHistory },
+    };
+    for (const auto &[button, handler] : clicks)
+        Guard::connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     Guard::connect(ArrearsCancelButton, &QPushButton::clicked, ArrearsFindPanel, [this] { ArrearsFindPanel->hide(); });
-    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintArrears(); });
-    Guard::connect(ExcelButton, &QPushButton::clicked, this, [this] { ExportArrears(); });
-    Guard::connect(AllHistoryButton, &QPushButton::clicked, this, [this] { LoadAllHistory(); });
-    Guard::connect(HistoryFindAllButton, &QPushButton::clicked, this, [this] { LoadAllHistory(); });
-    Guard::connect(FindHistoryButton, &QPushButton::clicked, this, [this] { OpenHistoryFind(); });
-    Guard::connect(HistorySearchButton, &QPushButton::clicked, this, [this] { SearchHistory(); });
     Guard::connect(HistoryCancelButton, &QPushButton::clicked, HistoryFindPanel, [this] { HistoryFindPanel->hide(); });
-    Guard::connect(HistoryPrintButton, &QPushButton::clicked, this, [this] { PrintHistory(); });
-    Guard::connect(HistoryExcelButton, &QPushButton::clicked, this, [this] { ExportHistory(); });
-    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteHistory(); });
-    Guard::connect(closeArrears, &QPushButton::clicked, this, [this] { reject(); });
-    Guard::connect(closeHistory, &QPushButton::clicked, this, [this] { reject(); });
+    for (QPushButton *close : { m_closeArrearsButton, m_closeHistoryButton })
+        Guard::connect(close, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmQkhk::showEvent(QShowEvent *event)

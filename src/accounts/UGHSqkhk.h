@@ -89,12 +89,20 @@ protected:
 
 private:
     const ArrearsSide &side() const { return ArrearsSideOf(Supplier); }
+    QWidget *buildArrearsPage();
+    void buildArrearsFindPanel(QWidget *page);
+    QWidget *buildHistoryPage();
+    void buildHistoryFindPanel(QWidget *page);
+    void connectArrearsDetail();
+    void connectHandlers();
+
     void showArrears(const SqlConditions &where);
     void showHistory(const KeptQuery &query);
     SqlConditions arrearsConditions() const;
     SqlConditions m_arrearsWhere;
     QString m_selectedId;
     ColumnFit *m_arrearsFit = nullptr;
+    QPushButton *m_closeArrearsButton, *m_closeHistoryButton;  // spSkinButton7, spSkinButton5
 };
 
 extern TFrmQkhk *FrmGHSqkhk;

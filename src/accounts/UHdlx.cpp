@@ -37,76 +37,98 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmHdmc"));
     setWindowTitle(QStringLiteral("活动名称"));
-    Com_productClass = named(new QLineEdit(this), QStringLiteral("Com_productClass"));
-    Com_productClass->setReadOnly(true);
-    Com_product = named(new QLineEdit(this), QStringLiteral("Com_product"));
-    memo_rk = named(new QPlainTextEdit(this), QStringLiteral("memo_rk"));
-    memo_rk->setMaximumHeight(60);
-    spSkinButton2 = Forms::button(this, "spSkinButton2", QStringLiteral("..."));
-    TreeView1 = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setToolTip(QStringLiteral("鼠标双击选中"));
+    m_typeEdit = named(new QLineEdit(this), QStringLiteral("Com_productClass"));
+    m_typeEdit->setReadOnly(true);
+    NameEdit = named(new QLineEdit(this), QStringLiteral("Com_product"));
+    m_noteMemo = named(new QPlainTextEdit(this), QStringLiteral("memo_rk"));
+    m_noteMemo->setMaximumHeight(60);
+    m_typeButton = Forms::button(this, "spSkinButton2", QStringLiteral("..."));
+    m_typeTree = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    m_typeTree->setHeaderHidden(true);
+    m_typeTree->setToolTip(QStringLiteral("鼠标双击选中"));
     for (const QString &type : Income::ActivityTypes())
-        TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{ type }));
-    TreeView1->setMaximumHeight(130);
-    TreeView1->hide();
-    spSkinButton7 = Forms::button(this, "spSkinButton7", QStringLiteral("保存"));
-    spSkinButton1 = Forms::button(this, "spSkinButton1", QStringLiteral("退出"));
+        m_typeTree->addTopLevelItem(new QTreeWidgetItem(QStringList{ type }));
+    m_typeTree->setMaximumHeight(130);
+    m_typeTree->hide();
+    m_saveButton = Forms::button(this, "spSkinButton7", QStringLiteral("保存"));
+    m_exitButton = Forms::button(this, "spSkinButton1", QStringLiteral("退出"));
 
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(Com_productClass, 1);
-    typeRow->addWidget(spSkinButton2);
+    typeRow->addWidget(m_typeEdit, 1);
+    typeRow->addWidget(m_typeButton);
     auto *form = new QFormLayout;
     auto *typeLabel = new QLabel(QStringLiteral("活动大类（必填）"), this);
-    typeLabel->setBuddy(Com_productClass);
+    typeLabel->setBuddy(m_typeEdit);
     form->addRow(typeLabel, typeRow);
-    form->addRow(QString(), TreeView1);
-    form->addRow(QStringLiteral("活动名称（必填）"), Com_product);
-    form->addRow(QStringLiteral("备注"), memo_rk);
+    form->addRow(QString(), m_typeTree);
+    form->addRow(QStringLiteral("活动名称（必填）"), NameEdit);
+    form->addRow(QStringLiteral("备注"), m_noteMemo);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(Forms::buttonRow({ spSkinButton7, spSkinButton1 }));
+    layout->addLayout(Forms::buttonRow({ m_saveButton, m_exitButton }));
 
-    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { TreeView1->setVisible(TreeView1->isHidden()); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    Guard::connect(m_typeButton, &QPushButton::clicked, this, [this] { m_typeTree->setVisible(m_typeTree->isHidden()); });
+    connect(m_typeTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
-            Com_productClass->setText(item->text(0));
+            m_typeEdit->setText(item->text(0));
     });
-    Guard::connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1->hide(); });
-    Guard::connect(spSkinButton7, &QPushButton::clicked, this, [this] { spSkinButton7Click(); });
-    Guard::connect(spSkinButton1, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(m_typeTree, &QTreeWidget::itemDoubleClicked, this, [this] { m_typeTree->hide(); });
+    Guard::connect(m_saveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
+    Guard::connect(m_exitButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TFrmHdmc::showEvent(QShowEvent *event)
+void TFrmHdmc::addActivity(const QString &type)
 {
-    FormShow();
-    QDialog::showEvent(event);
+    m_typeTree->hide();
+    m_editMode = 0;
+    m_editedId.clear();
+    if (!type.isEmpty())
+        m_typeEdit->setText(type);
+    NameEdit->clear();
+    if (m_typeEdit->text().isEmpty())
+        m_typeEdit->setText(Income::ActivityTypes().first());
+    exec();
 }
 
-void TFrmHdmc::FormShow() { OldName = Com_product->text().trimmed(); }
-
-void TFrmHdmc::spSkinButton7Click()
+void TFrmHdmc::editActivity(const QString &id, const QString &type)
 {
-    const QString name = Com_product->text().trimmed();
-    const QString type = Com_productClass->text().trimmed();
+    m_typeTree->hide();
+    m_editMode = 1;
+    m_editedId = id;
+    if (!type.isEmpty())
+        m_typeEdit->setText(type);
+    exec();
+}
+
+void TFrmHdmc::load(const QString &name, const QString &type, const QString &note)
+{
+    m_typeEdit->setText(type);
+    NameEdit->setText(name);
+    m_noteMemo->setPlainText(note);
+}
+
+void TFrmHdmc::SaveClick()
+{
+    const QString name = NameEdit->text().trimmed();
+    const QString type = m_typeEdit->text().trimmed();
     if (name.isEmpty()) {
         Prompt::inform(QStringLiteral("活动名称不能为空！"), QStringLiteral("提示"), this);
         return;
     }
     // Every change of name or type is tested against the other activities, a change of type alone too.
-    if (Income::ActivityTaken(name, type, EditMode == 1 ? EditedId : QString())) {
+    if (Income::ActivityTaken(name, type, m_editMode == 1 ? m_editedId : QString())) {
         Prompt::inform(QStringLiteral("该活动名称已存在！"), QStringLiteral("提示"), this);
-        Com_product->clear();
+        NameEdit->clear();
         return;
     }
     const bool ok = Guard::write([&] {
-        if (EditMode == 1)
-            Income::UpdateActivity(EditedId, name, type, memo_rk->toPlainText());
+        if (m_editMode == 1)
+            Income::UpdateActivity(m_editedId, name, type, m_noteMemo->toPlainText());
         else
-            Income::AddActivity(name, type, memo_rk->toPlainText());
+            Income::AddActivity(name, type, m_noteMemo->toPlainText());
     });
     if (ok)
-        Prompt::inform(EditMode == 1 ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"),
+        Prompt::inform(m_editMode == 1 ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"),
                        QStringLiteral("提示"), this);
     if (Saved)
         Guard::run(Saved);
@@ -120,158 +142,158 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     resize(760, 480);
 
     auto *typeBox = new QGroupBox(QStringLiteral("活动类别"), this);
-    TreeView1 = named(new QTreeWidget(typeBox), QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    auto *root = new QTreeWidgetItem(QStringList{ QStringLiteral("全部类别") });
-    for (const QString &type : Income::ActivityTypes())
-        root->addChild(new QTreeWidgetItem(QStringList{ type }));
-    TreeView1->addTopLevelItem(root);
-    root->setExpanded(true);
-    (new QVBoxLayout(typeBox))->addWidget(TreeView1);
-
+    buildTypeBox(typeBox);
     auto *listBox = new QGroupBox(QStringLiteral("活动名称"), this);
-    DBGridEh7 = named(new DataGrid(listBox), QStringLiteral("DBGridEh7"));
-    DBGridEh7->setKeyField(QStringLiteral("id"));
-    DBGridEh7->setColumns({ hiddenColumn("id"), gridColumn("活动名称", 160), gridColumn("活动类型", 100), gridColumn("备注", 200) });
-    // The three columns share the list's width, so the note never lies beyond its right edge.
-    auto *fit = new ColumnFit(DBGridEh7, { 160, 100, 200 });
-    connect(DBGridEh7, &DataGrid::loaded, fit, &ColumnFit::apply);
-    (new QVBoxLayout(listBox))->addWidget(DBGridEh7);
-
+    buildListBox(listBox);
     auto *searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"), this);
-    Edbh = named(new QLineEdit(searchBox), QStringLiteral("Edbh"));
-    Edbh->setMaxLength(10);
-    searchBox->setLayout(Forms::captionedRow(searchBox, QStringLiteral("输入活动名称快速查询："), Edbh));
+    SearchEdit = named(new QLineEdit(searchBox), QStringLiteral("Edbh"));
+    SearchEdit->setMaxLength(10);
+    searchBox->setLayout(Forms::captionedRow(searchBox, QStringLiteral("输入活动名称快速查询："), SearchEdit));
 
-    btnadd = Forms::button(this, "btnadd", QStringLiteral("增加"));
-    btnedit = Forms::button(this, "btnedit", QStringLiteral("修改"));
-    BtnDel = Forms::button(this, "BtnDel", QStringLiteral("删除"));
-    BtnSelSP = Forms::button(this, "BtnSelSP", QStringLiteral("选中"));
-    btnedit->setEnabled(false);
-    BtnDel->setEnabled(false);
+    m_addButton = Forms::button(this, "btnadd", QStringLiteral("增加"));
+    m_editButton = Forms::button(this, "btnedit", QStringLiteral("修改"));
+    m_deleteButton = Forms::button(this, "BtnDel", QStringLiteral("删除"));
+    m_pickButton = Forms::button(this, "BtnSelSP", QStringLiteral("选中"));
+    m_editButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
 
     auto *right = new QVBoxLayout;
     right->addWidget(listBox, 1);
     right->addWidget(searchBox);
-    right->addLayout(Forms::buttonRow({ btnadd, btnedit, BtnDel, BtnSelSP }));
-    // The six short type names need little room; the list of names and notes takes the rest.
-    typeBox->setMaximumWidth(TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("全部类别")) + 3 * TreeView1->indentation() + 40);
+    right->addLayout(Forms::buttonRow({ m_addButton, m_editButton, m_deleteButton, m_pickButton }));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(typeBox);
     layout->addLayout(right, 1);
-
-    Guard::connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
-    Guard::connect(Edbh, &QLineEdit::textChanged, this, [this] { EdbhChange(); });
-    Guard::connect(DBGridEh7, &DataGrid::cellClicked, this, [this](int row) { DBGridEh7CellClick(row); });
-    Guard::connect(DBGridEh7, &DataGrid::cellDoubleClicked, this, [this](int row) { DBGridEh7DblClick(row); });
-    Guard::connect(BtnSelSP, &QPushButton::clicked, this, [this] { BtnSelSPClick(); });
-    Guard::connect(btnadd, &QPushButton::clicked, this, [this] { btnaddClick(); });
-    Guard::connect(btnedit, &QPushButton::clicked, this, [this] { btneditClick(); });
-    Guard::connect(BtnDel, &QPushButton::clicked, this, [this] { BtnDelClick(); });
-    m_names->Saved = [this] { DBGridEh7->reload(); };
-
+    connectHandlers();
     load(Income::ActivityList());
+}
+
+void TFrmHdlx::buildTypeBox(QWidget *box)
+{
+    TypeTree = named(new QTreeWidget(box), QStringLiteral("TreeView1"));
+    TypeTree->setHeaderHidden(true);
+    auto *root = new QTreeWidgetItem(QStringList{ QStringLiteral("全部类别") });
+    for (const QString &type : Income::ActivityTypes())
+        root->addChild(new QTreeWidgetItem(QStringList{ type }));
+    TypeTree->addTopLevelItem(root);
+    root->setExpanded(true);
+    (new QVBoxLayout(box))->addWidget(TypeTree);
+    // The six short type names need little room; the list of names and notes takes the rest.
+    box->setMaximumWidth(TypeTree->fontMetrics().horizontalAdvance(QStringLiteral("全部类别")) + 3 * TypeTree->indentation() + 40);
+}
+
+void TFrmHdlx::buildListBox(QWidget *box)
+{
+    Grid = named(new DataGrid(box), QStringLiteral("DBGridEh7"));
+    Grid->setKeyField(QStringLiteral("id"));
+    Grid->setColumns({ hiddenColumn("id"), gridColumn("活动名称", 160), gridColumn("活动类型", 100), gridColumn("备注", 200) });
+    // The three columns share the list's width, so the note never lies beyond its right edge.
+    auto *fit = new ColumnFit(Grid, { 160, 100, 200 });
+    connect(Grid, &DataGrid::loaded, fit, &ColumnFit::apply);
+    (new QVBoxLayout(box))->addWidget(Grid);
+}
+
+void TFrmHdlx::connectHandlers()
+{
+    Guard::connect(TypeTree, &QTreeWidget::currentItemChanged, this, [this] { TypeChanged(); });
+    Guard::connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchChanged(); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+    Guard::connect(Grid, &DataGrid::cellDoubleClicked, this, [this](int row) { RowDoubleClick(row); });
+    Guard::connect(m_pickButton, &QPushButton::clicked, this, [this] { PickClick(); });
+    Guard::connect(m_addButton, &QPushButton::clicked, this, [this] { AddClick(); });
+    Guard::connect(m_editButton, &QPushButton::clicked, this, [this] { EditClick(); });
+    Guard::connect(m_deleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    m_names->Saved = [this] { Grid->reload(); };
 }
 
 void TFrmHdlx::load(const KeptQuery &query)
 {
-    SelectedId.clear();
-    DBGridEh7->setQuery(query.sql, query.values);
+    m_selectedId.clear();
+    Grid->setQuery(query.sql, query.values);
 }
 
 QString TFrmHdlx::chosenType() const
 {
-    const QTreeWidgetItem *item = TreeView1->currentItem();
+    const QTreeWidgetItem *item = TypeTree->currentItem();
     return item && item->parent() ? item->text(0) : QString();
 }
 
-void TFrmHdlx::TreeView1Change()
+void TFrmHdlx::TypeChanged()
 {
     load(Income::ActivityList(chosenType()));
-    DBGridEh7->markSorted(QStringLiteral("备注"), Qt::DescendingOrder);
+    Grid->markSorted(QStringLiteral("备注"), Qt::DescendingOrder);
 }
 
-void TFrmHdlx::EdbhChange() { load(Income::ActivitySearch(Edbh->text())); }
+void TFrmHdlx::SearchChanged() { load(Income::ActivitySearch(SearchEdit->text())); }
 
-void TFrmHdlx::DBGridEh7CellClick(int row)
+void TFrmHdlx::RowClick(int row)
 {
     if (row < 0)
         return;
-    SelectedId = DBGridEh7->value(row, QStringLiteral("id")).toString();
-    if (SelectedId.isEmpty())
+    m_selectedId = Grid->value(row, QStringLiteral("id")).toString();
+    if (m_selectedId.isEmpty())
         return;
-    btnedit->setEnabled(true);
-    BtnDel->setEnabled(true);
-    m_names->Com_productClass->setText(DBGridEh7->value(row, QStringLiteral("活动类型")).toString());
-    m_names->Com_product->setText(DBGridEh7->value(row, QStringLiteral("活动名称")).toString());
-    m_names->memo_rk->setPlainText(DBGridEh7->value(row, QStringLiteral("备注")).toString());
+    m_editButton->setEnabled(true);
+    m_deleteButton->setEnabled(true);
+    m_names->load(Grid->value(row, QStringLiteral("活动名称")).toString(), Grid->value(row, QStringLiteral("活动类型")).toString(),
+                  Grid->value(row, QStringLiteral("备注")).toString());
 }
 
-void TFrmHdlx::DBGridEh7DblClick(int row)
+void TFrmHdlx::pick(int row)
+{
+    PickedName = Grid->value(row, QStringLiteral("活动名称")).toString();
+    PickedType = Grid->value(row, QStringLiteral("活动类型")).toString();
+}
+
+void TFrmHdlx::RowDoubleClick(int row)
 {
     if (row >= 0)
-        SelectedId = DBGridEh7->value(row, QStringLiteral("id")).toString();
-    if (row < 0 || SelectedId.isEmpty()) {
+        m_selectedId = Grid->value(row, QStringLiteral("id")).toString();
+    if (row < 0 || m_selectedId.isEmpty()) {
         Prompt::inform(QStringLiteral("你尚未在下表中选择某一活动。"), QStringLiteral("提示"), this);
         return;
     }
-    BtnSelSP->setEnabled(true);
-    PickedName = DBGridEh7->value(row, QStringLiteral("活动名称")).toString();
-    PickedType = DBGridEh7->value(row, QStringLiteral("活动类型")).toString();
+    m_pickButton->setEnabled(true);
+    pick(row);
     accept();
 }
 
-void TFrmHdlx::BtnSelSPClick()
+void TFrmHdlx::PickClick()
 {
-    const int row = DBGridEh7->currentRow();
-    if (!SelectedId.isEmpty() && row >= 0) {
-        PickedName = DBGridEh7->value(row, QStringLiteral("活动名称")).toString();
-        PickedType = DBGridEh7->value(row, QStringLiteral("活动类型")).toString();
-    } else {
+    const int row = Grid->currentRow();
+    if (!m_selectedId.isEmpty() && row >= 0)
+        pick(row);
+    else
         Prompt::inform(QStringLiteral("你尚未在下表中选择某一活动。"), QStringLiteral("提示"), this);
-    }
     accept();
 }
 
-void TFrmHdlx::btnaddClick()
+void TFrmHdlx::AddClick()
 {
-    TreeView1->setFocus();
-    m_names->TreeView1->hide();
-    m_names->EditMode = 0;
-    m_names->EditedId.clear();
-    if (!chosenType().isEmpty())
-        m_names->Com_productClass->setText(chosenType());
-    m_names->Com_product->clear();
-    if (m_names->Com_productClass->text().isEmpty())
-        m_names->Com_productClass->setText(Income::ActivityTypes().first());
-    m_names->exec();
+    TypeTree->setFocus();
+    m_names->addActivity(chosenType());
 }
 
-void TFrmHdlx::btneditClick()
+void TFrmHdlx::EditClick()
 {
-    if (SelectedId.isEmpty()) {
+    if (m_selectedId.isEmpty()) {
         Prompt::inform(NothingChosen, QStringLiteral("提示"), this);
         return;
     }
-    m_names->TreeView1->hide();
-    m_names->EditMode = 1;
-    m_names->EditedId = SelectedId;
-    if (!chosenType().isEmpty())
-        m_names->Com_productClass->setText(chosenType());
-    m_names->exec();
+    m_names->editActivity(m_selectedId, chosenType());
 }
 
-void TFrmHdlx::BtnDelClick()
+void TFrmHdlx::DeleteClick()
 {
-    if (SelectedId.isEmpty()) {
+    if (m_selectedId.isEmpty()) {
         Prompt::inform(NothingChosen, QStringLiteral("提示"), this);
         return;
     }
-    if (!ChosenRows::deleteChosen(*DBGridEh7, QStringLiteral("id"), SelectedId.toLongLong(), QStringLiteral("hdmc"),
+    if (!ChosenRows::deleteChosen(*Grid, QStringLiteral("id"), m_selectedId.toLongLong(), QStringLiteral("hdmc"),
                                   QStringLiteral("ID"), this))
         return;
-    SelectedId.clear();
-    DBGridEh7->reload();
+    m_selectedId.clear();
+    Grid->reload();
     Prompt::inform(QStringLiteral("删除记录成功！"), QStringLiteral("提示"), this);
 }
 
@@ -279,7 +301,6 @@ std::optional<QString> PickActivity()
 {
     GlobalWindows::make(FrmHdmc);
     GlobalWindows::make(FrmHdlx, FrmHdmc);
-    FrmHdlx->PickMode = true;
     FrmHdlx->exec();
     if (FrmHdlx->PickedName.isEmpty())
         return std::nullopt;

@@ -21,23 +21,28 @@ class TFrmHdmc : public QDialog
 public:
     explicit TFrmHdmc(QWidget *parent = nullptr);
 
-    int EditMode = 0;        // 0 adds an activity, 1 rewrites the one of EditedId
-    QString EditedId;
-    QString OldName;
     // Runs after each save, so the list shows the change.
     std::function<void()> Saved;
 
-    QLineEdit *Com_productClass;  // the type, chosen from the tree
-    QLineEdit *Com_product;       // the name
-    QPlainTextEdit *memo_rk;
-    QTreeWidget *TreeView1;
-    QPushButton *spSkinButton7, *spSkinButton1, *spSkinButton2; // 保存, 退出, ...
+    QLineEdit *NameEdit;          // Com_product
 
-    void FormShow();
-    void spSkinButton7Click();
+    // Shows a new activity under `type` (the first type when neither it nor the last shown is one).
+    void addActivity(const QString &type);
+    // Shows the activity of `id` as last loaded, under `type` when one is given.
+    void editActivity(const QString &id, const QString &type);
+    // What an edit starts from: the activity last clicked in the list.
+    void load(const QString &name, const QString &type, const QString &note);
+    void SaveClick();             // spSkinButton7Click
 
-protected:
-    void showEvent(QShowEvent *event) override;
+private:
+    int m_editMode = 0;           // 0 adds an activity, 1 rewrites the one of m_editedId
+    QString m_editedId;
+    QLineEdit *m_typeEdit;        // Com_productClass, the type, chosen from the tree
+    QPlainTextEdit *m_noteMemo;   // memo_rk
+    QTreeWidget *m_typeTree;      // TreeView1
+    QPushButton *m_saveButton;    // spSkinButton7, 保存
+    QPushButton *m_exitButton;    // spSkinButton1, 退出
+    QPushButton *m_typeButton;    // spSkinButton2, ... opens the tree
 };
 
 class TFrmHdlx : public QDialog
@@ -46,29 +51,33 @@ class TFrmHdlx : public QDialog
 public:
     explicit TFrmHdlx(TFrmHdmc *names, QWidget *parent = nullptr);
 
-    bool PickMode = false;
     QString PickedName, PickedType;
-    QString SelectedId;      // the activity last clicked since the list was loaded
 
-    QTreeWidget *TreeView1;
-    DataGrid *DBGridEh7;
-    QLineEdit *Edbh;
-    QPushButton *btnadd, *btnedit, *BtnDel, *BtnSelSP;
+    QTreeWidget *TypeTree;       // TreeView1
+    DataGrid *Grid;              // DBGridEh7
+    QLineEdit *SearchEdit;       // Edbh
 
-    // The type of the chosen node; empty for the root 全部类别 or no node.
-    QString chosenType() const;
-    void TreeView1Change();
-    void EdbhChange();
-    void DBGridEh7CellClick(int row);
-    void DBGridEh7DblClick(int row);
-    void BtnSelSPClick();
-    void btnaddClick();
-    void btneditClick();
-    void BtnDelClick();
+    void RowClick(int row);        // DBGridEh7CellClick
+    void RowDoubleClick(int row);  // DBGridEh7DblClick
+    void AddClick();               // btnaddClick
+    void EditClick();              // btneditClick
+    void DeleteClick();            // BtnDelClick
 
 private:
+    void buildTypeBox(QWidget *box);
+    void buildListBox(QWidget *box);
+    void connectHandlers();
+    // The type of the chosen node; empty for the root 全部类别 or no node.
+    QString chosenType() const;
+    void TypeChanged();            // TreeView1Change
+    void SearchChanged();          // EdbhChange
+    void PickClick();              // BtnSelSPClick
+    void pick(int row);
     void load(const struct KeptQuery &query);
+
     TFrmHdmc *m_names;
+    QString m_selectedId;        // the activity last clicked since the list was loaded
+    QPushButton *m_addButton, *m_editButton, *m_deleteButton, *m_pickButton; // btnadd, btnedit, BtnDel, BtnSelSP
 };
 
 extern TFrmHdmc *FrmHdmc;

@@ -31,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -69,204 +68,219 @@ GridPrintOptions IncomePrintOptions(const QString &top1, const QString &top2, co
 
 TIncomeSheet::TIncomeSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, page, QStringLiteral("IncomeSheet"), ImportSource::Income)
 {
-    EntryBox = new QGroupBox(QStringLiteral("其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，如员工工资，房租，税费等的管理）"),
-                             this);
-    auto editCombo = [this](const char *name) { return Forms::editCombo(EntryBox, QString::fromLatin1(name)); };
-    ComHdmc = editCombo("ComHdmc");
-    ComHdmc->setMinimumWidth(200);
-    comwldw = editCombo("comwldw");
-    szjsr = editCombo("szjsr");
-    Com_zjck = editCombo("Com_zjck");
-    SZDate = named(new QDateEdit(QDate::currentDate(), EntryBox), QStringLiteral("SZDate"));
-    SZDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    SZDate->setCalendarPopup(true);
-    SZje = named(new QLineEdit(EntryBox), QStringLiteral("SZje"));
-    szmm = named(new QLineEdit(EntryBox), QStringLiteral("szmm"));
-    spSkinSpeedButton3 = Forms::button(EntryBox, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
-    BTADDWLDW = Forms::button(EntryBox, "BTADDWLDW", QStringLiteral("新添往来单位"));
-    WLDWGL = Forms::button(EntryBox, "WLDWGL", QStringLiteral("往来单位管理"));
+    buildEntryBox();
+    buildSummary();
+    buildQueryPanel();
+    buildList();
+    layOut();
+    bindKeys();
+    connectHandlers();
+    registerOnHost();
+}
 
-    // The partner box finds partners by any piece of their name while the user types.
-    m_partnerCompleter = new QCompleter(new QStringListModel(this), comwldw);
-    m_partnerCompleter->setFilterMode(Qt::MatchContains);
-    m_partnerCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    comwldw->setCompleter(m_partnerCompleter);
-
-    auto *fields = new QGridLayout;
-    auto field = [&](int row, int col, const char *caption, QWidget *w, QWidget *extra = nullptr) {
-        auto *l = new QLabel(QString::fromUtf8(caption), EntryBox);
-        l->setBuddy(w);
-        fields->addWidget(l, row, col * 2);
-        if (extra) {
-            auto *h = new QHBoxLayout;
-            h->addWidget(w, 1);
-            h->addWidget(extra);
-            fields->addLayout(h, row, col * 2 + 1);
-        } else {
-            fields->addWidget(w, row, col * 2 + 1);
-        }
-    };
-    field(0, 0, "活动名称", ComHdmc, spSkinSpeedButton3);
-    field(0, 1, "往来单位", comwldw, BTADDWLDW);
-    field(0, 2, "日期", SZDate);
-    field(1, 0, "金额", SZje);
-    field(1, 1, "经手人", szjsr);
-    field(1, 2, "仓库", Com_zjck);
-    field(2, 0, "备注", szmm);
-    fields->addWidget(WLDWGL, 2, 3);
-
-    szADDbtn = Forms::button(EntryBox, "szADDbtn", QStringLiteral("增加(F2)"));
-    szdelbtn = Forms::button(EntryBox, "szdelbtn", QStringLiteral("删除(F3)"));
-    szeditbtn = Forms::button(EntryBox, "szeditbtn", QStringLiteral("修改(F4)"));
-    szallbtn = Forms::button(EntryBox, "szallbtn", QStringLiteral("全部记录(F5)"));
-    szfindbtn = Forms::button(EntryBox, "szfindbtn", QStringLiteral("查询(F6)"));
-    szexcelbtn = excelButton(EntryBox, QStringLiteral("szexcelbtn"), QString());
-    szprintbtn = Forms::button(EntryBox, "szprintbtn", QStringLiteral("打印(F8)"));
-    szeditbtn->setEnabled(false);
-    szdelbtn->setEnabled(false);
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : std::initializer_list<QWidget *>{ szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn, szexcelbtn, szprintbtn })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto *entry = new QVBoxLayout(EntryBox);
+void TIncomeSheet::buildEntryBox()
+{
+    m_entryBox = new QGroupBox(QStringLiteral("其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，如员工工资，房租，税费等的管理）"),
+                               this);
+    QLayout *fields = buildEntryFields();
+    QHBoxLayout *buttons = buildEntryButtons(
+        m_entryBox, { "szADDbtn", "szdelbtn", "szeditbtn", "szallbtn", "szfindbtn", "szexcelbtn", "szprintbtn", "" });
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
+    auto *entry = new QVBoxLayout(m_entryBox);
     entry->addLayout(fields);
     entry->addLayout(buttons);
+}
 
-    SummaryArea = named(new QWidget(this), QStringLiteral("SummaryArea"));
-    auto *summaryLayout = new QVBoxLayout(SummaryArea);
+QLayout *TIncomeSheet::buildEntryFields()
+{
+    ActivityBox = Forms::editCombo(m_entryBox, QStringLiteral("ComHdmc"), 200);
+    PartnerBox = Forms::editCombo(m_entryBox, QStringLiteral("comwldw"));
+    HandlerBox = Forms::editCombo(m_entryBox, QStringLiteral("szjsr"));
+    WarehouseBox = Forms::editCombo(m_entryBox, QStringLiteral("Com_zjck"));
+    m_dateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("SZDate"));
+    m_dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dateEdit->setCalendarPopup(true);
+    AmountEdit = named(new QLineEdit(m_entryBox), QStringLiteral("SZje"));
+    NoteEdit = named(new QLineEdit(m_entryBox), QStringLiteral("szmm"));
+    m_newActivityButton = Forms::button(m_entryBox, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
+    NewPartnerButton = Forms::button(m_entryBox, "BTADDWLDW", QStringLiteral("新添往来单位"));
+    m_partnersButton = Forms::button(m_entryBox, "WLDWGL", QStringLiteral("往来单位管理"));
+
+    // The partner box finds partners by any piece of their name while the user types.
+    m_partnerCompleter = new QCompleter(new QStringListModel(this), PartnerBox);
+    m_partnerCompleter->setFilterMode(Qt::MatchContains);
+    m_partnerCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    PartnerBox->setCompleter(m_partnerCompleter);
+
+    auto *fields = new QGridLayout;
+    Forms::CaptionGrid grid(fields, 3);
+    // A box with the button that adds to its list beside it.
+    auto placeWithButton = [&](int row, int pair, const char *caption, QWidget *box, QWidget *button) {
+        QLabel *label = Forms::caption(m_entryBox, caption);
+        label->setBuddy(box);
+        auto *boxAndButton = new QHBoxLayout;
+        boxAndButton->addWidget(box, 1);
+        boxAndButton->addWidget(button);
+        fields->addWidget(label, row, pair * 2);
+        fields->addLayout(boxAndButton, row, pair * 2 + 1);
+    };
+    placeWithButton(0, 0, "活动名称", ActivityBox, m_newActivityButton);
+    placeWithButton(0, 1, "往来单位", PartnerBox, NewPartnerButton);
+    grid.place(0, 2, Forms::caption(m_entryBox, "日期"), m_dateEdit);
+    grid.place(1, 0, Forms::caption(m_entryBox, "金额"), AmountEdit);
+    grid.place(1, 1, Forms::caption(m_entryBox, "经手人"), HandlerBox);
+    grid.place(1, 2, Forms::caption(m_entryBox, "仓库"), WarehouseBox);
+    grid.place(2, 0, Forms::caption(m_entryBox, "备注"), NoteEdit);
+    fields->addWidget(m_partnersButton, 2, 3);
+    return fields;
+}
+
+void TIncomeSheet::buildSummary()
+{
+    m_summaryArea = named(new QWidget(this), QStringLiteral("SummaryArea"));
+    auto *summaryLayout = new QVBoxLayout(m_summaryArea);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
-    Summary = new TBusinessProfitPanel(SummaryArea);
+    Summary = new TBusinessProfitPanel(m_summaryArea);
     summaryLayout->addWidget(Summary);
+}
 
-    // Query panel.
-    Panelsz = named(new QGroupBox(QStringLiteral("收入支出"), this), QStringLiteral("Panelsz"));
+void TIncomeSheet::buildQueryPanel()
+{
+    QueryPanel = named(new QGroupBox(QStringLiteral("收入支出"), this), QStringLiteral("Panelsz"));
     const QList<YearSource> ledgerYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                          { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypesz"), ledgerYears,
-                                 { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByMonth, Panelsz);
+                                 { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } }, TPeriodSelector::ByMonth, QueryPanel);
     Period->nameParts({ "spSkinLabel75", "com_Seldaysz", "com_seltimesz", "jycomyear", "jypansely", "PnlAsjdCxSZ",
                         "DateEditFromsz", "DateEditTosz" });
     Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+    buildKindBox();
+    buildDetailPanel();
+    QLayout *filters = buildQueryFilters();
+    m_runQueryButton = Forms::button(QueryPanel, "spSkinButton8", QStringLiteral("查询(F6)"));
+    m_cancelQueryButton = Forms::button(QueryPanel, "spSkinButton4", QStringLiteral("取消(ESC)"));
+    m_queryAllButton = Forms::button(QueryPanel, "spSkinButton14", QStringLiteral("全部记录(F5)"));
 
-    auto *kindBox = named(new QGroupBox(Panelsz), QStringLiteral("RBSZZL"));
-    auto *kindLayout = new QVBoxLayout(kindBox);
-    m_kinds = new QButtonGroup(this);
-    const char *kindCaptions[] = { "查询所有收入", "查询所有支出", "查询所有收入和支出", "查询具体活动名称", "查询具体活动类别" };
-    for (int i = 0; i < 5; ++i) {
-        auto *b = new QRadioButton(QString::fromUtf8(kindCaptions[i]), kindBox);
-        m_kinds->addButton(b, i);
-        kindLayout->addWidget(b);
-        KindItems << b;
-    }
-    KindItems[2]->setChecked(true);
-    DetailPanel = named(new QGroupBox(Panelsz), QStringLiteral("RBmx"));
-    auto *detailLayout = new QVBoxLayout(DetailPanel);
-    m_details = new QButtonGroup(this);
-    for (int i = 0; i < 2; ++i) {
-        auto *b = new QRadioButton(i == 0 ? QStringLiteral("列出明细") : QStringLiteral("归类统计"), DetailPanel);
-        m_details->addButton(b, i);
-        detailLayout->addWidget(b);
-        DetailItems << b;
-    }
-    DetailItems[0]->setChecked(true);
-    auto panelCombo = [this](const char *name) { return Forms::editCombo(Panelsz, QString::fromLatin1(name), 140); };
-    Comcxhdmc = panelCombo("Comcxhdmc");
-    Comhdlb = panelCombo("Comhdlb");
-    Comwldw1 = panelCombo("Comwldw1");
-    Comjsr1 = panelCombo("Comjsr1");
-    Com_zjck1 = panelCombo("Com_zjck1");
-    labHdmc = named(new QLabel(QStringLiteral("活动名称"), Panelsz), QStringLiteral("labHdmc"));
-    LABhdlb = named(new QLabel(QStringLiteral("活动类别"), Panelsz), QStringLiteral("LABhdlb"));
-    labHdmc->setBuddy(Comcxhdmc);
-    LABhdlb->setBuddy(Comhdlb);
-    spSkinButton8 = Forms::button(Panelsz, "spSkinButton8", QStringLiteral("查询(F6)"));
-    spSkinButton4 = Forms::button(Panelsz, "spSkinButton4", QStringLiteral("取消(ESC)"));
-    spSkinButton14 = Forms::button(Panelsz, "spSkinButton14", QStringLiteral("全部记录(F5)"));
-
-    auto *filters = new QGridLayout;
-    auto filter = [&](int row, int col, QLabel *label, QWidget *w) {
-        label->setBuddy(w);
-        filters->addWidget(label, row, col * 2);
-        filters->addWidget(w, row, col * 2 + 1);
-    };
-    filter(0, 0, new QLabel(QStringLiteral("往来单位"), Panelsz), Comwldw1);
-    filter(0, 1, new QLabel(QStringLiteral("经手人"), Panelsz), Comjsr1);
-    filter(1, 0, new QLabel(QStringLiteral("仓库"), Panelsz), Com_zjck1);
-    filter(1, 1, labHdmc, Comcxhdmc);
-    filter(2, 1, LABhdlb, Comhdlb);
     auto *left = new QVBoxLayout;
     left->addWidget(Period);
     left->addLayout(filters);
-    auto *panelButtons = new QVBoxLayout;
-    panelButtons->addWidget(spSkinButton8);
-    panelButtons->addWidget(spSkinButton4);
-    panelButtons->addWidget(spSkinButton14);
-    panelButtons->addStretch();
-    auto *panelLayout = new QHBoxLayout(Panelsz);
+    auto *panelLayout = new QHBoxLayout(QueryPanel);
     panelLayout->addLayout(left, 1);
-    panelLayout->addWidget(kindBox);
-    panelLayout->addWidget(DetailPanel);
-    panelLayout->addLayout(panelButtons);
-    Panelsz->hide();
+    panelLayout->addWidget(m_kindBox);
+    panelLayout->addWidget(m_detailPanel);
+    panelLayout->addLayout(buttonColumn({ m_runQueryButton, m_cancelQueryButton, m_queryAllButton }));
+    QueryPanel->hide();
+}
 
-    ListBox = new QGroupBox(this);
-    DBGridEh6 = named(new DataGrid(ListBox), QStringLiteral("DBGridEh6"));
-    DBGridEh6->setKeyField(QStringLiteral("ID"));
-    DBGridEh6->setChosenByClickOnly(true);
-    DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+// One radio button a caption in a box of their own, the first of `checked`.
+static QList<QRadioButton *> radioColumn(QWidget *box, QButtonGroup *group, const QStringList &captions, int checked)
+{
+    auto *layout = new QVBoxLayout(box);
+    QList<QRadioButton *> items;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QRadioButton(captions[i], box);
+        group->addButton(b, i);
+        layout->addWidget(b);
+        items << b;
+    }
+    items[checked]->setChecked(true);
+    return items;
+}
+
+void TIncomeSheet::buildKindBox()
+{
+    m_kindBox = named(new QGroupBox(QueryPanel), QStringLiteral("RBSZZL"));
+    m_kinds = new QButtonGroup(this);
+    KindItems = radioColumn(m_kindBox, m_kinds,
+                            { QStringLiteral("查询所有收入"), QStringLiteral("查询所有支出"), QStringLiteral("查询所有收入和支出"),
+                              QStringLiteral("查询具体活动名称"), QStringLiteral("查询具体活动类别") },
+                            2);
+}
+
+void TIncomeSheet::buildDetailPanel()
+{
+    m_detailPanel = named(new QGroupBox(QueryPanel), QStringLiteral("RBmx"));
+    m_details = new QButtonGroup(this);
+    DetailItems = radioColumn(m_detailPanel, m_details, { QStringLiteral("列出明细"), QStringLiteral("归类统计") }, 0);
+}
+
+QLayout *TIncomeSheet::buildQueryFilters()
+{
+    QueryActivityBox = Forms::editCombo(QueryPanel, QStringLiteral("Comcxhdmc"), 140);
+    m_queryTypeBox = Forms::editCombo(QueryPanel, QStringLiteral("Comhdlb"), 140);
+    QueryPartnerBox = Forms::editCombo(QueryPanel, QStringLiteral("Comwldw1"), 140);
+    QueryHandlerBox = Forms::editCombo(QueryPanel, QStringLiteral("Comjsr1"), 140);
+    m_queryWarehouseBox = Forms::editCombo(QueryPanel, QStringLiteral("Com_zjck1"), 140);
+    m_queryActivityLabel = named(new QLabel(QStringLiteral("活动名称"), QueryPanel), QStringLiteral("labHdmc"));
+    m_queryTypeLabel = named(new QLabel(QStringLiteral("活动类别"), QueryPanel), QStringLiteral("LABhdlb"));
+
+    auto *filters = new QGridLayout;
+    Forms::CaptionGrid grid(filters, 2);
+    grid.place(0, 0, Forms::caption(QueryPanel, "往来单位"), QueryPartnerBox);
+    grid.place(0, 1, Forms::caption(QueryPanel, "经手人"), QueryHandlerBox);
+    grid.place(1, 0, Forms::caption(QueryPanel, "仓库"), m_queryWarehouseBox);
+    grid.place(1, 1, m_queryActivityLabel, QueryActivityBox);
+    grid.place(2, 1, m_queryTypeLabel, m_queryTypeBox);
+    return filters;
+}
+
+void TIncomeSheet::buildList()
+{
+    m_listBox = new QGroupBox(this);
+    Grid = buildListGrid(m_listBox, QStringLiteral("DBGridEh6"), QStringLiteral("ID"));
     // The note, last, takes the width the other columns leave.
-    DBGridEh6->view()->horizontalHeader()->setStretchLastSection(true);
-    (new QVBoxLayout(ListBox))->addWidget(DBGridEh6);
+    Grid->view()->horizontalHeader()->setStretchLastSection(true);
+    (new QVBoxLayout(m_listBox))->addWidget(Grid);
+}
 
+void TIncomeSheet::layOut()
+{
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(EntryBox);
-    layout->addWidget(SummaryArea);
-    layout->addWidget(Panelsz);
-    layout->addWidget(ListBox, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    layout->addWidget(m_entryBox);
+    layout->addWidget(m_summaryArea);
+    layout->addWidget(QueryPanel);
+    layout->addWidget(m_listBox, 1);
+}
 
-    // Keys.
-    new AmountFilter(SZje, szjsr);
+void TIncomeSheet::bindKeys()
+{
+    new AmountFilter(AmountEdit, HandlerBox);
     m_entryKeys = new KeyPanel(this);
-    m_entryKeys->chain(ComHdmc, comwldw);
-    m_entryKeys->chain(QList<QWidget *>{ szjsr, Com_zjck, szmm });
-    m_entryKeys->addControls(QList<QWidget *>{ ComHdmc, comwldw, SZje, SZDate, szjsr, Com_zjck, szmm, DBGridEh6->view(),
-                                               szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn, szexcelbtn, szprintbtn });
-    bindEntryKeys(m_entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
-                                 [this] { AllClick(); }, [this] { OpenQueryClick(); },
-                                 [this] { PrintClick(); } });
+    m_entryKeys->chain(ActivityBox, PartnerBox);
+    m_entryKeys->chain(QList<QWidget *>{ HandlerBox, WarehouseBox, NoteEdit });
+    m_entryKeys->addControls(QList<QWidget *>{ ActivityBox, PartnerBox, AmountEdit, m_dateEdit, HandlerBox, WarehouseBox,
+                                               NoteEdit, Grid->view(), AddButton, DeleteButton, EditButton, AllButton,
+                                               QueryButton, ExcelButton, PrintButton });
+    connectEntryButtons(m_entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
+                                       [this] { AllClick(); }, [this] { OpenQueryClick(); }, [this] { PrintClick(); } });
     m_queryKeys = new KeyPanel(this);
-    m_queryKeys->addControls(QList<QWidget *>{ spSkinButton8, spSkinButton4, spSkinButton14, Period->DayEdit,
+    m_queryKeys->addControls(QList<QWidget *>{ m_runQueryButton, m_cancelQueryButton, m_queryAllButton, Period->DayEdit,
                                                Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
-                                               Com_zjck1, Comjsr1, Comwldw1, Comcxhdmc, Comhdlb });
+                                               m_queryWarehouseBox, QueryHandlerBox, QueryPartnerBox, QueryActivityBox,
+                                               m_queryTypeBox });
     m_queryKeys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
     m_queryKeys->addControls(QList<QWidget *>(KindItems.begin(), KindItems.end()));
     m_queryKeys->addControls(QList<QWidget *>(DetailItems.begin(), DetailItems.end()));
-    m_queryKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { QueryClick(); }); });
-    m_queryKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { QueryAllClick(); }); });
-    m_queryKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelQueryClick(); }); });
+    connectSearchPanel(m_queryKeys, { m_runQueryButton, m_queryAllButton, m_cancelQueryButton },
+                       { [this] { QueryClick(); }, [this] { QueryAllClick(); }, [this] { CancelQueryClick(); } });
+}
 
-    Guard::connect(szADDbtn, &QPushButton::clicked, this, [this] { AddClick(); });
-    Guard::connect(szdelbtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    Guard::connect(szeditbtn, &QPushButton::clicked, this, [this] { EditClick(); });
-    Guard::connect(szallbtn, &QPushButton::clicked, this, [this] { AllClick(); });
-    Guard::connect(szfindbtn, &QPushButton::clicked, this, [this] { OpenQueryClick(); });
-    Guard::connect(szprintbtn, &QPushButton::clicked, this, [this] { PrintClick(); });
-    Guard::connect(spSkinSpeedButton3, &QPushButton::clicked, this, [this] { PickActivityClick(); });
-    Guard::connect(BTADDWLDW, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
-    Guard::connect(WLDWGL, &QPushButton::clicked, this, [this] { m_host.open(Opener::WLDWGL); });
-    Guard::connect(DBGridEh6, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
+void TIncomeSheet::connectHandlers()
+{
+    Guard::connect(m_newActivityButton, &QPushButton::clicked, this, [this] { PickActivityClick(); });
+    Guard::connect(NewPartnerButton, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
+    Guard::connect(m_partnersButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::WLDWGL); });
+    Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
     Guard::connect(m_kinds, &QButtonGroup::idClicked, this, [this] { KindClick(); });
-    Guard::connect(spSkinButton8, &QPushButton::clicked, this, [this] { QueryClick(); });
-    Guard::connect(spSkinButton4, &QPushButton::clicked, this, [this] { CancelQueryClick(); });
-    Guard::connect(spSkinButton14, &QPushButton::clicked, this, [this] { QueryAllClick(); });
+}
 
-    host.addClearColumns([this] { DBGridEh6->clearColumns(); });
+void TIncomeSheet::registerOnHost()
+{
+    m_host.addClearColumns([this] { Grid->clearColumns(); });
     // A failure while the sheet prepares itself is passed over; the sheet shows what it has.
-    host.setSheetHooks(page, [this] { Guard::quiet([this] { SheetShow(); }); });
-    host.registerOpener(Opener::SBSZ, [this] { m_host.activateSheet(Page); });
+    m_host.setSheetHooks(Page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    m_host.registerOpener(Opener::SBSZ, [this] { m_host.activateSheet(Page); });
 }
 
 int TIncomeSheet::kind() const { return m_kinds->checkedId(); }
@@ -274,35 +288,35 @@ int TIncomeSheet::kind() const { return m_kinds->checkedId(); }
 void TIncomeSheet::fillActivities()
 {
     const QStringList texts = Income::ActivityTexts();
-    FillKeepingText(ComHdmc, texts);
-    FillKeepingText(Comcxhdmc, texts);
+    FillKeepingText(ActivityBox, texts);
+    FillKeepingText(QueryActivityBox, texts);
 }
 
 void TIncomeSheet::fillPartners(QComboBox *box)
 {
     const QStringList names = SharedLists::partners(Names::OtherPartnerType);
     FillKeepingText(box, names);
-    if (box == comwldw)
+    if (box == PartnerBox)
         static_cast<QStringListModel *>(m_partnerCompleter->model())->setStringList(names);
 }
 
 void TIncomeSheet::SheetShow()
 {
     m_host.clearcolumns();
-    SharedLists::fillWarehouses(Com_zjck, SharedLists::WarehouseHead::Main);
-    Com_zjck->setEditText(SharedLists::defaultWarehouse());
-    fillPartners(comwldw);
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
+    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    fillPartners(PartnerBox);
     fillActivities();
-    FillKeepingText(Comhdlb, Income::ActivityTypesInUse());
-    SharedLists::fillOperators(szjsr, S());
-    SZje->setText(QStringLiteral("0"));
-    SZDate->setDate(QDate::currentDate());
-    szmm->clear();
-    szdelbtn->setEnabled(false);
+    FillKeepingText(m_queryTypeBox, Income::ActivityTypesInUse());
+    SharedLists::fillOperators(HandlerBox, S());
+    AmountEdit->setText(QStringLiteral("0"));
+    m_dateEdit->setDate(QDate::currentDate());
+    NoteEdit->clear();
+    DeleteButton->setEnabled(false);
     Period->setItem(Period->item());
     AllClick();
-    ComHdmc->setEditText(ActivityPrompt);
-    Panelsz->hide();
+    ActivityBox->setEditText(ActivityPrompt);
+    QueryPanel->hide();
     // Last, so that a summary the books cannot give leaves the rest of the sheet prepared.
     Summary->Prepare();
 }
@@ -310,18 +324,18 @@ void TIncomeSheet::SheetShow()
 void TIncomeSheet::listed()
 {
     m_selectedId.clear();
-    szeditbtn->setEnabled(false);
-    szdelbtn->setEnabled(false);
-    Panelsz->hide();
+    EditButton->setEnabled(false);
+    DeleteButton->setEnabled(false);
+    QueryPanel->hide();
     if (isEnabled())
-        ComHdmc->setFocus();
+        ActivityBox->setFocus();
 }
 
 void TIncomeSheet::showDetail(const KeptQuery &query)
 {
     m_grouped = false;
-    DBGridEh6->setColumns(detailColumns());
-    DBGridEh6->setQuery(query.sql, query.values);
+    Grid->setColumns(detailColumns());
+    Grid->setQuery(query.sql, query.values);
     listed();
 }
 
@@ -340,46 +354,46 @@ void TIncomeSheet::RowClick(int row)
 {
     if (m_grouped || row < 0)
         return;
-    ComHdmc->setEditText(DBGridEh6->value(row, QStringLiteral("活动名称")).toString());
-    comwldw->setEditText(DBGridEh6->value(row, QStringLiteral("往来单位")).toString());
-    szjsr->setEditText(DBGridEh6->value(row, QStringLiteral("经手人")).toString());
-    SZDate->setDate(QDate::fromString(DBGridEh6->value(row, QStringLiteral("日期")).toString().left(10), Qt::ISODate));
-    Com_zjck->setEditText(DBGridEh6->value(row, QStringLiteral("仓库")).toString());
-    SZje->setText(NumberText::whole(
-        Income::ShownAmount(ComHdmc->currentText(), DBGridEh6->value(row, QStringLiteral("金额")).toDouble())));
-    szmm->setText(DBGridEh6->value(row, QStringLiteral("备注")).toString());
-    szdelbtn->setEnabled(true);
-    szeditbtn->setEnabled(true);
-    m_selectedId = DBGridEh6->value(row, QStringLiteral("ID")).toString();
+    ActivityBox->setEditText(Grid->value(row, QStringLiteral("活动名称")).toString());
+    PartnerBox->setEditText(Grid->value(row, QStringLiteral("往来单位")).toString());
+    HandlerBox->setEditText(Grid->value(row, QStringLiteral("经手人")).toString());
+    m_dateEdit->setDate(QDate::fromString(Grid->value(row, QStringLiteral("日期")).toString().left(10), Qt::ISODate));
+    WarehouseBox->setEditText(Grid->value(row, QStringLiteral("仓库")).toString());
+    AmountEdit->setText(NumberText::whole(
+        Income::ShownAmount(ActivityBox->currentText(), Grid->value(row, QStringLiteral("金额")).toDouble())));
+    NoteEdit->setText(Grid->value(row, QStringLiteral("备注")).toString());
+    DeleteButton->setEnabled(true);
+    EditButton->setEnabled(true);
+    m_selectedId = Grid->value(row, QStringLiteral("ID")).toString();
 }
 
 bool TIncomeSheet::checkEntry(double &amount)
 {
-    if (ComHdmc->currentText().trimmed().isEmpty()) {
+    if (ActivityBox->currentText().trimmed().isEmpty()) {
         Prompt::inform(QStringLiteral("活动名称不能为空！"));
         return false;
     }
-    if (!SZDate->date().isValid()) {
+    if (!m_dateEdit->date().isValid()) {
         Prompt::inform(QStringLiteral("日期不能为空！"));
         return false;
     }
-    if (!NumberText::parse(SZje->text().trimmed(), &amount)) {
+    if (!NumberText::parse(AmountEdit->text().trimmed(), &amount)) {
         Prompt::inform(QStringLiteral("金额有误,应为数字！"));
         return false;
     }
     return true;
 }
 
-static Income::Entry entryOf(const TIncomeSheet &s, double amount)
+Income::Entry TIncomeSheet::typedEntry(double amount) const
 {
     Income::Entry e;
-    e.date = s.SZDate->date();
-    e.activity = s.ComHdmc->currentText();
-    e.partner = s.comwldw->currentText();
+    e.date = m_dateEdit->date();
+    e.activity = ActivityBox->currentText();
+    e.partner = PartnerBox->currentText();
     e.amount = amount;
-    e.handler = s.szjsr->currentText();
-    e.warehouse = s.Com_zjck->currentText();
-    e.note = s.szmm->text();
+    e.handler = HandlerBox->currentText();
+    e.warehouse = WarehouseBox->currentText();
+    e.note = NoteEdit->text();
     return e;
 }
 
@@ -389,7 +403,7 @@ void TIncomeSheet::AddClick()
     if (!checkEntry(amount))
         return;
     S().PartnerType = 3;
-    if (!Guard::write([&] { Income::StoreEntry(entryOf(*this, amount)); }))
+    if (!Guard::write([&] { Income::StoreEntry(typedEntry(amount)); }))
         return;
     Prompt::inform(QStringLiteral("登记成功！"));
     Guard::quiet([this] { SheetShow(); });
@@ -398,26 +412,26 @@ void TIncomeSheet::AddClick()
 
 void TIncomeSheet::EditClick()
 {
-    if (!mayChangeChosen(szeditbtn))
+    if (!mayChangeChosen(EditButton))
         return;
     double amount = 0;
     if (!checkEntry(amount))
         return;
     S().PartnerType = 3;
-    if (!Guard::write([&] { Income::StoreEntry(entryOf(*this, amount), m_selectedId); }))
+    if (!Guard::write([&] { Income::StoreEntry(typedEntry(amount), m_selectedId); }))
         return;
     Prompt::inform(QStringLiteral("修改成功！"));
-    fillPartners(comwldw);
-    DBGridEh6->reload();
+    fillPartners(PartnerBox);
+    Grid->reload();
     refreshSummary();
 }
 
 void TIncomeSheet::DeleteClick()
 {
-    if (mayChangeChosen(szdelbtn) && deleteChosenRows(*DBGridEh6, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID"))) {
+    if (mayChangeChosen(DeleteButton) && deleteChosenRows(*Grid, QStringLiteral("ID"), QStringLiteral("zjsz"), QStringLiteral("ID"))) {
         // Nothing is chosen any more.
-        szeditbtn->setEnabled(false);
-        szdelbtn->setEnabled(false);
+        EditButton->setEnabled(false);
+        DeleteButton->setEnabled(false);
         refreshSummary();
     }
 }
@@ -425,41 +439,41 @@ void TIncomeSheet::DeleteClick()
 void TIncomeSheet::refreshSummary()
 {
     // The summary beside the list counts these entries: it shows the changed books for its own period.
-    Guard::quiet([this] { Summary->DBGridEh7->reload(); });
+    Guard::quiet([this] { Summary->Grid->reload(); });
 }
 
 void TIncomeSheet::OpenQueryClick()
 {
-    if (!Panelsz->isHidden())
+    if (!QueryPanel->isHidden())
         return;
-    Com_zjck1->clear();
-    Com_zjck1->addItem(Names::MainWarehouse);
-    Com_zjck1->addItems(SharedLists::warehouses());
-    Com_zjck1->setEditText(QString());
-    Comjsr1->clear();
-    Comjsr1->addItems(SharedLists::operators());
-    Comjsr1->setEditText(QString());
+    m_queryWarehouseBox->clear();
+    m_queryWarehouseBox->addItem(Names::MainWarehouse);
+    m_queryWarehouseBox->addItems(SharedLists::warehouses());
+    m_queryWarehouseBox->setEditText(QString());
+    QueryHandlerBox->clear();
+    QueryHandlerBox->addItems(SharedLists::operators());
+    QueryHandlerBox->setEditText(QString());
     if (S().R.Nockqtyhright) {
-        Comjsr1->setEditText(S().UserDisplayName);
-        Comjsr1->setEnabled(false);
+        QueryHandlerBox->setEditText(S().UserDisplayName);
+        QueryHandlerBox->setEnabled(false);
     }
     KindClick();
-    FillKeepingText(Comwldw1, SharedLists::partnersAndBookNames(Names::OtherPartnerType, QStringLiteral("zjsz"),
+    FillKeepingText(QueryPartnerBox, SharedLists::partnersAndBookNames(Names::OtherPartnerType, QStringLiteral("zjsz"),
                                                                  QStringLiteral("往来单位")));
-    Panelsz->show();
+    QueryPanel->show();
 }
 
 void TIncomeSheet::KindClick()
 {
     const int k = kind();
-    labHdmc->setVisible(k == Income::QueryRequest::OneActivity);
-    Comcxhdmc->setVisible(k == Income::QueryRequest::OneActivity);
-    LABhdlb->setVisible(k == Income::QueryRequest::OneType);
-    Comhdlb->setVisible(k == Income::QueryRequest::OneType);
-    DetailPanel->setVisible(k <= Income::QueryRequest::Both);
+    m_queryActivityLabel->setVisible(k == Income::QueryRequest::OneActivity);
+    QueryActivityBox->setVisible(k == Income::QueryRequest::OneActivity);
+    m_queryTypeLabel->setVisible(k == Income::QueryRequest::OneType);
+    m_queryTypeBox->setVisible(k == Income::QueryRequest::OneType);
+    m_detailPanel->setVisible(k <= Income::QueryRequest::Both);
 }
 
-void TIncomeSheet::CancelQueryClick() { Panelsz->hide(); }
+void TIncomeSheet::CancelQueryClick() { QueryPanel->hide(); }
 
 void TIncomeSheet::QueryClick()
 {
@@ -487,18 +501,22 @@ void TIncomeSheet::QueryClick()
     default:
         break;
     }
-    r.partner = Comwldw1->currentText();
-    r.handler = Comjsr1->currentText();
-    r.warehouse = Com_zjck1->currentText();
-    r.activity = Comcxhdmc->currentText();
-    r.type = Comhdlb->currentText();
+    r.partner = QueryPartnerBox->currentText();
+    r.handler = QueryHandlerBox->currentText();
+    r.warehouse = m_queryWarehouseBox->currentText();
+    r.activity = QueryActivityBox->currentText();
+    r.type = m_queryTypeBox->currentText();
     if (S().R.Nockqtyhright)
         r.ownHandler = S().UserDisplayName;
     const Income::QueryResult result = Income::BuildQuery(r);
-    if (!result.grouped) {
+    if (result.grouped)
+        showGroupedSums(result);
+    else
         showDetail(result.query);
-        return;
-    }
+}
+
+void TIncomeSheet::showGroupedSums(const Income::QueryResult &result)
+{
     QList<GridColumn> columns(2);
     columns[0].field = columns[0].title = QStringLiteral("活动名称");
     columns[0].width = 350;
@@ -507,8 +525,8 @@ void TIncomeSheet::QueryClick()
     columns[1].field = columns[1].title = result.amountTitle;
     columns[1].width = 200;
     columns[1].footer = GridColumn::Footer::Sum;
-    DBGridEh6->setColumns(columns);
-    DBGridEh6->setQuery(result.query.sql, result.query.values);
+    Grid->setColumns(columns);
+    Grid->setQuery(result.query.sql, result.query.values);
     m_grouped = true;
     listed();
 }
@@ -516,21 +534,21 @@ void TIncomeSheet::QueryClick()
 void TIncomeSheet::PickActivityClick()
 {
     if (const auto picked = PickActivity())
-        ComHdmc->setEditText(*picked);
+        ActivityBox->setEditText(*picked);
     fillActivities();
-    if (Comcxhdmc->count() > 0)
-        Comcxhdmc->setCurrentIndex(0);
+    if (QueryActivityBox->count() > 0)
+        QueryActivityBox->setCurrentIndex(0);
 }
 
 void TIncomeSheet::NewPartnerClick()
 {
-    if (QuickAddPartner(3, S().UserDisplayName, comwldw))
-        fillPartners(comwldw);
+    if (QuickAddPartner(3, S().UserDisplayName, PartnerBox))
+        fillPartners(PartnerBox);
 }
 
 void TIncomeSheet::PrintClick()
 {
     const IniFile ini(Usettings::iniPath());
-    previewList(*DBGridEh6, IncomePrintOptions(Usettings::read(ini, Usettings::top1), Usettings::read(ini, Usettings::top2),
+    previewList(*Grid, IncomePrintOptions(Usettings::read(ini, Usettings::top1), Usettings::read(ini, Usettings::top2),
                                                Usettings::read(ini, Usettings::top3)));
 }

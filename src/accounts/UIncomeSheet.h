@@ -20,6 +20,11 @@ class TPeriodSelector;
 struct GridPrintOptions;
 struct KeptQuery;
 
+namespace Income {
+struct Entry;
+struct QueryResult;
+}
+
 // What the list print carries: its title, the company name and telephone at the head, and the
 // address and the date after the grid.
 GridPrintOptions IncomePrintOptions(const QString &top1, const QString &top2, const QString &top3);
@@ -30,57 +35,85 @@ class TIncomeSheet : public TEntrySheet
 public:
     TIncomeSheet(SheetHost &host, QWidget *page);
 
-    QGroupBox *EntryBox;
-    QComboBox *ComHdmc, *comwldw, *szjsr, *Com_zjck;
-    QDateEdit *SZDate;
-    QLineEdit *SZje, *szmm;
-    QPushButton *szADDbtn, *szdelbtn, *szeditbtn, *szallbtn, *szfindbtn, *szprintbtn;
-    QToolButton *szexcelbtn;
-    QPushButton *spSkinSpeedButton3, *BTADDWLDW, *WLDWGL;
+    QComboBox *ActivityBox;             // ComHdmc
+    QComboBox *PartnerBox;              // comwldw
+    QComboBox *HandlerBox;              // szjsr
+    QComboBox *WarehouseBox;            // Com_zjck
+    QLineEdit *AmountEdit;              // SZje
+    QLineEdit *NoteEdit;                // szmm
+    QPushButton *NewPartnerButton;      // BTADDWLDW
 
     // The business-profit summary under the entry area.
-    QWidget *SummaryArea;
     TBusinessProfitPanel *Summary;
 
-    QGroupBox *ListBox;
-    DataGrid *DBGridEh6;
+    DataGrid *Grid;                     // DBGridEh6
 
     // Query panel.
-    QGroupBox *Panelsz;
+    QGroupBox *QueryPanel;              // Panelsz
     TPeriodSelector *Period;            // RB_SeltimeTypesz
     QList<QRadioButton *> KindItems;    // RBSZZL
     QList<QRadioButton *> DetailItems;  // RBmx: 列出明细, 归类统计
-    QWidget *DetailPanel;
-    QLabel *labHdmc, *LABhdlb;
-    QComboBox *Comcxhdmc, *Comhdlb, *Comwldw1, *Comjsr1, *Com_zjck1;
-    QPushButton *spSkinButton8, *spSkinButton4, *spSkinButton14; // 查询(F6), 取消(ESC), 全部记录(F5)
+    QComboBox *QueryPartnerBox;         // Comwldw1
+    QComboBox *QueryHandlerBox;         // Comjsr1
+    QComboBox *QueryActivityBox;        // Comcxhdmc
 
-    void SheetShow();                   // spSkinTabSheet8Show
     void AddClick();                    // szADDbtnClick
     void EditClick();                   // szeditbtnClick
     void DeleteClick();                 // szdelbtnClick
     void AllClick() override;           // szallbtnClick
     void OpenQueryClick();              // szfindbtnClick
-    void PrintClick();                  // szprintbtnClick
     void RowClick(int row);             // DBGridEh6CellClick
     void PickActivityClick();           // spSkinSpeedButton3Click
-    void NewPartnerClick();             // BTADDWLDWClick
-    void KindClick();                   // RBSZZLClick
     void QueryClick();                  // spSkinButton8Click
     void QueryAllClick();               // spSkinButton14Click
-    void CancelQueryClick();            // spSkinButton4Click
 
     int kind() const;
     bool showsGroupedSums() const { return m_grouped; }
 
 private:
+    void buildEntryBox();
+    QLayout *buildEntryFields();
+    void buildSummary();
+    void buildQueryPanel();
+    void buildKindBox();
+    void buildDetailPanel();
+    QLayout *buildQueryFilters();
+    void buildList();
+    void layOut();
+    void bindKeys();
+    void connectHandlers();
+    void registerOnHost();
+
+    void SheetShow();                   // spSkinTabSheet8Show
+    void PrintClick();                  // szprintbtnClick
+    void NewPartnerClick();             // BTADDWLDWClick
+    void KindClick();                   // RBSZZLClick
+    void CancelQueryClick();            // spSkinButton4Click
+
     bool checkEntry(double &amount);
+    Income::Entry typedEntry(double amount) const;
     void fillActivities();
     void fillPartners(QComboBox *box);
     void showDetail(const KeptQuery &query);
+    void showGroupedSums(const Income::QueryResult &result);
     void listed();
     void refreshSummary();
 
+    QGroupBox *m_entryBox;
+    QDateEdit *m_dateEdit;                // SZDate
+    QPushButton *m_newActivityButton;     // spSkinSpeedButton3
+    QPushButton *m_partnersButton;        // WLDWGL
+    QWidget *m_summaryArea;               // SummaryArea
+    QGroupBox *m_listBox;
+    QWidget *m_kindBox;                   // RBSZZL
+    QWidget *m_detailPanel;               // RBmx
+    QLabel *m_queryActivityLabel;         // labHdmc
+    QLabel *m_queryTypeLabel;             // LABhdlb
+    QComboBox *m_queryTypeBox;            // Comhdlb
+    QComboBox *m_queryWarehouseBox;       // Com_zjck1
+    QPushButton *m_runQueryButton;        // spSkinButton8, 查询(F6)
+    QPushButton *m_cancelQueryButton;     // spSkinButton4, 取消(ESC)
+    QPushButton *m_queryAllButton;        // spSkinButton14, 全部记录(F5)
     KeyPanel *m_entryKeys, *m_queryKeys;
     QButtonGroup *m_kinds, *m_details;
     QCompleter *m_partnerCompleter;

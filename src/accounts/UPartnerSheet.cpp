@@ -3,7 +3,6 @@
 #include "accounts/UPartnerSheet.h"
 
 #include "accounts/UExcelImport.h"
-#include "accounts/UPartnerCard.h"
 #include "data/UPartners.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
@@ -21,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,7 +29,6 @@
 using Forms::named;
 
 namespace {
-
 
 QString cell(const DataGrid *grid, int row, const QString &field)
 {
@@ -51,104 +48,68 @@ GridPrintOptions PartnerPrintOptions(const QString &kindWord)
 
 TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host, page, QStringLiteral("PartnerSheet"), ImportSource::Partners)
 {
+    buildEntryBox();
+    buildFindPanel();
+    ListBox = new QGroupBox(this);
+    Grid = buildListGrid(ListBox, QStringLiteral("DBGridEh5"), QStringLiteral("peoid"));
+    (new QVBoxLayout(ListBox))->addWidget(Grid);
+    layOut(buildKindButtons());
+    bindKeys();
+    registerOnHost();
+}
+
+void TPartnerSheet::buildEntryBox()
+{
     EntryBox = named(new QGroupBox(this), QStringLiteral("spSkinGroupBox1"));
-    // Each box takes no more than its column holds, so an overlong entry cannot be typed at all.
-    auto edit = [this](const char *name, int length) {
-        auto *e = named(new QLineEdit(EntryBox), QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    auto memo = [this](const char *name) {
-        auto *m = named(new QPlainTextEdit(EntryBox), QString::fromLatin1(name));
-        m->setMaximumHeight(44);
-        m->setTabChangesFocus(true);
-        return m;
-    };
-    auto combo = [this](const char *name, const QStringList &items) {
-        return Forms::editCombo(EntryBox, QString::fromLatin1(name), 0, items);
-    };
-    EdPeoName = edit("EdPeoName", 20);
-    EdPeoContPeoname = edit("EdPeoContPeoname", 10);
-    EdPeoCompanyname = edit("EdPeoCompanyname", 40);
-    EdPeoTel = edit("EdPeoTel", 30);
-    EdPeomobil = edit("EdPeomobil", 60);
-    EdPeoEmail = edit("EdPeoEmail", 20);
-    EdPeofax = edit("EdPeofax", 60);
-    EdPeopostcode = edit("EdPeopostcode", 60);
-    EdPeoQQ = edit("EdPeoQQ", 20);
-    EdPeowww = edit("EdPeowww", 60);
-    MemoPeoAddr = memo("MemoPeoAddr");
-    MemoPeoMemo = memo("MemoPeoMemo");
-    edpeosex = combo("edpeosex", { QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") });
-    edpeojob = combo("edpeojob", { QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"),
-                                   QStringLiteral("书记"), QStringLiteral("局长"), QStringLiteral("处长"),
-                                   QStringLiteral("主任"), QStringLiteral("项目经理"), QStringLiteral("文员"),
-                                   QStringLiteral("参谋"), QStringLiteral("其他") });
-    edPeoywy = combo("edPeoywy", {});
-    NameLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel41"));
-    ContactLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel46"));
-    CompanyLabel = named(new QLabel(EntryBox), QStringLiteral("spSkinLabel47"));
+    Card.build(EntryBox, EntryBox, EntryBox, true);
+    Card.limitToColumns();
+    // Tab walks the card in the order of the list's columns, the lists last.
+    const QList<QWidget *> tabOrder{ Card.NameEdit,  Card.ContactEdit, Card.CompanyEdit, Card.TelEdit,      Card.MobileEdit,
+                                     Card.EmailEdit, Card.FaxEdit,     Card.PostcodeEdit, Card.QQEdit,      Card.WebsiteEdit,
+                                     Card.AddressMemo, Card.NoteMemo, Card.SexBox,        Card.JobBox,      Card.SalesmanBox };
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    Card.NameLabel->setObjectName(QStringLiteral("spSkinLabel41"));
+    Card.ContactLabel->setObjectName(QStringLiteral("spSkinLabel46"));
+    Card.CompanyLabel->setObjectName(QStringLiteral("spSkinLabel47"));
 
     auto *fields = new QGridLayout;
-    int at = 0;
-    auto field = [&](QLabel *caption, QWidget *w) {
-        caption->setBuddy(w);
-        fields->addWidget(caption, at / 4, (at % 4) * 2);
-        fields->addWidget(w, at / 4, (at % 4) * 2 + 1);
-        ++at;
-    };
-    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), EntryBox); };
-    field(NameLabel, EdPeoName);
-    field(label("联系电话"), EdPeoTel);
-    field(CompanyLabel, EdPeoCompanyname);
-    field(ContactLabel, EdPeoContPeoname);
-    field(label("手机"), EdPeomobil);
-    field(label("性别"), edpeosex);
-    field(label("电子邮箱"), EdPeoEmail);
-    field(label("网址"), EdPeowww);
-    field(label("邮编"), EdPeopostcode);
-    field(label("职务"), edpeojob);
-    field(label("QQ/MSN"), EdPeoQQ);
-    field(label("传真"), EdPeofax);
-    field(label("业务员"), edPeoywy);
+    Forms::CaptionGrid grid(fields, 4);
+    Card.addCaptioned(grid, EntryBox,
+                      { Card.NameEdit, Card.TelEdit, Card.CompanyEdit, Card.ContactEdit, Card.MobileEdit, Card.SexBox,
+                        Card.EmailEdit, Card.WebsiteEdit, Card.PostcodeEdit, Card.JobBox, Card.QQEdit, Card.FaxEdit,
+                        Card.SalesmanBox });
     auto *memos = new QHBoxLayout;
-    for (auto [text, m] : { std::pair{ "通讯地址", MemoPeoAddr }, std::pair{ "备注", MemoPeoMemo } }) {
-        QLabel *l = label(text);
-        l->setBuddy(m);
-        memos->addWidget(l);
-        memos->addWidget(m, 1);
+    for (auto [text, memo] : { std::pair{ "通讯地址", Card.AddressMemo }, std::pair{ "备注", Card.NoteMemo } }) {
+        QLabel *caption = Forms::caption(EntryBox, text);
+        caption->setBuddy(memo);
+        memos->addWidget(caption);
+        memos->addWidget(memo, 1);
     }
 
-    AddButton = Forms::button(EntryBox, "SBKHGLAdd", QStringLiteral("增加(F2)"));
-    DeleteButton = Forms::button(EntryBox, "SBKHGLDel", QStringLiteral("删除(F3)"));
-    EditButton = Forms::button(EntryBox, "SBKHGLEdit", QStringLiteral("修改(F4)"));
-    AllButton = Forms::button(EntryBox, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
-    QueryButton = Forms::button(EntryBox, "SBKHGLQuery", QStringLiteral("查询(F6)"));
-    ExcelButton = excelButton(EntryBox, QStringLiteral("SBKHGLExcel"), QStringLiteral("PopEXCEL"));
-    PrintButton = Forms::button(EntryBox, "SBKHGLPrint", QStringLiteral("打印(F8)"));
+    QHBoxLayout *buttons = buildEntryButtons(
+        EntryBox, { "SBKHGLAdd", "SBKHGLDel", "SBKHGLEdit", "SBKHGLAll", "SBKHGLQuery", "SBKHGLExcel", "SBKHGLPrint", "PopEXCEL" });
     SmsButton = Forms::button(EntryBox, "BTdxqf", QStringLiteral("短信群发"));
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : std::initializer_list<QWidget *>{ AddButton, DeleteButton, EditButton, AllButton, QueryButton,
-                                                        ExcelButton, PrintButton, SmsButton })
-        buttons->addWidget(b);
-    buttons->addStretch();
+    buttons->insertWidget(buttons->count() - 1, SmsButton);
     auto *entry = new QVBoxLayout(EntryBox);
     entry->addLayout(fields);
     entry->addLayout(memos);
     entry->addLayout(buttons);
+}
 
-    // Search panel.
+void TPartnerSheet::buildFindPanel()
+{
     FindPanel = named(new QWidget(this), QStringLiteral("PalKhgl"));
     FindBox = named(new QGroupBox(FindPanel), QStringLiteral("spSkinGroupBox15"));
     FindHint = named(new QPlainTextEdit(FindBox), QStringLiteral("Memokhfind"));
     FindHint->setReadOnly(true);
     FindHint->setMaximumHeight(40);
     FindHint->setFocusPolicy(Qt::NoFocus);
-    EdfindKh = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
+    FindEdit = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
     FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
     FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
     CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
-    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), EdfindKh,
+    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), FindEdit,
                                         { FindButton, FindAllButton, CancelFindButton });
     auto *findLayout = new QVBoxLayout(FindBox);
     findLayout->addWidget(FindHint);
@@ -157,76 +118,63 @@ TPartnerSheet::TPartnerSheet(SheetHost &host, QWidget *page) : TEntrySheet(host,
     findPanelLayout->setContentsMargins(0, 0, 0, 0);
     findPanelLayout->addWidget(FindBox);
     FindPanel->hide();
+}
 
-    ListBox = new QGroupBox(this);
-    Grid = named(new DataGrid(ListBox), QStringLiteral("DBGridEh5"));
-    Grid->setKeyField(QStringLiteral("peoid"));
-    Grid->setChosenByClickOnly(true);
-    Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
-    (new QVBoxLayout(ListBox))->addWidget(Grid);
+QLayout *TPartnerSheet::buildKindButtons()
+{
+    m_customerButton = Forms::button(this, "spSkinButton31", QStringLiteral("客户管理"));
+    m_supplierButton = Forms::button(this, "spSkinButton29", QStringLiteral("供货商管理"));
+    m_otherButton = Forms::button(this, "spSkinButton30", QStringLiteral("往来单位管理"));
+    return buttonColumn({ m_customerButton, m_supplierButton, m_otherButton });
+}
 
-    CustomerButton = Forms::button(this, "spSkinButton31", QStringLiteral("客户管理"));
-    SupplierButton = Forms::button(this, "spSkinButton29", QStringLiteral("供货商管理"));
-    OtherButton = Forms::button(this, "spSkinButton30", QStringLiteral("往来单位管理"));
-    auto *kinds = new QVBoxLayout;
-    kinds->addWidget(CustomerButton);
-    kinds->addWidget(SupplierButton);
-    kinds->addWidget(OtherButton);
-    kinds->addStretch();
-
+void TPartnerSheet::layOut(QLayout *kindButtons)
+{
     auto *body = new QVBoxLayout;
     body->addWidget(EntryBox);
     body->addWidget(FindPanel);
     body->addWidget(ListBox, 1);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(kinds);
+    layout->addLayout(kindButtons);
     layout->addLayout(body, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+}
 
-    // Keys: Enter walks the entry fields in the order of the paper card; F-keys press the buttons.
-    m_entryKeys = new KeyPanel(this);
-    m_entryKeys->chain(QList<QWidget *>{ EdPeoName, EdPeoTel, EdPeoCompanyname, MemoPeoAddr, MemoPeoMemo,
-                                         EdPeoContPeoname, EdPeomobil, edpeosex, EdPeoEmail, EdPeowww, EdPeopostcode,
-                                         edpeojob, EdPeoQQ, EdPeofax, edPeoywy });
-    m_entryKeys->addControls(QList<QWidget *>{ edPeoywy, AddButton, DeleteButton, EditButton, AllButton, QueryButton,
-                                               PrintButton, ExcelButton, SmsButton, Grid->view() });
-    bindEntryKeys(m_entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
-                                 [this] { AllClick(); }, [this] { QueryClick(); },
-                                 [this] { PrintClick(); } });
-    m_findKeys = new KeyPanel(this);
-    m_findKeys->addControls(QList<QWidget *>{ EdfindKh, FindButton, FindAllButton, CancelFindButton });
-    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { FindClick(); }); });
-    m_findKeys->bind(Qt::Key_F5, [this] { Guard::run([this] { AllClick(); }); });
-    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
-    m_findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
+void TPartnerSheet::bindKeys()
+{
+    // Enter walks the entry fields in the order of the paper card; F-keys press the buttons.
+    auto *entryKeys = new KeyPanel(this);
+    entryKeys->chain(QList<QWidget *>{ Card.NameEdit, Card.TelEdit, Card.CompanyEdit, Card.AddressMemo, Card.NoteMemo,
+                                       Card.ContactEdit, Card.MobileEdit, Card.SexBox, Card.EmailEdit, Card.WebsiteEdit,
+                                       Card.PostcodeEdit, Card.JobBox, Card.QQEdit, Card.FaxEdit, Card.SalesmanBox });
+    entryKeys->addControls(QList<QWidget *>{ Card.SalesmanBox, AddButton, DeleteButton, EditButton, AllButton, QueryButton,
+                                             PrintButton, ExcelButton, SmsButton, Grid->view() });
+    connectEntryButtons(entryKeys, { [this] { AddClick(); }, [this] { DeleteClick(); }, [this] { EditClick(); },
+                                     [this] { AllClick(); }, [this] { QueryClick(); }, [this] { PrintClick(); } });
+    auto *findKeys = new KeyPanel(this);
+    findKeys->addControls(QList<QWidget *>{ FindEdit, FindButton, FindAllButton, CancelFindButton });
+    connectSearchPanel(findKeys, { FindButton, FindAllButton, CancelFindButton },
+                       { [this] { FindClick(); }, [this] { AllClick(); }, [this] { CancelFindClick(); } });
+    findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
 
-    Guard::connect(AddButton, &QPushButton::clicked, this, [this] { AddClick(); });
-    Guard::connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    Guard::connect(EditButton, &QPushButton::clicked, this, [this] { EditClick(); });
-    Guard::connect(AllButton, &QPushButton::clicked, this, [this] { AllClick(); });
-    Guard::connect(QueryButton, &QPushButton::clicked, this, [this] { QueryClick(); });
-    Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { PrintClick(); });
     Guard::connect(SmsButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::NQFDX); });
-    Guard::connect(FindButton, &QPushButton::clicked, this, [this] { FindClick(); });
-    Guard::connect(FindAllButton, &QPushButton::clicked, this, [this] { AllClick(); });
-    Guard::connect(CancelFindButton, &QPushButton::clicked, this, [this] { CancelFindClick(); });
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
-    Guard::connect(CustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKhgl); });
-    Guard::connect(SupplierButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuItem6); });
-    Guard::connect(OtherButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Menuwldw); });
+    Guard::connect(m_customerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKhgl); });
+    Guard::connect(m_supplierButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuItem6); });
+    Guard::connect(m_otherButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Menuwldw); });
+}
 
-    host.addClearColumns([this] { Grid->clearColumns(); });
-    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
-    host.registerOpener(Opener::SBKhgl, [this] { OpenKind(QStringLiteral("客户")); });
-    host.registerOpener(Opener::MenuItem6, [this] { OpenKind(QStringLiteral("供货商")); });
-    host.registerOpener(Opener::Menuwldw, [this] { OpenKind(QStringLiteral("往来单位")); });
+void TPartnerSheet::registerOnHost()
+{
+    m_host.addClearColumns([this] { Grid->clearColumns(); });
+    m_host.setSheetHooks(Page, [this] { Guard::run([this] { SheetShow(); }); });
+    m_host.registerOpener(Opener::SBKhgl, [this] { OpenKind(QStringLiteral("客户")); });
+    m_host.registerOpener(Opener::MenuItem6, [this] { OpenKind(QStringLiteral("供货商")); });
+    m_host.registerOpener(Opener::Menuwldw, [this] { OpenKind(QStringLiteral("往来单位")); });
 }
 
 void TPartnerSheet::OpenKind(const QString &kindWord)
 {
-    S().PartnerKind = kindWord;
+    m_kindWord = kindWord;
     // Becoming current runs the set-up; a sheet already current is set up for the new kind here.
     if (m_host.isCurrent(Page))
         SheetShow();
@@ -238,18 +186,16 @@ void TPartnerSheet::OpenKind(const QString &kindWord)
 void TPartnerSheet::SheetShow()
 {
     m_host.clearcolumns();
-    SharedLists::fillOperators(edPeoywy, S());
+    SharedLists::fillOperators(Card.SalesmanBox, S());
     DeleteButton->setEnabled(false);
     EditButton->setEnabled(false);
-    if (const int type = Partners::TypeOf(S().PartnerKind))
+    if (const int type = Partners::TypeOf(m_kindWord))
         S().PartnerType = type;
     const QString kind = Partners::KindWord(S().PartnerType);
-    NameLabel->setText(kind + QStringLiteral("名称(必填)"));
+    Card.showKind(kind, QStringLiteral("名称(必填)"));
     Page->setWindowTitle(kind + QStringLiteral("清单"));
     ListBox->setTitle(kind + QStringLiteral("清单"));
     EntryBox->setTitle(kind + QStringLiteral("管理"));
-    ContactLabel->setText(kind + QStringLiteral("姓名"));
-    CompanyLabel->setText(kind + QStringLiteral("公司名"));
 }
 
 void TPartnerSheet::showList(const KeptQuery &query)
@@ -264,18 +210,9 @@ void TPartnerSheet::showList(const KeptQuery &query)
     EditButton->setEnabled(false);
     DeleteButton->setEnabled(false);
     FindPanel->hide();
-    emptyFields();
+    Card.clearTexts();
     if (isEnabled())
-        EdPeoName->setFocus();
-}
-
-void TPartnerSheet::emptyFields()
-{
-    for (QLineEdit *e : { EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeomobil, EdPeofax, EdPeowww,
-                          EdPeopostcode, EdPeoTel, EdPeoEmail, EdPeoQQ })
-        e->clear();
-    MemoPeoAddr->clear();
-    MemoPeoMemo->clear();
+        Card.NameEdit->setFocus();
 }
 
 void TPartnerSheet::AllClick()
@@ -286,7 +223,7 @@ void TPartnerSheet::AllClick()
 void TPartnerSheet::FindClick()
 {
     showList(Partners::ListQuery(S().PartnerType, S().R.Nockqtyhright ? std::optional(S().UserDisplayName) : std::nullopt,
-                                 EdfindKh->text()));
+                                 FindEdit->text()));
 }
 
 void TPartnerSheet::RowClick(int row)
@@ -297,21 +234,21 @@ void TPartnerSheet::RowClick(int row)
     const QList<GridColumn> columns = Partners::ListColumns(type);
     // Columns 1 to 15 in the order of the stored fields.
     auto value = [&](int column) { return cell(Grid, row, columns[column].field); };
-    EdPeoName->setText(value(1));
-    EdPeoContPeoname->setText(value(2));
-    EdPeoCompanyname->setText(value(3));
-    EdPeoTel->setText(value(4));
-    EdPeomobil->setText(value(5));
-    EdPeoEmail->setText(value(6));
-    EdPeofax->setText(value(7));
-    MemoPeoAddr->setPlainText(value(8));
-    EdPeopostcode->setText(value(9));
-    edpeosex->setEditText(value(10));
-    edpeojob->setEditText(value(11));
-    EdPeoQQ->setText(value(12));
-    EdPeowww->setText(value(13));
-    edPeoywy->setEditText(value(14));
-    MemoPeoMemo->setPlainText(value(15));
+    Card.NameEdit->setText(value(1));
+    Card.ContactEdit->setText(value(2));
+    Card.CompanyEdit->setText(value(3));
+    Card.TelEdit->setText(value(4));
+    Card.MobileEdit->setText(value(5));
+    Card.EmailEdit->setText(value(6));
+    Card.FaxEdit->setText(value(7));
+    Card.AddressMemo->setPlainText(value(8));
+    Card.PostcodeEdit->setText(value(9));
+    Card.SexBox->setEditText(value(10));
+    Card.JobBox->setEditText(value(11));
+    Card.QQEdit->setText(value(12));
+    Card.WebsiteEdit->setText(value(13));
+    Card.SalesmanBox->setEditText(value(14));
+    Card.NoteMemo->setPlainText(value(15));
     DeleteButton->setEnabled(true);
     EditButton->setEnabled(true);
     m_selectedId = cell(Grid, row, QStringLiteral("peoid"));
@@ -322,7 +259,7 @@ void TPartnerSheet::AddClick()
 {
     const int type = S().PartnerType;
     const QString kind = Partners::KindWord(type);
-    const Partners::Fields f = TypedPartnerFields(*this);
+    const Partners::Fields f = Card.typed();
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(kind + QStringLiteral("名称不能为空！"));
         return;
@@ -343,7 +280,7 @@ void TPartnerSheet::EditClick()
     const QString kind = Partners::KindWord(type);
     if (!mayChangeChosen(DeleteButton))
         return;
-    const Partners::Fields f = TypedPartnerFields(*this);
+    const Partners::Fields f = Card.typed();
     if (f.name.trimmed().isEmpty()) {
         Prompt::inform(kind + QStringLiteral("简称不能为空！"));
         return;
@@ -368,7 +305,7 @@ void TPartnerSheet::DeleteClick()
         m_selectedName.clear();
         EditButton->setEnabled(false);
         DeleteButton->setEnabled(false);
-        emptyFields();
+        Card.clearTexts();
     }
 }
 

@@ -3,16 +3,15 @@
 #pragma once
 
 #include "accounts/UEntrySheet.h"
+#include "accounts/UPartnerCard.h"
 
 class KeyPanel;
-class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 struct GridPrintOptions;
+struct KeptQuery;
 
 // What the list print of a kind carries: its title and the date and page footer.
 GridPrintOptions PartnerPrintOptions(const QString &kindWord);
@@ -24,19 +23,13 @@ public:
     TPartnerSheet(SheetHost &host, QWidget *page);
 
     QGroupBox *EntryBox;                       // spSkinGroupBox1
-    QLineEdit *EdPeoName, *EdPeoContPeoname, *EdPeoCompanyname, *EdPeoTel, *EdPeomobil, *EdPeoEmail, *EdPeofax,
-        *EdPeopostcode, *EdPeoQQ, *EdPeowww;
-    QPlainTextEdit *MemoPeoAddr, *MemoPeoMemo;
-    QComboBox *edpeosex, *edpeojob, *edPeoywy;
-    QLabel *NameLabel, *ContactLabel, *CompanyLabel; // spSkinLabel41, spSkinLabel46, spSkinLabel47
-    QPushButton *AddButton, *DeleteButton, *EditButton, *AllButton, *QueryButton, *PrintButton, *SmsButton;
-    QToolButton *ExcelButton;                  // SBKHGLExcel
-    QPushButton *CustomerButton, *SupplierButton, *OtherButton; // spSkinButton31, spSkinButton29, spSkinButton30
+    PartnerCard Card;
+    QPushButton *SmsButton;                    // BTdxqf
 
     QWidget *FindPanel;                        // PalKhgl
     QGroupBox *FindBox;                        // spSkinGroupBox15
     QPlainTextEdit *FindHint;                  // Memokhfind
-    QLineEdit *EdfindKh;
+    QLineEdit *FindEdit;                       // EdfindKh
     QPushButton *FindButton, *FindAllButton, *CancelFindButton; // SBFindKH, SBFINDKhglALL, SBCANCELFIND
 
     QGroupBox *ListBox;
@@ -56,9 +49,15 @@ public:
     void PrintClick();                         // SBKHGLPrintClick
 
 private:
-    void showList(const struct KeptQuery &query);
-    void emptyFields();
+    void buildEntryBox();
+    void buildFindPanel();
+    QLayout *buildKindButtons();
+    void layOut(QLayout *kindButtons);
+    void bindKeys();
+    void registerOnHost();
+    void showList(const KeptQuery &query);
 
-    KeyPanel *m_entryKeys, *m_findKeys;
+    QPushButton *m_customerButton, *m_supplierButton, *m_otherButton; // spSkinButton31, spSkinButton29, spSkinButton30
+    QString m_kindWord;      // "客户", "供货商" or "往来单位": the kind last opened
     QString m_selectedName;  // the short name of the partner last clicked, as loaded
 };

@@ -150,6 +150,27 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     // Wide enough for all eight columns at the program's font, the commission last among them.
     resize(1300, 620);
 
+    QLayout *rateRow = buildBasisRow();
+    QLayout *periodRow = buildPeriodRow();
+    QLayout *buttons = buildButtonRow();
+    ResultBox = named(new QGroupBox(this), QStringLiteral("GBTCB"));
+    Grid = named(new DataGrid(ResultBox), QStringLiteral("DBYGTC"));
+    (new QVBoxLayout(ResultBox))->addWidget(Grid);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rateRow);
+    layout->addLayout(periodRow);
+    layout->addLayout(buttons);
+    layout->addWidget(ResultBox, 1);
+    bindKeys();
+
+    host.registerOpener(Opener::BTYGTC, [this] {
+        Guard::run([this] { prepare(); });
+        exec();
+    });
+}
+
+QLayout *TFrmYGTC::buildBasisRow()
+{
     auto *basisBox = named(new QGroupBox(QStringLiteral("提成方式"), this), QStringLiteral("RBYGTC"));
     auto *basisLayout = new QHBoxLayout(basisBox);
     m_bases = new QButtonGroup(this);
@@ -160,11 +181,19 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
         BasisItems << b;
     }
     BasisItems[0]->setChecked(true);
-    EdYGTCBL = named(new QLineEdit(this), QStringLiteral("EdYGTCBL"));
-    EdYGTCBL->setMaximumWidth(90);
-    auto *rateLabel = new QLabel(QStringLiteral("提成比例"), this);
-    rateLabel->setBuddy(EdYGTCBL);
+    RateEdit = named(new QLineEdit(this), QStringLiteral("EdYGTCBL"));
+    RateEdit->setMaximumWidth(90);
+    auto *rateRow = new QHBoxLayout;
+    rateRow->addWidget(basisBox, 1);
+    auto *rateLabel = Forms::caption(this, "提成比例");
+    rateLabel->setBuddy(RateEdit);
+    rateRow->addWidget(rateLabel);
+    rateRow->addWidget(RateEdit);
+    return rateRow;
+}
 
+QLayout *TFrmYGTC::buildPeriodRow()
+{
     const QList<YearSource> monthYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                         { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RBYGTCSJD"), monthYears, { { QStringLiteral("ypck"), QStringLiteral("出库日期") } },
@@ -175,101 +204,79 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     Period->Prompt->setText(QStringLiteral("    请选择"));
     Period->nameParts({ nullptr, "com_seldayYGLR", "com_seltimeYGLR", "cbbcomyearYGLR", nullptr, nullptr, "DateEditFromYGLR",
                         "DateEditToYGLR" });
-
-    comckYG = Forms::editCombo(this, QStringLiteral("comckYG"), 120);
-    auto *warehouseLabel = new QLabel(QStringLiteral("仓    库"), this);
-    warehouseLabel->setBuddy(comckYG);
-
-    BTCSTC = Forms::button(this, "BTCSTC", QStringLiteral("产生提成(Enter)"));
-    EXCYGlr = Forms::button(this, "EXCYGlr", QStringLiteral("导出EXCEL(F8)"));
-    BTPrintYGLR = Forms::button(this, "BTPrintYGLR", QStringLiteral("打印(F9)"));
-    spSkinButton2 = Forms::button(this, "spSkinButton2", QStringLiteral("关闭(ESC)"));
-    // Enter is the compute key wherever the focus is; no button takes it as the dialog's default.
-    for (QPushButton *b : { BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2 })
-        b->setAutoDefault(false);
-
-    GBTCB = named(new QGroupBox(this), QStringLiteral("GBTCB"));
-    DBYGTC = named(new DataGrid(GBTCB), QStringLiteral("DBYGTC"));
-    (new QVBoxLayout(GBTCB))->addWidget(DBYGTC);
-
-    auto *rateRow = new QHBoxLayout;
-    rateRow->addWidget(basisBox, 1);
-    rateRow->addWidget(rateLabel);
-    rateRow->addWidget(EdYGTCBL);
+    WarehouseBox = Forms::editCombo(this, QStringLiteral("comckYG"), 120);
     auto *periodRow = new QHBoxLayout;
     periodRow->addWidget(Period, 1);
+    auto *warehouseLabel = Forms::caption(this, "仓    库");
+    warehouseLabel->setBuddy(WarehouseBox);
     periodRow->addWidget(warehouseLabel);
-    periodRow->addWidget(comckYG);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : { BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2 })
-        buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(rateRow);
-    layout->addLayout(periodRow);
-    layout->addLayout(buttons);
-    layout->addWidget(GBTCB, 1);
+    periodRow->addWidget(WarehouseBox);
+    return periodRow;
+}
 
+QLayout *TFrmYGTC::buildButtonRow()
+{
+    m_computeButton = Forms::button(this, "BTCSTC", QStringLiteral("产生提成(Enter)"));
+    m_exportButton = Forms::button(this, "EXCYGlr", QStringLiteral("导出EXCEL(F8)"));
+    m_printButton = Forms::button(this, "BTPrintYGLR", QStringLiteral("打印(F9)"));
+    m_closeButton = Forms::button(this, "spSkinButton2", QStringLiteral("关闭(ESC)"));
+    // Enter is the compute key wherever the focus is; no button takes it as the dialog's default.
+    for (QPushButton *b : { m_computeButton, m_exportButton, m_printButton, m_closeButton })
+        b->setAutoDefault(false);
+    return Forms::buttonRow({ m_computeButton, m_exportButton, m_printButton, m_closeButton });
+}
+
+void TFrmYGTC::bindKeys()
+{
     auto *keys = new KeyPanel(this);
-    keys->addControls({ DBYGTC->view(), BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2, EdYGTCBL, comckYG, Period->DayEdit,
-                        Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit });
+    keys->addControls({ Grid->view(), m_computeButton, m_exportButton, m_printButton, m_closeButton, RateEdit, WarehouseBox,
+                        Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit });
     keys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
     keys->addControls(QList<QWidget *>(BasisItems.begin(), BasisItems.end()));
-    keys->bind(Qt::Key_Return, [this] { Guard::run([this] { BTCSTCClick(); }); });
-    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { EXCYGlrClick(); }); });
-    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { BTPrintYGLRClick(); }); });
+    keys->bind(Qt::Key_Return, [this] { Guard::run([this] { ComputeClick(); }); });
+    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExportClick(); }); });
+    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
 
-    Guard::connect(BTCSTC, &QPushButton::clicked, this, [this] { BTCSTCClick(); });
-    Guard::connect(EXCYGlr, &QPushButton::clicked, this, [this] { EXCYGlrClick(); });
-    Guard::connect(BTPrintYGLR, &QPushButton::clicked, this, [this] { BTPrintYGLRClick(); });
-    Guard::connect(spSkinButton2, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(m_computeButton, &QPushButton::clicked, this, [this] { ComputeClick(); });
+    Guard::connect(m_exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    Guard::connect(m_printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    Guard::connect(m_closeButton, &QPushButton::clicked, this, [this] { reject(); });
     for (QRadioButton *b : Period->Items)
-        Guard::connect(b, &QRadioButton::clicked, this, [this] { BTCSTC->setFocus(); });
-    Guard::connect(m_bases, &QButtonGroup::idClicked, this, [this] { EdYGTCBL->setFocus(); });
-
-    host.registerOpener(Opener::BTYGTC, [this] {
-        Guard::run([this] { FormShow(); });
-        exec();
-    });
+        Guard::connect(b, &QRadioButton::clicked, this, [this] { m_computeButton->setFocus(); });
+    Guard::connect(m_bases, &QButtonGroup::idClicked, this, [this] { RateEdit->setFocus(); });
 }
 
 int TFrmYGTC::basis() const { return qMax(0, m_bases->checkedId()); }
 
 void TFrmYGTC::setBasis(int basis) { BasisItems[qBound(0, basis, 4)]->setChecked(true); }
 
-void TFrmYGTC::FormShow()
+void TFrmYGTC::prepare()
 {
-    SharedLists::fillWarehouses(comckYG, SharedLists::WarehouseHead::AllThenMain);
-    comckYG->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
+    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
     const IniFile ini(Usettings::iniPath());
     setBasis(Usettings::read(ini, Usettings::RBYGTC));
-    EdYGTCBL->setText(Usettings::read(ini, Usettings::EdYGTCBL));
+    RateEdit->setText(Usettings::read(ini, Usettings::EdYGTCBL));
     Period->setItem(qBound(0, Usettings::read(ini, Usettings::RBYGTCSJD), 4));
-    BTCSTCClick();
+    ComputeClick();
 }
 
-void TFrmYGTC::PeriodClick()
-{
-    Period->setItem(Period->item());
-    BTCSTC->setFocus();
-}
-
-void TFrmYGTC::BTCSTCClick()
+void TFrmYGTC::ComputeClick()
 {
     // A rate that is not a number is refused before anything is kept, so the next opening still computes.
     Commission::Request r;
-    if (!Commission::ParseRate(EdYGTCBL->text(), &r.rate)) {
+    if (!Commission::ParseRate(RateEdit->text(), &r.rate)) {
         Prompt::inform(QStringLiteral("提成比例有误,应为数字！"));
-        EdYGTCBL->setFocus();
+        RateEdit->setFocus();
         return;
     }
     r.basis = basis();
     r.period = ProfitPeriodOf(*Period);   // a month or year that is not one is refused here
-    r.warehouse = comckYG->currentText();
+    r.warehouse = WarehouseBox->currentText();
     IniFile ini(Usettings::iniPath());
     Usettings::writeBack(ini, Usettings::RBYGTC, r.basis);
-    Usettings::writeBack(ini, Usettings::EdYGTCBL, EdYGTCBL->text());
+    Usettings::writeBack(ini, Usettings::EdYGTCBL, RateEdit->text());
     Usettings::writeBack(ini, Usettings::RBYGTCSJD, Period->item());
 
     const SqlPiece s = Commission::Build(r);
@@ -291,32 +298,32 @@ void TFrmYGTC::BTCSTCClick()
     }
     columns[0].footer = GridColumn::Footer::Text;
     columns[0].footerText = QStringLiteral("合计");
-    GBTCB->setTitle(Commission::ListTitle(label));
-    DBYGTC->setColumns(columns);
+    ResultBox->setTitle(Commission::ListTitle(label));
+    Grid->setColumns(columns);
     // Over a year or more the statement reads the whole goods-out table, longer than a glance.
     std::unique_ptr<WaitNotice> notice;
     if (Period->item() == TPeriodSelector::ByYear || Period->item() == TPeriodSelector::ByRange
         || Period->item() == TPeriodSelector::AllTime)
         notice = std::make_unique<WaitNotice>();
     try {
-        DBYGTC->setQuery(s.sql, s.values);
+        Grid->setQuery(s.sql, s.values);
     } catch (...) {
         // A statement the books refuse leaves the list empty, not showing the last result.
-        DBYGTC->clear();
+        Grid->clear();
         throw;
     }
 }
 
-void TFrmYGTC::EXCYGlrClick()
+void TFrmYGTC::ExportClick()
 {
-    ShowGridInExcel(GBTCB->title(), *DBYGTC);
+    ShowGridInExcel(ResultBox->title(), *Grid);
 }
 
-void TFrmYGTC::BTPrintYGLRClick()
+void TFrmYGTC::PrintClick()
 {
-    GridPrinter printer(*DBYGTC);
+    GridPrinter printer(*Grid);
     GridPrintOptions &o = printer.options();
-    o.title = GBTCB->title();
+    o.title = ResultBox->title();
     o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     printer.preview(this);
 }

@@ -13,6 +13,7 @@ class DataGrid;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -57,23 +58,30 @@ public:
     explicit TFrmYGTC(SheetHost &host);
 
     QList<QRadioButton *> BasisItems;   // RBYGTC
-    QLineEdit *EdYGTCBL;
+    QLineEdit *RateEdit;                // EdYGTCBL
     TPeriodSelector *Period;            // RBYGTCSJD
-    QComboBox *comckYG;
-    QPushButton *BTCSTC, *EXCYGlr, *BTPrintYGLR, *spSkinButton2;
-    QGroupBox *GBTCB;
-    DataGrid *DBYGTC;
+    QComboBox *WarehouseBox;            // comckYG
+    QGroupBox *ResultBox;               // GBTCB
+    DataGrid *Grid;                     // DBYGTC
 
     int basis() const;
     void setBasis(int basis);
 
-    void FormShow();          // before every showing: lists, settings, period inputs, then compute
-    void BTCSTCClick();       // 产生提成(Enter)
-    void PeriodClick();       // RBYGTCSJD click
-    void EXCYGlrClick();      // 导出EXCEL(F8)
-    void BTPrintYGLRClick();  // 打印(F9)
-
 private:
+    QLayout *buildBasisRow();
+    QLayout *buildPeriodRow();
+    QLayout *buildButtonRow();
+    void bindKeys();
+
+    void prepare();           // FormShow: before every showing, lists, settings, period inputs, then compute
+    void ComputeClick();      // BTCSTCClick, 产生提成(Enter)
+    void ExportClick();       // EXCYGlrClick, 导出EXCEL(F8)
+    void PrintClick();        // BTPrintYGLRClick, 打印(F9)
+
     SheetHost &m_host;
     QButtonGroup *m_bases;
+    QPushButton *m_computeButton;   // BTCSTC
+    QPushButton *m_exportButton;    // EXCYGlr
+    QPushButton *m_printButton;     // BTPrintYGLR
+    QPushButton *m_closeButton;     // spSkinButton2
 };

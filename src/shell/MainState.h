@@ -41,7 +41,6 @@ struct MainState {
 
     int PurchaseMode = 0;       // 0 none, 1 goods in, 2 purchase return
     int SalesMode = 0;          // 0 none, 1 goods out, 2 sales return
-    QString PartnerKind;        // "客户", "供货商" or "往来单位"
     int PartnerType = 0;        // Peotype of the partner kind
 
     QString PeriodCaption;

@@ -162,26 +162,26 @@ private slots:
         auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
         f.w->open(Opener::SBSZ);
         TBusinessProfitPanel *s = sheet->Summary;
-        QCOMPARE(s->CBZZSYCK->currentText(), QString("北仓"));
-        QCOMPARE(s->CBZZSYCK->itemText(0), QString("所有仓库"));
+        QCOMPARE(s->WarehouseBox->currentText(), QString("北仓"));
+        QCOMPARE(s->WarehouseBox->itemText(0), QString("所有仓库"));
         QCOMPARE(s->Period->item(), int(TPeriodSelector::ByMonth));
-        QCOMPARE(s->DBGridEh7->rowCount(), 1);
-        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 25.0);
+        QCOMPARE(s->Grid->rowCount(), 1);
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 25.0);
 
         Prompt::clearRecords();
         s->Period->MonthBox->setEditText("十三");
-        s->btncxsz->click();
+        s->QueryButton->click();
         QCOMPARE(Prompt::texts(), QStringList{ "月份输入有误,应为合法的数字值" });
-        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 25.0);
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 25.0);
 
-        s->CBZZSYCK->setEditText("总仓库");
+        s->WarehouseBox->setEditText("总仓库");
         s->PeriodClick();
         s->QueryClick();
-        QCOMPARE(s->DBGridEh7->value(0, "经营收入").toDouble(), 0.0);
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 0.0);
 
         QStringList opened;
         TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
-        s->SBZZSYEXC->click();
+        s->ExportButton->click();
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);
         const auto cells = XlsxRead::firstSheet(opened.first());

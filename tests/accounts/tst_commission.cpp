@@ -153,41 +153,41 @@ private slots:
             auto *w = qobject_cast<TFrmYGTC *>(d);
             QVERIFY(w);
             QCOMPARE(w->basis(), int(Commission::Repayments));
-            QCOMPARE(w->EdYGTCBL->text(), QString("0.1"));
+            QCOMPARE(w->RateEdit->text(), QString("0.1"));
             QCOMPARE(w->Period->item(), int(TPeriodSelector::AllTime));
-            QCOMPARE(w->comckYG->currentText(), QString("总仓库"));
-            QCOMPARE(w->GBTCB->title(), QString("所有时间员工销售业绩提成表"));
-            QCOMPARE(w->DBYGTC->columns()[7].title, QString("所有时间按还款金额提成金额"));
-            QCOMPARE(w->DBYGTC->rowCount(), 3);
-            QCOMPARE(w->DBYGTC->value(1, "提成金额").toDouble(), 18.0);   // 李四: 180 in all
+            QCOMPARE(w->WarehouseBox->currentText(), QString("总仓库"));
+            QCOMPARE(w->ResultBox->title(), QString("所有时间员工销售业绩提成表"));
+            QCOMPARE(w->Grid->columns()[7].title, QString("所有时间按还款金额提成金额"));
+            QCOMPARE(w->Grid->rowCount(), 3);
+            QCOMPARE(w->Grid->value(1, "提成金额").toDouble(), 18.0);   // 李四: 180 in all
 
-            w->EdYGTCBL->setText("5%");
-            QTest::keyClick(w->EdYGTCBL, Qt::Key_Return);
+            w->RateEdit->setText("5%");
+            QTest::keyClick(w->RateEdit, Qt::Key_Return);
             QCOMPARE(Prompt::texts(), QStringList{ "提成比例有误,应为数字！" });
             QCOMPARE(Usettings::read(IniFile(Usettings::iniPath()), Usettings::EdYGTCBL), QString("0.1"));
-            QCOMPARE(w->DBYGTC->rowCount(), 3);
+            QCOMPARE(w->Grid->rowCount(), 3);
 
-            w->EdYGTCBL->setText("0.05");
+            w->RateEdit->setText("0.05");
             w->BasisItems[Commission::SalesAmount]->click();
             w->Period->setItem(TPeriodSelector::ByMonth);
             w->Period->MonthBox->setEditText("6");
             w->Period->YearBox->setEditText("2024");
-            QTest::keyClick(w->EdYGTCBL, Qt::Key_Return);
-            QCOMPARE(w->GBTCB->title(), QString("6月员工销售业绩提成表"));
-            QCOMPARE(w->DBYGTC->columns()[5].title, QString("6月员工业绩(利润)"));
-            QCOMPARE(w->DBYGTC->columns()[7].title, QString("6月按销售额提成金额"));
-            QCOMPARE(w->DBYGTC->value(2, "提成金额").toDouble(), 1.6);
-            QCOMPARE(w->DBYGTC->footerText("销售金额合计"), QString("32"));
+            QTest::keyClick(w->RateEdit, Qt::Key_Return);
+            QCOMPARE(w->ResultBox->title(), QString("6月员工销售业绩提成表"));
+            QCOMPARE(w->Grid->columns()[5].title, QString("6月员工业绩(利润)"));
+            QCOMPARE(w->Grid->columns()[7].title, QString("6月按销售额提成金额"));
+            QCOMPARE(w->Grid->value(2, "提成金额").toDouble(), 1.6);
+            QCOMPARE(w->Grid->footerText("销售金额合计"), QString("32"));
             // Amounts and profit show at most two decimals, footers too.
             for (int c = 2; c <= 5; ++c)
-                QCOMPARE(w->DBYGTC->columns()[c].maxDecimals, 2);
+                QCOMPARE(w->Grid->columns()[c].maxDecimals, 2);
             const IniFile ini(Usettings::iniPath());
             QCOMPARE(Usettings::read(ini, Usettings::RBYGTC), 0);
             QCOMPARE(Usettings::read(ini, Usettings::EdYGTCBL), QString("0.05"));
             QCOMPARE(Usettings::read(ini, Usettings::RBYGTCSJD), 1);
 
-            QTest::keyClick(w->DBYGTC->view(), Qt::Key_F8);
-            QTest::keyClick(w->DBYGTC->view(), Qt::Key_Escape);
+            QTest::keyClick(w->Grid->view(), Qt::Key_F8);
+            QTest::keyClick(w->Grid->view(), Qt::Key_Escape);
             QVERIFY(!w->isVisible());
         });
         QVERIFY(f.w->open(Opener::BTYGTC));

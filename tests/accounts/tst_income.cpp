@@ -64,14 +64,14 @@ class TestIncome : public QObject
 
     void type(const QString &activity, const QString &partner, const QString &amount)
     {
-        sheet->ComHdmc->setEditText(activity);
-        sheet->comwldw->setEditText(partner);
-        sheet->SZje->setText(amount);
+        sheet->ActivityBox->setEditText(activity);
+        sheet->PartnerBox->setEditText(partner);
+        sheet->AmountEdit->setText(amount);
     }
 
     int rowOf(const QString &field, const QVariant &value)
     {
-        DataGrid *g = sheet->DBGridEh6;
+        DataGrid *g = sheet->Grid;
         g->fetchAll();
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->value(r, field) == value)
@@ -82,16 +82,16 @@ class TestIncome : public QObject
     void click(int row)
     {
         QVERIFY(row >= 0);
-        sheet->DBGridEh6->setCurrentRow(row);
+        sheet->Grid->setCurrentRow(row);
         sheet->RowClick(row);
     }
 
     QStringList column(const QString &field)
     {
         QStringList values;
-        sheet->DBGridEh6->fetchAll();
-        for (int r = 0; r < sheet->DBGridEh6->rowCount(); ++r)
-            values << sheet->DBGridEh6->value(r, field).toString();
+        sheet->Grid->fetchAll();
+        for (int r = 0; r < sheet->Grid->rowCount(); ++r)
+            values << sheet->Grid->value(r, field).toString();
         return values;
     }
 
@@ -122,34 +122,34 @@ private slots:
 
     void prepared()
     {
-        QCOMPARE(sheet->ComHdmc->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
-        QVERIFY(sheet->ComHdmc->findText("房租(经营支出)") >= 0);
-        QCOMPARE(sheet->SZje->text(), QStringLiteral("0"));
-        QCOMPARE(sheet->Com_zjck->currentText(), QStringLiteral("总仓库"));
-        QCOMPARE(sheet->szjsr->currentText(), QStringLiteral("超级用户"));
-        QCOMPARE(sheet->DBGridEh6->rowCount(), 4);
-        QCOMPARE(sheet->DBGridEh6->footerText("金额"), QStringLiteral("-2500"));
-        QVERIFY(sheet->Panelsz->isHidden());
+        QCOMPARE(sheet->ActivityBox->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
+        QVERIFY(sheet->ActivityBox->findText("房租(经营支出)") >= 0);
+        QCOMPARE(sheet->AmountEdit->text(), QStringLiteral("0"));
+        QCOMPARE(sheet->WarehouseBox->currentText(), QStringLiteral("总仓库"));
+        QCOMPARE(sheet->HandlerBox->currentText(), QStringLiteral("超级用户"));
+        QCOMPARE(sheet->Grid->rowCount(), 4);
+        QCOMPARE(sheet->Grid->footerText("金额"), QStringLiteral("-2500"));
+        QVERIFY(sheet->QueryPanel->isHidden());
     }
 
     // 房租(经营支出) of 100 with a partner known only as a customer: -100 stored, a kind '3' partner added.
     void addExpense()
     {
         type(" 房租(经营支出) ", "物业公司", "100");
-        sheet->szmm->setText("五月");
-        QTest::keyClick(sheet->SZje, Qt::Key_F2);
+        sheet->NoteEdit->setText("五月");
+        QTest::keyClick(sheet->AmountEdit, Qt::Key_F2);
         say({ "登记成功！" });
         QCOMPARE(count("zjsz", "活动名称 = '房租(经营支出)' AND 金额 = -100 AND 往来单位 = '物业公司' AND 备注 = '五月' "
                                "AND 经手人 = '超级用户' AND 仓库 = '总仓库'"),
                  1);
         QCOMPARE(count("KhGHS", "Peocode = '物业公司' AND Peotype = '3'"), 1);
         QCOMPARE(count("KhGHS", "Peocode = '物业公司'"), 2);
-        QVERIFY(sheet->comwldw->findText("物业公司") >= 0);
-        QCOMPARE(sheet->SZje->text(), QStringLiteral("0"));
+        QVERIFY(sheet->PartnerBox->findText("物业公司") >= 0);
+        QCOMPARE(sheet->AmountEdit->text(), QStringLiteral("0"));
         // The row shows the amount typed.
         click(rowOf("金额", -100.0));
-        QCOMPARE(sheet->SZje->text(), QStringLiteral("100"));
-        QCOMPARE(sheet->comwldw->currentText(), QStringLiteral("物业公司"));
+        QCOMPARE(sheet->AmountEdit->text(), QStringLiteral("100"));
+        QCOMPARE(sheet->PartnerBox->currentText(), QStringLiteral("物业公司"));
         // A second entry for the same partner adds no second partner; the prompt text counts as income.
         type("新增或选择活动名点右边放大镜", "物业公司", "7.5");
         sheet->AddClick();
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, message);
         type(activity, partner, amount);
         if (QByteArray(QTest::currentDataTag()) == "note too long")
-            sheet->szmm->setText(QString(36, 'x'));
+            sheet->NoteEdit->setText(QString(36, 'x'));
         sheet->AddClick();
         say({ message });
         QCOMPARE(count("zjsz", "1"), 4);
@@ -191,20 +191,20 @@ private slots:
     void editChosenRow()
     {
         type("房租(经营支出)", "", "1");
-        QTest::keyClick(sheet->SZje, Qt::Key_F4);
+        QTest::keyClick(sheet->AmountEdit, Qt::Key_F4);
         say({ "当前表记录为空。" });
         QCOMPARE(count("zjsz", "活动名称 = '房租(经营支出)'"), 0);
 
         // The summary beside the list follows an edit and a delete, for its own period.
         sheet->Summary->Period->setItem(TPeriodSelector::AllTime);
         sheet->Summary->QueryClick();
-        const auto spent = [this] { return sheet->Summary->DBGridEh7->value(0, QStringLiteral("经营支出")).toDouble(); };
+        const auto spent = [this] { return sheet->Summary->Grid->value(0, QStringLiteral("经营支出")).toDouble(); };
         const double before = spent();
         click(rowOf("金额", -3000.0));
-        QCOMPARE(sheet->SZje->text(), QStringLiteral("3000"));
-        sheet->DBGridEh6->setCurrentRow(0);  // the cursor moves without a click
-        sheet->SZje->setText("3100");
-        sheet->comwldw->setEditText("新单位");
+        QCOMPARE(sheet->AmountEdit->text(), QStringLiteral("3000"));
+        sheet->Grid->setCurrentRow(0);  // the cursor moves without a click
+        sheet->AmountEdit->setText("3100");
+        sheet->PartnerBox->setEditText("新单位");
         sheet->EditClick();
         say({ "修改成功！" });
         QCOMPARE(count("zjsz", "日期 = '2024-05-02' AND 金额 = -3100 AND 往来单位 = '新单位'"), 1);
@@ -215,7 +215,7 @@ private slots:
         // An entry deleted elsewhere since it was chosen is not rewritten, and its new partner is not added.
         click(rowOf("金额", 200.0));
         Db::exec("DELETE FROM zjsz WHERE 金额 = 200");
-        sheet->comwldw->setEditText("又一单位");
+        sheet->PartnerBox->setEditText("又一单位");
         sheet->EditClick();
         say({ "数据处理失败！\n这条记录已经不存在" });
         QCOMPARE(count("KhGHS", "Peocode = '又一单位'"), 0);
@@ -225,7 +225,7 @@ private slots:
         sheet->EditClick();
         sheet->DeleteClick();
         say({ "您无此权限。", "您无此权限。" });
-        QVERIFY(!sheet->szeditbtn->isEnabled() && !sheet->szdelbtn->isEnabled());
+        QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
     }
 
     void deleteChosenRows()
@@ -235,18 +235,18 @@ private slots:
         click(rowOf("金额", 800.0));
         // A title sort keeps the chosen row chosen: the delete takes it, not the row the sort put first.
         for (const Qt::SortOrder order : { Qt::DescendingOrder, Qt::AscendingOrder })
-            sheet->DBGridEh6->sortBy(QStringLiteral("金额"), order);
-        QCOMPARE(sheet->DBGridEh6->selectedValues(QStringLiteral("金额")), QVariantList{ 800.0 });
-        sheet->DBGridEh6->view()->selectionModel()->select(sheet->DBGridEh6->view()->model()->index(rowOf("金额", 200.0), 0),
+            sheet->Grid->sortBy(QStringLiteral("金额"), order);
+        QCOMPARE(sheet->Grid->selectedValues(QStringLiteral("金额")), QVariantList{ 800.0 });
+        sheet->Grid->view()->selectionModel()->select(sheet->Grid->view()->model()->index(rowOf("金额", 200.0), 0),
                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Prompt::answerNext(true);
-        QTest::keyClick(sheet->DBGridEh6->view(), Qt::Key_F3);
+        QTest::keyClick(sheet->Grid->view(), Qt::Key_F3);
         say({ "您确定要删除选中的这2条记录吗？！", "删除记录成功！" });
         QCOMPARE(count("zjsz", "1"), 2);
         QCOMPARE(count("zjsz", "金额 IN (800, 200)"), 0);
         // Nothing shows chosen, as the next answer says.
-        QCOMPARE(sheet->DBGridEh6->currentRow(), -1);
-        QVERIFY(!sheet->szeditbtn->isEnabled() && !sheet->szdelbtn->isEnabled());
+        QCOMPARE(sheet->Grid->currentRow(), -1);
+        QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
         sheet->DeleteClick();
         say({ "当前表记录为空。" });
         QCOMPARE(count("zjsz", "1"), 2);
@@ -280,26 +280,26 @@ private slots:
         QFETCH(QString, partner);
         QFETCH(QString, title);
         QFETCH(QStringList, activities);
-        QTest::keyClick(sheet->SZje, Qt::Key_F6);
-        QVERIFY(!sheet->Panelsz->isHidden());
+        QTest::keyClick(sheet->AmountEdit, Qt::Key_F6);
+        QVERIFY(!sheet->QueryPanel->isHidden());
         sheet->Period->setItem(period);
         sheet->Period->MonthBox->setEditText(month);
         sheet->Period->YearBox->setEditText("2024");
         sheet->KindItems[kind]->click();
         sheet->DetailItems[grouped ? 1 : 0]->setChecked(true);
-        sheet->Comwldw1->setEditText(partner);
-        QTest::keyClick(sheet->Comwldw1, Qt::Key_F6);
-        QVERIFY(sheet->Panelsz->isHidden());
+        sheet->QueryPartnerBox->setEditText(partner);
+        QTest::keyClick(sheet->QueryPartnerBox, Qt::Key_F6);
+        QVERIFY(sheet->QueryPanel->isHidden());
         QCOMPARE(sheet->showsGroupedSums(), grouped);
         QStringList shown = column("活动名称");
         if (grouped) {
             shown.sort();
             activities.sort();
-            QCOMPARE(sheet->DBGridEh6->columns()[1].title, title);
+            QCOMPARE(sheet->Grid->columns()[1].title, title);
             // Grouped sums are not loaded into the entry fields.
-            sheet->ComHdmc->setEditText("x");
+            sheet->ActivityBox->setEditText("x");
             click(0);
-            QCOMPARE(sheet->ComHdmc->currentText(), QStringLiteral("x"));
+            QCOMPARE(sheet->ActivityBox->currentText(), QStringLiteral("x"));
         }
         QCOMPARE(shown, activities);
     }
@@ -309,14 +309,14 @@ private slots:
         sheet->OpenQueryClick();
         sheet->Period->setItem(TPeriodSelector::ByMonth);
         sheet->Period->MonthBox->setEditText("13' OR '1'='1");
-        QTest::keyClick(sheet->Comwldw1, Qt::Key_F6);
+        QTest::keyClick(sheet->QueryPartnerBox, Qt::Key_F6);
         QCOMPARE(Prompt::records().size(), 1);
         QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Error);
-        QCOMPARE(sheet->DBGridEh6->rowCount(), 4);
+        QCOMPARE(sheet->Grid->rowCount(), 4);
         Prompt::clearRecords();
         // Esc cancels, as its caption says.
-        QTest::keyClick(sheet->Comwldw1, Qt::Key_Escape);
-        QVERIFY(sheet->Panelsz->isHidden());
+        QTest::keyClick(sheet->QueryPartnerBox, Qt::Key_Escape);
+        QVERIFY(sheet->QueryPanel->isHidden());
     }
 
     void ownRecordsOnly()
@@ -324,8 +324,8 @@ private slots:
         openAs("zhang");
         QCOMPARE(column("经手人"), QStringList{ "张三" });
         sheet->OpenQueryClick();
-        QVERIFY(!sheet->Comjsr1->isEnabled());
-        QCOMPARE(sheet->Comjsr1->currentText(), QStringLiteral("张三"));
+        QVERIFY(!sheet->QueryHandlerBox->isEnabled());
+        QCOMPARE(sheet->QueryHandlerBox->currentText(), QStringLiteral("张三"));
         sheet->Period->setItem(TPeriodSelector::AllTime);
         sheet->QueryClick();
         QCOMPARE(column("经手人"), QStringList{ "张三" });
@@ -342,12 +342,12 @@ private slots:
         QCOMPARE(o.textAfter, "北京路\n打印日期:" + QDate::currentDate().toString("yyyy-MM-dd"));
 
         QTimer::singleShot(0, [] {
-            FrmWLDW->EdPeoName->setText("物业公司");
-            FrmWLDW->spSkinButton7Click();
+            FrmWLDW->Card.NameEdit->setText("物业公司");
+            FrmWLDW->SaveClick();
         });
-        sheet->BTADDWLDW->click();
+        sheet->NewPartnerButton->click();
         QCOMPARE(FrmWLDW->windowTitle(), QStringLiteral("新添往来单位"));
-        QCOMPARE(sheet->comwldw->currentText(), QStringLiteral("物业公司"));
+        QCOMPARE(sheet->PartnerBox->currentText(), QStringLiteral("物业公司"));
         QCOMPARE(count("KhGHS", "Peocode = '物业公司' AND Peotype = '3'"), 1);
     }
 
@@ -359,92 +359,92 @@ private slots:
         inWindow([] { FrmHdlx->reject(); });
         sheet->PickActivityClick();
         QVERIFY(FrmHdlx && FrmHdmc);
-        QCOMPARE(sheet->ComHdmc->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
+        QCOMPARE(sheet->ActivityBox->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
         TFrmHdlx *list = FrmHdlx;
         auto node = [&](const QString &type) {
-            return list->TreeView1->findItems(type, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            return list->TypeTree->findItems(type, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         };
         auto rowOfName = [&](const QString &name) {
-            for (int r = 0; r < list->DBGridEh7->rowCount(); ++r)
-                if (list->DBGridEh7->value(r, "活动名称").toString() == name)
+            for (int r = 0; r < list->Grid->rowCount(); ++r)
+                if (list->Grid->value(r, "活动名称").toString() == name)
                     return r;
             return -1;
         };
         auto save = [](const QString &name) {
             QTimer::singleShot(0, [name] {
-                FrmHdmc->Com_product->setText(name);
-                FrmHdmc->spSkinButton7Click();
+                FrmHdmc->NameEdit->setText(name);
+                FrmHdmc->SaveClick();
                 if (FrmHdmc->isVisible())
                     FrmHdmc->reject();
             });
         };
 
-        list->btneditClick();
+        list->EditClick();
         say({ "当前表记录为空。" });
         // 房租 under 日常支出 beside 房租 under 经营支出; a second time refused.
-        list->TreeView1->setCurrentItem(node("日常支出"));
-        QCOMPARE(list->DBGridEh7->rowCount(), 4);
+        list->TypeTree->setCurrentItem(node("日常支出"));
+        QCOMPARE(list->Grid->rowCount(), 4);
         save("房租");
-        list->btnaddClick();
+        list->AddClick();
         save("房租");
-        list->btnaddClick();
+        list->AddClick();
         say({ "活动登记成功！", "该活动名称已存在！" });
         QCOMPARE(count("hdmc", "活动名称 = '房租'"), 2);
-        QCOMPARE(list->DBGridEh7->rowCount(), 5);
+        QCOMPARE(list->Grid->rowCount(), 5);
 
         // Moving 房租(日常支出) under 经营支出 alone is a duplicate too.
         const int r = rowOfName("房租");
-        list->DBGridEh7->setCurrentRow(r);
-        list->DBGridEh7CellClick(r);
-        list->TreeView1->setCurrentItem(node("经营支出"));
-        list->btneditClick();
+        list->Grid->setCurrentRow(r);
+        list->RowClick(r);
+        list->TypeTree->setCurrentItem(node("经营支出"));
+        list->EditClick();
         say({ "当前表记录为空。" });  // the new list chose nothing yet
-        list->TreeView1->setCurrentItem(node("全部类别"));
-        list->Edbh->setText("房");
-        QCOMPARE(list->DBGridEh7->rowCount(), 2);
-        const int daily = list->DBGridEh7->value(0, "活动类型").toString() == "日常支出" ? 0 : 1;
-        list->DBGridEh7->setCurrentRow(daily);
-        list->DBGridEh7CellClick(daily);
-        list->TreeView1->setCurrentItem(node("经营支出"));
-        list->Edbh->clear();
-        list->Edbh->setText("房");  // a search over all types, with 经营支出 chosen in the tree
-        list->DBGridEh7->setCurrentRow(daily);
-        list->DBGridEh7CellClick(daily);
+        list->TypeTree->setCurrentItem(node("全部类别"));
+        list->SearchEdit->setText("房");
+        QCOMPARE(list->Grid->rowCount(), 2);
+        const int daily = list->Grid->value(0, "活动类型").toString() == "日常支出" ? 0 : 1;
+        list->Grid->setCurrentRow(daily);
+        list->RowClick(daily);
+        list->TypeTree->setCurrentItem(node("经营支出"));
+        list->SearchEdit->clear();
+        list->SearchEdit->setText("房");  // a search over all types, with 经营支出 chosen in the tree
+        list->Grid->setCurrentRow(daily);
+        list->RowClick(daily);
         save("房租");
-        list->btneditClick();
+        list->EditClick();
         say({ "该活动名称已存在！" });
         QCOMPARE(count("hdmc", "活动名称 = '房租' AND 活动类型 = '日常支出'"), 1);
         // A new name under that type is saved on the row chosen.
-        list->DBGridEh7CellClick(daily);
+        list->RowClick(daily);
         save("门面租金");
-        list->btneditClick();
+        list->EditClick();
         say({ "活动修改成功！" });
         QCOMPARE(count("hdmc", "活动名称 = '门面租金' AND 活动类型 = '经营支出'"), 1);
         QCOMPARE(count("hdmc", "活动名称 = '房租'"), 1);
 
         // Picking by double click, then closing without a pick gives the same pick again.
         inWindow([&] {
-            list->Edbh->setText("门面");
-            list->DBGridEh7DblClick(0);
+            list->SearchEdit->setText("门面");
+            list->RowDoubleClick(0);
         });
         sheet->PickActivityClick();
-        QCOMPARE(sheet->ComHdmc->currentText(), QStringLiteral("门面租金(经营支出)"));
-        sheet->ComHdmc->setEditText("");
+        QCOMPARE(sheet->ActivityBox->currentText(), QStringLiteral("门面租金(经营支出)"));
+        sheet->ActivityBox->setEditText("");
         inWindow([&] { list->reject(); });
         sheet->PickActivityClick();
-        QCOMPARE(sheet->ComHdmc->currentText(), QStringLiteral("门面租金(经营支出)"));
-        QVERIFY(sheet->Comcxhdmc->findText("门面租金(经营支出)") >= 0);
+        QCOMPARE(sheet->ActivityBox->currentText(), QStringLiteral("门面租金(经营支出)"));
+        QVERIFY(sheet->QueryActivityBox->findText("门面租金(经营支出)") >= 0);
 
         // Deleting an activity leaves the entries that use its text.
-        list->Edbh->setText("员工");
-        list->DBGridEh7->setCurrentRow(0);
-        list->DBGridEh7CellClick(0);
+        list->SearchEdit->setText("员工");
+        list->Grid->setCurrentRow(0);
+        list->RowClick(0);
         Prompt::answerNext(true);
-        list->BtnDelClick();
+        list->DeleteClick();
         say({ "您确定要删除这条记录吗？！", "删除记录成功！" });
         QCOMPARE(count("hdmc", "活动名称 = '员工工资'"), 0);
         QCOMPARE(count("zjsz", "活动名称 = '员工工资(经营支出)'"), 2);
-        list->BtnDelClick();
+        list->DeleteClick();
         say({ "当前表记录为空。" });
     }
 };

@@ -122,9 +122,9 @@ private slots:
         QVERIFY(w->open(Opener(opener)));
         QCOMPARE(w->currentSheet(), sheet->Page);
         QCOMPARE(sheet->EntryBox->title(), kind + "管理");
-        QCOMPARE(sheet->NameLabel->text(), kind + "名称(必填)");
-        QCOMPARE(sheet->ContactLabel->text(), kind + "姓名");
-        QCOMPARE(sheet->CompanyLabel->text(), kind + "公司名");
+        QCOMPARE(sheet->Card.NameLabel->text(), kind + "名称(必填)");
+        QCOMPARE(sheet->Card.ContactLabel->text(), kind + "姓名");
+        QCOMPARE(sheet->Card.CompanyLabel->text(), kind + "公司名");
         QCOMPARE(sheet->Page->windowTitle(), kind + "清单");
         QCOMPARE(listed(), names);
         QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
@@ -159,21 +159,21 @@ private slots:
         openAs("zhang");
         QCOMPARE(w->currentSheet(), sheet->Page);  // the first sheet this user may open
         QCOMPARE(listed(), QStringList{ "老王" });
-        QVERIFY(!sheet->edPeoywy->isEnabled());
-        QCOMPARE(sheet->edPeoywy->currentText(), QStringLiteral("张三"));
-        sheet->EdfindKh->setText("Acme");
+        QVERIFY(!sheet->Card.SalesmanBox->isEnabled());
+        QCOMPARE(sheet->Card.SalesmanBox->currentText(), QStringLiteral("张三"));
+        sheet->FindEdit->setText("Acme");
         sheet->FindClick();
         QCOMPARE(listed(), QStringList{});
         // A partner added for another salesman leaves this user's list on the reload.
-        sheet->edPeoywy->setEditText("李四");
-        sheet->EdPeoName->setText("新客");
+        sheet->Card.SalesmanBox->setEditText("李四");
+        sheet->Card.NameEdit->setText("新客");
         sheet->AddClick();
         say({ "客户增加成功" });
         QCOMPARE(listed(), QStringList{ "老王" });
 
         openAs("ro");
         click("老王");
-        sheet->EdPeoTel->setText("1");
+        sheet->Card.TelEdit->setText("1");
         sheet->EditClick();
         sheet->DeleteClick();
         say({ "您无此权限。", "您无此权限。" });
@@ -203,11 +203,11 @@ private slots:
         w->open(Opener(opener));
         Prompt::clearRecords();
         // A box takes no more than its column holds.
-        sheet->EdPeoName->setText(QString(21, 'x'));
-        QCOMPARE(sheet->EdPeoName->text().size(), 20);
+        sheet->Card.NameEdit->setText(QString(21, 'x'));
+        QCOMPARE(sheet->Card.NameEdit->text().size(), 20);
         const int before = sheet->Grid->rowCount();
-        sheet->EdPeoName->setText(name);
-        sheet->EdPeoTel->setText(" 123 ");
+        sheet->Card.NameEdit->setText(name);
+        sheet->Card.TelEdit->setText(" 123 ");
         sheet->AddClick();
         say({ message });
         QCOMPARE(rows("Peotype = '1'"), customers);
@@ -217,7 +217,7 @@ private slots:
             QCOMPARE(rows(QString("Peocode = ? AND PeoTel = '123' AND Peoywy = '超级用户' AND Peosex = '男' AND Peojob = '负责人'")
                               .replace("?", "'" + name.trimmed().replace("'", "''") + "'")),
                      1);
-            QVERIFY(sheet->EdPeoName->text().isEmpty());
+            QVERIFY(sheet->Card.NameEdit->text().isEmpty());
         }
     }
 
@@ -226,33 +226,33 @@ private slots:
     {
         w->open(Opener::SBKhgl);
         Prompt::clearRecords();
-        sheet->EdPeoName->setText("任意");
+        sheet->Card.NameEdit->setText("任意");
         sheet->EditClick();
         say({ "当前表记录为空。" });
         QCOMPARE(rows("Peocode = '任意'"), 0);
 
         click("老王");
-        QCOMPARE(sheet->EdPeoTel->text(), QStringLiteral("555"));
+        QCOMPARE(sheet->Card.TelEdit->text(), QStringLiteral("555"));
         QVERIFY(sheet->EditButton->isEnabled());
         sheet->Grid->setCurrentRow(rowOf("Acme"));  // the cursor moves without a click
         sheet->RowClick(rowOf("老王"));
         sheet->Grid->view()->selectionModel()->clearSelection();
         sheet->Grid->setCurrentRow(-1);
-        sheet->EdPeoTel->setText("666");
+        sheet->Card.TelEdit->setText("666");
         sheet->EditClick();  // own name kept: no uniqueness test
         say({ "客户修改成功！" });
         QCOMPARE(rows("Peocode = '老王' AND PeoTel = '666'"), 1);
         QCOMPARE(rows("Peocode = 'Acme' AND Peotype = '1' AND PeoTel = ''"), 1);
 
-        sheet->EdPeoName->setText("acme");
+        sheet->Card.NameEdit->setText("acme");
         sheet->EditClick();
         say({ "该客户简称已被使用,请重新输入另外一个客户简称" });
-        sheet->EdPeoName->setText("");
+        sheet->Card.NameEdit->setText("");
         sheet->EditClick();
         say({ "客户简称不能为空！" });
         // A change of case only is the partner's own name.
         click("Acme");
-        sheet->EdPeoName->setText("ACME");
+        sheet->Card.NameEdit->setText("ACME");
         sheet->EditClick();
         say({ "客户修改成功！" });
         QCOMPARE(rows("Peocode = 'ACME' AND Peotype = '1'"), 1);
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(rows("Peocode IN ('甲', '乙')"), 0);
         QCOMPARE(listed(), (QStringList{ "Acme", "老王" }));
         // Nothing of the deleted partners stays in the boxes or chosen, and no row shows chosen.
-        QVERIFY(sheet->EdPeoName->text().isEmpty());
+        QVERIFY(sheet->Card.NameEdit->text().isEmpty());
         QVERIFY(!sheet->EditButton->isEnabled() && !sheet->DeleteButton->isEnabled());
         QCOMPARE(sheet->Grid->currentRow(), -1);
         // The chosen rows are gone; another delete takes nothing that was not chosen.
@@ -321,13 +321,13 @@ private slots:
         };
         for (const auto &c : cases) {
             sheet->FindPanel->show();
-            sheet->EdfindKh->setText(c.first);
-            QTest::keyClick(sheet->EdfindKh, Qt::Key_F6);
+            sheet->FindEdit->setText(c.first);
+            QTest::keyClick(sheet->FindEdit, Qt::Key_F6);
             QVERIFY2(listed() == c.second, qPrintable(c.first + ": " + listed().join(",")));
             QVERIFY(sheet->FindPanel->isHidden());
         }
         sheet->FindPanel->show();
-        QTest::keyClick(sheet->EdfindKh, Qt::Key_Escape);
+        QTest::keyClick(sheet->FindEdit, Qt::Key_Escape);
         QVERIFY(sheet->FindPanel->isHidden());
     }
 
@@ -335,16 +335,26 @@ private slots:
     {
         w->open(Opener::SBKhgl);
         // Enter walks the entry fields to the salesman.
-        const QList<QWidget *> chain{ sheet->EdPeoName, sheet->EdPeoTel, sheet->EdPeoCompanyname, sheet->MemoPeoAddr,
-                                      sheet->MemoPeoMemo, sheet->EdPeoContPeoname, sheet->EdPeomobil, sheet->edpeosex,
-                                      sheet->EdPeoEmail, sheet->EdPeowww, sheet->EdPeopostcode, sheet->edpeojob,
-                                      sheet->EdPeoQQ, sheet->EdPeofax, sheet->edPeoywy };
-        sheet->EdPeoName->setFocus();
+        const QList<QWidget *> chain{ sheet->Card.NameEdit, sheet->Card.TelEdit, sheet->Card.CompanyEdit, sheet->Card.AddressMemo,
+                                      sheet->Card.NoteMemo, sheet->Card.ContactEdit, sheet->Card.MobileEdit, sheet->Card.SexBox,
+                                      sheet->Card.EmailEdit, sheet->Card.WebsiteEdit, sheet->Card.PostcodeEdit, sheet->Card.JobBox,
+                                      sheet->Card.QQEdit, sheet->Card.FaxEdit, sheet->Card.SalesmanBox };
+        sheet->Card.NameEdit->setFocus();
         for (int i = 1; i < chain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), chain[i]->focusProxy() ? chain[i]->focusProxy() : chain[i]);
         }
-        QTest::keyClick(sheet->EdPeoTel, Qt::Key_F2);
+        // Tab walks the card in the order of the list's columns, the memos and lists last.
+        const QList<QWidget *> tabs{ sheet->Card.NameEdit,    sheet->Card.ContactEdit,  sheet->Card.CompanyEdit, sheet->Card.TelEdit,
+                                     sheet->Card.MobileEdit,  sheet->Card.EmailEdit,    sheet->Card.FaxEdit,     sheet->Card.PostcodeEdit,
+                                     sheet->Card.QQEdit,      sheet->Card.WebsiteEdit,  sheet->Card.AddressMemo, sheet->Card.NoteMemo,
+                                     sheet->Card.SexBox,      sheet->Card.JobBox,       sheet->Card.SalesmanBox, sheet->AddButton };
+        sheet->Card.NameEdit->setFocus();
+        for (int i = 1; i < tabs.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tabs[i]->focusProxy() ? tabs[i]->focusProxy() : tabs[i]);
+        }
+        QTest::keyClick(sheet->Card.TelEdit, Qt::Key_F2);
         say({ "客户名称不能为空！" });
 
         const GridPrintOptions o = PartnerPrintOptions("供货商");
@@ -353,7 +363,7 @@ private slots:
         QCOMPARE(o.pageFooter.right, QStringLiteral("&[Page]/&[Pages]"));
         QVERIFY(o.pageHeader.isEmpty());
         ModalAnswerer close;
-        QTest::keyClick(sheet->EdPeoTel, Qt::Key_F8);
+        QTest::keyClick(sheet->Card.TelEdit, Qt::Key_F8);
         QVERIFY(close.count() >= 1);
     }
 
@@ -363,11 +373,11 @@ private slots:
         auto fillAndSave = [](const QString &name, const QString &salesman = QString()) {
             QTimer::singleShot(0, [=] {
                 QVERIFY(FrmWLDW && FrmWLDW->isVisible());
-                FrmWLDW->EdPeoName->setText(name);
+                FrmWLDW->Card.NameEdit->setText(name);
                 if (!salesman.isEmpty())
-                    FrmWLDW->edPeoywy->setEditText(salesman);
+                    FrmWLDW->Card.SalesmanBox->setEditText(salesman);
                 // Enter in a memo saves, as in any field.
-                QTest::keyClick(FrmWLDW->MemoPeoMemo, Qt::Key_Return);
+                QTest::keyClick(FrmWLDW->Card.NoteMemo, Qt::Key_Return);
                 if (FrmWLDW->isVisible())
                     FrmWLDW->reject();
             });
@@ -393,8 +403,8 @@ private slots:
         // Another user adds partners in his own name only.
         fillAndSave("新往来", "李四");
         QVERIFY(QuickAddPartner(3, "张三", nullptr));
-        QVERIFY(!FrmWLDW->edPeoywy->isEnabled());
-        QCOMPARE(FrmWLDW->NameLabel->text(), QStringLiteral("往来单位简称（必填）"));
+        QVERIFY(!FrmWLDW->Card.SalesmanBox->isEnabled());
+        QCOMPARE(FrmWLDW->Card.NameLabel->text(), QStringLiteral("往来单位简称（必填）"));
         QCOMPARE(rows("Peocode = '新往来' AND Peotype = '3' AND Peoywy = '张三'"), 1);
     }
 };
