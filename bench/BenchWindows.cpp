@@ -143,9 +143,9 @@ void benchPurchaseList(TFrm_dudizuzuva *w, qint64 ledgerRows, const QString &siz
     DataGrid *grid = sheet->Grid;
     report(QStringLiteral("window_purchase_list_") + size, repeat, [&] {
         // Another sheet in between, so the press opens the list afresh.
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         paint(w);
-        return timeSheet(w, [&] { w->open(Opener::SBCgjh); }, [&] { return grid->rowCount() > 0; });
+        return timeSheet(w, [&] { w->open(Opener::PurchaseGoods); }, [&] { return grid->rowCount() > 0; });
     });
     note(QStringLiteral("  the purchase list holds %1 rows").arg(grid->rowCount()));
     // The goods-in half of the books.
@@ -161,7 +161,7 @@ void benchPurchaseList(TFrm_dudizuzuva *w, qint64 ledgerRows, const QString &siz
     });
 
     report(QStringLiteral("window_last_row_") + half, repeat, [&] {
-        w->open(Opener::SBCgjh);
+        w->open(Opener::PurchaseGoods);
         paint(w);
         grid->view()->setFocus();
         const double ms = timeSheet(w, [&] { QTest::keyClick(grid->view(), Qt::Key_End, Qt::ControlModifier); });
@@ -222,29 +222,29 @@ void benchWindows(qint64 ledgerRows, const QString &size, int repeat)
             Opener opener;
             bool modal;
         } openings[] = {
-            { "window_stock_", Opener::SBKCCK, false },
-            { "window_stock_profit_", Opener::SBKCLR, false },
-            { "window_stock_per_warehouse_", Opener::BGGCKKC, false },
-            { "window_monthly_sales_", Opener::N1, false },
-            { "window_daily_sales_", Opener::NRXSTJ, false },
-            { "window_staff_sales_", Opener::N2, false },
-            { "window_customer_sales_", Opener::NKHXSTJ, false },
-            { "window_arrears_", Opener::KHQKTJ, true },
-            { "window_commission_all_", Opener::BTYGTC, true },
-            { "window_business_summary_", Opener::SBSZ, false },
+            { "window_stock_", Opener::StockView, false },
+            { "window_stock_profit_", Opener::ProductProfit, false },
+            { "window_stock_per_warehouse_", Opener::WarehouseStock, false },
+            { "window_monthly_sales_", Opener::MonthlySales, false },
+            { "window_daily_sales_", Opener::DailySales, false },
+            { "window_staff_sales_", Opener::StaffSales, false },
+            { "window_customer_sales_", Opener::CustomerSales, false },
+            { "window_arrears_", Opener::CustomerArrears, true },
+            { "window_commission_all_", Opener::StaffCommission, true },
+            { "window_business_summary_", Opener::IncomeExpense, false },
         };
         for (const auto &o : openings) {
             report(QLatin1String(o.name) + size, repeat, [&] {
                 // Another sheet in between, so each press opens the window afresh.
-                w->open(Opener::SBXsch);
+                w->open(Opener::SalesGoods);
                 paint(w);
                 return o.modal ? timeModal([&] { w->open(o.opener); }) : timeSheet(w, [&] { w->open(o.opener); });
             });
         }
 
         // The profit sheets' all-time preset, F6 on their master list.
-        for (const auto &[name, opener] : { std::pair{ "window_customer_profit_all_", Opener::MenuKHLR },
-                                            std::pair{ "window_staff_profit_all_", Opener::MenuYGLR } }) {
+        for (const auto &[name, opener] : { std::pair{ "window_customer_profit_all_", Opener::CustomerProfit },
+                                            std::pair{ "window_staff_profit_all_", Opener::StaffProfit } }) {
             report(QLatin1String(name) + size, repeat, [&, opener = opener] {
                 w->open(opener);
                 paint(w);

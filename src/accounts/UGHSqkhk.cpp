@@ -453,8 +453,8 @@ void openArrears(SheetHost &host, bool supplier, bool withDelete)
 
 void RegisterArrearsOpeners(SheetHost &host)
 {
-    host.registerOpener(Opener::GHSQKTJ, [&host] { openArrears(host, true, false); });
-    host.registerOpener(Opener::KHQKTJ, [&host] { openArrears(host, false, false); });
-    host.registerOpener(Opener::MenuItem11, [&host] { openArrears(host, true, true); });
-    host.registerOpener(Opener::MenuItem9, [&host] { openArrears(host, false, true); });
+    host.registerOpener(Opener::SupplierArrears, [&host] { openArrears(host, true, false); });
+    host.registerOpener(Opener::CustomerArrears, [&host] { openArrears(host, false, false); });
+    host.registerOpener(Opener::SupplierArrearsFromPurchase, [&host] { openArrears(host, true, true); });
+    host.registerOpener(Opener::CustomerArrearsFromSales, [&host] { openArrears(host, false, true); });
 }

@@ -270,7 +270,7 @@ void TIncomeSheet::connectHandlers()
 {
     Guard::connect(m_newActivityButton, &QPushButton::clicked, this, [this] { PickActivityClick(); });
     Guard::connect(NewPartnerButton, &QPushButton::clicked, this, [this] { NewPartnerClick(); });
-    Guard::connect(m_partnersButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::WLDWGL); });
+    Guard::connect(m_partnersButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::OtherPartiesFromIncome); });
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
     Guard::connect(m_kinds, &QButtonGroup::idClicked, this, [this] { KindClick(); });
 }
@@ -280,7 +280,7 @@ void TIncomeSheet::registerOnHost()
     m_host.addClearColumns([this] { Grid->clearColumns(); });
     // A failure while the sheet prepares itself is passed over; the sheet shows what it has.
     m_host.setSheetHooks(Page, [this] { Guard::quiet([this] { SheetShow(); }); });
-    m_host.registerOpener(Opener::SBSZ, [this] { m_host.activateSheet(Page); });
+    m_host.registerOpener(Opener::IncomeExpense, [this] { m_host.activateSheet(Page); });
 }
 
 int TIncomeSheet::kind() const { return m_kinds->checkedId(); }

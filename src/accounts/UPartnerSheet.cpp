@@ -156,20 +156,20 @@ void TPartnerSheet::bindKeys()
                        { [this] { FindClick(); }, [this] { AllClick(); }, [this] { CancelFindClick(); } });
     findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
 
-    Guard::connect(SmsButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::NQFDX); });
+    Guard::connect(SmsButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SmsBroadcast); });
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
-    Guard::connect(m_customerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKhgl); });
-    Guard::connect(m_supplierButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuItem6); });
-    Guard::connect(m_otherButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Menuwldw); });
+    Guard::connect(m_customerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Customers); });
+    Guard::connect(m_supplierButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::Suppliers); });
+    Guard::connect(m_otherButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::OtherParties); });
 }
 
 void TPartnerSheet::registerOnHost()
 {
     m_host.addClearColumns([this] { Grid->clearColumns(); });
     m_host.setSheetHooks(Page, [this] { Guard::run([this] { SheetShow(); }); });
-    m_host.registerOpener(Opener::SBKhgl, [this] { OpenKind(QStringLiteral("客户")); });
-    m_host.registerOpener(Opener::MenuItem6, [this] { OpenKind(QStringLiteral("供货商")); });
-    m_host.registerOpener(Opener::Menuwldw, [this] { OpenKind(QStringLiteral("往来单位")); });
+    m_host.registerOpener(Opener::Customers, [this] { OpenKind(QStringLiteral("客户")); });
+    m_host.registerOpener(Opener::Suppliers, [this] { OpenKind(QStringLiteral("供货商")); });
+    m_host.registerOpener(Opener::OtherParties, [this] { OpenKind(QStringLiteral("往来单位")); });
 }
 
 void TPartnerSheet::OpenKind(const QString &kindWord)

@@ -163,7 +163,7 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     layout->addWidget(ResultBox, 1);
     bindKeys();
 
-    host.registerOpener(Opener::BTYGTC, [this] {
+    host.registerOpener(Opener::StaffCommission, [this] {
         Guard::run([this] { prepare(); });
         exec();
     });

@@ -127,7 +127,7 @@ void TFrmCK::connectHandlers()
 
 void TFrmCK::registerOpener()
 {
-    m_host.registerOpener(Opener::SBCKGL, [this] {
+    m_host.registerOpener(Opener::Warehouses, [this] {
         // Warehouses may have been added from the entry screens since the last opening.
         Guard::run([this] { LoadList(); });
         exec();

@@ -431,7 +431,7 @@ void TFrmCKDB::bindKeys()
 
 void TFrmCKDB::registerOpener()
 {
-    m_host.registerOpener(Opener::SBCKDB, [this] {
+    m_host.registerOpener(Opener::Transfers, [this] {
         const MainState &s = m_host.S;
         UserDisplayName = s.UserDisplayName;
         m_fixedHandler = s.R.ggyhright;

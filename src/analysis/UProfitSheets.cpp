@@ -45,7 +45,7 @@ const ProfitSheetNames CustomerProfitNames{
     "Com_KhKHLR", "   客     户", "Com_CHRKHLR", "出货人", "comckkh", "仓库",
     "Com_productClassKHLR", "Com_productKHLR", "Com_modelKHLR", "Com_numberKHLR",
     "btnCXKHLR", "Btnkhlrcancel", "btnallkhlr", "btnbykhlr",
-    "KHLR.chm", Opener::MenuKHLR, true,
+    "KHLR.chm", Opener::CustomerProfit, true,
 };
 
 const ProfitSheetNames StaffProfitNames{
@@ -59,7 +59,7 @@ const ProfitSheetNames StaffProfitNames{
     "Com_KhYGLR", "客     户", "Com_chrYGLR", " 出货人", "comckYG", "仓    库",
     "Com_productClassYGLR", "Com_productYGLR", "Com_modelYGLR", "Com_numberYGLR",
     "btnCXYGLR", "BtnYGlrcancel", "BTCXQBYGLR", "BTCXByYGlr",
-    "YGLR.chm", Opener::MenuYGLR, false,
+    "YGLR.chm", Opener::StaffProfit, false,
 };
 
 namespace {
@@ -261,12 +261,12 @@ void TProfitSheet::connectHandlers()
     on(PanelMonthButton, [this] { MonthClick(); });
     on(PrintButton, [this] { PrintClick(); });
     on(ExcelButton, [this] { ExcelClick(); });
-    on(ToProductProfit, [this] { m_host.open(Opener::SBKCLR); });
-    on(ToCustomers, [this] { m_host.open(Opener::MenuKHLR); });
-    on(ToStaff, [this] { m_host.open(Opener::MenuYGLR); });
-    on(ToCommission, [this] { m_host.open(Opener::BTYGTC); });
+    on(ToProductProfit, [this] { m_host.open(Opener::ProductProfit); });
+    on(ToCustomers, [this] { m_host.open(Opener::CustomerProfit); });
+    on(ToStaff, [this] { m_host.open(Opener::StaffProfit); });
+    on(ToCommission, [this] { m_host.open(Opener::StaffCommission); });
     if (CommissionButton)
-        on(CommissionButton, [this] { m_host.open(Opener::BTYGTC); });
+        on(CommissionButton, [this] { m_host.open(Opener::StaffCommission); });
     Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().classChosen(); });
     Guard::connect(NameBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().nameChosen(); });
     Guard::connect(SpecBox, qOverload<int>(&QComboBox::activated), this, [this] { productBoxes().specChosen(); });
@@ -282,15 +282,15 @@ void TProfitSheet::bindKeys()
     if (CommissionButton)
         sheetControls << CommissionButton;
     m_keys->addControls(sheetControls);
-    m_keys->bind(Qt::Key_F2, press([this] { m_host.open(Opener::SBKCLR); }));
-    m_keys->bind(Qt::Key_F3, press([this] { m_host.open(Opener::MenuKHLR); }));
-    m_keys->bind(Qt::Key_F4, press([this] { m_host.open(Opener::MenuYGLR); }));
+    m_keys->bind(Qt::Key_F2, press([this] { m_host.open(Opener::ProductProfit); }));
+    m_keys->bind(Qt::Key_F3, press([this] { m_host.open(Opener::CustomerProfit); }));
+    m_keys->bind(Qt::Key_F4, press([this] { m_host.open(Opener::StaffProfit); }));
     m_keys->bind(Qt::Key_F5, press([this] { FindClick(); }));
     m_keys->bind(Qt::Key_F6, press([this] { AllClick(); }));
     m_keys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
     m_keys->bind(Qt::Key_F8, press([this] { ExcelClick(); }));
     m_keys->bind(Qt::Key_F9, press([this] { PrintClick(); }));
-    m_keys->bind(Qt::Key_F10, press([this] { m_host.open(Opener::BTYGTC); }));
+    m_keys->bind(Qt::Key_F10, press([this] { m_host.open(Opener::StaffCommission); }));
     m_findKeys = new KeyPanel(this);
     QList<QWidget *> panelControls{ Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
                                     CustomerBox, OperatorBox, WarehouseBox, ClassBox, NameBox, SpecBox, CodeBox,

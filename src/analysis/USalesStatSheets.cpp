@@ -75,12 +75,12 @@ TSalesStatSheet::TSalesStatSheet(SheetHost &host, QWidget *page, const QString &
         const char *caption;
         Opener opener;
     } strip[] = {
-        { toStaff, "员工销售统计", Opener::N2 },
-        { "NKHXSTJ", "客户销售统计", Opener::NKHXSTJ },
-        { toMonthly, "月销售统计", Opener::N1 },
-        { "KHQKTJ", "客户欠款统计", Opener::KHQKTJ },
-        { "GHSQKTJ", "供货商欠款统计", Opener::GHSQKTJ },
-        { "NRXSTJ", "日销售统计", Opener::NRXSTJ },
+        { toStaff, "员工销售统计", Opener::StaffSales },
+        { "NKHXSTJ", "客户销售统计", Opener::CustomerSales },
+        { toMonthly, "月销售统计", Opener::MonthlySales },
+        { "KHQKTJ", "客户欠款统计", Opener::CustomerArrears },
+        { "GHSQKTJ", "供货商欠款统计", Opener::SupplierArrears },
+        { "NRXSTJ", "日销售统计", Opener::DailySales },
     };
     for (const auto &s : strip) {
         QPushButton *b = Forms::button(this, s.name, QString::fromUtf8(s.caption));
@@ -218,14 +218,14 @@ const PeriodSheetNames MonthlySheetNames{
     false, "MonthlySalesSheet", "Com_year", nullptr, "comcktj", "选择年度:", "仓库:",
     "RBXSFS", "CGXSNR", "DBGridEh9", "spSkinButton12", "btxstjexcel", "Chart1",
     "spSkinButton22", "spSkinButton20",
-    Usettings::XSFS, { Usettings::XSNR1, Usettings::XSNR2, Usettings::XSNR3 }, Opener::N1,
+    Usettings::XSFS, { Usettings::XSNR1, Usettings::XSNR2, Usettings::XSNR3 }, Opener::MonthlySales,
 };
 
 const PeriodSheetNames DailySheetNames{
     true, "DailySalesSheet", "comdayyear", "comdaymonth", "comdaycktj", "选择年度:", "选择仓库:",
     "RBDAYXSFS", "CGDAYXSNR", "DBGridEh11", "BTDAYTJPRINT", "btRTJExcel", "Chart4",
     "spSkinButton39", "spSkinButton37",
-    Usettings::DAYXSFS, { Usettings::DAYXSNR1, Usettings::DAYXSNR2, Usettings::DAYXSNR3 }, Opener::NRXSTJ,
+    Usettings::DAYXSFS, { Usettings::DAYXSNR1, Usettings::DAYXSNR2, Usettings::DAYXSNR3 }, Opener::DailySales,
 };
 
 TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &host, QWidget *page)
@@ -371,12 +371,12 @@ void TPeriodStatSheet::ModeClick()
 
 const ShareSheetNames StaffSheetNames{
     ShareBy::Staff, "StaffSalesSheet", "Com_peryear", "Com_permonth", "COMCKYGTJ", "DBGridEh8", "btygtjprint",
-    "btygtlexcel", "Chart2", nullptr, "spSkinButton25", "spSkinButton23", Opener::N2,
+    "btygtlexcel", "Chart2", nullptr, "spSkinButton25", "spSkinButton23", Opener::StaffSales,
 };
 
 const ShareSheetNames CustomerSheetNames{
     ShareBy::Customer, "CustomerSalesSheet", "comkhtjyear", "comkhtjmonth", "comckkhtj", "DBGridEh10", "spSkinButton19",
-    "btkhtjEXcel", "Chart3", "SBKhxstjxsfs", "spSkinButton28", "spSkinButton26", Opener::NKHXSTJ,
+    "btkhtjEXcel", "Chart3", "SBKhxstjxsfs", "spSkinButton28", "spSkinButton26", Opener::CustomerSales,
 };
 
 TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, QWidget *page)

@@ -98,8 +98,8 @@ TStockSheet::TStockSheet(SheetHost &host, QWidget *page)
 
     // Entering the sheet leaves the ledger and partner grids to rebuild their columns.
     host.setSheetHooks(page, [this] { m_host.clearcolumns(); });
-    host.registerOpener(Opener::SBKCCK, [this] { enter(true); });
-    host.registerOpener(Opener::SBKCLR, [this] { enter(false); });
+    host.registerOpener(Opener::StockView, [this] { enter(true); });
+    host.registerOpener(Opener::ProductProfit, [this] { enter(false); });
 }
 
 // ---- Building the sheet ----
@@ -292,10 +292,10 @@ void TStockSheet::connectHandlers()
     const auto on = [this](QPushButton *b, void (TStockSheet::*handler)()) {
         Guard::connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
-    Guard::connect(ProfitByProductButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SBKCLR); });
-    Guard::connect(ProfitByCustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuKHLR); });
-    Guard::connect(ProfitByStaffButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::MenuYGLR); });
-    Guard::connect(CommissionButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::BTYGTC); });
+    Guard::connect(ProfitByProductButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::ProductProfit); });
+    Guard::connect(ProfitByCustomerButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::CustomerProfit); });
+    Guard::connect(ProfitByStaffButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::StaffProfit); });
+    Guard::connect(CommissionButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::StaffCommission); });
     on(OpenFindButton, &TStockSheet::OpenFindClick);
     on(YearPresetButton, &TStockSheet::YearPresetClick);
     on(MonthPresetButton, &TStockSheet::MonthPresetClick);
@@ -331,8 +331,8 @@ void TStockSheet::bindKeys()
             });
         };
     };
-    m_keys->bind(Qt::Key_F3, onProfit(Opener::MenuKHLR));
-    m_keys->bind(Qt::Key_F4, onProfit(Opener::MenuYGLR));
+    m_keys->bind(Qt::Key_F3, onProfit(Opener::CustomerProfit));
+    m_keys->bind(Qt::Key_F4, onProfit(Opener::StaffProfit));
     const auto press = [this](void (TStockSheet::*handler)()) {
         return [this, handler] { Guard::run([this, handler] { (this->*handler)(); }); };
     };
@@ -342,7 +342,7 @@ void TStockSheet::bindKeys()
     m_keys->bind(Qt::Key_F7, press(&TStockSheet::MonthPresetClick));
     m_keys->bind(Qt::Key_F8, press(&TStockSheet::ExcelClick));
     m_keys->bind(Qt::Key_F9, press(&TStockSheet::PrintClick));
-    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::BTYGTC); }); });
+    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::StaffCommission); }); });
 }
 
 void TStockSheet::bindFindKeys()

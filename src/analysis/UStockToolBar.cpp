@@ -17,8 +17,8 @@ StockToolBar::StockToolBar(SheetHost &host, QWidget *sheet, const QString &title
     box = new QGroupBox(title, sheet);
     perWarehouse = Forms::button(box, perWarehouseName, QStringLiteral("各仓库库存"));
     productStock = Forms::button(box, productStockName, QStringLiteral("商品库存"));
-    Guard::connect(perWarehouse, &QPushButton::clicked, sheet, [this] { m_host.open(Opener::BGGCKKC); });
-    Guard::connect(productStock, &QPushButton::clicked, sheet, [this] { m_host.open(Opener::SBKCCK); });
+    Guard::connect(perWarehouse, &QPushButton::clicked, sheet, [this] { m_host.open(Opener::WarehouseStock); });
+    Guard::connect(productStock, &QPushButton::clicked, sheet, [this] { m_host.open(Opener::StockView); });
 }
 
 void StockToolBar::addAlarm(DataGrid *grid, const StockAlarm::Setup &setup)
@@ -29,12 +29,12 @@ void StockToolBar::addAlarm(DataGrid *grid, const StockAlarm::Setup &setup)
 void StockToolBar::bindKeys(KeyPanel *keys, std::function<bool()> stockView)
 {
     keys->bind(Qt::Key_F2, [this, stockView] {
-        Guard::run([this, stockView] { m_host.open(stockView() ? Opener::BGGCKKC : Opener::SBKCLR); });
+        Guard::run([this, stockView] { m_host.open(stockView() ? Opener::WarehouseStock : Opener::ProductProfit); });
     });
     keys->bind(Qt::Key_F11, [this, stockView] {
         Guard::run([this, stockView] {
             if (stockView())
-                m_host.open(Opener::SBKCCK);
+                m_host.open(Opener::StockView);
         });
     });
 }

@@ -85,7 +85,7 @@ TWarehouseStockSheet::TWarehouseStockSheet(SheetHost &host, QWidget *page)
     PlaceStockSheet(this, page, m_tools.box, FindPanel, Grid);
     connectHandlers();
     bindKeys();
-    host.registerOpener(Opener::BGGCKKC, [this] { enter(); });
+    host.registerOpener(Opener::WarehouseStock, [this] { enter(); });
 }
 
 // ---- Building the sheet ----

@@ -74,7 +74,7 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     connectHandlers();
 
     host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
-    host.registerOpener(Opener::SBYGGL, [this, page] { m_host.activateSheet(page); });
+    host.registerOpener(Opener::Staff, [this, page] { m_host.activateSheet(page); });
 }
 
 void TStaffSheet::buildGrid()

@@ -104,11 +104,11 @@ void TFrm_dudizuzuva::buildPages()
 
 void TFrm_dudizuzuva::registerOwnOpeners()
 {
-    registerOpener(Opener::NXTSZ, [] {
+    registerOpener(Opener::SystemSettings, [] {
         GlobalWindows::make(FrmXTSZ)->exec();
     });
-    registerOpener(Opener::N7, [] { Frmabout->exec(); });
-    registerOpener(Opener::NZXSJ, [this] { UpdateClick(); });
+    registerOpener(Opener::About, [] { Frmabout->exec(); });
+    registerOpener(Opener::OnlineUpdate, [this] { UpdateClick(); });
 }
 
 void TFrm_dudizuzuva::buildStatusBar()
@@ -151,29 +151,29 @@ TFrm_dudizuzuva::MenuItems TFrm_dudizuzuva::buildMenu()
 {
     // Menu items; those of the tool bar's lists run the same handlers.
     MenuItems m;
-    m.purchase = openerAction("MenuItem1", "采购进货", Opener::MenuItem1);
-    m.purchaseReturn = openerAction("MenuItem2", "采购退货", Opener::MenuItem2);
-    m.sales = openerAction("MenuItem3", "销售出货", Opener::MenuItem3);
-    m.salesReturn = openerAction("MenuItem4", "销售退货", Opener::MenuItem4);
-    m.stockView = openerAction("N17", "库存查看", Opener::SBKCCK);
-    m.productStock = openerAction("MenuSPKC", "商品库存", Opener::SBKCCK);
-    m.warehouseStock = openerAction("N34", "各仓库库存", Opener::BGGCKKC);
-    m.warehouses = openerAction("NCKGL", "仓库管理", Opener::SBCKGL);
-    m.productProfit = openerAction("N19", "商品利润", Opener::SBKCLR);
-    m.customerProfit = openerAction("N41", "客户利润", Opener::MenuKHLR);
-    m.staffPerformance = openerAction("NYGXSYJ", "员工销售业绩", Opener::MenuYGLR);
-    m.staffCommission = openerAction("NYGTC", "员工提成", Opener::BTYGTC);
-    m.income = openerAction("NQTSZ", "其他收支", Opener::SBSZ);
-    m.staff = openerAction("NYGGL", "员工管理", Opener::SBYGGL);
-    m.customers = openerAction("N24", "客户管理", Opener::SBKhgl);
-    m.suppliers = openerAction("N25", "供货商管理", Opener::MenuItem6);
-    m.partners = openerAction("N35", "往来单位管理", Opener::Menuwldw);
-    m.monthlyStats = openerAction("N21", "月销售统计", Opener::N1);
-    m.dailyStats = openerAction("NRXSTJ", "日销售统计", Opener::NRXSTJ);
-    m.staffStats = openerAction("N22", "员工销售统计", Opener::N2);
-    m.customerStats = openerAction("NKHXSTJ", "客户销售统计", Opener::NKHXSTJ);
-    m.customerArrears = openerAction("KHQKTJ", "客户欠款还款统计", Opener::KHQKTJ);
-    m.supplierArrears = openerAction("GHSQKTJ", "供货商欠款还款统计", Opener::GHSQKTJ);
+    m.purchase = openerAction("MenuItem1", "采购进货", Opener::PurchaseGoodsMenu);
+    m.purchaseReturn = openerAction("MenuItem2", "采购退货", Opener::PurchaseReturn);
+    m.sales = openerAction("MenuItem3", "销售出货", Opener::SalesGoodsMenu);
+    m.salesReturn = openerAction("MenuItem4", "销售退货", Opener::SalesReturn);
+    m.stockView = openerAction("N17", "库存查看", Opener::StockView);
+    m.productStock = openerAction("MenuSPKC", "商品库存", Opener::StockView);
+    m.warehouseStock = openerAction("N34", "各仓库库存", Opener::WarehouseStock);
+    m.warehouses = openerAction("NCKGL", "仓库管理", Opener::Warehouses);
+    m.productProfit = openerAction("N19", "商品利润", Opener::ProductProfit);
+    m.customerProfit = openerAction("N41", "客户利润", Opener::CustomerProfit);
+    m.staffPerformance = openerAction("NYGXSYJ", "员工销售业绩", Opener::StaffProfit);
+    m.staffCommission = openerAction("NYGTC", "员工提成", Opener::StaffCommission);
+    m.income = openerAction("NQTSZ", "其他收支", Opener::IncomeExpense);
+    m.staff = openerAction("NYGGL", "员工管理", Opener::Staff);
+    m.customers = openerAction("N24", "客户管理", Opener::Customers);
+    m.suppliers = openerAction("N25", "供货商管理", Opener::Suppliers);
+    m.partners = openerAction("N35", "往来单位管理", Opener::OtherParties);
+    m.monthlyStats = openerAction("N21", "月销售统计", Opener::MonthlySales);
+    m.dailyStats = openerAction("NRXSTJ", "日销售统计", Opener::DailySales);
+    m.staffStats = openerAction("N22", "员工销售统计", Opener::StaffSales);
+    m.customerStats = openerAction("NKHXSTJ", "客户销售统计", Opener::CustomerSales);
+    m.customerArrears = openerAction("KHQKTJ", "客户欠款还款统计", Opener::CustomerArrears);
+    m.supplierArrears = openerAction("GHSQKTJ", "供货商欠款还款统计", Opener::SupplierArrears);
 
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("Menu1"));
@@ -188,12 +188,12 @@ TFrm_dudizuzuva::MenuItems TFrm_dudizuzuva::buildMenu()
     menu("利润统计", { m.productProfit, m.customerProfit, m.staffPerformance, m.staffCommission, m.income });
     menu("人员管理", { m.staff, m.customers, m.suppliers, m.partners });
     menu("销售统计", { m.monthlyStats, m.dailyStats, m.staffStats, m.customerStats, m.customerArrears, m.supplierArrears });
-    menu("系统工具", { openerAction("NQFDX", "短信群发", Opener::NQFDX),
-                       openerAction("NXTSZ", "系统设置", Opener::NXTSZ, QKeySequence(Qt::CTRL | Qt::Key_T)),
+    menu("系统工具", { openerAction("NQFDX", "短信群发", Opener::SmsBroadcast),
+                       openerAction("NXTSZ", "系统设置", Opener::SystemSettings, QKeySequence(Qt::CTRL | Qt::Key_T)),
                        commandAction("NJSQ", "计算器", &TFrm_dudizuzuva::CalculatorClick, QKeySequence(Qt::CTRL | Qt::Key_K)),
                        commandAction("NWNL", "万年历", &TFrm_dudizuzuva::CalendarClick, QKeySequence(Qt::CTRL | Qt::Key_L)) });
-    menu("在线升级", { openerAction("NZXSJ", "在线升级", Opener::NZXSJ, QKeySequence(Qt::CTRL | Qt::Key_S)) });
-    QMenu *help = menu("帮助", { openerAction("N7", "关于", Opener::N7, QKeySequence(Qt::CTRL | Qt::Key_G)) });
+    menu("在线升级", { openerAction("NZXSJ", "在线升级", Opener::OnlineUpdate, QKeySequence(Qt::CTRL | Qt::Key_S)) });
+    QMenu *help = menu("帮助", { openerAction("N7", "关于", Opener::About, QKeySequence(Qt::CTRL | Qt::Key_G)) });
     help->addSeparator();
     help->addAction(commandAction("NHELP", "帮助手册", &TFrm_dudizuzuva::HelpClick, QKeySequence(Qt::CTRL | Qt::Key_F1)));
     return m;
@@ -219,18 +219,18 @@ void TFrm_dudizuzuva::buildToolBar(const MenuItems &m)
     m_toolBar->setObjectName(QStringLiteral("spSkinToolBar1"));
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    addToolButton("SBCgjh", "采购进货", Opener::SBCgjh, { m.purchase, m.purchaseReturn });
-    addToolButton("SBXsch", "销售出货", Opener::SBXsch, { m.sales, m.salesReturn });
-    addToolButton("sbkcck", "库存查看", Opener::SBKCCK, { m.productStock, m.warehouseStock });
-    addToolButton("SBKCLR", "商品利润", Opener::SBKCLR,
+    addToolButton("SBCgjh", "采购进货", Opener::PurchaseGoods, { m.purchase, m.purchaseReturn });
+    addToolButton("SBXsch", "销售出货", Opener::SalesGoods, { m.sales, m.salesReturn });
+    addToolButton("sbkcck", "库存查看", Opener::StockView, { m.productStock, m.warehouseStock });
+    addToolButton("SBKCLR", "商品利润", Opener::ProductProfit,
                   { m.productProfit, m.customerProfit, m.staffPerformance, m.staffCommission });
-    addToolButton("SBCKGL", "仓库管理", Opener::SBCKGL);
-    addToolButton("SBCKDB", "仓库调拨", Opener::SBCKDB);
-    addToolButton("SBSZ", "其他收支", Opener::SBSZ);
-    addToolButton("SBXSTJ", "销售统计", Opener::N1,
+    addToolButton("SBCKGL", "仓库管理", Opener::Warehouses);
+    addToolButton("SBCKDB", "仓库调拨", Opener::Transfers);
+    addToolButton("SBSZ", "其他收支", Opener::IncomeExpense);
+    addToolButton("SBXSTJ", "销售统计", Opener::MonthlySales,
                   { m.monthlyStats, m.dailyStats, m.staffStats, m.customerStats, m.customerArrears, m.supplierArrears });
-    addToolButton("SBKhgl", "客户管理", Opener::SBKhgl, { m.customers, m.suppliers, m.partners });
-    addToolButton("SBYGGL", "员工管理", Opener::SBYGGL);
+    addToolButton("SBKhgl", "客户管理", Opener::Customers, { m.customers, m.suppliers, m.partners });
+    addToolButton("SBYGGL", "员工管理", Opener::Staff);
 }
 
 QAction *TFrm_dudizuzuva::action(const QString &objectName) const

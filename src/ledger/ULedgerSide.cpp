@@ -26,7 +26,7 @@ const LedgerSide PurchaseSide{
     "cgbb.chm", "cgthbb.chm", "采购进货报表", "采购退货报表",
     &Usettings::CGJHJL,
     &MainState::PurchaseMode,
-    Opener::SBCgjh, Opener::MenuItem1, Opener::MenuItem2, Opener::btncghk, Opener::MenuItem11, Opener::BTGHSGL,
+    Opener::PurchaseGoods, Opener::PurchaseGoodsMenu, Opener::PurchaseReturn, Opener::RepaySupplier, Opener::SupplierArrearsFromPurchase, Opener::SuppliersFromPurchase,
     {
         "PurchaseSheet", "spSkinGroupBox12", "Edit_productmoney", "Edit_productcount", "Edit_sum", "pancgqk",
         "Edit_sumYF", "lcgyf", "lcgqk", "cgqkje",
@@ -64,7 +64,7 @@ const LedgerSide SalesSide{
     "xsbb.chm", "xsthbb.chm", "销售出货报表", "销售退货报表",
     &Usettings::XSCHJL,
     &MainState::SalesMode,
-    Opener::SBXsch, Opener::MenuItem3, Opener::MenuItem4, Opener::btnhyhk, Opener::MenuItem9, Opener::btkhgl,
+    Opener::SalesGoods, Opener::SalesGoodsMenu, Opener::SalesReturn, Opener::CustomerRepays, Opener::CustomerArrearsFromSales, Opener::CustomersFromSales,
     {
         "SalesSheet", "spSkinGroupBox13", "CEdit_productmoney", "CEdit_productcount", "CEdit_sumHJ", "panqk",
         "CEdit_sum", "lxsyf", "lxsqk", "edqkje",

@@ -1,5 +1,5 @@
-// The openers of the sheets and windows: which right or restriction each tests, the text
-// it refuses with, and what it sets before testing. Named after their handlers.
+// The openers of the sheets and windows: which right or restriction each tests, the text it
+// refuses with, and what it sets before testing. Each one's original handler is in its comment.
 #pragma once
 
 #include "shell/MainState.h"
@@ -7,42 +7,42 @@
 #include <QList>
 
 enum class Opener {
-    SBCgjh,       // 采购进货 (tool bar)
-    MenuItem1,    // 采购进货 (menu)
-    MenuItem2,    // 采购退货
-    SBXsch,       // 销售出货 (tool bar)
-    MenuItem3,    // 销售出货 (menu)
-    MenuItem4,    // 销售退货
-    SBKCCK,       // 库存查看 / 商品库存
-    BGGCKKC,      // 各仓库库存
-    SBKCLR,       // 商品利润
-    MenuKHLR,     // 客户利润
-    MenuYGLR,     // 员工销售业绩
-    BTYGTC,       // 员工提成
-    SBCKGL,       // 仓库管理
-    SBCKDB,       // 仓库调拨
-    SBSZ,         // 其他收支
-    N1,           // 月销售统计
-    NRXSTJ,       // 日销售统计
-    N2,           // 员工销售统计
-    NKHXSTJ,      // 客户销售统计
-    KHQKTJ,       // 客户欠款还款统计
-    GHSQKTJ,      // 供货商欠款还款统计
-    MenuItem9,    // 客户欠款还款统计, from the sales sheet's repayment button
-    MenuItem11,   // 供货商欠款还款统计, from the purchase sheet's repayment button
-    btncghk,      // 还供货商款 on the purchase sheet
-    btnhyhk,      // 客户还款 on the sales sheet
-    SBKhgl,       // 客户管理
-    MenuItem6,    // 供货商管理
-    Menuwldw,     // 往来单位管理
-    WLDWGL,       // 往来单位管理, from the income and expense sheet
-    BTGHSGL,      // 供货商管理, from the purchase sheet
-    btkhgl,       // 客户管理, from the sales sheet
-    SBYGGL,       // 员工管理
-    NQFDX,        // 短信群发
-    NXTSZ,        // 系统设置
-    N7,           // 关于
-    NZXSJ,        // 在线升级
+    PurchaseGoods,                // 采购进货 (tool bar) (SBCgjh)
+    PurchaseGoodsMenu,            // 采购进货 (menu) (MenuItem1)
+    PurchaseReturn,               // 采购退货 (MenuItem2)
+    SalesGoods,                   // 销售出货 (tool bar) (SBXsch)
+    SalesGoodsMenu,               // 销售出货 (menu) (MenuItem3)
+    SalesReturn,                  // 销售退货 (MenuItem4)
+    StockView,                    // 库存查看 / 商品库存 (SBKCCK)
+    WarehouseStock,               // 各仓库库存 (BGGCKKC)
+    ProductProfit,                // 商品利润 (SBKCLR)
+    CustomerProfit,               // 客户利润 (MenuKHLR)
+    StaffProfit,                  // 员工销售业绩 (MenuYGLR)
+    StaffCommission,              // 员工提成 (BTYGTC)
+    Warehouses,                   // 仓库管理 (SBCKGL)
+    Transfers,                    // 仓库调拨 (SBCKDB)
+    IncomeExpense,                // 其他收支 (SBSZ)
+    MonthlySales,                 // 月销售统计 (N1)
+    DailySales,                   // 日销售统计 (NRXSTJ)
+    StaffSales,                   // 员工销售统计 (N2)
+    CustomerSales,                // 客户销售统计 (NKHXSTJ)
+    CustomerArrears,              // 客户欠款还款统计 (KHQKTJ)
+    SupplierArrears,              // 供货商欠款还款统计 (GHSQKTJ)
+    CustomerArrearsFromSales,     // 客户欠款还款统计, from the sales sheet's repayment button (MenuItem9)
+    SupplierArrearsFromPurchase,  // 供货商欠款还款统计, from the purchase sheet's repayment button (MenuItem11)
+    RepaySupplier,                // 还供货商款 on the purchase sheet (btncghk)
+    CustomerRepays,               // 客户还款 on the sales sheet (btnhyhk)
+    Customers,                    // 客户管理 (SBKhgl)
+    Suppliers,                    // 供货商管理 (MenuItem6)
+    OtherParties,                 // 往来单位管理 (Menuwldw)
+    OtherPartiesFromIncome,       // 往来单位管理, from the income and expense sheet (WLDWGL)
+    SuppliersFromPurchase,        // 供货商管理, from the purchase sheet (BTGHSGL)
+    CustomersFromSales,           // 客户管理, from the sales sheet (btkhgl)
+    Staff,                        // 员工管理 (SBYGGL)
+    SmsBroadcast,                 // 短信群发 (NQFDX)
+    SystemSettings,               // 系统设置 (NXTSZ)
+    About,                        // 关于 (N7)
+    OnlineUpdate,                 // 在线升级 (NZXSJ)
     Count
 };
 

@@ -111,21 +111,21 @@ void SheetHost::openFirstSheet()
     const UserRights &r = S.R;
     // Each opener tests the right it needs, so only the first allowed sheet is entered.
     if (r.rkright)
-        open(Opener::SBCgjh);
+        open(Opener::PurchaseGoods);
     else if (r.ckright)
-        open(Opener::SBXsch);
+        open(Opener::SalesGoods);
     else if (r.kcright)
-        open(Opener::SBKCCK);
+        open(Opener::StockView);
     else if (r.splrright)
-        open(Opener::SBKCLR);
+        open(Opener::ProductProfit);
     else if (r.SZright)
-        open(Opener::SBSZ);
+        open(Opener::IncomeExpense);
     else if (r.statright)
-        open(Opener::N1);
+        open(Opener::MonthlySales);
     else if (r.yhright)
-        open(Opener::SBYGGL);
+        open(Opener::Staff);
     else if (r.khglright)
-        open(Opener::SBKhgl);
+        open(Opener::Customers);
 }
 
 void SheetHost::addClearColumns(std::function<void()> clear) { m_clearColumns << std::move(clear); }

@@ -743,7 +743,7 @@ bool TFrmQFDXPT::callGateway(const std::function<int(Sms::Gateway &)> &call, int
 
 void RegisterSmsWindows(SheetHost &host)
 {
-    host.registerOpener(Opener::NQFDX, [] {
+    host.registerOpener(Opener::SmsBroadcast, [] {
         GlobalWindows::make(FrmQFDXPT)->exec();
     });
 }

@@ -159,11 +159,11 @@ private slots:
         HostDouble host("超级用户");
         RegisterArrearsOpeners(host);
         ModalAnswerer answer;
-        host.open(Opener::KHQKTJ);
+        host.open(Opener::CustomerArrears);
         QVERIFY(FrmKHqkhk->DeleteButton->isHidden());
-        host.open(Opener::MenuItem9);
+        host.open(Opener::CustomerArrearsFromSales);
         QVERIFY(!FrmKHqkhk->DeleteButton->isHidden());
-        host.open(Opener::GHSQKTJ);
+        host.open(Opener::SupplierArrears);
         QCOMPARE(FrmGHSqkhk->windowTitle(), QStringLiteral("供货商欠款还款统计"));
         QVERIFY(FrmGHSqkhk->DeleteButton->isHidden());
         QCOMPARE(answer.count(), 3);

@@ -160,7 +160,7 @@ private slots:
         book("经营鼓励资金(经营收入)", 25, today, "北仓");
         f.openWindow();
         auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
-        f.w->open(Opener::SBSZ);
+        f.w->open(Opener::IncomeExpense);
         TBusinessProfitPanel *s = sheet->Summary;
         QCOMPARE(s->WarehouseBox->currentText(), QString("北仓"));
         QCOMPARE(s->WarehouseBox->itemText(0), QString("所有仓库"));

@@ -190,7 +190,7 @@ private slots:
             QTest::keyClick(w->Grid->view(), Qt::Key_Escape);
             QVERIFY(!w->isVisible());
         });
-        QVERIFY(f.w->open(Opener::BTYGTC));
+        QVERIFY(f.w->open(Opener::StaffCommission));
         TOLEExcel::setTestHook(QString(), {});
         QVERIFY(step.ran());
         QCOMPARE(opened.size(), 1);

@@ -621,7 +621,7 @@ private slots:
         HostDouble host("超级用户");
         auto *sheet = new TPartnerSheet(host, host.page(Page::Partners));
         host.show();
-        host.open(Opener::SBKhgl);
+        host.open(Opener::Customers);
         Prompt::clearRecords();
 
         const QString bad = home->file("坏.xlsx");

@@ -47,7 +47,7 @@ class TestIncome : public QObject
         new TPartnerSheet(*w, w->page(Page::Partners));
         sheet = new TIncomeSheet(*w, w->page(Page::Income));
         w->show();
-        w->open(Opener::SBSZ);
+        w->open(Opener::IncomeExpense);
         Prompt::clearRecords();
     }
 

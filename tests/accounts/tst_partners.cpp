@@ -106,10 +106,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("customers") << int(Opener::SBKhgl) << "客户" << "khcolumn.ini" << QStringList{ "Acme", "老王" };
-        QTest::newRow("suppliers, from the purchase sheet") << int(Opener::BTGHSGL) << "供货商" << "ghscolumn.ini"
+        QTest::newRow("customers") << int(Opener::Customers) << "客户" << "khcolumn.ini" << QStringList{ "Acme", "老王" };
+        QTest::newRow("suppliers, from the purchase sheet") << int(Opener::SuppliersFromPurchase) << "供货商" << "ghscolumn.ini"
                                                             << QStringList{ "Acme" };
-        QTest::newRow("others, from the income sheet") << int(Opener::WLDWGL) << "往来单位" << "wldwcolumn.ini"
+        QTest::newRow("others, from the income sheet") << int(Opener::OtherPartiesFromIncome) << "往来单位" << "wldwcolumn.ini"
                                                        << QStringList{ "物业" };
     }
 
@@ -151,7 +151,7 @@ private slots:
     void rightsAndRestrictions()
     {
         openAs("clerk");
-        QVERIFY(!w->open(Opener::SBKhgl));
+        QVERIFY(!w->open(Opener::Customers));
         say({ "对不起，您无此权限" });
         QVERIFY(w->currentSheet() != sheet->Page);
 
@@ -187,11 +187,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("customers");
-        QTest::newRow("new, trimmed") << int(Opener::SBKhgl) << "  O'Brien " << "客户增加成功" << 3;
-        QTest::newRow("empty") << int(Opener::SBKhgl) << "   " << "客户名称不能为空！" << 2;
-        QTest::newRow("taken in the kind, other case") << int(Opener::SBKhgl) << "ACME"
+        QTest::newRow("new, trimmed") << int(Opener::Customers) << "  O'Brien " << "客户增加成功" << 3;
+        QTest::newRow("empty") << int(Opener::Customers) << "   " << "客户名称不能为空！" << 2;
+        QTest::newRow("taken in the kind, other case") << int(Opener::Customers) << "ACME"
                                                        << "该客户简称已被使用,请重新输入另外一个客户简称" << 2;
-        QTest::newRow("taken in another kind only") << int(Opener::Menuwldw) << "Acme" << "往来单位增加成功" << 2;
+        QTest::newRow("taken in another kind only") << int(Opener::OtherParties) << "Acme" << "往来单位增加成功" << 2;
     }
 
     void add()
@@ -224,7 +224,7 @@ private slots:
     // 修改 rewrites the row that was clicked, by its id, whatever row the list stands on.
     void editChosenRow()
     {
-        w->open(Opener::SBKhgl);
+        w->open(Opener::Customers);
         Prompt::clearRecords();
         sheet->Card.NameEdit->setText("任意");
         sheet->EditClick();
@@ -262,7 +262,7 @@ private slots:
     void deleteChosenRows()
     {
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('甲', '1'), ('乙', '1')");
-        w->open(Opener::SBKhgl);
+        w->open(Opener::Customers);
         Prompt::clearRecords();
         // Nothing shows chosen after the load, and nothing is.
         QCOMPARE(sheet->Grid->currentRow(), -1);
@@ -304,7 +304,7 @@ private slots:
     {
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype, PeoMemo, PeoAddr) VALUES "
                  "('O''Brien', '1', '', ''), ('百分', '1', '打折100%', ''), ('地址', '1', '', '北京路')");
-        w->open(Opener::SBKhgl);
+        w->open(Opener::Customers);
         sheet->QueryClick();
         QVERIFY(!sheet->FindPanel->isHidden());
         QCOMPARE(sheet->FindBox->title(), QStringLiteral("客户查询"));
@@ -333,7 +333,7 @@ private slots:
 
     void keysAndPrint()
     {
-        w->open(Opener::SBKhgl);
+        w->open(Opener::Customers);
         // Enter walks the entry fields to the salesman.
         const QList<QWidget *> chain{ sheet->Card.NameEdit, sheet->Card.TelEdit, sheet->Card.CompanyEdit, sheet->Card.AddressMemo,
                                       sheet->Card.NoteMemo, sheet->Card.ContactEdit, sheet->Card.MobileEdit, sheet->Card.SexBox,

@@ -245,13 +245,13 @@ private slots:
     {
         HostDouble host("超级用户");
         Prompt::clearRecords();
-        host.open(Opener::btnhyhk);
-        host.open(Opener::btncghk);
+        host.open(Opener::CustomerRepays);
+        host.open(Opener::RepaySupplier);
         QCOMPARE(Prompt::texts(), QStringList({ "没有需要还款的客户", "没有需要还款的供货商" }));
         sale("甲", 100, 0, 100);
         Prompt::clearRecords();
         ModalAnswerer answer;
-        host.open(Opener::btnhyhk);
+        host.open(Opener::CustomerRepays);
         QCOMPARE(answer.count(), 1);
         QCOMPARE(FrmHK->windowTitle(), QStringLiteral("客户还款"));
         QVERIFY(Prompt::texts().isEmpty());

@@ -341,7 +341,7 @@ private slots:
                 db->EditClick();
                 QVERIFY(!db->DeleteButton->isEnabled());
             });
-            QVERIFY(w->open(Opener::SBCKDB));
+            QVERIFY(w->open(Opener::Transfers));
             QVERIFY(check.ran());
         }
         QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });

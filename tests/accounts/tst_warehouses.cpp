@@ -239,7 +239,7 @@ private slots:
                 QCOMPARE(qobject_cast<TFrmCK *>(d)->Grid->rowCount(), 4);
                 d->reject();
             });
-            QVERIFY(w->open(Opener::SBCKGL));
+            QVERIFY(w->open(Opener::Warehouses));
         }
         QStringList items;
         for (int i = 0; i < box->count(); ++i)

@@ -353,7 +353,7 @@ private slots:
     {
         Db::exec(u("INSERT INTO userinfo (userId, userName, splrright) VALUES ('tj', '统计', 0)"));
         open(u("tj"));
-        w->open(Opener::MenuKHLR);
+        w->open(Opener::CustomerProfit);
         QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
         QVERIFY(!w->isCurrent(customers->Page));
         delete w;
@@ -434,7 +434,7 @@ private slots:
     {
         Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1)"));
         open(u("超级用户"));
-        w->open(Opener::MenuYGLR);
+        w->open(Opener::StaffProfit);
         QVERIFY(w->isCurrent(staff->Page));
         QCOMPARE(staff->WarehouseBox->currentText(), u("东仓"));
         querySeptember(staff);

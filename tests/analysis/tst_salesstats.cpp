@@ -251,7 +251,7 @@ private slots:
         sell(-1, -30, thisMonth.toUtf8().constData());
         Db::exec(u("INSERT INTO userinfo (userId, userName, statright) VALUES ('kj', '会计', 0)"));
         open(u("kj"));
-        w->open(Opener::N1);
+        w->open(Opener::MonthlySales);
         QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
         QVERIFY(!w->isCurrent(monthly->Page));
         delete w;
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(chart->isShown(TPeriodChart::OutLine));
 
         // Leaving stores the choice; the next showing restores it and refills the boxes.
-        w->open(Opener::NRXSTJ);
+        w->open(Opener::DailySales);
         QVERIFY(w->isCurrent(daily->Page));
         const IniFile ini(Usettings::iniPath());
         QCOMPARE(ini.readInteger(u("Sys"), u("XSFS")), 1);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(ini.readString(u("Sys"), u("XSNR2")), u("1"));
         QCOMPARE(ini.readString(u("Sys"), u("XSNR3")), u("1"));
         QVERIFY(!ini.valueExists(u("Sys"), u("DAYXSFS")));
-        w->open(Opener::N1);
+        w->open(Opener::MonthlySales);
         QVERIFY(monthly->ModeItems[1]->isChecked());
         QVERIFY(!monthly->ContentItems[0]->isChecked() && monthly->ContentItems[2]->isChecked());
         QCOMPARE(monthly->WarehouseBox->currentText(), u("总仓库"));
@@ -315,8 +315,8 @@ private slots:
         monthly->ContentItems[2]->click();
         for (int s = 0; s < TPeriodChart::SeriesCount; ++s)
             QVERIFY(!chart->isShown(s));
-        w->open(Opener::N2);
-        w->open(Opener::N1);
+        w->open(Opener::StaffSales);
+        w->open(Opener::MonthlySales);
         QVERIFY(monthly->ContentItems[0]->isChecked());
         QVERIFY(chart->isShown(TPeriodChart::ActualLine));
 
@@ -344,7 +344,7 @@ private slots:
         sell(2, 10.5, "2024-02-29");
         sell(1, 3.25, "2024-02-29", "东仓");
         open(u("超级用户"));
-        w->open(Opener::NRXSTJ);
+        w->open(Opener::DailySales);
         QCOMPARE(daily->MonthBox->currentText(), QString::number(QDate::currentDate().month()));
         daily->YearBox->setEditText(u("2024"));
         daily->MonthBox->setEditText(u("2"));
@@ -377,7 +377,7 @@ private slots:
         sell(1, 60, day.constData(), "总仓库", "超级用户", "");
         sell(1, 40, day.constData(), "总仓库", "王五", "乙");
         open(u("超级用户"));
-        w->open(Opener::N2);
+        w->open(Opener::StaffSales);
         QVERIFY(w->isCurrent(staff->Page));
         QCOMPARE(staff->MonthBox->currentText(), QString::number(today.month()));
         QCOMPARE(staff->YearBox->itemText(staff->YearBox->count() - 1), u("所有年"));
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(staff->Chart->sliceCount(), 0);
 
         // Customers: an empty name is 未知客户 in the chart only; bars first, then the pie.
-        w->open(Opener::NKHXSTJ);
+        w->open(Opener::CustomerSales);
         QVERIFY(w->isCurrent(customers->Page));
         QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
         QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
@@ -423,7 +423,7 @@ private slots:
         sell(-1, -400, day.constData(), "总仓库", "王五", "退货多");
         tx.commit();
         open(u("超级用户"));
-        w->open(Opener::NKHXSTJ);
+        w->open(Opener::CustomerSales);
         // A choice made without a click (an assistive tool) changes the chart too.
         QVERIFY(customers->Chart->barsShown());
         // Bars of a few pixels each carry no value labels: they would lie on each other.

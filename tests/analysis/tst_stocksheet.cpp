@@ -155,7 +155,7 @@ private slots:
         const int rowsBefore = grid()->rowCount();
         w->S.SalesMode = 1;
         const bool modeBefore = s->stockView();
-        stockView ? w->open(Opener::SBKCCK) : w->open(Opener::SBKCLR);
+        stockView ? w->open(Opener::StockView) : w->open(Opener::ProductProfit);
         if (!allowed) {
             QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
             QCOMPARE(w->currentSheet(), before);
@@ -198,7 +198,7 @@ private slots:
         buy("文具", "粉笔", "", "FB", 3, 10, Today);
         sell("文具", "粉笔", "", "FB", 1, 5, Today, "张三");
         open(u("超级用户"));
-        w->open(Opener::SBKCLR);
+        w->open(Opener::ProductProfit);
         for (int c = 20; c <= 25; ++c) {
             const QString total = grid()->footerText(grid()->columns()[c].field);
             QVERIFY2(QRegularExpression(u("^-?\\d*(\\.\\d{1,2})?$")).match(total).hasMatch(), qPrintable(total));
@@ -221,7 +221,7 @@ private slots:
     {
         Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
         open(u("超级用户"));
-        w->open(Opener::SBKCLR);
+        w->open(Opener::ProductProfit);
         QCOMPARE(s->WarehouseBox->currentText(), u("东仓"));
         QCOMPARE(s->WarehouseBox->itemText(0), u("所有仓库"));
         QCOMPARE(codes(grid()), QStringList({ "CZ", "BZ", "XP", "QB", "KL" }));
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(shown(grid(), "所有仓库累计库存数"));
         QVERIFY(shown(grid(), "累计利润"));
         QVERIFY(!shown(grid(), "累计销售成本"));
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         QVERIFY(!shown(grid(), "所有仓库累计库存数"));   // entering resets the choice
         s->OpenFindClick();
         s->WithAllWarehouses->setChecked(true);
@@ -247,7 +247,7 @@ private slots:
     void presets()
     {
         open(u("超级用户"));
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         TPeriodSelector *p = s->Period;
         QCOMPARE(p->item(), int(TPeriodSelector::ByMonth));
 
@@ -282,7 +282,7 @@ private slots:
     void searchPanel()
     {
         open(u("超级用户"));
-        w->open(Opener::SBKCLR);
+        w->open(Opener::ProductProfit);
         QTest::keyClick(grid()->view(), Qt::Key_F5);
         QVERIFY(s->FindPanel->isVisible());
         QCOMPARE(s->FindWarehouseBox->itemText(0), u("所有仓库"));
@@ -333,7 +333,7 @@ private slots:
     {
         buy("文具", "铅笔", "2B", "QB2", 1, 1, Today);
         open(u("超级用户"));
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         s->OpenFindClick();
         QComboBox *cls = s->FindClassBox, *name = s->FindProductBox, *spec = s->FindModelBox,
                   *code = s->FindCodeBox;
@@ -364,7 +364,7 @@ private slots:
     void stockAlarm()
     {
         open(u("超级用户"));
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         QVERIFY(s->AlarmCheck->isChecked());
         // Below the threshold 1: the key and stock cells are red, other cells are not.
         for (const char *c : { "QB", "XP", "CZ", "KL" }) {
@@ -400,7 +400,7 @@ private slots:
     {
         open(u("超级用户"));
         QFile::remove(home->file("filename.ini"));
-        w->open(Opener::SBKCLR);
+        w->open(Opener::ProductProfit);
         QVERIFY(!s->SalesCostCheck->isChecked());
         QVERIFY(!shown(grid(), "销售成本"));
         // Ticked on a first run without the settings file: stored, and still ticked after the next query.
@@ -420,11 +420,11 @@ private slots:
         QCOMPARE(qobject_cast<QStyledItemDelegate *>(grid()->view()->itemDelegateForColumn(22))->displayText(cost.data(), QLocale::c()), u("6"));
 
         // The stock view leaves the switch alone.
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         QVERIFY(!shown(grid(), "销售成本"));
         s->SalesCostCheck->click();
         QCOMPARE(IniFile(home->file("filename.ini")).readString("Sys", "XSCB", "?"), u("0"));
-        w->open(Opener::SBKCLR);
+        w->open(Opener::ProductProfit);
         QVERIFY(!shown(grid(), "销售成本"));
         QCOMPARE(width(grid(), "商品名称"), 125);
     }
@@ -437,7 +437,7 @@ private slots:
         TOLEExcel::setTestHook(home->file("export"), [&](const QString &file) { opened << file; });
         grid()->clear();
         QTest::keyClick(grid()->view(), Qt::Key_F8);
-        w->open(Opener::SBKCCK);
+        w->open(Opener::StockView);
         QTest::keyClick(grid()->view(), Qt::Key_F8);
         TOLEExcel::setTestHook(QString(), {});
         QCOMPARE(opened.size(), 1);

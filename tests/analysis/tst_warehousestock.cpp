@@ -317,7 +317,7 @@ private slots:
         QWidget *before = w->currentSheet();
         w->S.PurchaseMode = 1;
         w->S.SalesMode = 2;
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         QCOMPARE(Prompt::texts(), QStringList{ u("对不起，您无此权限") });
         QCOMPARE(w->currentSheet(), before);
         QCOMPARE(w->S.PurchaseMode, 0);   // the modes are left before the right is tested
@@ -327,7 +327,7 @@ private slots:
         const QStringList schema = Db::texts(u("SELECT name FROM sqlite_master ORDER BY name"));
         open(u("kc"));
         w->S.SalesMode = 1;
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         QVERIFY(Prompt::texts().isEmpty());
         QCOMPARE(w->currentSheet(), s->Page);
         QCOMPARE(w->S.SalesMode, 0);
@@ -351,7 +351,7 @@ private slots:
     void chosenWarehouses()
     {
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         // Two of three: their sum beside them.
         QTest::keyClick(grid()->view(), Qt::Key_F5);
         QVERIFY(s->FindPanel->isVisible());
@@ -393,7 +393,7 @@ private slots:
         for (int i = 0; i < 11; ++i)
             buy(u("KL"), QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0')), i + 1);
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         QCOMPARE(s->warehouses().size(), 14);
         const int kl = rowOf(grid(), u("KL"));
         for (int i = 0; i < 11; ++i) {
@@ -415,7 +415,7 @@ private slots:
         buy(u("QB"), u("东仓"), 987654321.25);
         buy(u("QB"), u("一个名字很长的仓库名称"), 1);
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         QHeaderView *header = grid()->view()->horizontalHeader();
         const QFontMetrics cells = grid()->view()->fontMetrics();
         const int east = int(grid()->fields().indexOf(u("w1")));
@@ -445,7 +445,7 @@ private slots:
     void failureClosesTheNotice()
     {
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         Db::exec(u("DROP TABLE ckdb"));
         Guard::run([this] { s->SearchClick(); });
         QCOMPARE(Prompt::records().size(), 1);
@@ -459,7 +459,7 @@ private slots:
         buy(u("XP"), u("东仓"), 4.5);
         sell(u("XP"), u("总仓库"), 4.5);
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         QVERIFY(s->AlarmCheck->isChecked());
         const int xp = rowOf(grid(), u("XP")), qb = rowOf(grid(), u("QB"));
         QVERIFY(s->alarmed(xp, u("商品编码")));
@@ -487,7 +487,7 @@ private slots:
     void print()
     {
         open();
-        w->open(Opener::BGGCKKC);
+        w->open(Opener::WarehouseStock);
         const GridPrintOptions o = TWarehouseStockSheet::printOptions();
         QCOMPARE(o.title, u("各仓库库存"));
         QVERIFY(o.pageHeader.isEmpty());

@@ -123,7 +123,7 @@ private slots:
         // The commission opener leaves both ledger modes at 0 even when it refuses.
         w->S.PurchaseMode = 1;
         w->S.SalesMode = 2;
-        w->open(Opener::BTYGTC);
+        w->open(Opener::StaffCommission);
         QCOMPARE(w->S.PurchaseMode, 0);
         QCOMPARE(w->S.SalesMode, 0);
     }
@@ -208,8 +208,8 @@ private slots:
         addUser("cashier", "收银", { "ckright", "NoHKright" });
         TFrm_dudizuzuva *w = open("cashier");
         Prompt::clearRecords();
-        w->open(Opener::MenuItem9);
-        w->open(Opener::MenuItem11);
+        w->open(Opener::CustomerArrearsFromSales);
+        w->open(Opener::SupplierArrearsFromPurchase);
         w->findChild<TLedgerSheet *>("SalesSheet")->RepayClick();
         QCOMPARE(Prompt::texts(), QStringList({ "您无此权限。", "您无此权限。", "您无此权限。" }));
     }
@@ -229,8 +229,8 @@ private slots:
         bool left = false;
         w->setSheetHooks(w->page(Page::Staff), {}, [&] { left = true; });
         w->setSheetHooks(w->page(Page::Partners), {});
-        w->registerOpener(Opener::SBKhgl, [w] { w->activateSheet(w->page(Page::Partners)); });
-        w->open(Opener::SBKhgl);
+        w->registerOpener(Opener::Customers, [w] { w->activateSheet(w->page(Page::Partners)); });
+        w->open(Opener::Customers);
         QVERIFY(left);
         QCOMPARE(w->currentSheet(), w->page(Page::Partners));
     }

@@ -137,7 +137,7 @@ private slots:
         });
         watch.start();
         for (const OpenerRule &rule : OpenerTable()) {
-            if (rule.opener == Opener::NZXSJ)
+            if (rule.opener == Opener::OnlineUpdate)
                 continue; // goes to the network
             w->open(rule.opener);
             QCoreApplication::processEvents();
@@ -177,7 +177,7 @@ private slots:
         QCoreApplication::processEvents();
 
         // A printed bill's number.
-        w->open(Opener::SBCgjh);
+        w->open(Opener::PurchaseGoods);
         auto *purchases = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
         const int bill = sectionOf(purchases, QStringLiteral("单据号"));
         QVERIFY(bill >= 0);
@@ -185,7 +185,7 @@ private slots:
                 > purchases->view()->fontMetrics().horizontalAdvance(QStringLiteral("2261213016")) + 4);
 
         // A partner's telephone and mobile numbers.
-        w->open(Opener::SBKhgl);
+        w->open(Opener::Customers);
         QCoreApplication::processEvents();
         auto *partners = w->findChild<DataGrid *>(QStringLiteral("DBGridEh5"));
         QVERIFY(!partners->isEmpty());
@@ -199,8 +199,8 @@ private slots:
 
         // Customer profit and staff performance fill their width, the opened detail too.
         for (const auto &[opener, lists, master, detail] :
-             { std::tuple{ Opener::MenuKHLR, "CustomerProfitSheetLists", "DGkhlr", "DGkhlrmx" },
-               std::tuple{ Opener::MenuYGLR, "StaffProfitSheetLists", "DGYGLR", "DGYGlrmx" } }) {
+             { std::tuple{ Opener::CustomerProfit, "CustomerProfitSheetLists", "DGkhlr", "DGkhlrmx" },
+               std::tuple{ Opener::StaffProfit, "StaffProfitSheetLists", "DGYGLR", "DGYGlrmx" } }) {
             w->open(opener);
             QCoreApplication::processEvents();
             auto *m = w->findChild<DataGrid *>(QString::fromLatin1(master));
@@ -216,7 +216,7 @@ private slots:
         }
 
         // The income list's note takes what the other columns leave.
-        w->open(Opener::SBSZ);
+        w->open(Opener::IncomeExpense);
         QCoreApplication::processEvents();
         auto *income = w->findChild<DataGrid *>(QStringLiteral("DBGridEh6"));
         QVERIFY(!income->isEmpty());

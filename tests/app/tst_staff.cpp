@@ -63,7 +63,7 @@ private slots:
                  "('zhang', '1', '张三', 1, 1), ('li', '2', '李四', 0, 0)");
         w = new HostDouble("超级用户");
         sheet = new TStaffSheet(*w, w->page(Page::Staff));
-        w->open(Opener::SBYGGL);
+        w->open(Opener::Staff);
         QCOMPARE(w->currentSheet(), w->page(Page::Staff));
         QVERIFY(!sheet->EditorPanel->isVisibleTo(w->dialogParent()));
         QCOMPARE(sheet->Grid->rowCount(), 2);

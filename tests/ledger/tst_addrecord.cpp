@@ -289,7 +289,7 @@ private slots:
     void purchaseReturnSetsOffArrears()
     {
         Db::exec("UPDATE ypRk SET 已付金额 = 100, 欠款金额 = 50 WHERE 商品编码 = 'QB' AND 商品规格 = 'HB'");
-        w->open(Opener::MenuItem2);
+        w->open(Opener::PurchaseReturn);
         typeProduct("文具", "铅笔", "HB", "QB");
         p->PartnerBox->setEditText("晨光");
         p->PriceEdit->setText("10");
@@ -331,7 +331,7 @@ private slots:
         p->SumEdit->setFocus();
         QTest::keyClick(p->SumEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), p->PaidEdit);
-        w->open(Opener::MenuItem2);
+        w->open(Opener::PurchaseReturn);
         p->SumEdit->setFocus();
         QTest::keyClick(p->SumEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), p->PartnerBox);
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.6"));
         delete JH_findcode;
 
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         s->takeProduct(ProductKey{ "文具", "铅笔", "2B", "QB" });
         QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
@@ -359,7 +359,7 @@ private slots:
 
     void saleFromTheCode()
     {
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) "
                  "VALUES ('文具', '铅笔', '2B', 'QB', 3, 5, 15, 10, 5, '老王', '2026-02-01')");
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(s->StockLabel->text(), QStringLiteral("输入商品编码自动显示库存数"));
 
         // A sales return sets off the customer's arrears first.
-        w->open(Opener::MenuItem4);
+        w->open(Opener::SalesReturn);
         s->CodeEdit->setText("QB");
         s->ModelBox->setCurrentIndex(1);
         s->PriceEdit->setText("3");

@@ -182,7 +182,7 @@ private slots:
                  "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 4, 0, '老王', '2026-01-02'), "
                  "('墨', 'M', 1, 3, 0, 3, '老王', '2026-01-03')");
         HostDouble *w = f.openWindow();
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         QDir().mkpath(f.home->file(""));
         {
@@ -257,7 +257,7 @@ private slots:
                  "('墨', 'M', 1, 3, 0, 3, '小李', '2026-01-03')");
         Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('老王', '111', '1'), ('小李', '222', '1')");
         HostDouble *w = f.openWindow();
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         int row = -1;
         for (int r = 0; r < s->Grid->rowCount(); ++r)
@@ -306,7 +306,7 @@ private slots:
                  "('卖的笔', 'B', 1, 12, 12, 0, '老王', '2026-01-02')");
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
         HostDouble *w = f.openWindow();
-        w->open(Opener::SBCgjh);
+        w->open(Opener::PurchaseGoods);
         TLedgerSheet *p = w->PurchaseSheet;
         w->S.PurchaseMode = purchaseMode;
         w->S.SalesMode = salesMode;

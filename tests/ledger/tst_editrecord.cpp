@@ -279,13 +279,13 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！" });
         QCOMPARE(row(3), QStringLiteral("QB/1.5/-4.0/-6.0/0.0/-6.0/晨光"));
         p->MemoEdit->setPlainText("typed");
-        w->open(Opener::SBCgjh);
+        w->open(Opener::PurchaseGoods);
         QCOMPARE(p->MemoEdit->toPlainText(), QStringLiteral("typed"));
     }
 
     void editedReturnIsSettledWithoutItself()
     {
-        w->open(Opener::MenuItem2);
+        w->open(Opener::PurchaseReturn);
         click(p, 3);
         QCOMPARE(p->CountEdit->text(), QStringLiteral("4"));
         // Arrears before the return, without the return itself: 50. A return of 6 is all set off.
@@ -378,7 +378,7 @@ private slots:
                                     "SELECT RAISE(ABORT, 'CHECK constraint failed: length(\"备注\") <= 5'); END")
                          .arg(QString::fromLatin1(when), table));
         TLedgerSheet *sheet = purchase ? w->PurchaseSheet : w->SalesSheet;
-        w->open(purchase ? Opener::SBCgjh : Opener::SBXsch);
+        w->open(purchase ? Opener::PurchaseGoods : Opener::SalesGoods);
         const QString before = Db::scalar(QStringLiteral("SELECT group_concat(ID || 备注) FROM (SELECT ID, ifnull(备注, '') AS 备注 FROM %1 ORDER BY ID)").arg(table)).toString();
         const int rowsBefore = Db::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
         click(sheet, 1);
@@ -399,7 +399,7 @@ private slots:
     {
         Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
                  "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         click(s, 1);
         QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));

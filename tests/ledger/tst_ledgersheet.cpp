@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(p->WarehouseBox->currentText(), QStringLiteral("总仓库"));
         QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("超级用户"));
 
-        w->open(Opener::MenuItem2);
+        w->open(Opener::PurchaseReturn);
         QCOMPARE(w->S.PurchaseMode, 2);
         QCOMPARE(p->EntryBox->title(), QStringLiteral("采购退货"));
         QCOMPARE(p->PriceCaption->text(), QStringLiteral("退货单价"));
@@ -73,21 +73,21 @@ private slots:
         QCOMPARE(p->Grid->value(0, "退货合计").toDouble(), 20.0);
 
         // Back to goods: the sheet is set up again and lists goods.
-        w->open(Opener::SBCgjh);
+        w->open(Opener::PurchaseGoods);
         QCOMPARE(w->S.PurchaseMode, 1);
         QCOMPARE(p->EntryBox->title(), QStringLiteral("采购进货"));
         QVERIFY(!p->PaidPanel->isHidden());
         QCOMPARE(p->ListBox->title(), QStringLiteral("全部采购进货记录合计"));
 
         // The sales sheet: its own mode, the purchase mode off.
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         QCOMPARE(w->S.SalesMode, 1);
         QCOMPARE(w->S.PurchaseMode, 0);
         TLedgerSheet *s = w->SalesSheet;
         QCOMPARE(s->StockLabel->text(), QStringLiteral("输入商品编码自动显示库存数"));
         QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
         QCOMPARE(s->PartnerBox->count(), 1);
-        w->open(Opener::MenuItem4);
+        w->open(Opener::SalesReturn);
         QCOMPARE(s->EntryBox->title(), QStringLiteral("销售退货"));
         QCOMPARE(s->PriceCaption->text(), QStringLiteral("退货单价"));
     }
@@ -100,7 +100,7 @@ private slots:
                  "('笔', 1, 5, '老王', '超级用户', '2026-01-02'), ('纸', 1, 5, '老王', '超级用户', '2001-01-01')");
         open();
         for (const bool purchase : { true, false }) {
-            w->open(purchase ? Opener::SBCgjh : Opener::SBXsch);
+            w->open(purchase ? Opener::PurchaseGoods : Opener::SalesGoods);
             TLedgerSheet *p = purchase ? w->PurchaseSheet : w->SalesSheet;
             const auto mark = [p] { return static_cast<TitleHeader *>(p->Grid->view()->horizontalHeader())->sortMarkSection(); };
             const QString date = purchase ? QStringLiteral("进货日期") : QStringLiteral("出货日期");
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "您无此权限。" });
         // Without the sales right the sales sheet stays closed.
         Prompt::clearRecords();
-        w->open(Opener::SBXsch);
+        w->open(Opener::SalesGoods);
         QCOMPARE(Prompt::texts(), QStringList{ "对不起，您无此权限" });
         QCOMPARE(w->currentSheet(), w->PurchaseSheet->Page);
     }
@@ -163,8 +163,8 @@ private slots:
         QCOMPARE(p->Grid->rowCount(), 1);
 
         // The next entry of the sheet starts with the stored range.
-        w->open(Opener::SBXsch);
-        w->open(Opener::SBCgjh);
+        w->open(Opener::SalesGoods);
+        w->open(Opener::PurchaseGoods);
         QCOMPARE(p->Grid->rowCount(), 1);
         QCOMPARE(p->Kept.ListCaption, p->ListBox->title());
         QVERIFY(p->Kept.ListQuery.values.size() == 2);
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
         QVERIFY(Prompt::records().isEmpty());
 
-        w->open(Opener::MenuItem4);
+        w->open(Opener::SalesReturn);
         TLedgerSheet *s = w->SalesSheet;
         Prompt::clearRecords();
         s->CountEdit->setText("2.2.");

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(ids(p->Grid), (QList<int>{ 2, 6 }));
 
         // In return mode only returns, shown positive; the unpaid box does not count there.
-        w->open(Opener::MenuItem2);
+        w->open(Opener::PurchaseReturn);
         p->OpenFindClick();
         p->SearchClick();
         QCOMPARE(ids(p->Grid), QList<int>{ 6 });

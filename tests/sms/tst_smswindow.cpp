@@ -610,7 +610,7 @@ private slots:
         HostDouble host("clerk");
         RegisterSmsWindows(host);
         ModalAnswerer answer;
-        QVERIFY(host.open(Opener::NQFDX));
+        QVERIFY(host.open(Opener::SmsBroadcast));
         QCOMPARE(answer.count(), 1);
         QVERIFY(FrmQFDXPT);
         QCOMPARE(FrmQFDXPT->PartnerGrid->rowCount(), 5);
