@@ -1,5 +1,5 @@
-// The state that the main window's sheets share: the user and rights, the ledger modes,
-// the kept list queries and captions, the selected rows, the typing flags and the stock captions.
+// What several folders share of the run: the user and rights, the ledger modes, the partner type
+// a ledger sheet hands to the partner windows, and the stock captions the print host reads.
 #pragma once
 
 #include <QString>
@@ -43,6 +43,7 @@ struct MainState {
     int SalesMode = 0;          // 0 none, 1 goods out, 2 sales return
     int PartnerType = 0;        // Peotype of the partner kind
 
+    // Set by the stock and profit sheets, printed by the print host.
     QString PeriodCaption;
     QString SalesPeriodCaption;
     QString FilterCaption;
