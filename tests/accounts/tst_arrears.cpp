@@ -1,7 +1,7 @@
 // The arrears and repayment statistics: per-partner sums of the rows that still carry arrears,
 // each partner's rows on opening it, the period filter, and the log rows' delete.
 #include "HostDouble.h"
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "accounts/UGHSqkhk.h"
 #include "data/U_database.h"
@@ -54,14 +54,13 @@ class TestArrears : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     const ArrearsSide &customers = ArrearsSideOf(false);
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         sale("甲", 50, 20, 30);
         sale("甲", 80, 80, 0);
         sale("乙", 100, 0, 100, "2026-02-10");
@@ -71,8 +70,6 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,8 +1,8 @@
 // The business-profit summary: the eleven figures of a small set of books, which entries and rows
 // each period and warehouse counts, the cost up to a December's end, products' profits taken to
 // cents, and the summary on the income and expense sheet with its query, refusal and export.
-#include "../analysis/XlsxRead.h"
-#include "../ledger/SheetFixture.h"
+#include "XlsxRead.h"
+#include "SheetFixture.h"
 
 #include "accounts/UBusinessProfit.h"
 #include "accounts/UIncomeSheet.h"
@@ -74,7 +74,7 @@ class TestBusinessProfit : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
 
 private slots:
     void init() { f.openBooks(); }

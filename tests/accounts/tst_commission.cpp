@@ -1,8 +1,8 @@
 // Staff commission: the one statement on each basis and warehouse (sales, profit by the cost chain,
 // repayments of every kind), the rounding of the sums before the rate, and the window with its kept
 // settings, its refusal of a rate that is not a number, its captions, keys and export.
-#include "../analysis/XlsxRead.h"
-#include "../ledger/SheetFixture.h"
+#include "XlsxRead.h"
+#include "SheetFixture.h"
 #include "ModalAction.h"
 
 #include "accounts/UYGTC.h"
@@ -74,7 +74,7 @@ class TestCommission : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
 
     // 张三 sells in June in two warehouses, 李四 only takes repayments, 超级用户 sold in July only.
     void books()

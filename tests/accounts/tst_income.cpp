@@ -1,7 +1,7 @@
 // The income and expense sheet and the activity windows: the sign rule, the partner added with
 // its entry in one transaction, edits and deletes of the chosen rows only, the query panel and
 // the (name, type) rule of activities.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "accounts/UBusinessProfit.h"
@@ -36,7 +36,7 @@ class TestIncome : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TIncomeSheet *sheet = nullptr;
 
@@ -98,8 +98,7 @@ class TestIncome : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('物业公司', '1')");
         Db::exec("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES "
                  "('2024-05-02', '员工工资(经营支出)', '', -3000, '张三', '总仓库', ''), "
@@ -113,10 +112,8 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

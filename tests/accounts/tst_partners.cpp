@@ -1,8 +1,10 @@
 // The trading partners sheet and the quick-add dialog: the three kinds, the uniqueness rule,
 // editing and deleting the chosen rows only, the search, the rights and the layout files.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UPartnerSheet.h"
 #include "data/UPartners.h"
@@ -28,18 +30,21 @@
 #include <QTimer>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestPartners : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TPartnerSheet *sheet = nullptr;
 
     void openAs(const QString &user)
     {
         delete w;
-        w = new HostDouble(user);
+        w = new Host(user);
         sheet = new TPartnerSheet(*w, w->page(Page::Partners));
         w->show();
         Prompt::clearRecords();
@@ -82,8 +87,7 @@ class TestPartners : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype, Peoywy, PeoTel) VALUES "
                  "('老王', '1', '张三', '555'), ('Acme', '1', '李四', ''), ('Acme', '2', '', ''), ('物业', '3', '', '')");
         Db::exec("INSERT INTO userinfo (userId, userName, khglright, Noeditright, Nockqtyhright, ggyhright) VALUES "
@@ -95,7 +99,6 @@ private slots:
     {
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,7 +1,9 @@
 // The repayment window: its checks, the spread of a payment over the ticked rows in whole units
 // of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
+#include "AccountsWindows.h"
 #include "HostDouble.h"
-#include "TestSupport.h"
+#include "LedgerSheets.h"
+#include "TestBooks.h"
 
 #include "accounts/UHK.h"
 #include "data/U_database.h"
@@ -66,20 +68,17 @@ class TestRepayment : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     const RepaymentSide &customers = RepaymentSideOf(false);
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 
@@ -243,7 +242,7 @@ private slots:
 
     void openedFromTheSheets()
     {
-        HostDouble host("超级用户");
+        HostWith<AccountsWindows, LedgerSheets> host("超级用户");
         Prompt::clearRecords();
         host.open(Opener::btnhyhk);
         host.open(Opener::btncghk);

@@ -1,8 +1,8 @@
 // Transfers between warehouses: the product lookup with its price and stock label, the checks
 // before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
-#include "../ledger/SheetFixture.h"
+#include "SheetFixture.h"
 #include "ModalAction.h"
-#include "../analysis/XlsxRead.h"
+#include "XlsxRead.h"
 
 #include "accounts/Uckdb.h"
 #include "accounts/Uckgl.h"
@@ -33,7 +33,7 @@ class TestTransfers : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
     HostDouble *&w = f.w;
     TFrmCKDB *db = nullptr;
 

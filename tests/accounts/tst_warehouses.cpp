@@ -1,8 +1,10 @@
 // The warehouses: the name clean-up and the dialog's checks in their order, the write behind the
 // success message, the list window, and the quick adds of the purchase and sales sheets.
-#include "../ledger/SheetFixture.h"
+#include "SheetFixture.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 #include "ModalAction.h"
-#include "../analysis/XlsxRead.h"
+#include "XlsxRead.h"
 
 #include "accounts/Uck.h"
 #include "accounts/Uckgl.h"
@@ -20,12 +22,15 @@
 #include <QTableView>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestWarehouses : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
 
     static int count(const QString &sql, const QVariantList &values = {}) { return Db::scalar(sql, values).toInt(); }
 

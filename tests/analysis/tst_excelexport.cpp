@@ -1,6 +1,6 @@
 // The Excel export: the layout above and below the table, which fields go out and in which form,
 // the grid's shown columns, and every failure said aloud. Workbooks are read back, never opened.
-#include "TestSupport.h"
+#include "TestBooks.h"
 #include "XlsxRead.h"
 
 #include "common/OLEExpExcel.h"
@@ -17,7 +17,7 @@ class TestExcelExport : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     QStringList opened;
 
     QString exportOf(const QString &sql, TOLEExcel &x)
@@ -31,8 +31,7 @@ class TestExcelExport : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         opened.clear();
         TOLEExcel::setTestHook(home->file("export"), [this](const QString &file) { opened << file; });
         Prompt::clearRecords();
@@ -41,7 +40,6 @@ private slots:
     void cleanup()
     {
         TOLEExcel::setTestHook(QString(), {});
-        Udataconn::close();
         home.reset();
     }
 

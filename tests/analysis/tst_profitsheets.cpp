@@ -1,7 +1,7 @@
 // Customer profit and staff sales performance: the master and detail statements on a small
 // ledger, and the two sheets with their opener, presets, filter panel, opened rows and prints.
 #include "GridClicks.h"
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "accounts/UGHSqkhk.h"
@@ -92,7 +92,7 @@ class TestProfitSheets : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TProfitSheet *customers = nullptr, *staff = nullptr;
 
@@ -119,8 +119,7 @@ class TestProfitSheets : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // Twenty bought in August at 4, ten in September at 10: the ten cover the seven sold.
         buy("QB", 20, 80, "2015-08-20");
         buy("QB", 10, 100, "2015-09-05");
@@ -130,11 +129,8 @@ private slots:
 
     void cleanup()
     {
-        // The wait notice belongs to the window that was active when it first showed.
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,6 @@
 // Sales statistics by month, day, staff member and customer: the statements on a small ledger,
 // and the four sheets with their openers, charts, settings and print.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "Errors.h"
 #include "HostDouble.h"
@@ -73,7 +73,7 @@ class TestSalesStats : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TPeriodStatSheet *monthly = nullptr, *daily = nullptr;
     TShareStatSheet *staff = nullptr, *customers = nullptr;
@@ -114,15 +114,13 @@ private slots:
 
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,6 @@
 // The unit cost chain and the stock and profit query on small books: the chain's steps and null
 // rule, the period bounds, the warehouse choice, which products are listed, captions and titles.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "analysis/UStockProfit.h"
 #include "data/UUnitCost.h"
@@ -181,26 +181,12 @@ class TestStockProfit : public QObject
 {
     Q_OBJECT
 
-    TestHome *m_home = nullptr;
+    std::unique_ptr<TestBooks> m_home;
 
-    void openBooks()
-    {
-        m_home = new TestHome;
-        U_database::PrepareDatabase();
-    }
-    void closeBooks()
-    {
-        Udataconn::close();
-        delete m_home;
-        m_home = nullptr;
-    }
+    void openBooks() { m_home = std::make_unique<TestBooks>(); }
 
 private slots:
-    void cleanup()
-    {
-        if (m_home)
-            closeBooks();
-    }
+    void cleanup() { m_home.reset(); }
 
     void chainSteps_data()
     {

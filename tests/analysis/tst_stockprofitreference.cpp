@@ -1,7 +1,7 @@
 // The stock and profit query against the statement it replaced: on generated books with returns,
 // transfers, empty and null specifications, case variants of a code and of a warehouse, and rows
 // without a quantity or a total, every request gives the same rows, cell for cell.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "analysis/UStockProfit.h"
 #include "data/U_database.h"
@@ -333,21 +333,16 @@ class TestStockProfitReference : public QObject
 {
     Q_OBJECT
 
-    TestHome *m_home = nullptr;
+    std::unique_ptr<TestBooks> m_home;
 
 private slots:
     void initTestCase()
     {
-        m_home = new TestHome;
-        U_database::PrepareDatabase();
+        m_home = std::make_unique<TestBooks>();
         writeBooks();
     }
 
-    void cleanupTestCase()
-    {
-        Udataconn::close();
-        delete m_home;
-    }
+    void cleanupTestCase() { m_home.reset(); }
 
     void sameRowsAsReference_data()
     {

@@ -1,11 +1,12 @@
 // The stock and profit sheet in the main window: its two displays and their rights, the presets,
 // the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "common/OLEExpExcel.h"
 #include "analysis/UStockSheet.h"
 #include "XlsxRead.h"
 #include "HostDouble.h"
+#include "StockSheets.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Ukcdd.h"
@@ -89,17 +90,20 @@ QString title(DataGrid *g, const char *field)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<StockSheets>;
+
 class TestStockSheet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TStockSheet *s = nullptr;
 
     void open(const QString &login)
     {
-        w = new HostDouble(login);
+        w = new Host(login);
         w->show();
         s = w->StockSheet;
         Prompt::clearRecords();
@@ -110,8 +114,7 @@ class TestStockSheet : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // Stock in 总仓库: QB 0, XP -1, CZ 0.5, BZ 5; KL only in 东仓, bought last year.
         buy("文具", "铅笔", "HB", "QB", 10, 50, Today);
         sell("文具", "铅笔", "HB", "QB", 10, 80, Today, "张三");
@@ -125,11 +128,8 @@ private slots:
 
     void cleanup()
     {
-        // The wait notice belongs to the window that was active when it first showed.
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,8 +1,9 @@
 // Stock per warehouse: the column titles, the stock of each warehouse beside the total, and the
 // sheet with its warehouse choice, presets, alarm, wait notice and print.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
+#include "StockSheets.h"
 #include "analysis/UWarehouseStock.h"
 #include "analysis/UWarehouseStockSheet.h"
 #include "data/U_database.h"
@@ -85,17 +86,20 @@ int rowOf(DataGrid *g, const QString &code)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<StockSheets>;
+
 class TestWarehouseStock : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TWarehouseStockSheet *s = nullptr;
 
     void open(const QString &login = u("超级用户"))
     {
-        w = new HostDouble(login);
+        w = new Host(login);
         s = new TWarehouseStockSheet(*w, w->page(Page::WarehouseStock));
         w->show();
         Prompt::clearRecords();
@@ -106,8 +110,7 @@ class TestWarehouseStock : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // QB: 总仓库 10 - 3 - 2 moved = 5, 东仓 5 + 2 = 7, total 12. XP: 东仓 1.5 - 1 = 0.5.
         buy(u("QB"), u("总仓库"), 10);
         buy(u("QB"), u("东仓"), 5);
@@ -121,11 +124,9 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         s = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,7 @@
 // Typing a purchase or sale and storing it: the typing aids, the checks in their order,
 // the code ownership, the partner added with the row, returns and their set-off.
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -19,12 +20,15 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestAddRecord : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     void typeProduct(const QString &cls, const QString &name, const QString &spec, const QString &code)

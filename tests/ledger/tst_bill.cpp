@@ -1,6 +1,7 @@
 // The print host and the bills: bill numbers, header memos, the page-begin and printed events,
 // and a bill printed from the sales list.
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -50,11 +51,14 @@ ReportTemplate billTemplate()
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestBill : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<Host> f;
 
 private slots:
     void init() { f.openBooks(); }
@@ -181,7 +185,7 @@ private slots:
         Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
                  "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 4, 0, '老王', '2026-01-02'), "
                  "('墨', 'M', 1, 3, 0, 3, '老王', '2026-01-03')");
-        HostDouble *w = f.openWindow();
+        Host *w = f.openWindow();
         w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         QDir().mkpath(f.home->file(""));
@@ -256,7 +260,7 @@ private slots:
                  "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 0, 4, '小李', '2026-01-02'), "
                  "('墨', 'M', 1, 3, 0, 3, '小李', '2026-01-03')");
         Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('老王', '111', '1'), ('小李', '222', '1')");
-        HostDouble *w = f.openWindow();
+        Host *w = f.openWindow();
         w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         int row = -1;
@@ -305,7 +309,7 @@ private slots:
         Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
                  "('卖的笔', 'B', 1, 12, 12, 0, '老王', '2026-01-02')");
         Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
-        HostDouble *w = f.openWindow();
+        Host *w = f.openWindow();
         w->open(Opener::SBCgjh);
         TLedgerSheet *p = w->PurchaseSheet;
         w->S.PurchaseMode = purchaseMode;

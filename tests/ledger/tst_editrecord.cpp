@@ -1,6 +1,7 @@
 // Editing and deleting ledger records: the clicked row into the panel exactly as stored,
 // the edit of that row only, return rows, the restriction and the deletes.
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -21,12 +22,15 @@
 #include <QTableView>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestEditRecord : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     int rowOf(TLedgerSheet *sheet, int id)

@@ -1,6 +1,6 @@
 // The two product lookup windows: their product sets, the linked lists, the typed code, the
 // free-text search, what "确定" hands back or refuses, and their keys.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -57,7 +57,7 @@ class TestFindCode : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
     void choose(QComboBox *box, const QString &text)
     {
@@ -68,8 +68,7 @@ class TestFindCode : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // GX belongs to two products; 文具/铅笔/HB/QB1 also came by transfer; DSJ only by transfer; SP only by sale.
         // The texts with %, _ and a quote have look-alikes that a pattern read as wildcards would also find.
         Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库日期, 仓库) VALUES "
@@ -96,8 +95,6 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,8 @@
 // The purchase and sales sheets: modes and captions, the set-up, the record ranges and their
 // default, and the amounts while typing.
 #include "SheetFixture.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -23,14 +25,17 @@
 #include <QRadioButton>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestLedgerSheet : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
 
-    HostDouble *open(const QString &user = "超级用户") { return f.openWindow(user); }
+    Host *open(const QString &user = "超级用户") { return f.openWindow(user); }
 
 private slots:
     void init()

@@ -1,6 +1,6 @@
 // Storing and deleting ledger rows without any window: the checks and their messages, the
 // partner added with the row, the return set-off, and the one transaction around each write.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -60,19 +60,17 @@ class TestLedgerStore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Prompt::clearRecords();
     }
 
     void cleanup()
     {
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,5 +1,7 @@
 // The search panels of the ledger sheets and the period selector with its conditions.
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
+#include "StockSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -31,12 +33,15 @@ QList<int> ids(DataGrid *grid)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets, StockSheets>;
+
 class TestSearch : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
 private slots:

@@ -1,6 +1,6 @@
 // The mass SMS window on the recording gateway: ticks and the phone list, batches and their log,
 // the entry checks and the byte limit, result texts, the account page and the common texts.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "accounts/UPartnerSheet.h"
@@ -37,7 +37,7 @@ class TestSmsWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     TFrmQFDXPT *w = nullptr;
     std::shared_ptr<Sms::RecordingGateway> gateway;
     int pauses = 0;
@@ -90,8 +90,7 @@ class TestSmsWindow : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Prompt::setApplicationTitle("商店进销存管理系统");
         Db::exec("INSERT INTO KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) VALUES "
                  "('张三', '13800000001', '1', 1), ('李四', ' 13800000002 ', '1', 0), ('王五', '13800000001', '1', 0), "
@@ -112,10 +111,8 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
