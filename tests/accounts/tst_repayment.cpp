@@ -1,6 +1,7 @@
 // The repayment window: its checks, the spread of a payment over the ticked rows in whole units
 // of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
 #include "AccountsWindows.h"
+#include "Books.h"
 #include "HostDouble.h"
 #include "LedgerSheets.h"
 #include "TestBooks.h"
@@ -25,11 +26,9 @@ namespace {
 // A goods-out row of a customer: its total, what was paid, what is owed. Returns its id.
 qlonglong sale(const QString &customer, double total, double paid, double arrears, const QString &code = "QB", bool ticked = false)
 {
-    Db::Query q("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期, 是否还款) "
-                "VALUES ('文具', '铅笔', 'HB', ?, 1, ?, ?, ?, ?, ?, '2026-03-01', ?)",
-                { code, total, total, paid, arrears, customer, ticked ? 1 : 0 });
-    q.exec();
-    return q.lastInsertId().toLongLong();
+    // One at 1 each, so the quantity is the total; the rows of these books name no warehouse.
+    return Books::sell().product("文具", "铅笔", "HB", code).price(1).qty(total).total(total).paid(paid).owed(arrears)
+        .partner(customer).on("2026-03-01").settled(ticked).noWarehouse().add();
 }
 
 QString goods(qlonglong id)
