@@ -1,6 +1,7 @@
 // The income and expense sheet and the activity windows: the sign rule, the partner added with
 // its entry in one transaction, edits and deletes of the chosen rows only, the query panel and
 // the (name, type) rule of activities.
+#include "Books.h"
 #include "TestBooks.h"
 
 #include "HostDouble.h"
@@ -99,12 +100,11 @@ private slots:
     void init()
     {
         home = std::make_unique<TestBooks>();
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('物业公司', '1')");
-        Db::exec("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES "
-                 "('2024-05-02', '员工工资(经营支出)', '', -3000, '张三', '总仓库', ''), "
-                 "('2024-05-20', '员工工资(经营支出)', '', -500, '超级用户', '总仓库', ''), "
-                 "('2024-05-21', '经营鼓励资金(经营收入)', 'O''Brien', 800, '超级用户', '一号仓库', ''), "
-                 "('2024-06-01', '银行存款(银行存入)', '', 200, '超级用户', '总仓库', '')");
+        Books::partner("物业公司", "1").add();
+        Books::expense("员工工资(经营支出)", 3000).on("2024-05-02").partner("").by("张三").warehouse("总仓库").note("").add();
+        Books::expense("员工工资(经营支出)", 500).on("2024-05-20").partner("").by("超级用户").warehouse("总仓库").note("").add();
+        Books::income("经营鼓励资金(经营收入)", 800).on("2024-05-21").partner("O'Brien").by("超级用户").warehouse("一号仓库").note("").add();
+        Books::income("银行存款(银行存入)", 200).on("2024-06-01").partner("").by("超级用户").warehouse("总仓库").note("").add();
         Db::exec("INSERT INTO userinfo (userId, userName, SZright, Noeditright, Nockqtyhright) VALUES "
                  "('zhang', '张三', 1, 0, 1), ('ro', '只读', 1, 1, 0)");
         openAs("超级用户");

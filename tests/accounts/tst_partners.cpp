@@ -1,5 +1,6 @@
 // The trading partners sheet and the quick-add dialog: the three kinds, the uniqueness rule,
 // editing and deleting the chosen rows only, the search, the rights and the layout files.
+#include "Books.h"
 #include "TestBooks.h"
 
 #include "HostDouble.h"
@@ -88,8 +89,10 @@ private slots:
     void init()
     {
         home = std::make_unique<TestBooks>();
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, Peoywy, PeoTel) VALUES "
-                 "('老王', '1', '张三', '555'), ('Acme', '1', '李四', ''), ('Acme', '2', '', ''), ('物业', '3', '', '')");
+        Books::partner("老王", "1").salesman("张三").phone("555").add();
+        Books::partner("Acme", "1").salesman("李四").phone("").add();
+        Books::partner("Acme", "2").salesman("").phone("").add();
+        Books::partner("物业", "3").salesman("").phone("").add();
         Db::exec("INSERT INTO userinfo (userId, userName, khglright, Noeditright, Nockqtyhright, ggyhright) VALUES "
                  "('zhang', '张三', 1, 0, 1, 1), ('ro', '只读', 1, 1, 0, 0), ('clerk', '店员', 0, 0, 0, 0)");
         openAs("超级用户");

@@ -1,5 +1,6 @@
 // Transfers between warehouses: the product lookup with its price and stock label, the checks
 // before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
+#include "Books.h"
 #include "SheetFixture.h"
 #include "ModalAction.h"
 #include "XlsxRead.h"
@@ -67,14 +68,13 @@ private slots:
     void init()
     {
         f.openBooks();
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓'), ('南仓')");
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 入库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 12.5, 10, '2026-01-05', '总仓库'), "
-                 "('文具', '铅笔', '2B', 'QB', 3, 5, '2026-01-06', '南仓'), "
-                 "('文具', '铅笔', '2B', 'QB', 9, -2, '2026-01-09', '南仓'), "
-                 "('文具', '橡皮', '', 'XP', 0.8, 0, '2026-01-07', '总仓库')");
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库日期, 仓库) VALUES "
-                 "('饮料', '可乐', '', 'KL', 1, '2026-01-08', '总仓库')");
+        Books::warehouse("北仓").add();
+        Books::warehouse("南仓").add();
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(12.5).qty(10).on("2026-01-05").add();
+        Books::buy().product("文具", "铅笔", "2B", "QB").price(3).qty(5).on("2026-01-06").warehouse("南仓").add();
+        Books::purchaseReturn().product("文具", "铅笔", "2B", "QB").price(9).qty(2).on("2026-01-09").warehouse("南仓").add();
+        Books::buy().product("文具", "橡皮", "", "XP").price(0.8).qty(0).on("2026-01-07").add();
+        Books::sell().product("饮料", "可乐", "", "KL").qty(1).on("2026-01-08").add();
     }
 
     void cleanup()

@@ -1,5 +1,6 @@
 // The warehouses: the name clean-up and the dialog's checks in their order, the write behind the
 // success message, the list window, and the quick adds of the purchase and sales sheets.
+#include "Books.h"
 #include "SheetFixture.h"
 #include "AccountsWindows.h"
 #include "LedgerSheets.h"
@@ -47,7 +48,9 @@ private slots:
     void init()
     {
         f.openBooks();
-        Db::exec("INSERT INTO ckxx (仓库名称, 负责人, 默认仓库) VALUES ('北仓', '老李', 1), ('南仓', '', 0), ('East', '', 0)");
+        Books::warehouse("北仓").keeper("老李").isDefault(true).add();
+        Books::warehouse("南仓").keeper("").isDefault(false).add();
+        Books::warehouse("East").keeper("").isDefault(false).add();
     }
 
     void cleanup() { f.closeAll(); }

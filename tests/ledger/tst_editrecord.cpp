@@ -1,5 +1,6 @@
 // Editing and deleting ledger records: the clicked row into the panel exactly as stored,
 // the edit of that row only, return rows, the restriction and the deletes.
+#include "Books.h"
 #include "SheetFixture.h"
 #include "LedgerSheets.h"
 
@@ -62,12 +63,11 @@ private slots:
     {
         f.openBooks();
         // 1 and 2 goods of one product from 晨光, 3 a return of it, 4 another product.
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 100, 50, '晨光', '超级用户', '2026-01-05', '总仓库'), "
-                 "('文具', '铅笔', 'HB', 'QB', 2, 10, 20, 20, 0, '晨光', '超级用户', '2026-01-06', '总仓库'), "
-                 "('文具', '铅笔', 'HB', 'QB', 1.5, -4, -6, 0, -6, '晨光', '超级用户', '2026-01-07', '总仓库'), "
-                 "('饮料', '可乐', '', 'KL', 2.5, 24, 60, 60, 0, '', '超级用户', '2026-01-08', '总仓库')");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2')");
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(1.5).qty(100).total(150).paid(100).owed(50).partner("晨光").by("超级用户").on("2026-01-05").add();
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(2).qty(10).total(20).paid(20).owed(0).partner("晨光").by("超级用户").on("2026-01-06").add();
+        Books::purchaseReturn().product("文具", "铅笔", "HB", "QB").price(1.5).qty(4).total(6).paid(0).owed(6).partner("晨光").by("超级用户").on("2026-01-07").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2.5).qty(24).total(60).paid(60).owed(0).partner("").by("超级用户").on("2026-01-08").add();
+        Books::partner("晨光", "2").add();
         f.openWindow();
         p = w->PurchaseSheet;
         Prompt::clearRecords();

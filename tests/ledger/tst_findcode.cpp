@@ -1,5 +1,6 @@
 // The two product lookup windows: their product sets, the linked lists, the typed code, the
 // free-text search, what "确定" hands back or refuses, and their keys.
+#include "Books.h"
 #include "TestBooks.h"
 
 #include "data/U_database.h"
@@ -85,11 +86,9 @@ private slots:
                  "('杂货', 'O''Brien', '杯', 'OB', 1, '2026-01-01', '总仓库'), "
                  "('杂货', 'A_1', '件', 'A1', 1, '2026-01-01', '总仓库'), "
                  "('杂货', 'AB1', '件', 'AB', 1, '2026-01-01', '总仓库')");
-        Db::exec("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调拨数量, 调出仓库, 调入仓库, 调拨日期) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB1', 1, '总仓库', '二号仓', '2026-01-03'), "
-                 "('家电', '电视', '32寸', 'DSJ', 1, '总仓库', '二号仓', '2026-01-03')");
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库日期, 仓库) VALUES "
-                 "('零食', '薯片', '大', 'SP', 1, '2026-01-04', '总仓库')");
+        Books::transfer("总仓库", "二号仓").product("文具", "铅笔", "HB", "QB1").qty(1).on("2026-01-03").add();
+        Books::transfer("总仓库", "二号仓").product("家电", "电视", "32寸", "DSJ").qty(1).on("2026-01-03").add();
+        Books::sell().product("零食", "薯片", "大", "SP").qty(1).on("2026-01-04").add();
         Prompt::clearRecords();
     }
 

@@ -1,5 +1,6 @@
 // The purchase and sales sheets: modes and captions, the set-up, the record ranges and their
 // default, and the amounts while typing.
+#include "Books.h"
 #include "SheetFixture.h"
 #include "AccountsWindows.h"
 #include "LedgerSheets.h"
@@ -42,11 +43,11 @@ private slots:
     {
         f.openBooks();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        Db::exec("INSERT INTO ypRk (商品名称, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期) VALUES "
-                 "('笔', 5, 50, 50, 0, '晨光', '超级用户', ?), ('纸', -2, -20, 0, 0, '晨光', '超级用户', ?), "
-                 "('墨', 1, 10, 5, 5, '晨光', '张三', '2001-01-01')",
-                 { today, today });
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
+        Books::buy().name("笔").qty(5).total(50).paid(50).owed(0).partner("晨光").by("超级用户").on(today).noWarehouse().add();
+        Books::purchaseReturn().name("纸").qty(2).total(20).paid(0).owed(0).partner("晨光").by("超级用户").on(today).noWarehouse().add();
+        Books::buy().name("墨").qty(1).total(10).paid(5).owed(5).partner("晨光").by("张三").on("2001-01-01").noWarehouse().add();
+        Books::partner("晨光", "2").add();
+        Books::partner("老王", "1").add();
     }
 
     void cleanup() { f.closeAll(); }

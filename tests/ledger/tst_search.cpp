@@ -1,4 +1,5 @@
 // The search panels of the ledger sheets and the period selector with its conditions.
+#include "Books.h"
 #include "SheetFixture.h"
 #include "LedgerSheets.h"
 #include "StockSheets.h"
@@ -49,13 +50,12 @@ private slots:
     {
         f.openBooks();
         // ids 1..6
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库, 备注, 单据号) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 1, 10, 10, 10, 0, '晨光', '张三', '2015-09-08', '总仓库', '', ''), "
-                 "('文具', '铅笔', '2B', 'QB', 1, 5, 5, 0, 5, '晨光', '李四', '2015-09-30 18:00:00', '东仓', '加急', '2150930001'), "
-                 "('文具', '橡皮', '大', 'XP', 1, 3, 3, 3, 0, 'O''Neil 100%', '张三', '2015-10-01', '总仓库', '', ''), "
-                 "('饮料', '可乐', '', 'KL', 2, 4, 8, 8, 0, '可口', '张三', '2015-12-31', '总仓库', '', ''), "
-                 "('饮料', '可乐', '', 'KL', 2, 6, 12, 12, 0, '可口', '张三', '2016-01-01', '总仓库', '', ''), "
-                 "('文具', '铅笔', 'HB', 'QB', 1, -2, -2, 0, -2, '晨光', '张三', '2015-09-20', '总仓库', '', '')");
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(1).qty(10).total(10).paid(10).owed(0).partner("晨光").by("张三").on("2015-09-08").note("").bill("").add();
+        Books::buy().product("文具", "铅笔", "2B", "QB").price(1).qty(5).total(5).paid(0).owed(5).partner("晨光").by("李四").on("2015-09-30 18:00:00").warehouse("东仓").note("加急").bill("2150930001").add();
+        Books::buy().product("文具", "橡皮", "大", "XP").price(1).qty(3).total(3).paid(3).owed(0).partner("O'Neil 100%").by("张三").on("2015-10-01").note("").bill("").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2).qty(4).total(8).paid(8).owed(0).partner("可口").by("张三").on("2015-12-31").note("").bill("").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2).qty(6).total(12).paid(12).owed(0).partner("可口").by("张三").on("2016-01-01").note("").bill("").add();
+        Books::purchaseReturn().product("文具", "铅笔", "HB", "QB").price(1).qty(2).total(2).paid(0).owed(2).partner("晨光").by("张三").on("2015-09-20").note("").bill("").add();
         f.openWindow();
         p = w->PurchaseSheet;
         p->OpenFindClick();

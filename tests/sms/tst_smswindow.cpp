@@ -1,5 +1,6 @@
 // The mass SMS window on the recording gateway: ticks and the phone list, batches and their log,
 // the entry checks and the byte limit, result texts, the account page and the common texts.
+#include "Books.h"
 #include "TestBooks.h"
 
 #include "HostDouble.h"
@@ -92,9 +93,12 @@ private slots:
     {
         home = std::make_unique<TestBooks>();
         Prompt::setApplicationTitle("商店进销存管理系统");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) VALUES "
-                 "('张三', '13800000001', '1', 1), ('李四', ' 13800000002 ', '1', 0), ('王五', '13800000001', '1', 0), "
-                 "('赵六', '1380000', '1', 0), ('钱七', '113800000001', '1', 0), ('老供', '13700000009', '2', 1)");
+        Books::partner("张三", "1").mobile("13800000001").sms(true).add();
+        Books::partner("李四", "1").mobile(" 13800000002 ").sms(false).add();
+        Books::partner("王五", "1").mobile("13800000001").sms(false).add();
+        Books::partner("赵六", "1").mobile("1380000").sms(false).add();
+        Books::partner("钱七", "1").mobile("113800000001").sms(false).add();
+        Books::partner("老供", "2").mobile("13700000009").sms(true).add();
         w = new TFrmQFDXPT;
         gateway = std::make_shared<Sms::RecordingGateway>();
         w->setGateway(gateway);

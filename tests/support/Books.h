@@ -75,10 +75,11 @@ public:
     Goods &spec(const QVariant &v) { return set("商品规格", v); }
     Goods &code(const QVariant &v) { return set("商品编码", v); }
     Goods &price(double v) { return set(m_in ? "入库单价" : "出库单价", v); }
-    Goods &qty(double v) { return set(m_in ? "入库数量" : "出库数量", signed_(v)); }
-    Goods &total(double v) { return set("合计", signed_(v)); }
-    Goods &paid(double v) { return set("已付金额", signed_(v)); }
-    Goods &owed(double v) { return set("欠款金额", signed_(v)); }
+    // Amounts are numbers, or a null where a test wants an empty cell.
+    Goods &qty(const QVariant &v) { return set(m_in ? "入库数量" : "出库数量", signed_(v)); }
+    Goods &total(const QVariant &v) { return set("合计", signed_(v)); }
+    Goods &paid(const QVariant &v) { return set("已付金额", signed_(v)); }
+    Goods &owed(const QVariant &v) { return set("欠款金额", signed_(v)); }
     Goods &partner(const QVariant &v) { return set(m_in ? "供货商" : "客户", v); }   // supplier or customer
     Goods &by(const QVariant &v) { return set(m_in ? "入库人" : "出库人", v); }       // the operator
     Goods &on(const QVariant &date) { return set(m_in ? "入库日期" : "出库日期", date); }
@@ -89,7 +90,7 @@ public:
     Goods &bill(const QVariant &v) { return set("单据号", v); }
 
 private:
-    double signed_(double v) const { return m_return && v != 0 ? -v : v; }
+    QVariant signed_(const QVariant &v) const { return m_return && !v.isNull() && v.toDouble() != 0 ? QVariant(-v.toDouble()) : v; }
     bool m_in;
     bool m_return;
 };
@@ -106,7 +107,7 @@ public:
     Transfer(const QVariant &from, const QVariant &to);
     using Row::set;
     Transfer &product(const QVariant &category, const QVariant &name, const QVariant &spec, const QVariant &code);
-    Transfer &qty(double v) { return set("调拨数量", v); }
+    Transfer &qty(const QVariant &v) { return set("调拨数量", v); }
     Transfer &price(double v) { return set("调拨单价", v); }
     Transfer &on(const QVariant &date) { return set("调拨日期", date); }
     Transfer &by(const QVariant &v) { return set("经手人", v); }
