@@ -267,7 +267,8 @@ private slots:
 
     void deleteChosenRows()
     {
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('甲', '1'), ('乙', '1')");
+        Books::partner("甲", "1").add();
+        Books::partner("乙", "1").add();
         w->open(Opener::SBKhgl);
         Prompt::clearRecords();
         // Nothing shows chosen after the load, and nothing is.
@@ -308,8 +309,9 @@ private slots:
 
     void search()
     {
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, PeoMemo, PeoAddr) VALUES "
-                 "('O''Brien', '1', '', ''), ('百分', '1', '打折100%', ''), ('地址', '1', '', '北京路')");
+        Books::partner("O'Brien", "1").set("PeoMemo", "").set("PeoAddr", "").add();
+        Books::partner("百分", "1").set("PeoMemo", "打折100%").set("PeoAddr", "").add();
+        Books::partner("地址", "1").set("PeoMemo", "").set("PeoAddr", "北京路").add();
         w->open(Opener::SBKhgl);
         sheet->QueryClick();
         QVERIFY(!sheet->FindPanel->isHidden());

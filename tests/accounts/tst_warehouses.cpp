@@ -240,7 +240,7 @@ private slots:
         f.openWindow();
         new TFrmCK(*w);
         QComboBox *box = w->PurchaseSheet->WarehouseBox;
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('西仓')");
+        Books::warehouse("西仓").add();
         {
             // The list shows the warehouses added since the window was made.
             ModalAction close([](QDialog *d) {

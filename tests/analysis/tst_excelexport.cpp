@@ -1,5 +1,6 @@
 // The Excel export: the layout above and below the table, which fields go out and in which form,
 // the grid's shown columns, and every failure said aloud. Workbooks are read back, never opened.
+#include "Books.h"
 #include "TestBooks.h"
 #include "XlsxRead.h"
 
@@ -102,7 +103,8 @@ private slots:
     // The grid's shown columns under their titles, in the order its title click gave the rows.
     void gridExport()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称, 备注, 默认仓库) VALUES ('北仓', '007', 1), ('南仓', '', 0)");
+        Books::warehouse("北仓").note("007").isDefault(true).add();
+        Books::warehouse("南仓").note("").isDefault(false).add();
         DataGrid grid;
         auto col = [](const char *field, const char *title, bool visible = true, bool check = false) {
             GridColumn c;

@@ -205,13 +205,8 @@ private slots:
         for (int i = 0; i < 400; ++i) {
             const QString date = QDate(2015, 8, 1).addDays(random.bounded(60)).toString(Qt::ISODate);
             if (i % 3 == 0)
-                Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-                           "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?)"),
-                         { pick(classes), pick(specs), pick(codes), number(30), number(300), date, pick(warehouses) });
-            Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-                       "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     { pick(classes), pick(specs), pick(codes), number(9), number(200), date, pick(warehouses),
-                       pick(parties), pick(parties) });
+                Books::buy().category(pick(classes)).name(u("铅笔")).spec(pick(specs)).code(pick(codes)).qty(number(30)).total(number(300)).on(date).warehouse(pick(warehouses)).add();
+            Books::sell().category(pick(classes)).name(u("铅笔")).spec(pick(specs)).code(pick(codes)).qty(number(9)).total(number(200)).on(date).warehouse(pick(warehouses)).partner(pick(parties)).by(pick(parties)).add();
         }
         struct Case {
             int item;
@@ -265,8 +260,8 @@ private slots:
 
     void contactsAndNames()
     {
-        Db::exec(u("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
-                   "('甲', '1', '0571-1', '139', '甲公司', '文三路'), ('乙', '2', '0571-2', '138', '乙厂', '城东')"));
+        Books::partner("甲", "1").phone("0571-1").mobile("139").company("甲公司").set("PeoAddr", "文三路").add();
+        Books::partner("乙", "2").phone("0571-2").mobile("138").company("乙厂").set("PeoAddr", "城东").add();
         Db::exec(u("INSERT INTO userinfo (userId, userName) VALUES ('ww', '王五')"));
         // 乙 is a supplier, not a customer: its columns stay empty.
         QCOMPARE(master(september(), { u("客户"), u("联系电话"), u("手机"), u("公司名"), u("地址") }),
@@ -420,7 +415,7 @@ private slots:
 
     void staffSheet()
     {
-        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1)"));
+        Books::warehouse("东仓").isDefault(true).add();
         open(u("超级用户"));
         w->open(Opener::MenuYGLR);
         QVERIFY(w->isCurrent(staff->Page));

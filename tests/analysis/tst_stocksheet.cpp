@@ -206,7 +206,8 @@ private slots:
 
     void defaultWarehouseAndBothWarehouses()
     {
-        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
+        Books::warehouse("西仓").isDefault(false).add();
+        Books::warehouse("东仓").isDefault(true).add();
         open(u("超级用户"));
         w->open(Opener::SBKCLR);
         QCOMPARE(s->WarehouseBox->currentText(), u("东仓"));

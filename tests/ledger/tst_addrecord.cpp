@@ -248,7 +248,7 @@ private slots:
 
     void stockLabelColours()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓')");
+        Books::warehouse("东仓").add();
         typeProduct("文具", "橡皮", "大", "XP");
         QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   10"));
         QVERIFY(p->StockLabel->styleSheet().contains("black"));
@@ -367,8 +367,7 @@ private slots:
     {
         w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) "
-                 "VALUES ('文具', '铅笔', '2B', 'QB', 3, 5, 15, 10, 5, '老王', '2026-02-01')");
+        Books::sell().product("文具", "铅笔", "2B", "QB").price(3).qty(5).total(15).paid(10).owed(5).partner("老王").on("2026-02-01").noWarehouse().add();
         Db::exec("UPDATE ypck SET 仓库 = '总仓库'");
         s->CodeEdit->setText("ZZ");
         s->AddClick();

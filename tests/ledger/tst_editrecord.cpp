@@ -374,8 +374,7 @@ private slots:
     {
         QFETCH(bool, purchase);
         QFETCH(bool, edit);
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(3).qty(10).total(30).paid(10).owed(20).partner("老王").by("超级用户").on("2026-02-01").add();
         const QString table = purchase ? "ypRk" : "ypck";
         for (const char *when : { "INSERT", "UPDATE" })
             Db::exec(QStringLiteral("CREATE TRIGGER narrow%1 BEFORE %1 ON %2 WHEN length(new.备注) > 5 BEGIN "
@@ -401,8 +400,7 @@ private slots:
 
     void salesRowClickAndEdit()
     {
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(3).qty(10).total(30).paid(10).owed(20).partner("老王").by("超级用户").on("2026-02-01").add();
         w->open(Opener::SBXsch);
         TLedgerSheet *s = w->SalesSheet;
         click(s, 1);

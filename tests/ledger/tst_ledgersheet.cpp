@@ -102,8 +102,8 @@ private slots:
     // a sort mark until the user sorts by one.
     void sortMarkOnlyOnTheRowsOrder()
     {
-        Db::exec("INSERT INTO ypck (商品名称, 出库数量, 合计, 客户, 出库人, 出库日期) VALUES "
-                 "('笔', 1, 5, '老王', '超级用户', '2026-01-02'), ('纸', 1, 5, '老王', '超级用户', '2001-01-01')");
+        Books::sell().name("笔").qty(1).total(5).partner("老王").by("超级用户").on("2026-01-02").noWarehouse().add();
+        Books::sell().name("纸").qty(1).total(5).partner("老王").by("超级用户").on("2001-01-01").noWarehouse().add();
         open();
         for (const bool purchase : { true, false }) {
             w->open(purchase ? Opener::SBCgjh : Opener::SBXsch);
@@ -124,7 +124,8 @@ private slots:
     {
         Db::exec("INSERT INTO userinfo (userId, userName, rkright, ggyhright, Nockqtyhright, NoHKright) "
                  "VALUES ('zhang', '张三', 1, 1, 1, 1)");
-        Db::exec("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 0), ('西仓', 1)");
+        Books::warehouse("东仓").isDefault(false).add();
+        Books::warehouse("西仓").isDefault(true).add();
         open("zhang");
         TLedgerSheet *p = w->PurchaseSheet;
         QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("张三"));

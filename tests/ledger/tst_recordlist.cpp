@@ -1,4 +1,5 @@
 // The record lists' statements, captions and ranges, the layout files, and the amounts logic.
+#include "Books.h"
 #include "TestSupport.h"
 
 #include "data/U_database.h"
@@ -128,9 +129,10 @@ private slots:
         TestHome home;
         U_database::PrepareDatabase();
         // id: 1 goods in Sept 2015, 2 return 8 Sept 2015, 3 goods Jan 2016 by another operator, 4 goods 31 Aug 2015 late.
-        Db::exec("INSERT INTO ypRk (入库数量, 合计, 入库人, 入库日期) VALUES "
-                 "(5, 50, '张三', '2015-09-01'), (-2, -20, '张三', '2015-09-08'), (3, 30, '李四', '2016-01-02'), "
-                 "(1, 10, '张三', '2015-08-31 23:59:59')");
+        Books::buy().qty(5).total(50).by("张三").on("2015-09-01").noWarehouse().add();
+        Books::purchaseReturn().qty(2).total(20).by("张三").on("2015-09-08").noWarehouse().add();
+        Books::buy().qty(3).total(30).by("李四").on("2016-01-02").noWarehouse().add();
+        Books::buy().qty(1).total(10).by("张三").on("2015-08-31 23:59:59").noWarehouse().add();
         RecordListSpec spec;
         QCOMPARE(ids(BuildRecordList(spec)), QList<qlonglong>({ 4, 3, 1 }));
         spec.goodsOnly = false;

@@ -203,13 +203,14 @@ private slots:
 
     void warehouseListsRefilledKeepTheirHeadAndChoice()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓'), ('西仓')");
+        Books::warehouse("东仓").add();
+        Books::warehouse("西仓").add();
         p->SearchClick();
         const QList<int> everyWarehouse = ids(p->Grid);
         QVERIFY(everyWarehouse.contains(2));   // the one row of 东仓
         p->WarehouseBox->setEditText("西仓");
         w->StockSheet->FindWarehouseBox->setEditText("东仓");
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓')");
+        Books::warehouse("北仓").add();
 
         // As when the warehouse window closes.
         w->RefillWarehouseLists();
