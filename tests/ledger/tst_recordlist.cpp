@@ -1,6 +1,6 @@
 // The record lists' statements, captions and ranges, the layout files, and the amounts logic.
 #include "Books.h"
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -126,8 +126,7 @@ private slots:
 
     void rowsOfEachList()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         // id: 1 goods in Sept 2015, 2 return 8 Sept 2015, 3 goods Jan 2016 by another operator, 4 goods 31 Aug 2015 late.
         Books::buy().qty(5).total(50).by("张三").on("2015-09-01").noWarehouse().add();
         Books::purchaseReturn().qty(2).total(20).by("张三").on("2015-09-08").noWarehouse().add();
@@ -158,7 +157,6 @@ private slots:
         QCOMPARE(q.value("退货数量").toDouble(), 2.0);
         QCOMPARE(q.value("退货合计").toDouble(), 20.0);
         QVERIFY(!q.next());
-        Udataconn::close();
     }
 
     void layoutFileIsWrittenAndRestored()
