@@ -1,7 +1,8 @@
 // The arrears and repayment statistics: per-partner sums of the rows that still carry arrears,
 // each partner's rows on opening it, the period filter, and the log rows' delete.
+#include "Books.h"
 #include "HostDouble.h"
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "accounts/UGHSqkhk.h"
 #include "data/U_database.h"
@@ -22,17 +23,16 @@
 
 namespace {
 
+// Hinges sold by 李强 at 1 each, so the quantity is the total; the rows name no warehouse.
 void sale(const QString &customer, double total, double paid, double owed, const QString &date = "2026-03-01")
 {
-    Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期, 出库人) "
-             "VALUES ('五金', '合页', 'HY', 1, ?, ?, ?, ?, ?, ?, '李强')",
-             { total, total, paid, owed, customer, date });
+    Books::sell().category("五金").name("合页").code("HY").price(1).qty(total).total(total).paid(paid).owed(owed)
+        .partner(customer).on(date).by("李强").noWarehouse().add();
 }
 
 void logRow(const QString &partner, double amount, const QString &kind = "客户还款")
 {
-    Db::exec("INSERT INTO hkjl (PeoHYcode, HKRQ, HKJE, HDLX, JSR, bz) VALUES (?, '2026-03-05', ?, ?, '李强', '')",
-             { partner, amount, kind });
+    Books::repay(partner, amount, kind).on("2026-03-05").by("李强").note("").add();
 }
 
 QStringList masterRows(const ArrearsSide &side, const SqlConditions &where = {})
@@ -54,14 +54,13 @@ class TestArrears : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     const ArrearsSide &customers = ArrearsSideOf(false);
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         sale("甲", 50, 20, 30);
         sale("甲", 80, 80, 0);
         sale("乙", 100, 0, 100, "2026-02-10");
@@ -71,8 +70,6 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,8 +1,9 @@
 // The business-profit summary: the eleven figures of a small set of books, which entries and rows
 // each period and warehouse counts, the cost up to a December's end, products' profits taken to
 // cents, and the summary on the income and expense sheet with its query, refusal and export.
-#include "../analysis/XlsxRead.h"
-#include "../ledger/SheetFixture.h"
+#include "Books.h"
+#include "XlsxRead.h"
+#include "SheetFixture.h"
 
 #include "accounts/UBusinessProfit.h"
 #include "accounts/UIncomeSheet.h"
@@ -18,25 +19,10 @@
 
 namespace {
 
-void buy(const QString &code, double qty, double total, double paid, const QString &date, const QString &warehouse = "总仓库")
+// An entry of these books: by 超级用户 with no partner or note, in 总仓库 unless it names another.
+Books::Entry entry(Books::Entry row)
 {
-    Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 入库日期, 仓库) "
-             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?)",
-             { "品" + code, code, qty, total, paid, total - paid, date, warehouse });
-}
-
-void sell(const QString &code, double qty, double total, double paid, const QString &date, const QString &warehouse = "总仓库")
-{
-    Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 出库日期, 仓库, 出库人) "
-             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?, '超级用户')",
-             { "品" + code, code, qty, total, paid, total - paid, date, warehouse });
-}
-
-// An entry as the sheet stores it: expenses negative.
-void book(const QString &activity, double stored, const QString &date, const QString &warehouse = "总仓库")
-{
-    Db::exec("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES (?, ?, '', ?, '超级用户', ?, '')",
-             { date, activity, stored, warehouse });
+    return row.partner("").by("超级用户").warehouse("总仓库").note("");
 }
 
 ProfitPeriod month(int year, int m)
@@ -74,7 +60,7 @@ class TestBusinessProfit : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
 
 private slots:
     void init() { f.openBooks(); }
@@ -88,18 +74,18 @@ private slots:
         QCOMPARE(figures(month(2024, 6)), zeros);
         QCOMPARE(figures(ProfitPeriod{}, "所有仓库"), zeros);
 
-        buy("P", 10, 1000, 600, "2024-06-03");
-        sell("P", 1, 100, 60, "2024-06-05");
-        buy("Q", -3, -30, 0, "2024-06-06");
-        sell("R", -1, -50, 0, "2024-06-07");
-        book("经营鼓励资金(经营收入)", 50, "2024-06-08");
-        book("房租(经营支出)", -30, "2024-06-09");
+        Books::buy().coded("P").qty(10).total(1000).paid(600).owed(400).on("2024-06-03").add();
+        Books::sell().coded("P").qty(1).total(100).paid(60).owed(40).on("2024-06-05").by("超级用户").add();
+        Books::purchaseReturn().coded("Q").qty(3).total(30).paid(0).owed(30).on("2024-06-06").add();
+        Books::salesReturn().coded("R").qty(1).total(50).paid(0).owed(50).on("2024-06-07").by("超级用户").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 50)).on("2024-06-08").add();
+        entry(Books::expense("房租(经营支出)", 30)).on("2024-06-09").add();
         const QList<double> expected{ 50, 30, 600, 30, 60, 50, -50, -30, 140, 680, -540 };
         QCOMPARE(figures(month(2024, 6)), expected);
 
-        book("银行存款(银行存入)", 500, "2024-06-10");
-        book("车辆交通(日常支出)", -70, "2024-06-10");
-        book("奖金分红收入(日常收入)", 20, "2024-06-10");
+        entry(Books::income("银行存款(银行存入)", 500)).on("2024-06-10").add();
+        entry(Books::expense("车辆交通(日常支出)", 70)).on("2024-06-10").add();
+        entry(Books::income("奖金分红收入(日常收入)", 20)).on("2024-06-10").add();
         QCOMPARE(figures(month(2024, 6)), expected);
     }
 
@@ -121,17 +107,17 @@ private slots:
         QFETCH(QString, warehouse);
         QFETCH(bool, allTime);
         QFETCH(QList<double>, expected);
-        buy("P", 10, 100, 100, "2024-06-01");
-        sell("P", 2, 50, 40, "2024-06-30 23:59:59");
-        buy("S", 1, 7, 7, "2024-06-15", "北仓");
-        sell("T", 1, 5, 5, "2024-06-15", "北仓");   // never bought anywhere: all profit
-        book("经营鼓励资金(经营收入)", 10, "2024-06-20");
-        book("经营鼓励资金(经营收入)", 1, "2024-06-20", "北仓");
-        book("经营鼓励资金(经营收入)", 2, "2024-06-20", "");
+        Books::buy().coded("P").qty(10).total(100).paid(100).owed(0).on("2024-06-01").add();
+        Books::sell().coded("P").qty(2).total(50).paid(40).owed(10).on("2024-06-30 23:59:59").by("超级用户").add();
+        Books::buy().coded("S").qty(1).total(7).paid(7).owed(0).on("2024-06-15").warehouse("北仓").add();
+        Books::sell().coded("T").qty(1).total(5).paid(5).owed(0).on("2024-06-15").warehouse("北仓").by("超级用户").add();   // never bought anywhere: all profit
+        entry(Books::income("经营鼓励资金(经营收入)", 10)).on("2024-06-20").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 1)).on("2024-06-20").warehouse("北仓").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 2)).on("2024-06-20").warehouse("").add();
         // The month after: counts for all time only.
-        buy("P", 10, 1000, 1000, "2024-07-01");
-        sell("P", 1, 1000, 1000, "2024-07-01");
-        book("经营鼓励资金(经营收入)", 1000, "2024-07-01");
+        Books::buy().coded("P").qty(10).total(1000).paid(1000).owed(0).on("2024-07-01").add();
+        Books::sell().coded("P").qty(1).total(1000).paid(1000).owed(0).on("2024-07-01").by("超级用户").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 1000)).on("2024-07-01").add();
 
         const QList<double> row = figures(allTime ? ProfitPeriod{} : month(2024, 6), warehouse);
         QCOMPARE(row.size(), 11);
@@ -142,12 +128,12 @@ private slots:
     // each product's profit is taken to cents before the products are added up.
     void costAndRounding()
     {
-        buy("P", 5, 50, 50, "2015-11-10");
-        buy("P", 3, 60, 60, "2015-12-10");     // fewer than sold: the period's average is passed over
-        buy("P", 10, 1000, 1000, "2016-01-01");
-        sell("P", 4, 200, 200, "2015-12-20");  // at (50 + 60) / 8 = 13.75 each: profit 145
-        sell("A", 1, 10.004, 0, "2015-12-21");
-        sell("B", 1, 10.004, 0, "2015-12-21");
+        Books::buy().coded("P").qty(5).total(50).paid(50).owed(0).on("2015-11-10").add();
+        Books::buy().coded("P").qty(3).total(60).paid(60).owed(0).on("2015-12-10").add();     // fewer than sold: the period's average is passed over
+        Books::buy().coded("P").qty(10).total(1000).paid(1000).owed(0).on("2016-01-01").add();
+        Books::sell().coded("P").qty(4).total(200).paid(200).owed(0).on("2015-12-20").by("超级用户").add();  // at (50 + 60) / 8 = 13.75 each: profit 145
+        Books::sell().coded("A").qty(1).total(10.004).paid(0).owed(10.004).on("2015-12-21").by("超级用户").add();
+        Books::sell().coded("B").qty(1).total(10.004).paid(0).owed(10.004).on("2015-12-21").by("超级用户").add();
         QCOMPARE(figures(month(2015, 12))[6], 165.0);
     }
 
@@ -155,9 +141,9 @@ private slots:
     // and keeps the figures shown; the export writes the row under the warehouse's title.
     void onTheIncomeSheet()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('北仓', 1)");
+        Books::warehouse("北仓").isDefault(true).add();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        book("经营鼓励资金(经营收入)", 25, today, "北仓");
+        entry(Books::income("经营鼓励资金(经营收入)", 25)).on(today).warehouse("北仓").add();
         f.openWindow();
         auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
         f.w->open(Opener::IncomeExpense);

@@ -1,8 +1,9 @@
 // Staff commission: the one statement on each basis and warehouse (sales, profit by the cost chain,
 // repayments of every kind), the rounding of the sums before the rate, and the window with its kept
 // settings, its refusal of a rate that is not a number, its captions, keys and export.
-#include "../analysis/XlsxRead.h"
-#include "../ledger/SheetFixture.h"
+#include "Books.h"
+#include "XlsxRead.h"
+#include "SheetFixture.h"
 #include "ModalAction.h"
 
 #include "accounts/UYGTC.h"
@@ -22,27 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-void sell(const QString &staff, const QString &code, double qty, double total, double paid, const QString &date,
-          const QString &warehouse = "总仓库")
-{
-    Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 出库日期, 仓库, 出库人) "
-             "VALUES ('类', ?, '', ?, ?, ?, ?, ?, ?, ?, ?)",
-             { "品" + code, code, qty, total, paid, total - paid, date, warehouse, staff });
-}
-
-void buy(const QString &code, double qty, double total, const QString &date, const QString &warehouse = "总仓库")
-{
-    Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 入库日期, 仓库) "
-             "VALUES ('类', ?, '', ?, ?, ?, ?, 0, ?, ?)",
-             { "品" + code, code, qty, total, total, date, warehouse });
-}
-
-void repay(const QString &handler, double amount, const QString &kind, const QString &date)
-{
-    Db::exec("INSERT INTO hkjl (HKDH, PeoHYcode, HKRQ, HKJE, HDLX, JSR) VALUES ('', '某单位', ?, ?, ?, ?)",
-             { date, amount, kind, handler });
-}
 
 ProfitPeriod june()
 {
@@ -74,19 +54,19 @@ class TestCommission : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
 
     // 张三 sells in June in two warehouses, 李四 only takes repayments, 超级用户 sold in July only.
     void books()
     {
         Db::exec("INSERT INTO userinfo (userId, userPass, userName) VALUES ('张三', '', '张三丰')");
-        buy("p", 10, 50, "2024-06-01");   // the product key compares without case
-        sell("张三", "P", 4, 32, 30, "2024-06-10");
-        sell("张三", "Q", 1, 8, 8, "2024-06-11", "北仓");   // never bought: all of it is profit
-        repay("李四", 100, "还供货商款", "2024-06-12");
-        repay("李四", 50, "客户还款", "2024-06-30 18:00:00");
-        repay("李四", 30, "客户还款", "2024-07-01");
-        sell("超级用户", "P", 1, 9, 9, "2024-07-02");
+        Books::buy().coded("p").qty(10).total(50).paid(50).owed(0).on("2024-06-01").add();   // the product key compares without case
+        Books::sell().coded("P").qty(4).total(32).paid(30).owed(2).on("2024-06-10").by("张三").add();
+        Books::sell().coded("Q").qty(1).total(8).paid(8).owed(0).on("2024-06-11").warehouse("北仓").by("张三").add();   // never bought: all of it is profit
+        Books::repay("某单位", 100, "还供货商款").bill("").on("2024-06-12").by("李四").add();
+        Books::repay("某单位", 50, "客户还款").bill("").on("2024-06-30 18:00:00").by("李四").add();
+        Books::repay("某单位", 30, "客户还款").bill("").on("2024-07-01").by("李四").add();
+        Books::sell().coded("P").qty(1).total(9).paid(9).owed(0).on("2024-07-02").by("超级用户").add();
     }
 
 private slots:
@@ -128,8 +108,8 @@ private slots:
     // The sums are taken to three places before the rate; the commission to five.
     void salesSumRoundedBeforeTheRate()
     {
-        sell("王五", "P", 1, 1000.1234, 0, "2024-06-01");
-        sell("王五", "P", 1, 234.4444, 0, "2024-06-30");
+        Books::sell().coded("P").qty(1).total(1000.1234).paid(0).owed(1000.1234).on("2024-06-01").by("王五").add();
+        Books::sell().coded("P").qty(1).total(234.4444).paid(0).owed(234.4444).on("2024-06-30").by("王五").add();
         QCOMPARE(rows({ Commission::SalesAmount, 0.05, june(), "总仓库" }), QStringList{ "王五||1234.568|1234.5678||61.7284" });
     }
 

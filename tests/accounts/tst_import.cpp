@@ -1,7 +1,7 @@
 // The Excel import and its reports: the header scan, the required columns, the per-row rules of
 // each target, the run undone whole on a bad row, the report window, and the import reached
 // from a sheet with a workbook the test writes.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "ModalAction.h"
@@ -115,7 +115,7 @@ class TestImport : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
     QStringList yprk()
     {
@@ -127,13 +127,11 @@ class TestImport : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
-        Udataconn::close();
         home.reset();
     }
 

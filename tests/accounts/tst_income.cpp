@@ -1,7 +1,8 @@
 // The income and expense sheet and the activity windows: the sign rule, the partner added with
 // its entry in one transaction, edits and deletes of the chosen rows only, the query panel and
 // the (name, type) rule of activities.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "accounts/UBusinessProfit.h"
@@ -36,7 +37,7 @@ class TestIncome : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TIncomeSheet *sheet = nullptr;
 
@@ -98,14 +99,12 @@ class TestIncome : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('物业公司', '1')");
-        Db::exec("INSERT INTO zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) VALUES "
-                 "('2024-05-02', '员工工资(经营支出)', '', -3000, '张三', '总仓库', ''), "
-                 "('2024-05-20', '员工工资(经营支出)', '', -500, '超级用户', '总仓库', ''), "
-                 "('2024-05-21', '经营鼓励资金(经营收入)', 'O''Brien', 800, '超级用户', '一号仓库', ''), "
-                 "('2024-06-01', '银行存款(银行存入)', '', 200, '超级用户', '总仓库', '')");
+        home = std::make_unique<TestBooks>();
+        Books::partner("物业公司", "1").add();
+        Books::expense("员工工资(经营支出)", 3000).on("2024-05-02").partner("").by("张三").warehouse("总仓库").note("").add();
+        Books::expense("员工工资(经营支出)", 500).on("2024-05-20").partner("").by("超级用户").warehouse("总仓库").note("").add();
+        Books::income("经营鼓励资金(经营收入)", 800).on("2024-05-21").partner("O'Brien").by("超级用户").warehouse("一号仓库").note("").add();
+        Books::income("银行存款(银行存入)", 200).on("2024-06-01").partner("").by("超级用户").warehouse("总仓库").note("").add();
         Db::exec("INSERT INTO userinfo (userId, userName, SZright, Noeditright, Nockqtyhright) VALUES "
                  "('zhang', '张三', 1, 0, 1), ('ro', '只读', 1, 1, 0)");
         openAs("超级用户");
@@ -113,10 +112,8 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 

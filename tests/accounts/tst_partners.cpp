@@ -1,8 +1,11 @@
 // The trading partners sheet and the quick-add dialog: the three kinds, the uniqueness rule,
 // editing and deleting the chosen rows only, the search, the rights and the layout files.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UPartnerSheet.h"
 #include "data/UPartners.h"
@@ -28,18 +31,21 @@
 #include <QTimer>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestPartners : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TPartnerSheet *sheet = nullptr;
 
     void openAs(const QString &user)
     {
         delete w;
-        w = new HostDouble(user);
+        w = new Host(user);
         sheet = new TPartnerSheet(*w, w->page(Page::Partners));
         w->show();
         Prompt::clearRecords();
@@ -82,10 +88,11 @@ class TestPartners : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, Peoywy, PeoTel) VALUES "
-                 "('老王', '1', '张三', '555'), ('Acme', '1', '李四', ''), ('Acme', '2', '', ''), ('物业', '3', '', '')");
+        home = std::make_unique<TestBooks>();
+        Books::partner("老王", "1").salesman("张三").phone("555").add();
+        Books::partner("Acme", "1").salesman("李四").phone("").add();
+        Books::partner("Acme", "2").salesman("").phone("").add();
+        Books::partner("物业", "3").salesman("").phone("").add();
         Db::exec("INSERT INTO userinfo (userId, userName, khglright, Noeditright, Nockqtyhright, ggyhright) VALUES "
                  "('zhang', '张三', 1, 0, 1, 1), ('ro', '只读', 1, 1, 0, 0), ('clerk', '店员', 0, 0, 0, 0)");
         openAs("超级用户");
@@ -95,7 +102,6 @@ private slots:
     {
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
@@ -261,7 +267,8 @@ private slots:
 
     void deleteChosenRows()
     {
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('甲', '1'), ('乙', '1')");
+        Books::partner("甲", "1").add();
+        Books::partner("乙", "1").add();
         w->open(Opener::Customers);
         Prompt::clearRecords();
         // Nothing shows chosen after the load, and nothing is.
@@ -302,8 +309,9 @@ private slots:
 
     void search()
     {
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype, PeoMemo, PeoAddr) VALUES "
-                 "('O''Brien', '1', '', ''), ('百分', '1', '打折100%', ''), ('地址', '1', '', '北京路')");
+        Books::partner("O'Brien", "1").set("PeoMemo", "").set("PeoAddr", "").add();
+        Books::partner("百分", "1").set("PeoMemo", "打折100%").set("PeoAddr", "").add();
+        Books::partner("地址", "1").set("PeoMemo", "").set("PeoAddr", "北京路").add();
         w->open(Opener::Customers);
         sheet->QueryClick();
         QVERIFY(!sheet->FindPanel->isHidden());

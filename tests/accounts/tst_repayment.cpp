@@ -1,7 +1,10 @@
 // The repayment window: its checks, the spread of a payment over the ticked rows in whole units
 // of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
+#include "AccountsWindows.h"
+#include "Books.h"
 #include "HostDouble.h"
-#include "TestSupport.h"
+#include "LedgerSheets.h"
+#include "TestBooks.h"
 
 #include "accounts/UHK.h"
 #include "data/U_database.h"
@@ -23,11 +26,9 @@ namespace {
 // A goods-out row of a customer: its total, what was paid, what is owed. Returns its id.
 qlonglong sale(const QString &customer, double total, double paid, double arrears, const QString &code = "QB", bool ticked = false)
 {
-    Db::Query q("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期, 是否还款) "
-                "VALUES ('文具', '铅笔', 'HB', ?, 1, ?, ?, ?, ?, ?, '2026-03-01', ?)",
-                { code, total, total, paid, arrears, customer, ticked ? 1 : 0 });
-    q.exec();
-    return q.lastInsertId().toLongLong();
+    // One at 1 each, so the quantity is the total; the rows of these books name no warehouse.
+    return Books::sell().product("文具", "铅笔", "HB", code).price(1).qty(total).total(total).paid(paid).owed(arrears)
+        .partner(customer).on("2026-03-01").settled(ticked).noWarehouse().add();
 }
 
 QString goods(qlonglong id)
@@ -66,20 +67,17 @@ class TestRepayment : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     const RepaymentSide &customers = RepaymentSideOf(false);
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 
@@ -243,7 +241,7 @@ private slots:
 
     void openedFromTheSheets()
     {
-        HostDouble host("超级用户");
+        HostWith<AccountsWindows, LedgerSheets> host("超级用户");
         Prompt::clearRecords();
         host.open(Opener::CustomerRepays);
         host.open(Opener::RepaySupplier);

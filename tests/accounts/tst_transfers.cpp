@@ -1,8 +1,9 @@
 // Transfers between warehouses: the product lookup with its price and stock label, the checks
 // before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
-#include "../ledger/SheetFixture.h"
+#include "Books.h"
+#include "SheetFixture.h"
 #include "ModalAction.h"
-#include "../analysis/XlsxRead.h"
+#include "XlsxRead.h"
 
 #include "accounts/Uckdb.h"
 #include "accounts/Uckgl.h"
@@ -33,7 +34,7 @@ class TestTransfers : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<> f;
     HostDouble *&w = f.w;
     TFrmCKDB *db = nullptr;
 
@@ -67,14 +68,13 @@ private slots:
     void init()
     {
         f.openBooks();
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓'), ('南仓')");
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 入库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 12.5, 10, '2026-01-05', '总仓库'), "
-                 "('文具', '铅笔', '2B', 'QB', 3, 5, '2026-01-06', '南仓'), "
-                 "('文具', '铅笔', '2B', 'QB', 9, -2, '2026-01-09', '南仓'), "
-                 "('文具', '橡皮', '', 'XP', 0.8, 0, '2026-01-07', '总仓库')");
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库日期, 仓库) VALUES "
-                 "('饮料', '可乐', '', 'KL', 1, '2026-01-08', '总仓库')");
+        Books::warehouse("北仓").add();
+        Books::warehouse("南仓").add();
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(12.5).qty(10).on("2026-01-05").add();
+        Books::buy().product("文具", "铅笔", "2B", "QB").price(3).qty(5).on("2026-01-06").warehouse("南仓").add();
+        Books::purchaseReturn().product("文具", "铅笔", "2B", "QB").price(9).qty(2).on("2026-01-09").warehouse("南仓").add();
+        Books::buy().product("文具", "橡皮", "", "XP").price(0.8).qty(0).on("2026-01-07").add();
+        Books::sell().product("饮料", "可乐", "", "KL").qty(1).on("2026-01-08").add();
     }
 
     void cleanup()
@@ -153,9 +153,8 @@ private slots:
     // 修改 rewrites the clicked row only, and after the reload nothing is chosen any more.
     void editAndDeleteTheClickedRows()
     {
-        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, 经手人) VALUES "
-                 "('总仓库', '北仓', '2026-01-10', 2, '文具', '铅笔', 'HB', 'QB', '超级用户'), "
-                 "('总仓库', '南仓', '2026-01-11', 3, '文具', '铅笔', '2B', 'QB', '超级用户')");
+        Books::transfer("总仓库", "北仓").product("文具", "铅笔", "HB", "QB").on("2026-01-10").qty(2).by("超级用户").add();
+        Books::transfer("总仓库", "南仓").product("文具", "铅笔", "2B", "QB").on("2026-01-11").qty(3).by("超级用户").add();
         openWindow();
         QCOMPARE(db->Grid->rowCount(), 2);
         const int older = db->Grid->value(0, "调入仓库").toString() == "北仓" ? 0 : 1;
@@ -212,12 +211,10 @@ private slots:
         QFETCH(qlonglong, editing);
         QFETCH(QStringList, steps);
         QFETCH(double, price);
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 入库日期, 仓库) VALUES "
-                 "('电器', '电视', '32寸', 'TV01', 1100, 5, '2026-02-01', '总仓库'), "
-                 "('电器', '电视', '40寸', 'TV01', 1800, 5, '2026-02-02', '总仓库')");
-        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品大类, 商品名称, 商品规格, 商品编码, 经手人) "
-                 "VALUES ('总仓库', '北仓', '2026-02-03', 1, 999, '电器', '电视', '32寸', 'TV01', '超级用户'), "
-                 "('总仓库', '北仓', '2026-02-03', 1, 1, '电器', '电视', '50寸', 'TV01', '超级用户')");
+        Books::buy().product("电器", "电视", "32寸", "TV01").price(1100).qty(5).on("2026-02-01").add();
+        Books::buy().product("电器", "电视", "40寸", "TV01").price(1800).qty(5).on("2026-02-02").add();
+        Books::transfer("总仓库", "北仓").product("电器", "电视", "32寸", "TV01").on("2026-02-03").qty(1).price(999).by("超级用户").add();
+        Books::transfer("总仓库", "北仓").product("电器", "电视", "50寸", "TV01").on("2026-02-03").qty(1).price(1).by("超级用户").add();
         openWindow();
         if (editing) {
             int row = 0;

@@ -1,8 +1,11 @@
 // The warehouses: the name clean-up and the dialog's checks in their order, the write behind the
 // success message, the list window, and the quick adds of the purchase and sales sheets.
-#include "../ledger/SheetFixture.h"
+#include "Books.h"
+#include "SheetFixture.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 #include "ModalAction.h"
-#include "../analysis/XlsxRead.h"
+#include "XlsxRead.h"
 
 #include "accounts/Uck.h"
 #include "accounts/Uckgl.h"
@@ -20,12 +23,15 @@
 #include <QTableView>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestWarehouses : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
 
     static int count(const QString &sql, const QVariantList &values = {}) { return Db::scalar(sql, values).toInt(); }
 
@@ -42,7 +48,9 @@ private slots:
     void init()
     {
         f.openBooks();
-        Db::exec("INSERT INTO ckxx (仓库名称, 负责人, 默认仓库) VALUES ('北仓', '老李', 1), ('南仓', '', 0), ('East', '', 0)");
+        Books::warehouse("北仓").keeper("老李").isDefault(true).add();
+        Books::warehouse("南仓").keeper("").isDefault(false).add();
+        Books::warehouse("East").keeper("").isDefault(false).add();
     }
 
     void cleanup() { f.closeAll(); }
@@ -232,7 +240,7 @@ private slots:
         f.openWindow();
         new TFrmCK(*w);
         QComboBox *box = w->PurchaseSheet->WarehouseBox;
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('西仓')");
+        Books::warehouse("西仓").add();
         {
             // The list shows the warehouses added since the window was made.
             ModalAction close([](QDialog *d) {

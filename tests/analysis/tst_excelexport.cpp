@@ -1,6 +1,7 @@
 // The Excel export: the layout above and below the table, which fields go out and in which form,
 // the grid's shown columns, and every failure said aloud. Workbooks are read back, never opened.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 #include "XlsxRead.h"
 
 #include "common/OLEExpExcel.h"
@@ -17,7 +18,7 @@ class TestExcelExport : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     QStringList opened;
 
     QString exportOf(const QString &sql, TOLEExcel &x)
@@ -31,8 +32,7 @@ class TestExcelExport : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         opened.clear();
         TOLEExcel::setTestHook(home->file("export"), [this](const QString &file) { opened << file; });
         Prompt::clearRecords();
@@ -41,7 +41,6 @@ private slots:
     void cleanup()
     {
         TOLEExcel::setTestHook(QString(), {});
-        Udataconn::close();
         home.reset();
     }
 
@@ -104,7 +103,8 @@ private slots:
     // The grid's shown columns under their titles, in the order its title click gave the rows.
     void gridExport()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称, 备注, 默认仓库) VALUES ('北仓', '007', 1), ('南仓', '', 0)");
+        Books::warehouse("北仓").note("007").isDefault(true).add();
+        Books::warehouse("南仓").note("").isDefault(false).add();
         DataGrid grid;
         auto col = [](const char *field, const char *title, bool visible = true, bool check = false) {
             GridColumn c;

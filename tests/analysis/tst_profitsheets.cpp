@@ -1,8 +1,9 @@
 // Customer profit and staff sales performance: the master and detail statements on a small
 // ledger, and the two sheets with their opener, presets, filter panel, opened rows and prints.
 #include "GridClicks.h"
-#include "TestSupport.h"
+#include "TestBooks.h"
 
+#include "Books.h"
 #include "HostDouble.h"
 #include "accounts/UGHSqkhk.h"
 #include "accounts/UYGTC.h"
@@ -37,20 +38,10 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-void buy(const char *code, double qty, double total, const char *date, const char *warehouse = "总仓库",
-         const QVariant &spec = QStringLiteral("HB"))
+// Pencils (文具/铅笔, spec HB) under the given code, in 总仓库 unless a row names another.
+Books::Goods pencils(Books::Goods row, const char *code)
 {
-    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-               "VALUES ('文具', '铅笔', ?, ?, ?, ?, ?, ?)"),
-             { spec, u(code), qty, total, u(date), u(warehouse) });
-}
-
-void sell(const char *code, double qty, double total, const char *date, const char *customer, const char *seller,
-          const char *warehouse = "总仓库", const QVariant &spec = QStringLiteral("HB"))
-{
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, 欠款金额, "
-               "出库日期, 仓库, 客户, 出库人) VALUES ('文具', '铅笔', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"),
-             { spec, u(code), qty, total / qty, total, total, u(date), u(warehouse), u(customer), u(seller) });
+    return row.product(u("文具"), u("铅笔"), u("HB"), u(code));
 }
 
 // Every row of a statement, the given columns joined by "|".
@@ -92,7 +83,7 @@ class TestProfitSheets : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TProfitSheet *customers = nullptr, *staff = nullptr;
 
@@ -119,22 +110,18 @@ class TestProfitSheets : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // Twenty bought in August at 4, ten in September at 10: the ten cover the seven sold.
-        buy("QB", 20, 80, "2015-08-20");
-        buy("QB", 10, 100, "2015-09-05");
-        sell("QB", 4, 60, "2015-09-10", "甲", "王五");
-        sell("QB", 3, 45, "2015-09-12", "乙", "超级用户");
+        pencils(Books::buy(), "QB").qty(20).total(80).on("2015-08-20").add();
+        pencils(Books::buy(), "QB").qty(10).total(100).on("2015-09-05").add();
+        pencils(Books::sell(), "QB").qty(4).price(15).total(60).paid(60).owed(0).on("2015-09-10").partner("甲").by("王五").add();
+        pencils(Books::sell(), "QB").qty(3).price(15).total(45).paid(45).owed(0).on("2015-09-12").partner("乙").by("超级用户").add();
     }
 
     void cleanup()
     {
-        // The wait notice belongs to the window that was active when it first showed.
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
@@ -159,7 +146,7 @@ private slots:
     {
         // Five more sold in September: the ten bought then no longer cover the twelve, and the
         // purchases up to the month's end (30 for 180) price every row at 6.
-        sell("QB", 5, 75, "2015-09-20", "丙", "王五");
+        pencils(Books::sell(), "QB").qty(5).price(15).total(75).paid(75).owed(0).on("2015-09-20").partner("丙").by("王五").add();
         QCOMPARE(master(september()), QStringList({ u("丙|5|75|30|45"), u("甲|4|60|24|36"), u("乙|3|45|18|27") }));
         // Only 甲's four count against the period's purchases when the box names 甲.
         ProfitRequest r = september();
@@ -173,8 +160,8 @@ private slots:
     void warehousesAndKeys()
     {
         // A product with no specification at all still finds its cost.
-        buy("XP", 2, 6, "2015-09-01", "东仓", QVariant(QMetaType(QMetaType::QString)));
-        sell("XP", 1, 5, "2015-09-02", "甲", "王五", "东仓", QVariant(QMetaType(QMetaType::QString)));
+        pencils(Books::buy(), "XP").qty(2).total(6).on("2015-09-01").warehouse("东仓").spec(QVariant(QMetaType(QMetaType::QString))).add();
+        pencils(Books::sell(), "XP").qty(1).price(5).total(5).paid(5).owed(0).on("2015-09-02").partner("甲").by("王五").warehouse("东仓").spec(QVariant(QMetaType(QMetaType::QString))).add();
         ProfitRequest r = september();
         r.warehouse = u("东仓");
         QCOMPARE(master(r), QStringList{ u("甲|1|5|3|2") });
@@ -182,7 +169,7 @@ private slots:
         r.warehouse = QString();
         QVERIFY(master(r).isEmpty());
         // Never bought anywhere: cost 0, the whole amount is profit.
-        sell("ZZ", 2, 9, "2015-09-03", "丁", "王五");
+        pencils(Books::sell(), "ZZ").qty(2).price(4.5).total(9).paid(9).owed(0).on("2015-09-03").partner("丁").by("王五").add();
         QVERIFY(master(september()).contains(u("丁|2|9|0|9")));
         // A row without a class never qualifies, even with the class box empty.
         Db::exec(u("UPDATE ypck SET 商品大类 = NULL WHERE 客户 = '丁'"));
@@ -218,13 +205,8 @@ private slots:
         for (int i = 0; i < 400; ++i) {
             const QString date = QDate(2015, 8, 1).addDays(random.bounded(60)).toString(Qt::ISODate);
             if (i % 3 == 0)
-                Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-                           "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?)"),
-                         { pick(classes), pick(specs), pick(codes), number(30), number(300), date, pick(warehouses) });
-            Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-                       "VALUES (?, '铅笔', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     { pick(classes), pick(specs), pick(codes), number(9), number(200), date, pick(warehouses),
-                       pick(parties), pick(parties) });
+                Books::buy().category(pick(classes)).name(u("铅笔")).spec(pick(specs)).code(pick(codes)).qty(number(30)).total(number(300)).on(date).warehouse(pick(warehouses)).add();
+            Books::sell().category(pick(classes)).name(u("铅笔")).spec(pick(specs)).code(pick(codes)).qty(number(9)).total(number(200)).on(date).warehouse(pick(warehouses)).partner(pick(parties)).by(pick(parties)).add();
         }
         struct Case {
             int item;
@@ -278,8 +260,8 @@ private slots:
 
     void contactsAndNames()
     {
-        Db::exec(u("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
-                   "('甲', '1', '0571-1', '139', '甲公司', '文三路'), ('乙', '2', '0571-2', '138', '乙厂', '城东')"));
+        Books::partner("甲", "1").phone("0571-1").mobile("139").company("甲公司").set("PeoAddr", "文三路").add();
+        Books::partner("乙", "2").phone("0571-2").mobile("138").company("乙厂").set("PeoAddr", "城东").add();
         Db::exec(u("INSERT INTO userinfo (userId, userName) VALUES ('ww', '王五')"));
         // 乙 is a supplier, not a customer: its columns stay empty.
         QCOMPARE(master(september(), { u("客户"), u("联系电话"), u("手机"), u("公司名"), u("地址") }),
@@ -291,9 +273,9 @@ private slots:
     // that groups by it, whichever of its rows comes first by id or by product.
     void oneSpellingPerParty()
     {
-        sell("QB", 1, 10, "2015-09-03", "abc商行", "zhang");
-        sell("QB", 1, 20, "2015-09-04", "ABC商行", "ZHANG");
-        sell("QA", 1, 30, "2015-09-05", "Abc商行", "Zhang");
+        pencils(Books::sell(), "QB").qty(1).price(10).total(10).paid(10).owed(0).on("2015-09-03").partner("abc商行").by("zhang").add();
+        pencils(Books::sell(), "QB").qty(1).price(20).total(20).paid(20).owed(0).on("2015-09-04").partner("ABC商行").by("ZHANG").add();
+        pencils(Books::sell(), "QA").qty(1).price(30).total(30).paid(30).owed(0).on("2015-09-05").partner("Abc商行").by("Zhang").add();
         Db::exec(u("UPDATE ypck SET 欠款金额 = 1 WHERE 客户 = 'abc商行'"));
         // The rows of this party, whatever the fixture's other parties.
         const auto party = [](const QStringList &all) {
@@ -432,7 +414,7 @@ private slots:
 
     void staffSheet()
     {
-        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1)"));
+        Books::warehouse("东仓").isDefault(true).add();
         open(u("超级用户"));
         w->open(Opener::StaffProfit);
         QVERIFY(w->isCurrent(staff->Page));

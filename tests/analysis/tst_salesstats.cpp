@@ -1,10 +1,11 @@
 // Sales statistics by month, day, staff member and customer: the statements on a small ledger,
 // and the four sheets with their openers, charts, settings and print.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "Errors.h"
 #include "HostDouble.h"
 #include "XlsxRead.h"
+#include "Books.h"
 #include "common/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "analysis/USalesStatSheets.h"
@@ -31,12 +32,10 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-void sell(double qty, double total, const char *date, const char *warehouse = "总仓库", const char *seller = "李四",
-          const char *customer = "张三")
+// Pencils (文具/铅笔, code QB) sold, or taken back, in 总仓库 by 李四 to 张三 unless a row names others.
+Books::Goods pencils(Books::Goods row = Books::sell())
 {
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-               "VALUES ('文具', '铅笔', 'QB', ?, ?, ?, ?, ?, ?)"),
-             { qty, total, u(date), u(warehouse), u(customer), u(seller) });
+    return row.category(u("文具")).name(u("铅笔")).code(u("QB")).partner(u("张三")).by(u("李四"));
 }
 
 // Every row of a statement, its columns joined by "|".
@@ -73,7 +72,7 @@ class TestSalesStats : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TPeriodStatSheet *monthly = nullptr, *daily = nullptr;
     TShareStatSheet *staff = nullptr, *customers = nullptr;
@@ -114,15 +113,13 @@ private slots:
 
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
@@ -130,9 +127,9 @@ private slots:
     {
         // No goods-out row at all: no month rows either.
         QVERIFY(rows(MonthlySalesStatement(u("2015"), u("所有仓库"))).isEmpty());
-        sell(5, 100, "2015-03-04");
-        sell(-1, -30, "2015-03-20 10:30:00");
-        sell(1, 7, "2016-03-01");
+        pencils().qty(5).total(100).on("2015-03-04").add();
+        pencils(Books::salesReturn()).qty(1).total(30).on("2015-03-20 10:30:00").add();
+        pencils().qty(1).total(7).on("2016-03-01").add();
         const QStringList months = rows(MonthlySalesStatement(u("2015"), u("所有仓库")));
         QCOMPARE(months.size(), 12);
         QCOMPARE(months[2], u("3|70|100|-30"));
@@ -159,8 +156,8 @@ private slots:
         QFETCH(QString, warehouse);
         QFETCH(QString, march);
         QFETCH(QString, day4);
-        sell(1, 10.1244, "2015-03-04", "");
-        sell(-1, -12.1332, "2015-03-04", "东仓");
+        pencils().qty(1).total(10.1244).on("2015-03-04").warehouse("").add();
+        pencils(Books::salesReturn()).qty(1).total(12.1332).on("2015-03-04").warehouse("东仓").add();
         QCOMPARE(rows(MonthlySalesStatement(u("2015"), warehouse)).value(2), march);
         QCOMPARE(rows(DailySalesStatement(u("2015"), u("3"), warehouse)).value(3), day4);
     }
@@ -184,7 +181,7 @@ private slots:
         QFETCH(int, month);
         QFETCH(int, days);
         QCOMPARE(DaysInMonth(year, month), days);
-        sell(1, 5, "2015-01-01");
+        pencils().qty(1).total(5).on("2015-01-01").add();
         const QStringList list = rows(DailySalesStatement(QString::number(year), QString::number(month), u("所有仓库")));
         QCOMPARE(list.size(), days);
         QCOMPARE(list.last(), QStringLiteral("%1|0|0|0").arg(days));
@@ -192,7 +189,7 @@ private slots:
 
     void dailyRefusesWhatIsNoDate()
     {
-        sell(1, 5, "2015-01-01");
+        pencils().qty(1).total(5).on("2015-01-01").add();
         for (const auto &[year, month] : { std::pair{ "2015", "13" }, std::pair{ "2015", "x" }, std::pair{ "abc", "3" } }) {
             bool thrown = false;
             try {
@@ -230,11 +227,11 @@ private slots:
         QFETCH(QString, month);
         QFETCH(QString, warehouse);
         QFETCH(QStringList, staff);
-        sell(1, 60, "2015-03-01", "总仓库", "李四", "甲");
-        sell(1, 40, "2015-03-31 23:59:59", "东仓", "王五", "乙");
-        sell(1, 30, "2016-01-01", "总仓库", "王五", "乙");
-        sell(1, 25, "2015-05-02", "总仓库", "赵六", "");
-        sell(-1, -25, "2015-05-03", "总仓库", "赵六", "");
+        pencils().qty(1).total(60).on("2015-03-01").partner("甲").add();
+        pencils().qty(1).total(40).on("2015-03-31 23:59:59").warehouse("东仓").by("王五").partner("乙").add();
+        pencils().qty(1).total(30).on("2016-01-01").by("王五").partner("乙").add();
+        pencils().qty(1).total(25).on("2015-05-02").by("赵六").partner("").add();
+        pencils(Books::salesReturn()).qty(1).total(25).on("2015-05-03").by("赵六").partner("").add();
         QCOMPARE(rows(ShareSalesStatement(ShareBy::Staff, year, month, warehouse)), staff);
         if (year == u("2015") && month == u("3") && !warehouse.isEmpty()) {
             const QStringList byCustomer = warehouse == u("东仓") ? QStringList{ u("乙|40|100.00%") }
@@ -247,8 +244,8 @@ private slots:
     {
         const QString year = QString::number(QDate::currentDate().year());
         const QString thisMonth = QDate::currentDate().toString(u("yyyy-MM-15"));
-        sell(5, 100, thisMonth.toUtf8().constData());
-        sell(-1, -30, thisMonth.toUtf8().constData());
+        pencils().qty(5).total(100).on(thisMonth).add();
+        pencils(Books::salesReturn()).qty(1).total(30).on(thisMonth).add();
         Db::exec(u("INSERT INTO userinfo (userId, userName, statright) VALUES ('kj', '会计', 0)"));
         open(u("kj"));
         w->open(Opener::MonthlySales);
@@ -341,8 +338,8 @@ private slots:
 
     void dailySheet()
     {
-        sell(2, 10.5, "2024-02-29");
-        sell(1, 3.25, "2024-02-29", "东仓");
+        pencils().qty(2).total(10.5).on("2024-02-29").add();
+        pencils().qty(1).total(3.25).on("2024-02-29").warehouse("东仓").add();
         open(u("超级用户"));
         w->open(Opener::DailySales);
         QCOMPARE(daily->MonthBox->currentText(), QString::number(QDate::currentDate().month()));
@@ -374,8 +371,8 @@ private slots:
     {
         const QDate today = QDate::currentDate();
         const QByteArray day = today.toString(u("yyyy-MM-dd")).toUtf8();
-        sell(1, 60, day.constData(), "总仓库", "超级用户", "");
-        sell(1, 40, day.constData(), "总仓库", "王五", "乙");
+        pencils().qty(1).total(60).on(QString::fromUtf8(day)).by("超级用户").partner("").add();
+        pencils().qty(1).total(40).on(QString::fromUtf8(day)).by("王五").partner("乙").add();
         open(u("超级用户"));
         w->open(Opener::StaffSales);
         QVERIFY(w->isCurrent(staff->Page));
@@ -419,8 +416,8 @@ private slots:
         const QByteArray day = QDate::currentDate().toString(u("yyyy-MM-dd")).toUtf8();
         Db::Transaction tx;
         for (int i = 0; i < 300; ++i)
-            sell(1, i < 10 ? 500 : 1 + i % 7, day.constData(), "总仓库", "王五", u("客户%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData());
-        sell(-1, -400, day.constData(), "总仓库", "王五", "退货多");
+            pencils().qty(1).total(i < 10 ? 500 : 1 + i % 7).on(QString::fromUtf8(day)).by("王五").partner(u("客户%1").arg(i, 3, 10, QLatin1Char('0'))).add();
+        pencils(Books::salesReturn()).qty(1).total(400).on(QString::fromUtf8(day)).by("王五").partner("退货多").add();
         tx.commit();
         open(u("超级用户"));
         w->open(Opener::CustomerSales);

@@ -1,6 +1,7 @@
 // The unit cost chain and the stock and profit query on small books: the chain's steps and null
 // rule, the period bounds, the warehouse choice, which products are listed, captions and titles.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "analysis/UStockProfit.h"
 #include "data/UUnitCost.h"
@@ -27,39 +28,31 @@ namespace {
 QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString A = u("一号仓"), B = u("二号仓");
-const QStringList KeyColumns{ u("商品大类"), u("商品名称"), u("商品规格"), u("商品编码") };
-
-void insert(const QString &table, const QStringList &columns, const QVariantList &values)
-{
-    QStringList quoted, marks;
-    for (const QString &c : columns) {
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             values);
-}
 
 ProductKey product(const QString &code) { return { u("测试"), u("商品") + code, QString(""), code }; }
-QVariantList keyOf(const ProductKey &k) { return { k.cls, k.name, k.spec, k.code }; }
+
+// Rows of product `code`, in 一号仓 unless they name another; a quantity or total may be null.
+template<class Row>
+Row of(Row row, const QString &code)
+{
+    const ProductKey k = product(code);
+    return row.product(k.cls, k.name, k.spec, k.code);
+}
 
 void buy(const QString &code, QVariant qty, QVariant total, const QString &date, const QString &warehouse = A)
 {
-    insert(u("ypRk"), KeyColumns + QStringList{ u("入库数量"), u("合计"), u("入库日期"), u("仓库") },
-           keyOf(product(code)) + QVariantList{ qty, total, date, warehouse });
+    of(Books::buy(), code).qty(qty).total(total).on(date).warehouse(warehouse).add();
 }
 
 void sell(const QString &code, QVariant qty, QVariant total, const QString &date, const QString &warehouse = A,
           const QString &customer = u("张三"), const QString &seller = u("李四"))
 {
-    insert(u("ypck"), KeyColumns + QStringList{ u("出库数量"), u("合计"), u("出库日期"), u("仓库"), u("客户"), u("出库人") },
-           keyOf(product(code)) + QVariantList{ qty, total, date, warehouse, customer, seller });
+    of(Books::sell(), code).qty(qty).total(total).on(date).warehouse(warehouse).partner(customer).by(seller).add();
 }
 
 void move(const QString &code, QVariant qty, const QString &date, const QString &from, const QString &to)
 {
-    insert(u("ckdb"), KeyColumns + QStringList{ u("调拨数量"), u("调拨日期"), u("调出仓库"), u("调入仓库") },
-           keyOf(product(code)) + QVariantList{ qty, date, from, to });
+    of(Books::transfer(from, to), code).qty(qty).on(date).add();
 }
 
 StockPeriod monthOf(int year, int month) { return { TPeriodSelector::ByMonth, MonthRange(year, month), {} }; }
@@ -181,26 +174,12 @@ class TestStockProfit : public QObject
 {
     Q_OBJECT
 
-    TestHome *m_home = nullptr;
+    std::unique_ptr<TestBooks> m_home;
 
-    void openBooks()
-    {
-        m_home = new TestHome;
-        U_database::PrepareDatabase();
-    }
-    void closeBooks()
-    {
-        Udataconn::close();
-        delete m_home;
-        m_home = nullptr;
-    }
+    void openBooks() { m_home = std::make_unique<TestBooks>(); }
 
 private slots:
-    void cleanup()
-    {
-        if (m_home)
-            closeBooks();
-    }
+    void cleanup() { m_home.reset(); }
 
     void chainSteps_data()
     {

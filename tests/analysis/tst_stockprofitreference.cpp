@@ -1,7 +1,8 @@
 // The stock and profit query against the statement it replaced: on generated books with returns,
 // transfers, empty and null specifications, case variants of a code and of a warehouse, and rows
 // without a quantity or a total, every request gives the same rows, cell for cell.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "analysis/UStockProfit.h"
 #include "data/U_database.h"
@@ -271,48 +272,37 @@ void writeBooks()
     for (int i = 0; i < 1500; ++i) {
         const Key &k = keys[pick(int(keys.size()))];
         const QVariant qty = quantity(true);
-        Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES (?,?,?,?,?,?,?,?)"),
-                 { k.cls, k.name, k.spec, k.code, qty, amount(qty), date(), places[pick(int(places.size()))] });
+        Books::buy().product(k.cls, k.name, k.spec, k.code).qty(qty).total(amount(qty)).on(date()).warehouse(places[pick(int(places.size()))]).add();
     }
     for (int i = 0; i < 1500; ++i) {
         const Key &k = keys[pick(int(keys.size()))];
         const QVariant qty = quantity(true);
-        Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-                   "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                 { k.cls, k.name, k.spec, k.code, qty, amount(qty), date(), places[pick(int(places.size()))],
-                   customers[pick(3)], u("员工%1").arg(pick(2)) });
+        Books::sell().product(k.cls, k.name, k.spec, k.code).qty(qty).total(amount(qty)).on(date()).warehouse(places[pick(int(places.size()))]).partner(customers[pick(3)]).by(u("员工%1").arg(pick(2))).add();
     }
     // A day with rows of every kind in one warehouse, and a product whose stock comes to zero.
     for (const char *code : { "P01", "P02" }) {
-        Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES (?,?,?,?,?,?,?,?)"),
-                 { keys[1].cls, keys[1].name, keys[1].spec, u(code), 5.5, 30.25, u("2015-03-02"), B });
-        Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-                   "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                 { keys[1].cls, keys[1].name, keys[1].spec, u(code), 2, 19.9, u("2015-03-02 09:15:00"), B, customers[0], u("员工0") });
+        Books::buy().product(keys[1].cls, keys[1].name, keys[1].spec, u(code)).qty(5.5).total(30.25).on(u("2015-03-02")).warehouse(B).add();
+        Books::sell().product(keys[1].cls, keys[1].name, keys[1].spec, u(code)).qty(2).total(19.9).on(u("2015-03-02 09:15:00")).warehouse(B).partner(customers[0]).by(u("员工0")).add();
     }
-    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES (?,?,?,?,?,?,?,?)"),
-             { classes[0], u("清仓"), u(""), u("Z1"), 3, 12, u("2015-06-03"), A });
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-               "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-             { classes[0], u("清仓"), u(""), u("Z1"), 3, 15, u("2015-06-09"), B, customers[1], u("员工1") });
+    Books::buy().product(classes[0], u("清仓"), u(""), u("Z1")).qty(3).total(12).on(u("2015-06-03")).warehouse(A).add();
+    Books::sell().product(classes[0], u("清仓"), u(""), u("Z1")).qty(3).total(15).on(u("2015-06-09")).warehouse(B).partner(customers[1]).by(u("员工1")).add();
     // Products whose chain runs to its end: all returned (in its warehouse or another), only sold,
     // only moved.
-    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES "
-               "(?, '退完', '', 'N1', 4, 26, '2015-01-05', ?), (?, '退完', '', 'N1', -4, -26, '2015-02-05', ?), "
-               "(?, '别处退完', '', 'N2', 4, 26, '2015-01-05', ?), (?, '别处退完', '', 'N2', -4, -24, '2015-02-05', ?)"),
-             { classes[1], A, classes[1], A, classes[1], A, classes[1], B });
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) VALUES "
-               "(?, '退完', '', 'N1', 1, 9, '2015-06-05', ?, '甲店', '员工0'), (?, '只卖', '', 'S1', 2, 9, '2015-06-06', ?, '乙店', '员工1'), "
-               "(?, '别处退完', '', 'N2', 1, 9, '2015-06-05', ?, '甲店', '员工0')"),
-             { classes[1], A, classes[1], A, classes[1], A });
-    Db::exec(u("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调拨数量, 调拨日期, 调出仓库, 调入仓库) VALUES "
-               "(?, '只调', '', 'T1', 2, '2015-06-07', ?, ?)"),
-             { classes[2], B, A });
+    Books::buy().product(classes[1], "退完", "", "N1").qty(4).total(26).on("2015-01-05").warehouse(A).add();
+    Books::purchaseReturn().product(classes[1], "退完", "", "N1").qty(4).total(26).on("2015-02-05").warehouse(A).add();
+    Books::buy().product(classes[1], "别处退完", "", "N2").qty(4).total(26).on("2015-01-05").warehouse(A).add();
+    Books::purchaseReturn().product(classes[1], "别处退完", "", "N2").qty(4).total(24).on("2015-02-05").warehouse(B).add();
+    Books::sell().product(classes[1], "退完", "", "N1").qty(1).total(9).on("2015-06-05").warehouse(A).partner("甲店").by("员工0").add();
+    Books::sell().product(classes[1], "只卖", "", "S1").qty(2).total(9).on("2015-06-06").warehouse(A).partner("乙店").by("员工1").add();
+    Books::sell().product(classes[1], "别处退完", "", "N2").qty(1).total(9).on("2015-06-05").warehouse(A).partner("甲店").by("员工0").add();
+    Books::transfer(B, A).product(classes[2], "只调", "", "T1").qty(2).on("2015-06-07").add();
     for (int i = 0; i < 300; ++i) {
         const Key &k = keys[pick(int(keys.size()))];
         const int from = pick(5);
-        Db::exec(u("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调拨数量, 调拨日期, 调出仓库, 调入仓库) VALUES (?,?,?,?,?,?,?,?)"),
-                 { k.cls, k.name, k.spec, k.code, quantity(false), date(), places[from], places[(from + 1 + pick(4)) % 5] });
+        // Drawn in this order: the quantity, the day, then where the goods went.
+        const QVariant qty = quantity(false);
+        const QString day = date();
+        Books::transfer(places[from], places[(from + 1 + pick(4)) % 5]).product(k.cls, k.name, k.spec, k.code).qty(qty).on(day).add();
     }
     tx.commit();
 }
@@ -333,21 +323,16 @@ class TestStockProfitReference : public QObject
 {
     Q_OBJECT
 
-    TestHome *m_home = nullptr;
+    std::unique_ptr<TestBooks> m_home;
 
 private slots:
     void initTestCase()
     {
-        m_home = new TestHome;
-        U_database::PrepareDatabase();
+        m_home = std::make_unique<TestBooks>();
         writeBooks();
     }
 
-    void cleanupTestCase()
-    {
-        Udataconn::close();
-        delete m_home;
-    }
+    void cleanupTestCase() { m_home.reset(); }
 
     void sameRowsAsReference_data()
     {

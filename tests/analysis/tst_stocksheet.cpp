@@ -1,11 +1,13 @@
 // The stock and profit sheet in the main window: its two displays and their rights, the presets,
 // the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "common/OLEExpExcel.h"
 #include "analysis/UStockSheet.h"
 #include "XlsxRead.h"
+#include "Books.h"
 #include "HostDouble.h"
+#include "StockSheets.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "data/Ukcdd.h"
@@ -35,21 +37,6 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString Today = DateText(QDate::currentDate());
 const QString LastYear = DateText(QDate::currentDate().addYears(-1));
-
-void buy(const char *cls, const char *name, const char *spec, const char *code, double qty, double total,
-         const QString &date, const char *warehouse = "总仓库")
-{
-    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) VALUES (?,?,?,?,?,?,?,?)"),
-             { u(cls), u(name), u(spec), u(code), qty, total, date, u(warehouse) });
-}
-
-void sell(const char *cls, const char *name, const char *spec, const char *code, double qty, double total,
-          const QString &date, const char *customer, const char *seller = "李四")
-{
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库, 客户, 出库人) "
-               "VALUES (?,?,?,?,?,?,?,'总仓库',?,?)"),
-             { u(cls), u(name), u(spec), u(code), qty, total, date, u(customer), u(seller) });
-}
 
 // Codes of the listed rows, in the grid's order.
 QStringList codes(DataGrid *g)
@@ -89,17 +76,20 @@ QString title(DataGrid *g, const char *field)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<StockSheets>;
+
 class TestStockSheet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TStockSheet *s = nullptr;
 
     void open(const QString &login)
     {
-        w = new HostDouble(login);
+        w = new Host(login);
         w->show();
         s = w->StockSheet;
         Prompt::clearRecords();
@@ -110,26 +100,22 @@ class TestStockSheet : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // Stock in 总仓库: QB 0, XP -1, CZ 0.5, BZ 5; KL only in 东仓, bought last year.
-        buy("文具", "铅笔", "HB", "QB", 10, 50, Today);
-        sell("文具", "铅笔", "HB", "QB", 10, 80, Today, "张三");
-        buy("文具", "橡皮", "", "XP", 2, 4, Today);
-        sell("文具", "橡皮", "", "XP", 3, 9, Today, "王五", "赵六");
-        buy("文具", "尺子", "", "CZ", 0.5, 1, Today);
-        buy("文具", "本子", "", "BZ", 5, 10, LastYear);
-        buy("饮料", "可乐", "", "KL", 3, 6, LastYear, "东仓");
+        Books::buy().product("文具", "铅笔", "HB", "QB").qty(10).total(50).on(Today).add();
+        Books::sell().product("文具", "铅笔", "HB", "QB").qty(10).total(80).on(Today).partner("张三").by("李四").add();
+        Books::buy().product("文具", "橡皮", "", "XP").qty(2).total(4).on(Today).add();
+        Books::sell().product("文具", "橡皮", "", "XP").qty(3).total(9).on(Today).partner("王五").by("赵六").add();
+        Books::buy().product("文具", "尺子", "", "CZ").qty(0.5).total(1).on(Today).add();
+        Books::buy().product("文具", "本子", "", "BZ").qty(5).total(10).on(LastYear).add();
+        Books::buy().product("饮料", "可乐", "", "KL").qty(3).total(6).on(LastYear).warehouse("东仓").add();
         Db::exec(u("INSERT INTO userinfo (userId, userName, kcright, splrright) VALUES ('kc', '库管', 1, 0), ('lr', '会计', 0, 1)"));
     }
 
     void cleanup()
     {
-        // The wait notice belongs to the window that was active when it first showed.
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
@@ -195,8 +181,8 @@ private slots:
     // Three bought for 10 and one sold for 5: a cost of 3.3333… whose totals read as the cells do.
     void costTotalsShowTwoDecimals()
     {
-        buy("文具", "粉笔", "", "FB", 3, 10, Today);
-        sell("文具", "粉笔", "", "FB", 1, 5, Today, "张三");
+        Books::buy().product("文具", "粉笔", "", "FB").qty(3).total(10).on(Today).add();
+        Books::sell().product("文具", "粉笔", "", "FB").qty(1).total(5).on(Today).partner("张三").by("李四").add();
         open(u("超级用户"));
         w->open(Opener::ProductProfit);
         for (int c = 20; c <= 25; ++c) {
@@ -219,7 +205,8 @@ private slots:
 
     void defaultWarehouseAndBothWarehouses()
     {
-        Db::exec(u("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('西仓', 0), ('东仓', 1)"));
+        Books::warehouse("西仓").isDefault(false).add();
+        Books::warehouse("东仓").isDefault(true).add();
         open(u("超级用户"));
         w->open(Opener::ProductProfit);
         QCOMPARE(s->WarehouseBox->currentText(), u("东仓"));
@@ -331,7 +318,7 @@ private slots:
 
     void productBoxes()
     {
-        buy("文具", "铅笔", "2B", "QB2", 1, 1, Today);
+        Books::buy().product("文具", "铅笔", "2B", "QB2").qty(1).total(1).on(Today).add();
         open(u("超级用户"));
         w->open(Opener::StockView);
         s->OpenFindClick();

@@ -1,8 +1,10 @@
 // Stock per warehouse: the column titles, the stock of each warehouse beside the total, and the
 // sheet with its warehouse choice, presets, alarm, wait notice and print.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
+#include "Books.h"
 #include "HostDouble.h"
+#include "StockSheets.h"
 #include "analysis/UWarehouseStock.h"
 #include "analysis/UWarehouseStockSheet.h"
 #include "data/U_database.h"
@@ -31,25 +33,18 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-void buy(const QString &code, const QString &warehouse, double qty)
+// Stationery coded `code` and named <code>名 without a spec: bought on 1-2 and sold on 1-3 at no
+// cost, moved on 1-4.
+template<class Row>
+Row stationery(Row row, const QString &code)
 {
-    Db::exec(u("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-               "VALUES ('文具', ?, '', ?, ?, 0, '2024-01-02', ?)"),
-             { code + u("名"), code, qty, warehouse.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(warehouse) });
+    return row.product(u("文具"), code + u("名"), u(""), code);
 }
-
-void sell(const QString &code, const QString &warehouse, double qty)
+Books::Goods bought(const QString &code) { return stationery(Books::buy(), code).total(0).on(u("2024-01-02")); }
+Books::Goods sold(const QString &code) { return stationery(Books::sell(), code).total(0).on(u("2024-01-03")); }
+Books::Transfer moved(const QString &code, const QString &from, const QString &to)
 {
-    Db::exec(u("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库) "
-               "VALUES ('文具', ?, '', ?, ?, 0, '2024-01-03', ?)"),
-             { code + u("名"), code, qty, warehouse });
-}
-
-void move(const QString &code, const QString &from, const QString &to, double qty)
-{
-    Db::exec(u("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 调入仓库, 调拨数量, 调拨日期) "
-               "VALUES ('文具', ?, '', ?, ?, ?, ?, '2024-01-04')"),
-             { code + u("名"), code, from, to, qty });
+    return stationery(Books::transfer(from, to), code).on(u("2024-01-04"));
 }
 
 // The stock of a product in each shown warehouse, by warehouse name, and its total.
@@ -85,17 +80,20 @@ int rowOf(DataGrid *g, const QString &code)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<StockSheets>;
+
 class TestWarehouseStock : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
-    HostDouble *w = nullptr;
+    std::unique_ptr<TestBooks> home;
+    Host *w = nullptr;
     TWarehouseStockSheet *s = nullptr;
 
     void open(const QString &login = u("超级用户"))
     {
-        w = new HostDouble(login);
+        w = new Host(login);
         s = new TWarehouseStockSheet(*w, w->page(Page::WarehouseStock));
         w->show();
         Prompt::clearRecords();
@@ -106,26 +104,23 @@ class TestWarehouseStock : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // QB: 总仓库 10 - 3 - 2 moved = 5, 东仓 5 + 2 = 7, total 12. XP: 东仓 1.5 - 1 = 0.5.
-        buy(u("QB"), u("总仓库"), 10);
-        buy(u("QB"), u("东仓"), 5);
-        sell(u("QB"), u("总仓库"), 3);
-        move(u("QB"), u("总仓库"), u("东仓"), 2);
-        buy(u("XP"), u("东仓"), 1.5);
-        sell(u("XP"), u("东仓"), 1);
-        buy(u("CZ"), u("西仓"), 4);
+        bought(u("QB")).warehouse(u("总仓库")).qty(10).add();
+        bought(u("QB")).warehouse(u("东仓")).qty(5).add();
+        sold(u("QB")).warehouse(u("总仓库")).qty(3).add();
+        moved(u("QB"), u("总仓库"), u("东仓")).qty(2).add();
+        bought(u("XP")).warehouse(u("东仓")).qty(1.5).add();
+        sold(u("XP")).warehouse(u("东仓")).qty(1).add();
+        bought(u("CZ")).warehouse(u("西仓")).qty(4).add();
         Db::exec(u("INSERT INTO userinfo (userId, userName, kcright) VALUES ('kc', '库管', 1), ('no', '无权', 0)"));
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
         s = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
@@ -158,12 +153,12 @@ private slots:
     {
         // Labels that collide, odd characters, a name in another case, a row without a warehouse,
         // and a product that only a transfer names.
-        buy(u("AB"), u("A-1"), 1);
-        buy(u("AB"), u("A1"), 4);
-        buy(u("AB"), u("a1"), 0.25);
-        buy(u("AB"), u("x');DROP TABLE a--"), 2);
-        buy(u("AB"), QString(), 6);
-        move(u("YD"), u("西仓"), u("东仓"), 1);
+        bought(u("AB")).warehouse(u("A-1")).qty(1).add();
+        bought(u("AB")).warehouse(u("A1")).qty(4).add();
+        bought(u("AB")).warehouse(u("a1")).qty(0.25).add();
+        bought(u("AB")).warehouse(u("x');DROP TABLE a--")).qty(2).add();
+        bought(u("AB")).warehouse(QVariant(QMetaType::fromType<QString>())).qty(6).add();
+        moved(u("YD"), u("西仓"), u("东仓")).qty(1).add();
 
         QCOMPARE(WarehousesOnBooks(), QStringList({ u(""), u("A-1"), u("A1"), u("x');DROP TABLE a--"), u("东仓"),
                                                     u("总仓库"), u("西仓") }));
@@ -214,7 +209,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QStringList, found);
         for (const char *c : { "A_1", "AB1", "50%", "500", "C\\D" })
-            buy(u(c), u("总仓库"), 1);
+            bought(u(c)).warehouse(u("总仓库")).qty(1).add();
         WarehouseStockRequest r;
         r.warehouses = WarehousesOnBooks();
         r.allProducts = false;
@@ -391,7 +386,7 @@ private slots:
     void elevenWarehouses()
     {
         for (int i = 0; i < 11; ++i)
-            buy(u("KL"), QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0')), i + 1);
+            bought(u("KL")).warehouse(QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0'))).qty(i + 1).add();
         open();
         w->open(Opener::WarehouseStock);
         QCOMPARE(s->warehouses().size(), 14);
@@ -412,8 +407,8 @@ private slots:
     void sumsShowWhole()
     {
         // A sum of many digits and a long name widen their column; a short one keeps its width.
-        buy(u("QB"), u("东仓"), 987654321.25);
-        buy(u("QB"), u("一个名字很长的仓库名称"), 1);
+        bought(u("QB")).warehouse(u("东仓")).qty(987654321.25).add();
+        bought(u("QB")).warehouse(u("一个名字很长的仓库名称")).qty(1).add();
         open();
         w->open(Opener::WarehouseStock);
         QHeaderView *header = grid()->view()->horizontalHeader();
@@ -429,7 +424,7 @@ private slots:
     void againWhileAListFetches()
     {
         // Another list of the books still has rows to fetch: the query runs again and again.
-        buy(u("ZZ"), u("东仓"), 1);
+        bought(u("ZZ")).warehouse(u("东仓")).qty(1).add();
         open();
         Db::Query pending(u("SELECT ID FROM ypRk"));
         pending.exec();
@@ -456,8 +451,8 @@ private slots:
     void stockAlarm()
     {
         // XP: 5 in 东仓 and -4.5 in 总仓库, 0.5 over all.
-        buy(u("XP"), u("东仓"), 4.5);
-        sell(u("XP"), u("总仓库"), 4.5);
+        bought(u("XP")).warehouse(u("东仓")).qty(4.5).add();
+        sold(u("XP")).warehouse(u("总仓库")).qty(4.5).add();
         open();
         w->open(Opener::WarehouseStock);
         QVERIFY(s->AlarmCheck->isChecked());

@@ -1,6 +1,6 @@
 // The main window frame: rights loaded once, openers refusing without their right,
 // the first sheet, the status bar, the news ticker and the warehouse lists.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "app/tallbook.h"
 #include "sms/UCYDX.h"
@@ -42,7 +42,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
     TFrm_dudizuzuva *open(const QString &loginId)
     {
@@ -52,14 +52,11 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,6 @@
 // Every window and dialog the program opens fits a 1366x768 screen with a task bar: the main
 // window with all its sheets, each window its openers show, and the dialogs opened from inside them.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "accounts/UDRBG.h"
 #include "accounts/UDREXECEL.h"
@@ -96,19 +96,16 @@ class TestScreenFit : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,5 +1,5 @@
 // The staff sheet: adding, changing and deleting accounts, and every refusal on the way.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "app/UStaffSheet.h"
 #include "HostDouble.h"
@@ -19,7 +19,7 @@ class TestStaff : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     HostDouble *w = nullptr;
     TStaffSheet *sheet = nullptr;
 
@@ -57,8 +57,7 @@ class TestStaff : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Db::exec("INSERT INTO userinfo (userId, userPass, userName, rkright, Noeditright) VALUES "
                  "('zhang', '1', '张三', 1, 1), ('li', '2', '李四', 0, 0)");
         w = new HostDouble("超级用户");
@@ -73,7 +72,6 @@ private slots:
     void cleanup()
     {
         delete w;
-        Udataconn::close();
         home.reset();
     }
 

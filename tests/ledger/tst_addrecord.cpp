@@ -1,6 +1,8 @@
 // Typing a purchase or sale and storing it: the typing aids, the checks in their order,
 // the code ownership, the partner added with the row, returns and their set-off.
+#include "Books.h"
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -19,12 +21,15 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestAddRecord : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     void typeProduct(const QString &cls, const QString &name, const QString &spec, const QString &code)
@@ -41,12 +46,13 @@ private slots:
     void init()
     {
         f.openBooks();
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 150, 0, '晨光', '2026-01-05', '总仓库'), "
-                 "('文具', '铅笔', '2B', 'QB', 1.6, 50, 80, 80, 0, '晨光', '2026-01-06', '总仓库'), "
-                 "('文具', '橡皮', '大', 'XP', 0.8, 10, 8, 8, 0, '得力', '2026-01-07', '总仓库'), "
-                 "('饮料', '可乐', '500ml', 'KL', 2.5, 24, 60, 60, 0, '', '2026-01-08', '总仓库')");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('得力', '2'), ('老王', '1')");
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(1.5).qty(100).total(150).paid(150).owed(0).partner("晨光").on("2026-01-05").add();
+        Books::buy().product("文具", "铅笔", "2B", "QB").price(1.6).qty(50).total(80).paid(80).owed(0).partner("晨光").on("2026-01-06").add();
+        Books::buy().product("文具", "橡皮", "大", "XP").price(0.8).qty(10).total(8).paid(8).owed(0).partner("得力").on("2026-01-07").add();
+        Books::buy().product("饮料", "可乐", "500ml", "KL").price(2.5).qty(24).total(60).paid(60).owed(0).partner("").on("2026-01-08").add();
+        Books::partner("晨光", "2").add();
+        Books::partner("得力", "2").add();
+        Books::partner("老王", "1").add();
         f.openWindow();
         p = w->PurchaseSheet;
         Prompt::clearRecords();
@@ -242,7 +248,7 @@ private slots:
 
     void stockLabelColours()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓')");
+        Books::warehouse("东仓").add();
         typeProduct("文具", "橡皮", "大", "XP");
         QCOMPARE(p->StockLabel->text(), QStringLiteral("库存数:   10"));
         QVERIFY(p->StockLabel->styleSheet().contains("black"));
@@ -361,8 +367,7 @@ private slots:
     {
         w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) "
-                 "VALUES ('文具', '铅笔', '2B', 'QB', 3, 5, 15, 10, 5, '老王', '2026-02-01')");
+        Books::sell().product("文具", "铅笔", "2B", "QB").price(3).qty(5).total(15).paid(10).owed(5).partner("老王").on("2026-02-01").noWarehouse().add();
         Db::exec("UPDATE ypck SET 仓库 = '总仓库'");
         s->CodeEdit->setText("ZZ");
         s->AddClick();

@@ -1,6 +1,8 @@
 // The print host and the bills: bill numbers, header memos, the page-begin and printed events,
 // and a bill printed from the sales list.
+#include "Books.h"
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/Usettings.h"
 #include "db/Db.h"
@@ -50,11 +52,14 @@ ReportTemplate billTemplate()
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestBill : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
+    SheetFixture<Host> f;
 
 private slots:
     void init() { f.openBooks(); }
@@ -106,9 +111,11 @@ private slots:
     void printedBillNumbersItsRows()
     {
         QFETCH(bool, streamed);
-        Db::exec("INSERT INTO ypck (商品名称, 合计, 客户, 单据号) VALUES ('笔', 10, 'O''Neil', ''), ('纸', 5, 'O''Neil', '1261201007'), "
-                 "('墨', 3, '别人', '')");
-        Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('O''Neil', '555', '1'), ('别人', '666', '1')");
+        Books::sell().name("笔").total(10).partner("O'Neil").bill("").noWarehouse().add();
+        Books::sell().name("纸").total(5).partner("O'Neil").bill("1261201007").noWarehouse().add();
+        Books::sell().name("墨").total(3).partner("别人").bill("").noWarehouse().add();
+        Books::partner("O'Neil", "1").phone("555").add();
+        Books::partner("别人", "1").phone("666").add();
         Tfpreview &h = fpreview();
         h.RMReport1.setTemplate(billTemplate());
         const QString sql = "SELECT ID AS id, 商品名称, 合计, 客户, 单据号 FROM ypck ORDER BY ID";
@@ -154,7 +161,8 @@ private slots:
         Db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                 "INSERT INTO ypck (商品名称, 客户, 欠款金额, 单据号) SELECT '笔', '甲', 1, '' FROM n")
                      .arg(printed));
-        Db::exec("INSERT INTO ypck (商品名称, 客户, 欠款金额, 单据号) VALUES ('纸', '甲', 5, ''), ('墨', '甲', 2.5, '')");
+        Books::sell().name("纸").partner("甲").owed(5).bill("").noWarehouse().add();
+        Books::sell().name("墨").partner("甲").owed(2.5).bill("").noWarehouse().add();
         Tfpreview &h = fpreview();
         h.RMReport1.setTemplate(billTemplate());
         Db::Query rows("SELECT ID AS id FROM ypck WHERE 商品名称 = '笔'");
@@ -178,10 +186,10 @@ private slots:
 
     void billFromTheSalesList()
     {
-        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
-                 "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 4, 0, '老王', '2026-01-02'), "
-                 "('墨', 'M', 1, 3, 0, 3, '老王', '2026-01-03')");
-        HostDouble *w = f.openWindow();
+        Books::sell().name("笔").code("B").qty(1).total(10).paid(5).owed(5).partner("老王").on("2026-01-01").noWarehouse().add();
+        Books::sell().name("纸").code("Z").qty(1).total(4).paid(4).owed(0).partner("老王").on("2026-01-02").noWarehouse().add();
+        Books::sell().name("墨").code("M").qty(1).total(3).paid(0).owed(3).partner("老王").on("2026-01-03").noWarehouse().add();
+        Host *w = f.openWindow();
         w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         QDir().mkpath(f.home->file(""));
@@ -252,11 +260,12 @@ private slots:
     // One clicked row is a bill of one row, under that row's partner with that partner's arrears.
     void oneClickedRowIsItsOwnBill()
     {
-        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
-                 "('笔', 'B', 1, 10, 5, 5, '老王', '2026-01-01'), ('纸', 'Z', 1, 4, 0, 4, '小李', '2026-01-02'), "
-                 "('墨', 'M', 1, 3, 0, 3, '小李', '2026-01-03')");
-        Db::exec("INSERT INTO KhGHS (Peocode, PeoTel, Peotype) VALUES ('老王', '111', '1'), ('小李', '222', '1')");
-        HostDouble *w = f.openWindow();
+        Books::sell().name("笔").code("B").qty(1).total(10).paid(5).owed(5).partner("老王").on("2026-01-01").noWarehouse().add();
+        Books::sell().name("纸").code("Z").qty(1).total(4).paid(0).owed(4).partner("小李").on("2026-01-02").noWarehouse().add();
+        Books::sell().name("墨").code("M").qty(1).total(3).paid(0).owed(3).partner("小李").on("2026-01-03").noWarehouse().add();
+        Books::partner("老王", "1").phone("111").add();
+        Books::partner("小李", "1").phone("222").add();
+        Host *w = f.openWindow();
         w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         int row = -1;
@@ -300,12 +309,11 @@ private slots:
     {
         QFETCH(int, purchaseMode);
         QFETCH(int, salesMode);
-        Db::exec("INSERT INTO ypRk (商品名称, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期) VALUES "
-                 "('进的笔', 'B', 1, 10, 10, 0, '晨光', '2026-01-01')");
-        Db::exec("INSERT INTO ypck (商品名称, 商品编码, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库日期) VALUES "
-                 "('卖的笔', 'B', 1, 12, 12, 0, '老王', '2026-01-02')");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
-        HostDouble *w = f.openWindow();
+        Books::buy().name("进的笔").code("B").qty(1).total(10).paid(10).owed(0).partner("晨光").on("2026-01-01").noWarehouse().add();
+        Books::sell().name("卖的笔").code("B").qty(1).total(12).paid(12).owed(0).partner("老王").on("2026-01-02").noWarehouse().add();
+        Books::partner("晨光", "2").add();
+        Books::partner("老王", "1").add();
+        Host *w = f.openWindow();
         w->open(Opener::PurchaseGoods);
         TLedgerSheet *p = w->PurchaseSheet;
         w->S.PurchaseMode = purchaseMode;
@@ -349,8 +357,7 @@ private slots:
         // The designer gets the chosen rows and the partners, as the bill does.
         w->S.PurchaseMode = purchaseMode;
         w->S.SalesMode = salesMode;
-        Db::exec("INSERT INTO ypRk (商品名称, 商品编码, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期) VALUES "
-                 "('进的纸', 'Z', 1, 5, 5, 0, '晨光', '2026-01-03')");
+        Books::buy().name("进的纸").code("Z").qty(1).total(5).paid(5).owed(0).partner("晨光").on("2026-01-03").noWarehouse().add();
         p->RangeItemClick(0);
         clickRow(p->Grid, 0);
         int partners = 0;

@@ -1,6 +1,8 @@
 // Editing and deleting ledger records: the clicked row into the panel exactly as stored,
 // the edit of that row only, return rows, the restriction and the deletes.
+#include "Books.h"
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -21,12 +23,15 @@
 #include <QTableView>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets>;
+
 class TestEditRecord : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
     int rowOf(TLedgerSheet *sheet, int id)
@@ -58,12 +63,11 @@ private slots:
     {
         f.openBooks();
         // 1 and 2 goods of one product from 晨光, 3 a return of it, 4 another product.
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 1.5, 100, 150, 100, 50, '晨光', '超级用户', '2026-01-05', '总仓库'), "
-                 "('文具', '铅笔', 'HB', 'QB', 2, 10, 20, 20, 0, '晨光', '超级用户', '2026-01-06', '总仓库'), "
-                 "('文具', '铅笔', 'HB', 'QB', 1.5, -4, -6, 0, -6, '晨光', '超级用户', '2026-01-07', '总仓库'), "
-                 "('饮料', '可乐', '', 'KL', 2.5, 24, 60, 60, 0, '', '超级用户', '2026-01-08', '总仓库')");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2')");
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(1.5).qty(100).total(150).paid(100).owed(50).partner("晨光").by("超级用户").on("2026-01-05").add();
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(2).qty(10).total(20).paid(20).owed(0).partner("晨光").by("超级用户").on("2026-01-06").add();
+        Books::purchaseReturn().product("文具", "铅笔", "HB", "QB").price(1.5).qty(4).total(6).paid(0).owed(6).partner("晨光").by("超级用户").on("2026-01-07").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2.5).qty(24).total(60).paid(60).owed(0).partner("").by("超级用户").on("2026-01-08").add();
+        Books::partner("晨光", "2").add();
         f.openWindow();
         p = w->PurchaseSheet;
         Prompt::clearRecords();
@@ -370,8 +374,7 @@ private slots:
     {
         QFETCH(bool, purchase);
         QFETCH(bool, edit);
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(3).qty(10).total(30).paid(10).owed(20).partner("老王").by("超级用户").on("2026-02-01").add();
         const QString table = purchase ? "ypRk" : "ypck";
         for (const char *when : { "INSERT", "UPDATE" })
             Db::exec(QStringLiteral("CREATE TRIGGER narrow%1 BEFORE %1 ON %2 WHEN length(new.备注) > 5 BEGIN "
@@ -397,8 +400,7 @@ private slots:
 
     void salesRowClickAndEdit()
     {
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, 客户, 出库人, 出库日期, 仓库) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 3, 10, 30, 10, 20, '老王', '超级用户', '2026-02-01', '总仓库')");
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(3).qty(10).total(30).paid(10).owed(20).partner("老王").by("超级用户").on("2026-02-01").add();
         w->open(Opener::SalesGoods);
         TLedgerSheet *s = w->SalesSheet;
         click(s, 1);

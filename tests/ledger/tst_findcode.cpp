@@ -1,6 +1,7 @@
 // The two product lookup windows: their product sets, the linked lists, the typed code, the
 // free-text search, what "确定" hands back or refuses, and their keys.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -57,7 +58,7 @@ class TestFindCode : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
     void choose(QComboBox *box, const QString &text)
     {
@@ -68,8 +69,7 @@ class TestFindCode : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         // GX belongs to two products; 文具/铅笔/HB/QB1 also came by transfer; DSJ only by transfer; SP only by sale.
         // The texts with %, _ and a quote have look-alikes that a pattern read as wildcards would also find.
         Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库日期, 仓库) VALUES "
@@ -86,18 +86,14 @@ private slots:
                  "('杂货', 'O''Brien', '杯', 'OB', 1, '2026-01-01', '总仓库'), "
                  "('杂货', 'A_1', '件', 'A1', 1, '2026-01-01', '总仓库'), "
                  "('杂货', 'AB1', '件', 'AB', 1, '2026-01-01', '总仓库')");
-        Db::exec("INSERT INTO ckdb (商品大类, 商品名称, 商品规格, 商品编码, 调拨数量, 调出仓库, 调入仓库, 调拨日期) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB1', 1, '总仓库', '二号仓', '2026-01-03'), "
-                 "('家电', '电视', '32寸', 'DSJ', 1, '总仓库', '二号仓', '2026-01-03')");
-        Db::exec("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库日期, 仓库) VALUES "
-                 "('零食', '薯片', '大', 'SP', 1, '2026-01-04', '总仓库')");
+        Books::transfer("总仓库", "二号仓").product("文具", "铅笔", "HB", "QB1").qty(1).on("2026-01-03").add();
+        Books::transfer("总仓库", "二号仓").product("家电", "电视", "32寸", "DSJ").qty(1).on("2026-01-03").add();
+        Books::sell().product("零食", "薯片", "大", "SP").qty(1).on("2026-01-04").add();
         Prompt::clearRecords();
     }
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
-        Udataconn::close();
         home.reset();
     }
 

@@ -1,6 +1,9 @@
 // The purchase and sales sheets: modes and captions, the set-up, the record ranges and their
 // default, and the amounts while typing.
+#include "Books.h"
 #include "SheetFixture.h"
+#include "AccountsWindows.h"
+#include "LedgerSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -23,25 +26,28 @@
 #include <QRadioButton>
 #include <QtTest>
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<AccountsWindows, LedgerSheets>;
+
 class TestLedgerSheet : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
 
-    HostDouble *open(const QString &user = "超级用户") { return f.openWindow(user); }
+    Host *open(const QString &user = "超级用户") { return f.openWindow(user); }
 
 private slots:
     void init()
     {
         f.openBooks();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        Db::exec("INSERT INTO ypRk (商品名称, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期) VALUES "
-                 "('笔', 5, 50, 50, 0, '晨光', '超级用户', ?), ('纸', -2, -20, 0, 0, '晨光', '超级用户', ?), "
-                 "('墨', 1, 10, 5, 5, '晨光', '张三', '2001-01-01')",
-                 { today, today });
-        Db::exec("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('晨光', '2'), ('老王', '1')");
+        Books::buy().name("笔").qty(5).total(50).paid(50).owed(0).partner("晨光").by("超级用户").on(today).noWarehouse().add();
+        Books::purchaseReturn().name("纸").qty(2).total(20).paid(0).owed(0).partner("晨光").by("超级用户").on(today).noWarehouse().add();
+        Books::buy().name("墨").qty(1).total(10).paid(5).owed(5).partner("晨光").by("张三").on("2001-01-01").noWarehouse().add();
+        Books::partner("晨光", "2").add();
+        Books::partner("老王", "1").add();
     }
 
     void cleanup() { f.closeAll(); }
@@ -96,8 +102,8 @@ private slots:
     // a sort mark until the user sorts by one.
     void sortMarkOnlyOnTheRowsOrder()
     {
-        Db::exec("INSERT INTO ypck (商品名称, 出库数量, 合计, 客户, 出库人, 出库日期) VALUES "
-                 "('笔', 1, 5, '老王', '超级用户', '2026-01-02'), ('纸', 1, 5, '老王', '超级用户', '2001-01-01')");
+        Books::sell().name("笔").qty(1).total(5).partner("老王").by("超级用户").on("2026-01-02").noWarehouse().add();
+        Books::sell().name("纸").qty(1).total(5).partner("老王").by("超级用户").on("2001-01-01").noWarehouse().add();
         open();
         for (const bool purchase : { true, false }) {
             w->open(purchase ? Opener::PurchaseGoods : Opener::SalesGoods);
@@ -118,7 +124,8 @@ private slots:
     {
         Db::exec("INSERT INTO userinfo (userId, userName, rkright, ggyhright, Nockqtyhright, NoHKright) "
                  "VALUES ('zhang', '张三', 1, 1, 1, 1)");
-        Db::exec("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 0), ('西仓', 1)");
+        Books::warehouse("东仓").isDefault(false).add();
+        Books::warehouse("西仓").isDefault(true).add();
         open("zhang");
         TLedgerSheet *p = w->PurchaseSheet;
         QCOMPARE(p->OperatorBox->currentText(), QStringLiteral("张三"));

@@ -1,6 +1,7 @@
 // Storing and deleting ledger rows without any window: the checks and their messages, the
 // partner added with the row, the return set-off, and the one transaction around each write.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -60,19 +61,17 @@ class TestLedgerStore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
 
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Prompt::clearRecords();
     }
 
     void cleanup()
     {
-        Udataconn::close();
         home.reset();
     }
 
@@ -157,9 +156,9 @@ private slots:
     void returnIsSetAgainstArrearsAndEditLeavesItselfOut()
     {
         // Arrears 150 on the day of the return; a later row does not count.
-        Db::exec("INSERT INTO ypRk (商品编码, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库日期) VALUES "
-                 "('QB', 1, 100, 0, 100, '晨光', '2026-03-01'), ('QB', 1, 50, 0, 50, '晨光', '2026-02-01'), "
-                 "('QB', 1, 70, 0, 70, '晨光', '2026-03-02')");
+        Books::buy().code("QB").qty(1).total(100).paid(0).owed(100).partner("晨光").on("2026-03-01").noWarehouse().add();
+        Books::buy().code("QB").qty(1).total(50).paid(0).owed(50).partner("晨光").on("2026-02-01").noWarehouse().add();
+        Books::buy().code("QB").qty(1).total(70).paid(0).owed(70).partner("晨光").on("2026-03-02").noWarehouse().add();
         LedgerRow r = row(true, "晨光", 80, true);
         r.count = 3;
         QVERIFY(StoreLedgerRow(r));
@@ -215,7 +214,8 @@ private slots:
 
     void codeOwnership()
     {
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品编码) VALUES ('文具', '铅笔', 'QB'), ('文具', '橡皮', 'XP')");
+        Books::buy().category("文具").name("铅笔").code("QB").noWarehouse().add();
+        Books::buy().category("文具").name("橡皮").code("XP").noWarehouse().add();
         QVERIFY(!CodeTakenByOther("QB", "文具", "铅笔"));
         QVERIFY(!CodeTakenByOther("NEW", "文具", "钢笔"));
         QVERIFY(CodeTakenByOther("QB", "文具", "钢笔"));

@@ -1,6 +1,6 @@
 // The lookups of the entry panels on small books: stock per warehouse, the price steps,
 // the return set-off against arrears, the customer note and the product lists.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -135,12 +135,10 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, warehouse);
         QFETCH(QString, stock);
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         stockBooks();
         const std::optional<double> got = ProductStock(code, model, warehouse);
         QCOMPARE(got ? NumberText::format(*got) : None, stock);
-        Udataconn::close();
     }
 
     void priceSteps_data()
@@ -178,8 +176,7 @@ private slots:
         QFETCH(QString, partner);
         QFETCH(QString, current);
         QFETCH(QString, price);
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         const ProductKey kl{ u("饮料"), u("可乐"), u("500ml"), u("KL") };
         deal(purchase, kl, u("张三"), 2, 5, "2015-01-01");
         deal(purchase, kl, u("张三"), 1, 6, "2015-02-01 09:30:00");
@@ -202,13 +199,11 @@ private slots:
 
         const std::optional<QString> got = LastPriceSuggestion(purchase, PriceVariant(variant), code, u("500ml"), partner, current);
         QCOMPARE(got.value_or(None), price);
-        Udataconn::close();
     }
 
     void eachPriceStepAlone()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         deal(false, Cola, u("张三"), 1, 6, "2015-02-01");
         deal(false, Cola, u("张三"), -1, 7, "2015-03-01");
         deal(false, Cola, u(""), 1, 4, "2015-01-01");
@@ -219,7 +214,6 @@ private slots:
         QCOMPARE(LastPriceStep(false, u("KL"), u("500ml"), u("王五")).value_or(None), None);
         // The goods-in table holds none of these rows.
         QCOMPARE(LastPriceStep(true, u("KL"), u("500ml"), std::nullopt).value_or(None), None);
-        Udataconn::close();
     }
 
     void splitRules_data()
@@ -261,8 +255,7 @@ private slots:
     void returnsInSequence()
     {
         QFETCH(bool, purchase);
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         const QString p = u("华盛商贸");
         debtRow(purchase, p, 0, 100, "2015-03-01");
         debtRow(purchase, p, 20, 50, "2015-03-02");
@@ -276,7 +269,6 @@ private slots:
             debtRow(purchase, p, s.paid, s.arrears, QDate(2015, 4, 1 + i).toString(Qt::ISODate));
         }
         QCOMPARE(PartnerArrearsUntil(purchase, p, QDate(2015, 12, 31), QString()), 0.0);
-        Udataconn::close();
     }
 
     void arrearsUpToTheDay_data()
@@ -296,8 +288,7 @@ private slots:
         QFETCH(QDate, day);
         QFETCH(bool, leaveOutReturn);
         QFETCH(double, arrears);
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         const QString s = u("鑫源商行");
         debtRow(true, s, 0, 100, "2015-03-01");
         debtRow(true, s, 0, 50, "2015-03-10");
@@ -307,13 +298,11 @@ private slots:
         debtRow(false, s, 0, 55, "2015-03-01");
         const QString excluded = leaveOutReturn ? QString::number(ret) : QString();
         QCOMPARE(PartnerArrearsUntil(true, s, day, excluded), arrears);
-        Udataconn::close();
     }
 
     void editedReturnKeepsItsSplit()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         const QString s = u("鑫源商行");
         debtRow(true, s, 0, 100, "2015-03-01");
         const ReturnSplit first = SettleReturnAgainstDebt(true, s, QDate(2015, 3, 5), 130);
@@ -323,13 +312,11 @@ private slots:
         QCOMPARE(again.arrears, -100.0);
         QCOMPARE(again.paid, first.paid);
         QCOMPARE(again.arrears, first.arrears);
-        Udataconn::close();
     }
 
     void floatNoiseRefundsNothingExtra()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         const QString s = u("恒达批发");
         debtRow(true, s, 0, 0.1, "2015-03-01");
         debtRow(true, s, 0, 0.2, "2015-03-01");
@@ -338,7 +325,6 @@ private slots:
         const ReturnSplit r = SettleReturnAgainstDebt(true, s, QDate(2015, 3, 1), 10);
         QCOMPARE(r.paid, -10.0);
         QCOMPARE(NumberText::format(r.arrears), u("0"));
-        Udataconn::close();
     }
 
     void customerNote_data()
@@ -361,8 +347,7 @@ private slots:
     {
         QFETCH(QString, customer);
         QFETCH(QString, note);
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         debtRow(false, u("王五"), 0, 100, "2015-01-01");
         debtRow(false, u("王五"), 10, 50, "2015-01-02");
         debtRow(false, u("王五"), 30, 0, "2015-01-03");
@@ -375,13 +360,11 @@ private slots:
         debtRow(false, u("孙八"), -10, -10, "2015-01-02");
         debtRow(true, u("吴十"), 0, 40, "2015-01-02");
         QCOMPARE(CustomerArrearsNote(customer), note);
-        Udataconn::close();
     }
 
     void distinctValuesAndMatching()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         goodsIn({ u("饮料"), u("可乐"), u("500ml"), u("KL") }, 1, QString());
         goodsIn({ u("饮料"), u("雪碧"), u("500ml"), u("XB") }, 1, QString());
         goodsIn({ u("饮料"), u("可乐"), u("1L"), u("KL2") }, 1, QString());
@@ -416,13 +399,11 @@ private slots:
         QCOMPARE(Matching(list, u("EA")), QStringList({ u("Tea") }));
         QCOMPARE(Matching(list, QString()), list);
         QCOMPARE(Matching(list, u("酒")), QStringList());
-        Udataconn::close();
     }
 
     void productsAndOwnerOfACode()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         // The first stored row sorts after the second, so a grouped order would give the wrong owner.
         goodsIn({ u("饮料"), u("可乐"), u("500ml"), u("DM") }, 1, QString());
         goodsIn({ u("零食"), u("薯片"), u("大包"), u("DM") }, 1, QString());
@@ -444,7 +425,6 @@ private slots:
         QCOMPARE(CodeRowCount(u("DM"), 2), 2);
         QCOMPARE(CodeRowCount(u("DM"), 10), 4);
         QCOMPARE(CodeRowCount(u("OUT"), 2), 0);
-        Udataconn::close();
     }
 };
 

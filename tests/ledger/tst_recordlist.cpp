@@ -1,5 +1,6 @@
 // The record lists' statements, captions and ranges, the layout files, and the amounts logic.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -125,12 +126,12 @@ private slots:
 
     void rowsOfEachList()
     {
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         // id: 1 goods in Sept 2015, 2 return 8 Sept 2015, 3 goods Jan 2016 by another operator, 4 goods 31 Aug 2015 late.
-        Db::exec("INSERT INTO ypRk (入库数量, 合计, 入库人, 入库日期) VALUES "
-                 "(5, 50, '张三', '2015-09-01'), (-2, -20, '张三', '2015-09-08'), (3, 30, '李四', '2016-01-02'), "
-                 "(1, 10, '张三', '2015-08-31 23:59:59')");
+        Books::buy().qty(5).total(50).by("张三").on("2015-09-01").noWarehouse().add();
+        Books::purchaseReturn().qty(2).total(20).by("张三").on("2015-09-08").noWarehouse().add();
+        Books::buy().qty(3).total(30).by("李四").on("2016-01-02").noWarehouse().add();
+        Books::buy().qty(1).total(10).by("张三").on("2015-08-31 23:59:59").noWarehouse().add();
         RecordListSpec spec;
         QCOMPARE(ids(BuildRecordList(spec)), QList<qlonglong>({ 4, 3, 1 }));
         spec.goodsOnly = false;
@@ -156,7 +157,6 @@ private slots:
         QCOMPARE(q.value("退货数量").toDouble(), 2.0);
         QCOMPARE(q.value("退货合计").toDouble(), 20.0);
         QVERIFY(!q.next());
-        Udataconn::close();
     }
 
     void layoutFileIsWrittenAndRestored()

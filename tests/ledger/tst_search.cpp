@@ -1,5 +1,8 @@
 // The search panels of the ledger sheets and the period selector with its conditions.
+#include "Books.h"
 #include "SheetFixture.h"
+#include "LedgerSheets.h"
+#include "StockSheets.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -31,12 +34,15 @@ QList<int> ids(DataGrid *grid)
 
 } // namespace
 
+// The stand-in main window with the sheets these tests drive.
+using Host = HostWith<LedgerSheets, StockSheets>;
+
 class TestSearch : public QObject
 {
     Q_OBJECT
 
-    SheetFixture f;
-    HostDouble *&w = f.w;
+    SheetFixture<Host> f;
+    Host *&w = f.w;
     TLedgerSheet *p = nullptr;
 
 private slots:
@@ -44,13 +50,12 @@ private slots:
     {
         f.openBooks();
         // ids 1..6
-        Db::exec("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, 供货商, 入库人, 入库日期, 仓库, 备注, 单据号) VALUES "
-                 "('文具', '铅笔', 'HB', 'QB', 1, 10, 10, 10, 0, '晨光', '张三', '2015-09-08', '总仓库', '', ''), "
-                 "('文具', '铅笔', '2B', 'QB', 1, 5, 5, 0, 5, '晨光', '李四', '2015-09-30 18:00:00', '东仓', '加急', '2150930001'), "
-                 "('文具', '橡皮', '大', 'XP', 1, 3, 3, 3, 0, 'O''Neil 100%', '张三', '2015-10-01', '总仓库', '', ''), "
-                 "('饮料', '可乐', '', 'KL', 2, 4, 8, 8, 0, '可口', '张三', '2015-12-31', '总仓库', '', ''), "
-                 "('饮料', '可乐', '', 'KL', 2, 6, 12, 12, 0, '可口', '张三', '2016-01-01', '总仓库', '', ''), "
-                 "('文具', '铅笔', 'HB', 'QB', 1, -2, -2, 0, -2, '晨光', '张三', '2015-09-20', '总仓库', '', '')");
+        Books::buy().product("文具", "铅笔", "HB", "QB").price(1).qty(10).total(10).paid(10).owed(0).partner("晨光").by("张三").on("2015-09-08").note("").bill("").add();
+        Books::buy().product("文具", "铅笔", "2B", "QB").price(1).qty(5).total(5).paid(0).owed(5).partner("晨光").by("李四").on("2015-09-30 18:00:00").warehouse("东仓").note("加急").bill("2150930001").add();
+        Books::buy().product("文具", "橡皮", "大", "XP").price(1).qty(3).total(3).paid(3).owed(0).partner("O'Neil 100%").by("张三").on("2015-10-01").note("").bill("").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2).qty(4).total(8).paid(8).owed(0).partner("可口").by("张三").on("2015-12-31").note("").bill("").add();
+        Books::buy().product("饮料", "可乐", "", "KL").price(2).qty(6).total(12).paid(12).owed(0).partner("可口").by("张三").on("2016-01-01").note("").bill("").add();
+        Books::purchaseReturn().product("文具", "铅笔", "HB", "QB").price(1).qty(2).total(2).paid(0).owed(2).partner("晨光").by("张三").on("2015-09-20").note("").bill("").add();
         f.openWindow();
         p = w->PurchaseSheet;
         p->OpenFindClick();
@@ -198,13 +203,14 @@ private slots:
 
     void warehouseListsRefilledKeepTheirHeadAndChoice()
     {
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('东仓'), ('西仓')");
+        Books::warehouse("东仓").add();
+        Books::warehouse("西仓").add();
         p->SearchClick();
         const QList<int> everyWarehouse = ids(p->Grid);
         QVERIFY(everyWarehouse.contains(2));   // the one row of 东仓
         p->WarehouseBox->setEditText("西仓");
         w->StockSheet->FindWarehouseBox->setEditText("东仓");
-        Db::exec("INSERT INTO ckxx (仓库名称) VALUES ('北仓')");
+        Books::warehouse("北仓").add();
 
         // As when the warehouse window closes.
         w->RefillWarehouseLists();

@@ -1,6 +1,6 @@
 // The modem route for real: Gammu's SMS daemon on its dummy phone, with the files backend in a
 // temporary folder, takes what the mass SMS window sends and files each message under sent/.
-#include "TestSupport.h"
+#include "TestBooks.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -70,8 +70,7 @@ private slots:
         const QString daemon = QStandardPaths::findExecutable("gammu-smsd");
         if (daemon.isEmpty())
             QSKIP("gammu-smsd is not installed");
-        TestHome home;
-        U_database::PrepareDatabase();
+        TestBooks home;
         Prompt::setApplicationTitle("商店进销存管理系统");
 
         QTemporaryDir spool;
@@ -124,7 +123,6 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList({ Sms::resultText(Sms::ModemNoSchedule), Sms::resultText(Sms::ModemNoBalance),
                                                 Sms::resultText(Sms::ModemNoAccount) }));
         QVERIFY(QDir(spool.filePath("outbox")).entryList(QDir::Files).isEmpty());
-        Udataconn::close();
     }
 
     // The daemon names each outbox file after the number: an entry that is no number never gets

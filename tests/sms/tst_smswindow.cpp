@@ -1,6 +1,7 @@
 // The mass SMS window on the recording gateway: ticks and the phone list, batches and their log,
 // the entry checks and the byte limit, result texts, the account page and the common texts.
-#include "TestSupport.h"
+#include "Books.h"
+#include "TestBooks.h"
 
 #include "HostDouble.h"
 #include "accounts/UPartnerSheet.h"
@@ -37,7 +38,7 @@ class TestSmsWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestHome> home;
+    std::unique_ptr<TestBooks> home;
     TFrmQFDXPT *w = nullptr;
     std::shared_ptr<Sms::RecordingGateway> gateway;
     int pauses = 0;
@@ -90,12 +91,14 @@ class TestSmsWindow : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<TestHome>();
-        U_database::PrepareDatabase();
+        home = std::make_unique<TestBooks>();
         Prompt::setApplicationTitle("商店进销存管理系统");
-        Db::exec("INSERT INTO KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) VALUES "
-                 "('张三', '13800000001', '1', 1), ('李四', ' 13800000002 ', '1', 0), ('王五', '13800000001', '1', 0), "
-                 "('赵六', '1380000', '1', 0), ('钱七', '113800000001', '1', 0), ('老供', '13700000009', '2', 1)");
+        Books::partner("张三", "1").mobile("13800000001").sms(true).add();
+        Books::partner("李四", "1").mobile(" 13800000002 ").sms(false).add();
+        Books::partner("王五", "1").mobile("13800000001").sms(false).add();
+        Books::partner("赵六", "1").mobile("1380000").sms(false).add();
+        Books::partner("钱七", "1").mobile("113800000001").sms(false).add();
+        Books::partner("老供", "2").mobile("13700000009").sms(true).add();
         w = new TFrmQFDXPT;
         gateway = std::make_shared<Sms::RecordingGateway>();
         w->setGateway(gateway);
@@ -112,10 +115,8 @@ private slots:
 
     void cleanup()
     {
-        GlobalWindows::tearDown();
         delete w;
         w = nullptr;
-        Udataconn::close();
         home.reset();
     }
 
