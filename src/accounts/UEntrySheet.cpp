@@ -21,10 +21,7 @@ TEntrySheet::TEntrySheet(SheetHost &host, QWidget *page, const QString &objectNa
     : QWidget(page), Page(page), m_host(host), m_importSource(importSource)
 {
     setObjectName(objectName);
-    // The sheet fills its page.
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    Forms::fillPage(page, this);
 }
 
 MainState &TEntrySheet::S() const { return m_host.S; }

@@ -198,8 +198,7 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     HandlerBox = named(new QComboBox(this), QStringLiteral("SZJSR"));
     HandlerBox->setEditable(true);
-    NoteEdit = named(new QLineEdit(this), QStringLiteral("BZ"));
-    NoteEdit->setMaxLength(50);
+    NoteEdit = Forms::lineEdit(this, "BZ", 50);
     Grid = named(new DataGrid(this), QStringLiteral("DBqkhk"));
     ReturnNote = named(new QLabel(this), QStringLiteral("LABTHDXQK"));
     ReturnNote->setStyleSheet(QStringLiteral("color: red"));

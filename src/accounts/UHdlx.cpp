@@ -146,8 +146,7 @@ TFrmHdlx::TFrmHdlx(TFrmHdmc *names, QWidget *parent) : QDialog(parent), m_names(
     auto *listBox = new QGroupBox(QStringLiteral("活动名称"), this);
     buildListBox(listBox);
     auto *searchBox = new QGroupBox(QStringLiteral("活动名快速搜索"), this);
-    SearchEdit = named(new QLineEdit(searchBox), QStringLiteral("Edbh"));
-    SearchEdit->setMaxLength(10);
+    SearchEdit = Forms::lineEdit(searchBox, "Edbh", 10);
     searchBox->setLayout(Forms::captionedRow(searchBox, QStringLiteral("输入活动名称快速查询："), SearchEdit));
 
     m_addButton = Forms::button(this, "btnadd", QStringLiteral("增加"));

@@ -102,18 +102,12 @@ void TPartnerSheet::buildFindPanel()
     FindPanel = named(new QWidget(this), QStringLiteral("PalKhgl"));
     FindBox = named(new QGroupBox(FindPanel), QStringLiteral("spSkinGroupBox15"));
     FindHint = named(new QPlainTextEdit(FindBox), QStringLiteral("Memokhfind"));
-    FindHint->setReadOnly(true);
-    FindHint->setMaximumHeight(40);
     FindHint->setFocusPolicy(Qt::NoFocus);
     FindEdit = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
     FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
     FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
     CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
-    auto *findRow = Forms::captionedRow(FindBox, QStringLiteral("查询内容"), FindEdit,
-                                        { FindButton, FindAllButton, CancelFindButton });
-    auto *findLayout = new QVBoxLayout(FindBox);
-    findLayout->addWidget(FindHint);
-    findLayout->addLayout(findRow);
+    Forms::hintedFindRow(FindBox, FindHint, FindEdit, { FindButton, FindAllButton, CancelFindButton });
     auto *findPanelLayout = new QVBoxLayout(FindPanel);
     findPanelLayout->setContentsMargins(0, 0, 0, 0);
     findPanelLayout->addWidget(FindBox);

@@ -80,17 +80,11 @@ void TFrmCK::buildFindPanel()
 {
     FindPanel = Forms::named(new QGroupBox(this), QStringLiteral("PalKhgl"));
     m_findHint = new QPlainTextEdit(FindPanel);
-    m_findHint->setReadOnly(true);
-    m_findHint->setMaximumHeight(40);
     FindEdit = Forms::named(new QLineEdit(FindPanel), QStringLiteral("EdfindKh"));
     m_searchButton = Forms::button(FindPanel, "SBFindKH", QStringLiteral("查询"));
     m_findAllButton = Forms::button(FindPanel, "SBFINDKhglALL", QStringLiteral("全部记录"));
     m_cancelFindButton = Forms::button(FindPanel, "SBCANCELFIND", QStringLiteral("取消"));
-    auto *findRow = Forms::captionedRow(FindPanel, QStringLiteral("查询内容"), FindEdit,
-                                        { m_searchButton, m_findAllButton, m_cancelFindButton });
-    auto *findLayout = new QVBoxLayout(FindPanel);
-    findLayout->addWidget(m_findHint);
-    findLayout->addLayout(findRow);
+    Forms::hintedFindRow(FindPanel, m_findHint, FindEdit, { m_searchButton, m_findAllButton, m_cancelFindButton });
     FindPanel->hide();
 }
 

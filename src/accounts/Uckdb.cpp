@@ -237,12 +237,6 @@ void TFrmCKDB::buildEntryBoxes()
 {
     m_entryBox = new QGroupBox(QStringLiteral("调拨信息"), this);
     auto combo = [this](const char *name) { return Forms::editCombo(m_entryBox, QString::fromLatin1(name), 120); };
-    auto edit = [this](const char *name, int length) {
-        auto *e = named(new QLineEdit(m_entryBox), QString::fromLatin1(name));
-        if (length > 0)
-            e->setMaxLength(length);
-        return e;
-    };
     SourceBox = combo("Com_dcck");
     DestinationBox = combo("Com_drck");
     HandlerBox = combo("szjsr");
@@ -251,12 +245,12 @@ void TFrmCKDB::buildEntryBoxes()
     DateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("Datedb"));
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateEdit->setCalendarPopup(true);
-    QuantityEdit = edit("DBSL", 10);
+    QuantityEdit = Forms::lineEdit(m_entryBox, "DBSL", 10);
     QuantityEdit->setText(QStringLiteral("1"));
-    PriceEdit = edit("Edit_productmoney", 0);
+    PriceEdit = Forms::lineEdit(m_entryBox, "Edit_productmoney");
     PriceEdit->hide();
-    CodeEdit = edit("Edit_productNumber", 20);
-    m_noteEdit = edit("edbz", 50);
+    CodeEdit = Forms::lineEdit(m_entryBox, "Edit_productNumber", 20);
+    m_noteEdit = Forms::lineEdit(m_entryBox, "edbz", 50);
     ClassLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_productClass"));
     ProductLabel = CodeProductLabel(m_entryBox, QStringLiteral("Edit_product"));
     StockLabel = named(new QLabel(StockPrompt, m_entryBox), QStringLiteral("Labkc"));

@@ -112,16 +112,11 @@ TFrmckgl::TFrmckgl(QWidget *parent) : QDialog(parent)
 
 void TFrmckgl::buildBoxes()
 {
-    auto edit = [this](const char *name, int length) {
-        auto *e = named(new QLineEdit(this), QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    NameEdit = edit("edckmc", 20);
-    PersonEdit = edit("edfzr", 20);
-    m_phoneEdit = edit("edlxdh", 20);
-    m_addressEdit = edit("edckdz", 50);
-    m_noteEdit = edit("edbz", 50);
+    NameEdit = Forms::lineEdit(this, "edckmc", 20);
+    PersonEdit = Forms::lineEdit(this, "edfzr", 20);
+    m_phoneEdit = Forms::lineEdit(this, "edlxdh", 20);
+    m_addressEdit = Forms::lineEdit(this, "edckdz", 50);
+    m_noteEdit = Forms::lineEdit(this, "edbz", 50);
     DefaultCheck = named(new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this), QStringLiteral("RBMrck"));
     m_helpMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
     m_helpMemo->setReadOnly(true);

@@ -242,9 +242,7 @@ void TProfitSheet::layOut()
     layout->addWidget(Panel);
     layout->addLayout(captions);
     layout->addWidget(Lists, 1);
-    auto *pageLayout = new QVBoxLayout(Page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    Forms::fillPage(Page, this);
 }
 
 void TProfitSheet::connectHandlers()

@@ -88,9 +88,7 @@ TSalesStatSheet::TSalesStatSheet(SheetHost &host, QWidget *page, const QString &
         Guard::connect(b, &QPushButton::clicked, this, [this, opener] { m_host.open(opener); });
         Strip << b;
     }
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    Forms::fillPage(page, this);
 }
 
 void TSalesStatSheet::layOut(QHBoxLayout *top, QWidget *chart, int gridWidth)

@@ -45,7 +45,5 @@ void PlaceStockSheet(QWidget *sheet, QWidget *page, QWidget *toolBar, QWidget *f
     layout->addWidget(toolBar);
     layout->addWidget(findPanel);
     layout->addWidget(grid, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(sheet);
+    Forms::fillPage(page, sheet);
 }

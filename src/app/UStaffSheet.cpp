@@ -173,9 +173,7 @@ void TStaffSheet::layOut(QWidget *page, QWidget *note)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(body);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    Forms::fillPage(page, this);
 }
 
 void TStaffSheet::connectHandlers()

@@ -196,8 +196,7 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     CodeBox = listBox(ChooseGroup, "Com_number");
     // A code is matched whole; completing it while typed would look up another product.
     CodeBox->setCompleter(nullptr);
-    OkButton = Forms::button(ChooseGroup, "But_sure", QStringLiteral("确定(Enter)"));
-    CloseButton = Forms::button(ChooseGroup, "sbcancel", QStringLiteral("关闭(Esc)"));
+    buildButtons(ChooseGroup);
 
     auto *choose = new QGridLayout(ChooseGroup);
     const QList<QPair<QString, QComboBox *>> boxes{ { QStringLiteral("商品大类"), ClassBox },
@@ -212,9 +211,7 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     }
     choose->addLayout(Forms::buttonRow({ OkButton, CloseButton }), 2, 0, 1, boxes.size());
 
-    SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"), this),
-                               QStringLiteral("SearchGroup"));
-    SearchOkButton = buildSearch(SearchGroup);
+    buildSearch(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"));
 
     auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
     auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可返回该商品"), this);
@@ -230,10 +227,9 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { ProductClick(); });
     Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
     Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
-    m_keys = wireCommon(OkButton, SearchOkButton, CloseButton,
-                        { ClassBox, ProductBox, ModelBox, CodeBox, OkButton, CloseButton, SearchOkButton,
-                          ProductGrid->view(), SearchEdit },
-                        [this] { FocusClass(); });
+    wireCommon({ ClassBox, ProductBox, ModelBox, CodeBox, OkButton, CloseButton, SearchOkButton, ProductGrid->view(),
+                 SearchEdit },
+               [this] { FocusClass(); });
 }
 
 TFrm_findcode::~TFrm_findcode()
@@ -344,15 +340,13 @@ void TFrm_findcode::SearchChange()
 
 void TFrm_findcode::takeRow(int row)
 {
-    if (row < 0)
+    const auto product = rowProduct(row);
+    if (!product)
         return;
-    const QString code = ProductGrid->value(row, CodeCol).toString();
-    if (code.isEmpty())
-        return;
-    showText(ClassBox, ProductGrid->value(row, ClassCol).toString());
-    showText(ProductBox, ProductGrid->value(row, NameCol).toString());
-    showText(ModelBox, ProductGrid->value(row, SpecCol).toString());
-    setCode(code);
+    showText(ClassBox, product->cls);
+    showText(ProductBox, product->name);
+    showText(ModelBox, product->spec);
+    setCode(product->code);
     Found = true;
 }
 
@@ -384,38 +378,43 @@ void TFrm_findcode::FocusClass()
 
 // ---- What both lookup windows share ----
 
-QPushButton *TProductLookup::buildSearch(QGroupBox *group)
+void TProductLookup::buildButtons(QWidget *parent)
 {
-    SearchEdit = Forms::named(new QLineEdit(group), QStringLiteral("Edbh"));
-    auto *caption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), group);
+    OkButton = Forms::button(parent, "But_sure", QStringLiteral("确定(Enter)"));
+    CloseButton = Forms::button(parent, "sbcancel", QStringLiteral("关闭(Esc)"));
+}
+
+void TProductLookup::buildSearch(const QString &title)
+{
+    SearchGroup = Forms::named(new QGroupBox(title, this), QStringLiteral("SearchGroup"));
+    SearchEdit = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
+    auto *caption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
     caption->setBuddy(SearchEdit);
-    QPushButton *take = Forms::button(group, "spSkinButton1", QStringLiteral("确定(Enter)"));
-    ProductGrid = Forms::named(new DataGrid(group), QStringLiteral("DBGridEhCX"));
+    SearchOkButton = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
+    ProductGrid = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
     ProductGrid->setColumns(ProductGridColumns());
     auto *row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(SearchEdit, 1);
-    row->addWidget(take);
-    auto *search = new QVBoxLayout(group);
+    row->addWidget(SearchOkButton);
+    auto *search = new QVBoxLayout(SearchGroup);
     search->addLayout(row);
     search->addWidget(ProductGrid, 1);
-    return take;
 }
 
-KeyPanel *TProductLookup::wireCommon(QPushButton *sure, QPushButton *take, QPushButton *cancel,
-                                     const QList<QWidget *> &controls, const std::function<void()> &focusFirst)
+void TProductLookup::wireCommon(const QList<QWidget *> &controls, const std::function<void()> &focusFirst)
 {
     // Enter is "确定" everywhere, never a second press of whichever button has the focus.
-    for (QPushButton *b : { sure, cancel, take })
+    for (QPushButton *b : { OkButton, CloseButton, SearchOkButton })
         b->setAutoDefault(false);
     Guard::connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchChange(); });
     Guard::connect(ProductGrid, &DataGrid::cellClicked, this, [this] { GridClick(); });
     Guard::connect(ProductGrid, &DataGrid::cellDoubleClicked, this, [this] { GridDoubleClick(); });
     // Every refill puts the grid on its first row, which counts as moving onto it.
     Guard::connect(ProductGrid, &DataGrid::loaded, this, [this] { takeRow(ProductGrid->currentRow()); });
-    Guard::connect(sure, &QPushButton::clicked, this, [this] { OkClick(); });
-    Guard::connect(take, &QPushButton::clicked, this, [this] { OkClick(); });
-    Guard::connect(cancel, &QPushButton::clicked, this, [this] { CloseClick(); });
+    Guard::connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(SearchOkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { CloseClick(); });
 
     endKeysOn(controls);
     auto *keys = new KeyPanel(this);
@@ -425,7 +424,6 @@ KeyPanel *TProductLookup::wireCommon(QPushButton *sure, QPushButton *take, QPush
     keys->bind(Qt::Key_F2, focusFirst);
     keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
     keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
-    return keys;
 }
 
 void TProductLookup::endKeysOn(const QList<QWidget *> &controls)
@@ -461,6 +459,17 @@ void TProductLookup::showProducts(const ProductSetQuery &query)
 {
     ProductGrid->setQuery(query.sql, query.values);
     ProductGrid->markSorted(QStringLiteral("商品大类"), Qt::DescendingOrder);
+}
+
+std::optional<ProductKey> TProductLookup::rowProduct(int row) const
+{
+    if (row < 0)
+        return std::nullopt;
+    const QString code = ProductGrid->value(row, CodeCol).toString();
+    if (code.isEmpty())
+        return std::nullopt;
+    return ProductKey{ ProductGrid->value(row, ClassCol).toString(), ProductGrid->value(row, NameCol).toString(),
+                       ProductGrid->value(row, SpecCol).toString(), code };
 }
 
 void TProductLookup::GridClick()

@@ -13,7 +13,6 @@
 
 class DataGrid;
 struct GridColumn;
-class KeyPanel;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -78,17 +77,25 @@ protected:
     // F5, F6.
     void FocusSearch();
     void FocusGrid();
-    // The search box, its 确定 button (returned) and the product grid, in the group.
-    QPushButton *buildSearch(QGroupBox *group);
+    // 确定 and 关闭, in `parent`.
+    void buildButtons(QWidget *parent);
+    // The search group with this title: the search box, its 确定 button and the product grid.
+    void buildSearch(const QString &title);
     // Enter and Esc end with the window's key table on these controls.
     void endKeysOn(const QList<QWidget *> &controls);
     // What both windows wire alike: the search box, the grid's click, double click and refill,
-    // 确定 and the take button, 取消, and the keys on `controls` (Esc, Enter, F5, F6; F2 runs
-    // `focusFirst`). The key table is returned.
-    KeyPanel *wireCommon(QPushButton *sure, QPushButton *take, QPushButton *cancel, const QList<QWidget *> &controls,
-                         const std::function<void()> &focusFirst);
+    // 确定 and the take button, 关闭, and the keys on `controls` (Esc, Enter, F5, F6; F2 runs
+    // `focusFirst`).
+    void wireCommon(const QList<QWidget *> &controls, const std::function<void()> &focusFirst);
     void showProducts(const ProductSetQuery &query);
     virtual void takeRow(int row) = 0;
+    // The product of a grid row; none off the grid or for a row without a code.
+    std::optional<ProductKey> rowProduct(int row) const;
+
+    QPushButton *OkButton = nullptr;        // But_sure
+    QPushButton *CloseButton = nullptr;     // sbcancel
+    QGroupBox *SearchGroup = nullptr;
+    QPushButton *SearchOkButton = nullptr;  // spSkinButton1, 确定 beside the search box
 
 private:
     QWidget *m_centreOn = nullptr;
@@ -130,11 +137,7 @@ private:
     void clearBoxes();
     void setCode(const QString &code);
 
-    QPushButton *OkButton;        // But_sure
-    QPushButton *CloseButton;     // sbcancel
-    QPushButton *SearchOkButton;  // spSkinButton1, 确定 beside the search box
-    QGroupBox *ChooseGroup, *SearchGroup;
-    KeyPanel *m_keys;
+    QGroupBox *ChooseGroup;
 };
 
 // Created on first use and kept for the life of the program.

@@ -5,6 +5,7 @@
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "common/FindCodedb.h"
+#include "data/UProductBoxes.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "widgets/Forms.h"
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 TJH_findcode *JH_findcode = nullptr;
-
-namespace {
-const QString ClassCol = QStringLiteral("商品大类");
-const QString NameCol = QStringLiteral("商品名称");
-const QString SpecCol = QStringLiteral("商品规格");
-const QString CodeCol = QStringLiteral("商品编码");
-}
 
 TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
 {
@@ -67,12 +61,8 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     product->addWidget(ModelBox, 2, 1);
     product->setColumnStretch(1, 1);
 
-    OkButton = Forms::button(this, "But_sure", QStringLiteral("确定(Enter)"));
-    CloseButton = Forms::button(this, "sbcancel", QStringLiteral("关闭(Esc)"));
-
-    SearchGroup = Forms::named(new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this),
-                               QStringLiteral("SearchGroup"));
-    SearchOkButton = buildSearch(SearchGroup);
+    buildButtons(this);
+    buildSearch(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"));
 
     auto *code = new QVBoxLayout;
     code->addWidget(codeTitle);
@@ -99,9 +89,8 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     resize(680, 560);
 
     Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
-    m_keys = wireCommon(OkButton, SearchOkButton, CloseButton,
-                        { ModelBox, CodeEdit, OkButton, SearchOkButton, CloseButton, ProductGrid->view(), SearchEdit },
-                        [this] { FocusCode(); });
+    wireCommon({ ModelBox, CodeEdit, OkButton, SearchOkButton, CloseButton, ProductGrid->view(), SearchEdit },
+               [this] { FocusCode(); });
 }
 
 TJH_findcode::~TJH_findcode()
@@ -119,20 +108,9 @@ void TJH_findcode::FormShow()
 
 void TJH_findcode::CodeChange()
 {
-    ClassLabel->clear();
-    ProductLabel->clear();
-    ModelBox->setCurrentIndex(-1);
     const QString code = CodeEdit->text();
-    if (code.isEmpty())
-        return;
-    const auto found = ProductsOfCode(code);
-    if (!found)
-        return;
-    ClassLabel->setText(found->cls);
-    ProductLabel->setText(found->name);
-    ModelBox->clear();
-    ModelBox->addItems(found->specs);
-    ModelBox->setCurrentIndex(0);
+    if (ShowCodeProducts(code.isEmpty() ? std::nullopt : ProductsOfCode(code), ClassLabel, ProductLabel, ModelBox))
+        ModelBox->setCurrentIndex(0);
 }
 
 void TJH_findcode::SearchChange()
@@ -144,15 +122,13 @@ void TJH_findcode::SearchChange()
 
 void TJH_findcode::takeRow(int row)
 {
-    if (row < 0)
+    const auto product = rowProduct(row);
+    if (!product)
         return;
-    const QString code = ProductGrid->value(row, CodeCol).toString();
-    if (code.isEmpty())
-        return;
-    CodeEdit->setText(code);
-    ClassLabel->setText(ProductGrid->value(row, ClassCol).toString());
-    ProductLabel->setText(ProductGrid->value(row, NameCol).toString());
-    const QString spec = ProductGrid->value(row, SpecCol).toString();
+    CodeEdit->setText(product->code);
+    ClassLabel->setText(product->cls);
+    ProductLabel->setText(product->name);
+    const QString spec = product->spec;
     const int at = spec.isEmpty() ? 0 : ModelBox->findText(spec, Qt::MatchFixedString);
     if (at >= 0 && at < ModelBox->count())
         ModelBox->setCurrentIndex(at);

@@ -6,14 +6,10 @@
 
 #include <QDialog>
 
-class DataGrid;
-class KeyPanel;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-struct ProductSetQuery;
 
 class TJH_findcode : public TProductLookup
 {
@@ -42,11 +38,7 @@ private:
     // F2.
     void FocusCode();
 
-    QPushButton *OkButton;        // But_sure
-    QPushButton *SearchOkButton;  // spSkinButton1, 确定 beside the search box
-    QPushButton *CloseButton;     // sbcancel
-    QGroupBox *ProductGroup, *SearchGroup;
-    KeyPanel *m_keys;
+    QGroupBox *ProductGroup;
 };
 
 // Created on first use and kept; shown without blocking the main window.

@@ -4,6 +4,7 @@
 
 #include "data/UAmounts.h"
 #include "data/ULookup.h"
+#include "data/UProductBoxes.h"
 #include "grid/DataGrid.h"
 #include "common/FindCodedb.h"
 #include "common/JHFindCode.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStringListModel>
 
 #include <cmath>
@@ -254,30 +254,15 @@ void TLedgerSheet::CodeChange()
             RefreshStockLabel();
         return;
     }
-    // The sales panel takes class, name and specifications from the code.
-    ClassLabel->clear();
-    ProductLabel->clear();
-    {
-        const QSignalBlocker quiet(ModelBox);
-        ModelBox->setCurrentIndex(-1);
-    }
+    // The sales panel takes class, name and specifications from the code; the amounts start afresh.
     Loading = true;
     PriceEdit->clear();
     SumEdit->clear();
     PaidEdit->clear();
     ArrearsLabelW->clear();
     Loading = false;
-    const auto found = ProductsOfCode(CodeEdit->text());
-    if (!found)
+    if (!ShowCodeProducts(ProductsOfCode(CodeEdit->text()), ClassLabel, ProductLabel, ModelBox))
         return;
-    ClassLabel->setText(found->cls);
-    ProductLabel->setText(found->name);
-    {
-        const QSignalBlocker quiet(ModelBox);
-        ModelBox->clear();
-        ModelBox->addItems(found->specs);
-        ModelBox->setCurrentIndex(-1);
-    }
     ModelBox->setCurrentIndex(0);
     // An empty first specification changes no text, so its own handler did not run.
     if (ModelBox->currentText().isEmpty()) {

@@ -6,7 +6,6 @@
 #include "shell/Names.h"
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
-#include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
@@ -17,6 +16,7 @@
 #include "ledger/ULedgerSide.h"
 #include "data/ULists.h"
 #include "data/Ukcdd.h"
+#include "data/UProductBoxes.h"
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
@@ -26,7 +26,6 @@
 #include "widgets/GlobalWindows.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,29 +54,35 @@ constexpr int ProductKeyLength = 30;
 constexpr int NameLength = 20;      // partner, operator, warehouse
 constexpr int MemoLength = 50;
 
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = named(new QLineEdit(parent), latin(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QLabel *namedLabel(QWidget *parent, const char *name) { return named(new QLabel(parent), latin(name)); }
 
-QToolButton *dropButton(QWidget *parent, const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode)
+// A button with a menu: `menu`, or a new one of its own.
+QToolButton *dropButton(QWidget *parent, const char *name, const QString &caption, QToolButton::ToolButtonPopupMode mode,
+                        QMenu *menu = nullptr)
 {
     auto *b = named(new QToolButton(parent), latin(name));
     b->setText(caption);
     b->setPopupMode(mode);
-    b->setMenu(new QMenu(b));
+    b->setMenu(menu ? menu : new QMenu(b));
     return b;
+}
+
+QStringList rangeItemNames(const LedgerSide &side)
+{
+    QStringList names;
+    for (const char *name : side.objects.rangeItems)
+        names << latin(name);
+    return names;
 }
 
 } // namespace
 
 TLedgerSheet::TLedgerSheet(bool purchase, SheetHost &host, QWidget *page)
-    : QWidget(page), Purchase(purchase), Page(page), m_side(Side(purchase)), m_host(host)
+    : QWidget(page), Purchase(purchase), Page(page),
+      RangeMenu(named(new QMenu(this), latin(Side(purchase).objects.rangeMenu))),
+      RangeItems(RangeMenu, Side(purchase).rangeList, rangeItemNames(Side(purchase)),
+                 Side(purchase).text(Side(purchase).defaultRangeText), [this](int index) { RangeItemClick(index); }),
+      m_side(Side(purchase)), m_host(host)
 {
     // Widgets are made in the order Tab walks them, and the key filters are installed in the
     // order that decides who sees a key first: the steps run in this order.
@@ -111,14 +116,10 @@ void TLedgerSheet::buildProductFields()
         CodeBox->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
         return;
     }
-    ClassLabel = namedLabel(EntryBox, "Edit_productClass");
-    ProductLabel = namedLabel(EntryBox, "Edit_product");
-    for (QLabel *l : { ClassLabel, ProductLabel }) {
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(120);
-    }
+    ClassLabel = CodeProductLabel(EntryBox, QStringLiteral("Edit_productClass"));
+    ProductLabel = CodeProductLabel(EntryBox, QStringLiteral("Edit_product"));
     ModelBox = named(new QComboBox(EntryBox), QStringLiteral("Edit_productmodul"));
-    CodeEdit = lineEdit(EntryBox, "Edit_productNumber", 0);
+    CodeEdit = Forms::lineEdit(EntryBox, "Edit_productNumber");
     CodeEdit->setToolTip(QStringLiteral("按右方小图标查询商品编码"));
 }
 
@@ -127,8 +128,7 @@ void TLedgerSheet::buildPaidPanel()
 {
     const auto &o = m_side.objects;
     PaidPanel = named(new QWidget(EntryBox), latin(o.paidPanel));
-    PaidEdit = named(new QLineEdit(PaidPanel), latin(o.paid));
-    PaidEdit->setMaxLength(20);
+    PaidEdit = Forms::lineEdit(PaidPanel, o.paid, 20);
     PaidCaption = named(new QLabel(QStringLiteral("已付金额"), PaidPanel), latin(o.paidCaption));
     ArrearsCaption = named(new QLabel(QStringLiteral("欠款金额"), PaidPanel), latin(o.arrearsCaption));
     ArrearsLabelW = named(new QLabel(Purchase ? QString() : QStringLiteral("0"), PaidPanel), latin(o.arrears));
@@ -147,10 +147,10 @@ void TLedgerSheet::buildEntryFields()
     const auto &o = m_side.objects;
     EntryBox = named(new QGroupBox(m_side.text(m_side.goodsTitle), this), latin(o.entryBox));
     buildProductFields();
-    PriceEdit = lineEdit(EntryBox, o.price, 10);
-    CountEdit = lineEdit(EntryBox, o.count, 10);
+    PriceEdit = Forms::lineEdit(EntryBox, o.price, 10);
+    CountEdit = Forms::lineEdit(EntryBox, o.count, 10);
     CountEdit->setText(QStringLiteral("1"));
-    SumEdit = lineEdit(EntryBox, o.sum, Purchase ? 0 : 20);
+    SumEdit = Forms::lineEdit(EntryBox, o.sum, Purchase ? 0 : 20);
     buildPaidPanel();
 
     DateEdit = named(new QDateEdit(QDate::currentDate(), EntryBox), latin(o.date));
@@ -217,7 +217,7 @@ void TLedgerSheet::buildButtons()
     EditButton = button(o.edit, QStringLiteral("修改(F4)"));
     EditButton->setEnabled(false);
     FindButton = button(o.find, QStringLiteral("查询(F5)"));
-    AllButton = dropButton(EntryBox, o.all, side.text(side.allText), QToolButton::MenuButtonPopup);
+    AllButton = dropButton(EntryBox, o.all, side.text(side.allText), QToolButton::MenuButtonPopup, RangeMenu);
     RepayButton = dropButton(EntryBox, o.repay, side.text(side.repayText), QToolButton::MenuButtonPopup);
     ExcelButton = dropButton(EntryBox, o.excel, side.text(side.excelText), QToolButton::InstantPopup);
     PrintButton = dropButton(EntryBox, o.print, QStringLiteral("打印(F9)"), QToolButton::MenuButtonPopup);
@@ -228,31 +228,8 @@ void TLedgerSheet::buildButtons()
     PartnerSheetButton = button(o.partnerSheet, side.text(side.partnerSheetText));
 }
 
-// Six ranges ticked one at a time, then the default range window.
-void TLedgerSheet::buildRangeMenu()
-{
-    const auto &o = m_side.objects;
-    RangeMenu = named(AllButton->menu(), latin(o.rangeMenu));
-    const char *const captions[] = { "全部记录", "今日记录", "本月记录", "本年记录", "上月记录", "去年记录" };
-    auto *ticks = new QActionGroup(this);
-    for (int i = 0; i < 7; ++i) {
-        QAction *a = RangeMenu->addAction(m_side.text(i < 6 ? captions[i] : m_side.defaultRangeText));
-        a->setObjectName(latin(o.rangeItems[i]));
-        if (i < 6) {
-            a->setCheckable(true);
-            ticks->addAction(a);
-            Guard::connect(a, &QAction::triggered, this, [this, i] { RangeItemClick(i); });
-        } else {
-            RangeMenu->insertSeparator(a);
-            Guard::connect(a, &QAction::triggered, this, [this] { DefaultRangeClick(); });
-        }
-        RangeItems << a;
-    }
-}
-
 void TLedgerSheet::buildMenus()
 {
-    buildRangeMenu();
     Guard::connect(named(ExcelButton->menu(), QStringLiteral("PopEXCEL"))->addAction(QStringLiteral("导入EXCEL")),
                    &QAction::triggered, this, [this] { ImportClick(); });
     QMenu *repayMenu = named(RepayButton->menu(), latin(m_side.objects.repayMenu));
@@ -305,9 +282,7 @@ void TLedgerSheet::layOutSheet(QWidget *page)
     layout->addWidget(EntryBox);
     layout->addWidget(FindPanel);
     layout->addWidget(ListBox, 1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(this);
+    Forms::fillPage(page, this);
 }
 
 // Each box holds no more than its column: a clerk cannot type what the books would refuse.
@@ -590,12 +565,7 @@ void TLedgerSheet::SheetInit()
         SumEdit->clear();
         DeleteButton->setEnabled(false);
     }
-    // The default range: its item is ticked and loaded. An index the menu does not offer means all.
-    int range = Usettings::read(IniFile(Usettings::iniPath()), *m_side.rangeKey);
-    if (range < 0 || range > 5)
-        range = 0;
-    RangeItems[range]->setChecked(true);
-    RangeItemClick(range);
+    RangeItems.showDefault();
     PaidCaption->setText(QStringLiteral("已付金额"));
     ArrearsCaption->setText(QStringLiteral("欠款金额"));
     StockLabel->setText(Purchase ? QString() : QStringLiteral("输入商品编码自动显示库存数"));
@@ -714,20 +684,7 @@ void TLedgerSheet::RangeItemClick(int index)
 
 void TLedgerSheet::AllRecordsClick() { RangeItemClick(0); }
 
-void TLedgerSheet::DefaultRangeClick()
-{
-    const Usettings::IntKey &key = *m_side.rangeKey;
-    int stored = Usettings::read(IniFile(Usettings::iniPath()), key);
-    if (stored >= 0 && stored < 6)
-        RangeItems[stored]->setChecked(false);
-    if (!ChooseDefaultRange(Purchase ? RangeList::Purchase : RangeList::Sales))
-        return;
-    stored = Usettings::read(IniFile(Usettings::iniPath()), key);
-    if (stored < 0 || stored > 5)
-        stored = 0;
-    RangeItems[stored]->setChecked(true);
-    RangeItemClick(stored);
-}
+void TLedgerSheet::DefaultRangeClick() { RangeItems.chooseDefault(); }
 
 void TLedgerSheet::RepayClick() { m_host.open(m_side.repayOpener); }
 

@@ -2,6 +2,7 @@
 // list. The two sheets are twins; one class serves both, with the names of each.
 #pragma once
 
+#include "common/UJMCSSZ.h"
 #include "ledger/ULedgerPrint.h"
 #include "ledger/ULedgerStore.h"
 #include "shell/MainState.h"
@@ -71,7 +72,7 @@ public:
     QToolButton *AllButton, *RepayButton, *ExcelButton, *PrintButton;
     QPushButton *DesignButton, *FindProductButton, *NewPartnerButton, *NewWarehouseButton, *PartnerSheetButton;
     QMenu *RangeMenu;               // POPCGJL / POPXSJL
-    QList<QAction *> RangeItems;    // items 0 to 6
+    RecordRangeItems RangeItems;    // items 0 to 6
 
     // Search panel (Panel_find1 / Panel_find) with the goods/returns choice and the arrears option.
     class TLedgerSearch *FindPanel;
@@ -161,7 +162,6 @@ private:
     void buildPaidPanel();
     void layOutEntryFields();
     void buildButtons();
-    void buildRangeMenu();
     void buildMenus();
     void layOutButtons();
     void buildList();

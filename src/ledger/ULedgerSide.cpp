@@ -2,7 +2,6 @@
 // templates and the object names of the purchase and sales sheets' controls, in one table.
 #include "ledger/ULedgerSide.h"
 
-#include "data/Usettings.h"
 #include "shell/Names.h"
 
 namespace {
@@ -24,7 +23,7 @@ const LedgerSide PurchaseSide{
     "cgjhcolumn.ini", "cgthcolumn.ini",
     "CGDJ.chm", "CGTHDJ.chm", "商品采购单", "商品采购退货单",
     "cgbb.chm", "cgthbb.chm", "采购进货报表", "采购退货报表",
-    &Usettings::CGJHJL,
+    RangeList::Purchase,
     &MainState::PurchaseMode,
     Opener::PurchaseGoods, Opener::PurchaseGoodsMenu, Opener::PurchaseReturn, Opener::RepaySupplier, Opener::SupplierArrearsFromPurchase, Opener::SuppliersFromPurchase,
     {
@@ -62,7 +61,7 @@ const LedgerSide SalesSide{
     "xschcolumn.ini", "xsthcolumn.ini",
     "XSDJ.chm", "XSTHDJ.chm", "商品销售单", "商品销售退货单",
     "xsbb.chm", "xsthbb.chm", "销售出货报表", "销售退货报表",
-    &Usettings::XSCHJL,
+    RangeList::Sales,
     &MainState::SalesMode,
     Opener::SalesGoods, Opener::SalesGoodsMenu, Opener::SalesReturn, Opener::CustomerRepays, Opener::CustomerArrearsFromSales, Opener::CustomersFromSales,
     {

@@ -2,14 +2,11 @@
 // templates and the object names of the purchase and sales sheets' controls, in one table.
 #pragma once
 
+#include "common/UJMCSSZ.h"
 #include "shell/MainState.h"
 #include "shell/Openers.h"
 
 #include <QString>
-
-namespace Usettings {
-struct IntKey;
-}
 
 struct LedgerSide {
     bool purchase;
@@ -32,7 +29,7 @@ struct LedgerSide {
     const char *goodsLayout, *returnLayout;
     const char *goodsBill, *returnBill, *goodsBillTitle, *returnBillTitle;
     const char *goodsReport, *returnReport, *goodsReportTitle, *returnReportTitle;
-    const Usettings::IntKey *rangeKey;     // the default record range
+    RangeList rangeList;                   // whose default record range the sheet shows
     // The main window state's mode of this side.
     int MainState::*mode;
     // Openers: goods mode, goods mode from the menu, return mode, repay, repay statistics, partner sheet.

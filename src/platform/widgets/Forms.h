@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
+#include <QVBoxLayout>
 #include <initializer_list>
 
 namespace Forms {
@@ -128,6 +129,33 @@ inline void showWhole(QLineEdit *box, const QString &text)
     }
     box->setMaxLength(qMax(box->property(key).toInt(), int(text.size())));
     box->setText(text);
+}
+
+// The body of a list window's search panel: a read-only hint over 查询内容, its box and the buttons.
+inline void hintedFindRow(QWidget *panel, QPlainTextEdit *hint, QLineEdit *box, std::initializer_list<QWidget *> buttons)
+{
+    hint->setReadOnly(true);
+    hint->setMaximumHeight(40);
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(hint);
+    layout->addLayout(captionedRow(panel, QStringLiteral("查询内容"), box, buttons));
+}
+
+// A sheet of the main window fills its page, edge to edge.
+inline void fillPage(QWidget *page, QWidget *sheet)
+{
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(sheet);
+}
+
+// A named text box that takes no more than `maxLength` characters; 0 leaves Qt's own limit.
+inline QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
+{
+    auto *box = named(new QLineEdit(parent), QString::fromLatin1(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
 }
 
 } // namespace Forms
