@@ -1,5 +1,5 @@
-// The default record range window: which range a list shows when its sheet opens,
-// kept under [Sys] CGJHJL, XSCHJL or DBJL.
+// The record range menu of the purchase, sales and transfer lists, and the default range
+// window: which range a list shows when its sheet opens, kept under [Sys] CGJHJL, XSCHJL or DBJL.
 #pragma once
 
 #include <QDialog>
