@@ -26,14 +26,14 @@ TFrmWLDW::TFrmWLDW(QWidget *parent) : QDialog(parent)
     buildCard();
     SaveButton = Forms::button(this, "spSkinButton7", QStringLiteral("保存(Enter)"));
     ExitButton = Forms::button(this, "spSkinButton1", QStringLiteral("退出(Esc)"));
-    SaveButton->setAutoDefault(false);
-    ExitButton->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_required);
     layout->addWidget(m_printed);
     layout->addWidget(m_other);
     layout->addLayout(Forms::buttonRow({ SaveButton, ExitButton }));
     bindKeys();
+    // Enter is the save key (bindKeys); no button takes it as the dialog's default.
+    Forms::noAutoDefault(this);
 }
 
 void TFrmWLDW::buildCard()

@@ -135,6 +135,7 @@ TFrmQkhk::TFrmQkhk(bool supplier, QWidget *parent) : QDialog(parent), Supplier(s
     (new QVBoxLayout(this))->addWidget(Pages);
     connectArrearsDetail();
     connectHandlers();
+    Forms::noAutoDefault(this);
 }
 
 QWidget *TFrmQkhk::buildArrearsPage()

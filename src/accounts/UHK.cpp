@@ -255,6 +255,7 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     Guard::connect(AllButton, &QPushButton::clicked, this, [this] { AllClick(); });
     Guard::connect(RepayButton, &QPushButton::clicked, this, [this] { RepayClick(); });
     Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
+    Forms::noAutoDefault(this);
 }
 
 bool TFrmHK::eventFilter(QObject *watched, QEvent *event)

@@ -75,6 +75,7 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
     Guard::connect(m_typeTree, &QTreeWidget::itemDoubleClicked, this, [this] { m_typeTree->hide(); });
     Guard::connect(m_saveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     Guard::connect(m_exitButton, &QPushButton::clicked, this, [this] { reject(); });
+    Forms::noAutoDefault(this);
 }
 
 void TFrmHdmc::addActivity(const QString &type)

@@ -167,6 +167,8 @@ TFrmYGTC::TFrmYGTC(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
         Guard::run([this] { prepare(); });
         exec();
     });
+    // Enter is the compute key wherever the focus is; no button takes it as the dialog's default.
+    Forms::noAutoDefault(this);
 }
 
 QLayout *TFrmYGTC::buildBasisRow()
@@ -220,9 +222,6 @@ QLayout *TFrmYGTC::buildButtonRow()
     m_exportButton = Forms::button(this, "EXCYGlr", QStringLiteral("导出EXCEL(F8)"));
     m_printButton = Forms::button(this, "BTPrintYGLR", QStringLiteral("打印(F9)"));
     m_closeButton = Forms::button(this, "spSkinButton2", QStringLiteral("关闭(ESC)"));
-    // Enter is the compute key wherever the focus is; no button takes it as the dialog's default.
-    for (QPushButton *b : { m_computeButton, m_exportButton, m_printButton, m_closeButton })
-        b->setAutoDefault(false);
     return Forms::buttonRow({ m_computeButton, m_exportButton, m_printButton, m_closeButton });
 }
 

@@ -62,6 +62,7 @@ TFrmCK::TFrmCK(SheetHost &host) : QDialog(host.dialogParent()), m_host(host)
     connectHandlers();
     registerOpener();
     Guard::run([this] { LoadList(); });
+    Forms::noAutoDefault(this);
 }
 
 void TFrmCK::buildButtons()

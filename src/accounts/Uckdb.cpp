@@ -229,6 +229,7 @@ TFrmCKDB::TFrmCKDB(SheetHost &host)
     connectList();
     bindKeys();
     registerOpener();
+    Forms::noAutoDefault(this);
 }
 
 // ---- Building the window ----

@@ -405,8 +405,7 @@ void TProductLookup::buildSearch(const QString &title)
 void TProductLookup::wireCommon(const QList<QWidget *> &controls, const std::function<void()> &focusFirst)
 {
     // Enter is "确定" everywhere, never a second press of whichever button has the focus.
-    for (QPushButton *b : { OkButton, CloseButton, SearchOkButton })
-        b->setAutoDefault(false);
+    Forms::noAutoDefault(this);
     Guard::connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchChange(); });
     Guard::connect(ProductGrid, &DataGrid::cellClicked, this, [this] { GridClick(); });
     Guard::connect(ProductGrid, &DataGrid::cellDoubleClicked, this, [this] { GridDoubleClick(); });

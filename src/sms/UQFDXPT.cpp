@@ -128,6 +128,7 @@ TFrmQFDXPT::TFrmQFDXPT(QWidget *parent) : QDialog(parent), m_pause(defaultPause)
     buildPages();
     layOut(filter, phoneBox, messageBox, sendBox);
     connectHandlers();
+    Forms::noAutoDefault(this);
 }
 
 QWidget *TFrmQFDXPT::buildPartnerFilter()

@@ -945,8 +945,7 @@ void ReportDesigner::arrangeWindow(QScrollArea *panel)
     layout->addLayout(w->toolRow);
     layout->addWidget(splitter, 1);
     // Return in a property field must not press the first button of the dialog.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
+    Forms::noAutoDefault(this);
 }
 
 void ReportDesigner::connectToolRows()

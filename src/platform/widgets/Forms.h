@@ -158,4 +158,12 @@ inline QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
     return box;
 }
 
+// Enter in a dialog's box presses none of its push buttons: Qt's dialogs would press the first
+// one, whatever it does. Called once the dialog's buttons are all made.
+inline void noAutoDefault(QWidget *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+}
+
 } // namespace Forms
