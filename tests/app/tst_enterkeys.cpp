@@ -70,7 +70,7 @@ class TestEnterKeys : public QObject
     std::unique_ptr<HostDouble> host;
 
     // "box: button" for each text box of the window where Enter presses a button; `opens` names
-    // the page and buttons that show a search panel first. `boxes` counts the boxes tried.
+    // the page and buttons that show a search panel first. `boxCount` is how many boxes it has.
     QStringList enterPresses(const Maker &make, const QStringList &opens, int &boxCount)
     {
         QStringList seen;
@@ -116,7 +116,7 @@ private slots:
         home.reset();
     }
 
-    void enterPressesOnlyTheBoxsOwnButton_data()
+    void enterPressesNoUnrelatedButton_data()
     {
         QTest::addColumn<Maker>("make");
         QTest::addColumn<QStringList>("opens");
@@ -142,7 +142,7 @@ private slots:
         row("FrmWLDW", [](HostDouble &) { return new TFrmWLDW; }, {});
     }
 
-    void enterPressesOnlyTheBoxsOwnButton()
+    void enterPressesNoUnrelatedButton()
     {
         QFETCH(Maker, make);
         QFETCH(QStringList, opens);
