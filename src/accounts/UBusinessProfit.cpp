@@ -129,22 +129,39 @@ SqlPiece BuildBusinessProfit(const BusinessProfitRequest &r)
 TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
 {
     setObjectName(QStringLiteral("BusinessProfitBox"));
+    QLabel *explanation = buildExplanation();
+    buildPeriod();
+    QHBoxLayout *controls = buildControls();
+    buildGrid();
+    layOut(explanation, controls);
+    connectHandlers();
+}
+
+QLabel *TBusinessProfitPanel::buildExplanation()
+{
     // The explanation is longer than a frame's title can show; it wraps above the controls.
     auto *explanation = new QLabel(
         QStringLiteral("商品利润是\"商品利润\"界面统计的利润,为毛利润;  经营利润是纯利润,是将商品利润与上方的经营收支类别下的金额"
                        "结合统计后得到的利润(如商品利润减去员工工资，房租等为纯利润)(日常收支和银行收支类别下的金额不参与统计)"),
         this);
     explanation->setWordWrap(true);
+    return explanation;
+}
 
+void TBusinessProfitPanel::buildPeriod()
+{
     const QList<YearSource> ledgerYears{ { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                          { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeTypeLR"), ledgerYears, ledgerYears, TPeriodSelector::ByMonth, this);
     Period->nameParts({ "spSkinLabel76", "com_SeldayLR", "com_seltimeLR", "lrcomyear", "szpansely", "PnlAsjdLR", "DateEditFromLR",
                         "DateEditToLR" });
     Period->Prompt->setText(QStringLiteral("请选择(必填)"));
+}
 
+QHBoxLayout *TBusinessProfitPanel::buildControls()
+{
     WarehouseBox = Forms::editCombo(this, QStringLiteral("CBZZSYCK"), 110);
-    auto *warehouseLabel = new QLabel(QStringLiteral("仓库"), this);
+    auto *warehouseLabel = Forms::caption(this, "仓库");
     warehouseLabel->setBuddy(WarehouseBox);
     QueryButton = Forms::button(this, "btncxsz", QStringLiteral("查询"));
     ExportButton = Forms::button(this, "SBZZSYEXC", QStringLiteral("导出EXCEL"));
@@ -154,8 +171,6 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
                    this),
         QStringLiteral("spSkinStdLabel10"));
 
-    buildGrid();
-
     auto *controls = new QHBoxLayout;
     controls->addWidget(Period, 1);
     controls->addWidget(warehouseLabel);
@@ -163,6 +178,11 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
     controls->addWidget(QueryButton);
     controls->addWidget(ExportButton);
     controls->addWidget(m_printButton);
+    return controls;
+}
+
+void TBusinessProfitPanel::layOut(QLabel *explanation, QHBoxLayout *controls)
+{
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
@@ -170,7 +190,10 @@ TBusinessProfitPanel::TBusinessProfitPanel(QWidget *parent) : QGroupBox(parent)
     layout->addLayout(controls);
     layout->addWidget(m_formulaLabel);
     layout->addWidget(Grid);
+}
 
+void TBusinessProfitPanel::connectHandlers()
+{
     Guard::connect(QueryButton, &QPushButton::clicked, this, [this] { QueryClick(); });
     Guard::connect(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
     Guard::connect(m_printButton, &QPushButton::clicked, this, [this] { PrintClick(); });

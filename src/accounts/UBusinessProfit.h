@@ -15,6 +15,7 @@
 class ColumnFit;
 class DataGrid;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TPeriodSelector;
@@ -68,7 +69,13 @@ public:
     void QueryClick();         // btncxszClick
 
 private:
+    QLabel *buildExplanation();
+    void buildPeriod();
+    // The period, the warehouse and the buttons in one row, and the formula line under them.
+    QHBoxLayout *buildControls();
     void buildGrid();
+    void layOut(QLabel *explanation, QHBoxLayout *controls);
+    void connectHandlers();
     void ExportClick();        // SBZZSYEXCClick
     void PrintClick();         // SBPrintZZSYClick
 

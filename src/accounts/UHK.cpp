@@ -182,23 +182,34 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmHK"));
     // Wide enough for the goods rows' columns, their dates included.
     resize(1300, 640);
-
     auto *top = new QLabel(QStringLiteral("请在下表中勾上需要还款的记录"), this);
+    buildEntry();
+    buildGrid();
+    RepayButton = Forms::button(this, "btnbc", QStringLiteral("还款"));
+    CloseButton = Forms::button(this, "btnclose", QStringLiteral("关闭"));
+    layOut(top);
+    filterAmount();
+    connectHandlers();
+    Forms::noAutoDefault(this);
+}
+
+void TFrmHK::buildEntry()
+{
     PartnerCaption = named(new QLabel(this), QStringLiteral("LQKKH"));
-    PartnerBox = named(new QComboBox(this), QStringLiteral("hykh"));
-    PartnerBox->setEditable(true);
-    PartnerBox->setMinimumWidth(200);
-    PartnerCaption->setBuddy(PartnerBox);
+    PartnerBox = Forms::editCombo(this, QStringLiteral("hykh"), 200);
     FuzzyButton = Forms::button(this, "btmhcx", QStringLiteral("模糊查询"));
-    AmountEdit = named(new QLineEdit(this), QStringLiteral("hkje"));
+    AmountEdit = Forms::lineEdit(this, "hkje");
     AllButton = Forms::button(this, "btnqbhq", AllSettle);
     AllButton->setMinimumWidth(AllButton->fontMetrics().horizontalAdvance(AllUnsettle) + 24);
     DateEdit = named(new QDateEdit(this), QStringLiteral("HKRQ"));
     DateEdit->setCalendarPopup(true);
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    HandlerBox = named(new QComboBox(this), QStringLiteral("SZJSR"));
-    HandlerBox->setEditable(true);
+    HandlerBox = Forms::editCombo(this, QStringLiteral("SZJSR"));
     NoteEdit = Forms::lineEdit(this, "BZ", 50);
+}
+
+void TFrmHK::buildGrid()
+{
     Grid = named(new DataGrid(this), QStringLiteral("DBqkhk"));
     ReturnNote = named(new QLabel(this), QStringLiteral("LABTHDXQK"));
     ReturnNote->setStyleSheet(QStringLiteral("color: red"));
@@ -206,27 +217,24 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     HelpMemo = named(new QPlainTextEdit(this), QStringLiteral("Memo1"));
     HelpMemo->setReadOnly(true);
     HelpMemo->setMaximumHeight(80);
-    RepayButton = Forms::button(this, "btnbc", QStringLiteral("还款"));
-    CloseButton = Forms::button(this, "btnclose", QStringLiteral("关闭"));
+}
 
+void TFrmHK::layOut(QLabel *top)
+{
+    // Captions in columns 0 and 3, their boxes beside them, a row's button after its box.
     auto *entry = new QGridLayout;
-    auto caption = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
+    auto pair = [entry](int row, int column, QLabel *caption, QWidget *box, int span = 1) {
+        caption->setBuddy(box);
+        entry->addWidget(caption, row, column);
+        entry->addWidget(box, row, column + 1, 1, span);
     };
-    entry->addWidget(PartnerCaption, 0, 0);
-    entry->addWidget(PartnerBox, 0, 1);
+    pair(0, 0, PartnerCaption, PartnerBox);
     entry->addWidget(FuzzyButton, 0, 2);
-    entry->addWidget(caption(QStringLiteral("本次还款金额"), AmountEdit), 0, 3);
-    entry->addWidget(AmountEdit, 0, 4);
+    pair(0, 3, Forms::caption(this, "本次还款金额"), AmountEdit);
     entry->addWidget(AllButton, 0, 5);
-    entry->addWidget(caption(QStringLiteral("还款日期"), DateEdit), 1, 0);
-    entry->addWidget(DateEdit, 1, 1);
-    entry->addWidget(caption(QStringLiteral("经手人员"), HandlerBox), 1, 3);
-    entry->addWidget(HandlerBox, 1, 4);
-    entry->addWidget(caption(QStringLiteral("备注"), NoteEdit), 2, 0);
-    entry->addWidget(NoteEdit, 2, 1, 1, 5);
+    pair(1, 0, Forms::caption(this, "还款日期"), DateEdit);
+    pair(1, 3, Forms::caption(this, "经手人员"), HandlerBox);
+    pair(2, 0, Forms::caption(this, "备注"), NoteEdit, 5);
 
     auto *help = new QGroupBox(QStringLiteral("操作提示"), this);
     (new QVBoxLayout(help))->addWidget(HelpMemo);
@@ -243,19 +251,24 @@ TFrmHK::TFrmHK(QWidget *parent) : QDialog(parent)
     layout->addLayout(labels);
     layout->addWidget(help);
     layout->addLayout(Forms::buttonRow({ RepayButton, CloseButton }));
+}
 
+void TFrmHK::filterAmount()
+{
     // The amount box takes digits and a point only; the first key into an empty box keeps row
     // clicks moving the amount, any later key hands the amount to the user.
     new AmountFilter(AmountEdit);
     AmountEdit->installEventFilter(this);
+}
 
+void TFrmHK::connectHandlers()
+{
     Guard::connect(PartnerBox, qOverload<int>(&QComboBox::activated), this, [this] { PartnerPicked(); });
     Guard::connect(FuzzyButton, &QPushButton::clicked, this, [this] { FuzzyClick(); });
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });
     Guard::connect(AllButton, &QPushButton::clicked, this, [this] { AllClick(); });
     Guard::connect(RepayButton, &QPushButton::clicked, this, [this] { RepayClick(); });
     Guard::connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
-    Forms::noAutoDefault(this);
 }
 
 bool TFrmHK::eventFilter(QObject *watched, QEvent *event)

@@ -100,6 +100,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildEntry();
+    // The goods rows, the notes under them and the help.
+    void buildGrid();
+    void layOut(QLabel *top);
+    void filterAmount();
+    void connectHandlers();
     const RepaymentSide &side() const { return RepaymentSideOf(SupplierMode); }
     void loadGrid(bool fragment);
     void showReturnNote();

@@ -37,11 +37,26 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmHdmc"));
     setWindowTitle(QStringLiteral("活动名称"));
-    m_typeEdit = named(new QLineEdit(this), QStringLiteral("Com_productClass"));
+    buildFields();
+    buildTypeChooser();
+    m_saveButton = Forms::button(this, "spSkinButton7", QStringLiteral("保存"));
+    m_exitButton = Forms::button(this, "spSkinButton1", QStringLiteral("退出"));
+    layOut();
+    connectHandlers();
+    Forms::noAutoDefault(this);
+}
+
+void TFrmHdmc::buildFields()
+{
+    m_typeEdit = Forms::lineEdit(this, "Com_productClass");
     m_typeEdit->setReadOnly(true);
-    NameEdit = named(new QLineEdit(this), QStringLiteral("Com_product"));
+    NameEdit = Forms::lineEdit(this, "Com_product");
     m_noteMemo = named(new QPlainTextEdit(this), QStringLiteral("memo_rk"));
     m_noteMemo->setMaximumHeight(60);
+}
+
+void TFrmHdmc::buildTypeChooser()
+{
     m_typeButton = Forms::button(this, "spSkinButton2", QStringLiteral("..."));
     m_typeTree = named(new QTreeWidget(this), QStringLiteral("TreeView1"));
     m_typeTree->setHeaderHidden(true);
@@ -50,14 +65,15 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
         m_typeTree->addTopLevelItem(new QTreeWidgetItem(QStringList{ type }));
     m_typeTree->setMaximumHeight(130);
     m_typeTree->hide();
-    m_saveButton = Forms::button(this, "spSkinButton7", QStringLiteral("保存"));
-    m_exitButton = Forms::button(this, "spSkinButton1", QStringLiteral("退出"));
+}
 
+void TFrmHdmc::layOut()
+{
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(m_typeEdit, 1);
     typeRow->addWidget(m_typeButton);
     auto *form = new QFormLayout;
-    auto *typeLabel = new QLabel(QStringLiteral("活动大类（必填）"), this);
+    auto *typeLabel = Forms::caption(this, "活动大类（必填）");
     typeLabel->setBuddy(m_typeEdit);
     form->addRow(typeLabel, typeRow);
     form->addRow(QString(), m_typeTree);
@@ -66,7 +82,10 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(Forms::buttonRow({ m_saveButton, m_exitButton }));
+}
 
+void TFrmHdmc::connectHandlers()
+{
     Guard::connect(m_typeButton, &QPushButton::clicked, this, [this] { m_typeTree->setVisible(m_typeTree->isHidden()); });
     connect(m_typeTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
@@ -75,7 +94,6 @@ TFrmHdmc::TFrmHdmc(QWidget *parent) : QDialog(parent)
     Guard::connect(m_typeTree, &QTreeWidget::itemDoubleClicked, this, [this] { m_typeTree->hide(); });
     Guard::connect(m_saveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     Guard::connect(m_exitButton, &QPushButton::clicked, this, [this] { reject(); });
-    Forms::noAutoDefault(this);
 }
 
 void TFrmHdmc::addActivity(const QString &type)

@@ -35,6 +35,12 @@ public:
     void SaveClick();             // spSkinButton7Click
 
 private:
+    void buildFields();
+    // The type box's "..." and the tree of types it opens.
+    void buildTypeChooser();
+    void layOut();
+    void connectHandlers();
+
     int m_editMode = 0;           // 0 adds an activity, 1 rewrites the one of m_editedId
     QString m_editedId;
     QLineEdit *m_typeEdit;        // Com_productClass, the type, chosen from the tree

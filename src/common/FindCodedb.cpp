@@ -187,7 +187,18 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     setObjectName(QStringLiteral("Frm_findcode"));
     setWindowTitle(QStringLiteral("商品编码查询"));
     setModal(true);
+    buildChooseGroup();
+    buildSearch(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"));
+    layOut();
+    resize(680, 520);
+    connectHandlers();
+    wireCommon({ ClassBox, ProductBox, ModelBox, CodeBox, OkButton, CloseButton, SearchOkButton, ProductGrid->view(),
+                 SearchEdit },
+               [this] { FocusClass(); });
+}
 
+void TFrm_findcode::buildChooseGroup()
+{
     ChooseGroup = Forms::named(new QGroupBox(QStringLiteral("依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"), this),
                                QStringLiteral("ChooseGroup"));
     ClassBox = listBox(ChooseGroup, "Com_productClass", QStringLiteral("点右边下拉按钮选取商品大类"));
@@ -198,6 +209,7 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
     CodeBox->setCompleter(nullptr);
     buildButtons(ChooseGroup);
 
+    // Each caption over its list, the buttons under all four.
     auto *choose = new QGridLayout(ChooseGroup);
     const QList<QPair<QString, QComboBox *>> boxes{ { QStringLiteral("商品大类"), ClassBox },
                                                     { QStringLiteral("商品名称"), ProductBox },
@@ -210,26 +222,22 @@ TFrm_findcode::TFrm_findcode(QWidget *parent) : TProductLookup(parent)
         choose->addWidget(boxes[i].second, 1, i);
     }
     choose->addLayout(Forms::buttonRow({ OkButton, CloseButton }), 2, 0, 1, boxes.size());
+}
 
-    buildSearch(QStringLiteral("模糊查询(若不记得商品具体所属大类可使用以下模糊查询)"));
-
-    auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
-    auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可返回该商品"), this);
-
+void TFrm_findcode::layOut()
+{
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ChooseGroup);
-    layout->addWidget(SearchGroup, 1);
-    layout->addWidget(keysNote);
-    layout->addWidget(takeNote);
-    resize(680, 520);
+    addSearchAndNotes(layout, "快捷键：F2 选取商品大类，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭",
+                      "在下表中双击商品所在行，或选中后按“确定”，即可返回该商品");
+}
 
+void TFrm_findcode::connectHandlers()
+{
     Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { ClassClick(); });
     Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { ProductClick(); });
     Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { ModelClick(); });
     Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
-    wireCommon({ ClassBox, ProductBox, ModelBox, CodeBox, OkButton, CloseButton, SearchOkButton, ProductGrid->view(),
-                 SearchEdit },
-               [this] { FocusClass(); });
 }
 
 TFrm_findcode::~TFrm_findcode()
@@ -400,6 +408,13 @@ void TProductLookup::buildSearch(const QString &title)
     auto *search = new QVBoxLayout(SearchGroup);
     search->addLayout(row);
     search->addWidget(ProductGrid, 1);
+}
+
+void TProductLookup::addSearchAndNotes(QVBoxLayout *layout, const char *keysNote, const char *takeNote)
+{
+    layout->addWidget(SearchGroup, 1);
+    layout->addWidget(Forms::caption(this, keysNote));
+    layout->addWidget(Forms::caption(this, takeNote));
 }
 
 void TProductLookup::wireCommon(const QList<QWidget *> &controls, const std::function<void()> &focusFirst)

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // Where a lookup window takes its products from.
 enum class ProductSource { GoodsIn, GoodsInAndTransfers };
@@ -81,6 +82,8 @@ protected:
     void buildButtons(QWidget *parent);
     // The search group with this title: the search box, its 确定 button and the product grid.
     void buildSearch(const QString &title);
+    // The search group at the foot of `layout`, then the notes on the keys and on taking a row.
+    void addSearchAndNotes(QVBoxLayout *layout, const char *keysNote, const char *takeNote);
     // Enter and Esc end with the window's key table on these controls.
     void endKeysOn(const QList<QWidget *> &controls);
     // What both windows wire alike: the search box, the grid's click, double click and refill,
@@ -129,6 +132,10 @@ protected:
     void takeRow(int row) override;
 
 private:
+    // The four lists and the buttons, in their group.
+    void buildChooseGroup();
+    void layOut();
+    void connectHandlers();
     void CodeChange();        // Com_numberChange
     void SearchChange() override;
     void CloseClick() override;

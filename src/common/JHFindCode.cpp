@@ -30,67 +30,69 @@ TJH_findcode::TJH_findcode(QWidget *parent) : TProductLookup(parent)
     setObjectName(QStringLiteral("JH_findcode"));
     setWindowTitle(QStringLiteral("快速录入商品编码进行采购登记"));
     setModal(false);
+    QLabel *memo = buildMemo();
+    QVBoxLayout *code = buildCodeColumn();
+    buildProductGroup();
+    buildButtons(this);
+    buildSearch(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"));
+    layOut(memo, code);
+    resize(680, 560);
+    Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
+    wireCommon({ ModelBox, CodeEdit, OkButton, SearchOkButton, CloseButton, ProductGrid->view(), SearchEdit },
+               [this] { FocusCode(); });
+}
 
+QLabel *TJH_findcode::buildMemo()
+{
     auto *memo = Forms::named(new QLabel(QStringLiteral("以前采购登记过的商品再次进货时，无需依次选择商品大类、名称和规格："
                                                         "直接输入该商品的编码，或在下面的模糊查询中找到该商品，"
                                                         "按“确定”即可把商品填入“采购进货”登记界面。"),
                                          this),
                               QStringLiteral("Memo1"));
     memo->setWordWrap(true);
+    return memo;
+}
 
-    CodeEdit = Forms::named(new QLineEdit(this), QStringLiteral("Com_number"));
+QVBoxLayout *TJH_findcode::buildCodeColumn()
+{
+    CodeEdit = Forms::lineEdit(this, "Com_number");
     CodeEdit->setToolTip(QStringLiteral("直接在此输入已录入的商品编码"));
-    auto *codeTitle = new QLabel(QStringLiteral("输入已经录入的商品编码"), this);
-    auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
-    codeCaption->setBuddy(CodeEdit);
-    auto *f2Note = new QLabel(QStringLiteral("按“F2”键返回到左边商品编码框"), this);
+    auto *code = new QVBoxLayout;
+    code->addWidget(Forms::caption(this, "输入已经录入的商品编码"));
+    code->addLayout(Forms::captionedRow(this, QStringLiteral("商品编码"), CodeEdit));
+    code->addWidget(Forms::caption(this, "按“F2”键返回到左边商品编码框"));
+    code->addStretch();
+    return code;
+}
 
+void TJH_findcode::buildProductGroup()
+{
     ProductGroup = Forms::named(new QGroupBox(QStringLiteral("该编码对照商品提示框"), this), QStringLiteral("ProductGroup"));
     ClassLabel = Forms::named(new QLabel(ProductGroup), QStringLiteral("Com_productClass"));
     ProductLabel = Forms::named(new QLabel(ProductGroup), QStringLiteral("com_product"));
     ModelBox = Forms::named(new QComboBox(ProductGroup), QStringLiteral("Com_model"));
     ModelBox->setMinimumWidth(140);
-    auto *modelCaption = new QLabel(QStringLiteral("规格(型号颜色)"), ProductGroup);
-    modelCaption->setBuddy(ModelBox);
+    auto *modelCaption = Forms::caption(ProductGroup, "规格(型号颜色)");
     auto *product = new QGridLayout(ProductGroup);
-    product->addWidget(new QLabel(QStringLiteral("商品大类："), ProductGroup), 0, 0);
+    product->addWidget(Forms::caption(ProductGroup, "商品大类："), 0, 0);
     product->addWidget(ClassLabel, 0, 1);
-    product->addWidget(new QLabel(QStringLiteral("商品名称："), ProductGroup), 1, 0);
+    product->addWidget(Forms::caption(ProductGroup, "商品名称："), 1, 0);
     product->addWidget(ProductLabel, 1, 1);
-    product->addWidget(modelCaption, 2, 0);
-    product->addWidget(ModelBox, 2, 1);
+    Forms::CaptionGrid(product).place(2, 0, modelCaption, ModelBox);
     product->setColumnStretch(1, 1);
+}
 
-    buildButtons(this);
-    buildSearch(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"));
-
-    auto *code = new QVBoxLayout;
-    code->addWidget(codeTitle);
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(codeCaption);
-    codeRow->addWidget(CodeEdit, 1);
-    code->addLayout(codeRow);
-    code->addWidget(f2Note);
-    code->addStretch();
+void TJH_findcode::layOut(QLabel *memo, QVBoxLayout *code)
+{
     auto *top = new QHBoxLayout;
     top->addLayout(code, 1);
     top->addWidget(ProductGroup, 1);
-
-    auto *keysNote = new QLabel(QStringLiteral("快捷键：F2 商品编码框，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭"), this);
-    auto *takeNote = new QLabel(QStringLiteral("在下表中双击商品所在行，或选中后按“确定”，即可把该商品填入采购登记"), this);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(memo);
     layout->addLayout(top);
     layout->addLayout(Forms::buttonRow({ OkButton, CloseButton }));
-    layout->addWidget(SearchGroup, 1);
-    layout->addWidget(keysNote);
-    layout->addWidget(takeNote);
-    resize(680, 560);
-
-    Guard::connect(CodeEdit, &QLineEdit::textChanged, this, [this] { CodeChange(); });
-    wireCommon({ ModelBox, CodeEdit, OkButton, SearchOkButton, CloseButton, ProductGrid->view(), SearchEdit },
-               [this] { FocusCode(); });
+    addSearchAndNotes(layout, "快捷键：F2 商品编码框，F5 模糊查询，F6 查询结果表，Enter 确定，Esc 关闭",
+                      "在下表中双击商品所在行，或选中后按“确定”，即可把该商品填入采购登记");
 }
 
 TJH_findcode::~TJH_findcode()

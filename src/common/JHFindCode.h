@@ -32,6 +32,12 @@ protected:
     void takeRow(int row) override;
 
 private:
+    QLabel *buildMemo();
+    // The code box under its title, with the F2 note.
+    QVBoxLayout *buildCodeColumn();
+    // What the typed code stands for.
+    void buildProductGroup();
+    void layOut(QLabel *memo, QVBoxLayout *code);
     void CodeChange();        // Com_numberChange
     void SearchChange() override;
     void CloseClick() override;

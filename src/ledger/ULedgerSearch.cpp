@@ -30,59 +30,77 @@ using Forms::named;
 
 TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), Purchase(purchase)
 {
-    const LedgerSide &side = Side(purchase);
+    setObjectName(QString::fromLatin1(Side(purchase).objects.findPanel));
+    buildChoices();
+    buildConditions();
+    buildButtons();
+    layOut();
+    hide();
+    connectHandlers();
+    bindKeys();
+}
+
+void TLedgerSearch::buildChoices()
+{
+    const LedgerSide &side = Side(Purchase);
     const auto &o = side.objects;
-    auto n = [](const char *s) { return QString::fromLatin1(s); };
-    setObjectName(n(o.findPanel));
-    ChoicePanel = named(new QWidget(this), n(o.choicePanel));
-    GoodsOnly = named(new QRadioButton(side.text(side.goodsOnlyText), ChoicePanel), n(o.goodsOnly));
-    GoodsAndReturns = named(new QRadioButton(side.text(side.goodsAndReturnsText), ChoicePanel), n(o.goodsAndReturns));
+    ChoicePanel = named(new QWidget(this), QString::fromLatin1(o.choicePanel));
+    GoodsOnly = named(new QRadioButton(side.text(side.goodsOnlyText), ChoicePanel), QString::fromLatin1(o.goodsOnly));
+    GoodsAndReturns = named(new QRadioButton(side.text(side.goodsAndReturnsText), ChoicePanel),
+                            QString::fromLatin1(o.goodsAndReturns));
     GoodsOnly->setChecked(true);
     auto *choiceLayout = new QHBoxLayout(ChoicePanel);
     choiceLayout->addWidget(GoodsOnly);
     choiceLayout->addWidget(GoodsAndReturns);
-    ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), this), n(o.arrearsOnly));
+    ArrearsOnly = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), this), QString::fromLatin1(o.arrearsOnly));
+}
+
+void TLedgerSearch::buildConditions()
+{
+    const auto &o = Side(Purchase).objects;
+    auto n = [](const char *s) { return QString::fromLatin1(s); };
     OperatorCaption = named(new QLabel(this), n(o.findOperatorCaption));
     auto combo = [this](const char *name) { return Forms::editCombo(this, QString::fromLatin1(name), 110); };
     ClassBox = combo(o.findClass);
     ProductBox = combo(o.findName);
     ModelBox = combo(o.findSpec);
     CodeBox = combo(o.findCode);
-    BillEdit = named(new QLineEdit(this), n(o.findBill));
+    BillEdit = Forms::lineEdit(this, o.findBill);
     PartnerBox = combo(o.findPartner);
     OperatorBox = combo(o.findOperator);
-    NoteEdit = named(new QLineEdit(this), n(o.findNote));
+    NoteEdit = Forms::lineEdit(this, o.findNote);
     WarehouseBox = combo(o.findWarehouse);
     const YearSource purchases{ QStringLiteral("ypRk"), QStringLiteral("入库日期") };
     const YearSource sales{ QStringLiteral("ypck"), QStringLiteral("出库日期") };
-    Period = new TPeriodSelector(n(o.period), { sales, purchases }, { purchase ? purchases : sales }, TPeriodSelector::ByDay, this);
+    Period = new TPeriodSelector(n(o.period), { sales, purchases }, { Purchase ? purchases : sales }, TPeriodSelector::ByDay, this);
     Period->nameParts({ nullptr, o.periodDay, o.periodMonth, o.periodYear, nullptr, nullptr, o.periodFrom, o.periodTo });
+}
+
+void TLedgerSearch::buildButtons()
+{
+    const auto &o = Side(Purchase).objects;
     SearchButton = Forms::button(this, o.search, QStringLiteral("查询(F5)"));
     CancelButton = Forms::button(this, o.cancelFind, QStringLiteral("取消(ESC)"));
     AllButton = Forms::button(this, o.findAll, QStringLiteral("全部记录(F6)"));
+}
 
+void TLedgerSearch::layOut()
+{
+    const LedgerSide &side = Side(Purchase);
     auto *productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), this);
-    auto *productGrid = new QGridLayout(productGroup);
-    auto field = [](QGridLayout *grid, int row, int col, const QString &caption, QWidget *w) {
-        auto *l = new QLabel(caption, w->parentWidget());
-        l->setBuddy(w);
-        grid->addWidget(l, row, col * 2);
-        grid->addWidget(w, row, col * 2 + 1);
-    };
+    Forms::CaptionGrid product(new QGridLayout(productGroup), 2);
     for (QWidget *w : std::initializer_list<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox })
         w->setParent(productGroup);
-    field(productGrid, 0, 0, QStringLiteral("商品大类"), ClassBox);
-    field(productGrid, 0, 1, QStringLiteral("商品名称"), ProductBox);
-    field(productGrid, 1, 0, QStringLiteral("规格"), ModelBox);
-    field(productGrid, 1, 1, QStringLiteral("商品编码"), CodeBox);
-    auto *otherGrid = new QGridLayout;
-    OperatorCaption->setBuddy(OperatorBox);
-    field(otherGrid, 0, 0, QStringLiteral("单据号"), BillEdit);
-    field(otherGrid, 0, 1, side.text(side.partnerCaption), PartnerBox);
-    otherGrid->addWidget(OperatorCaption, 0, 4);
-    otherGrid->addWidget(OperatorBox, 0, 5);
-    field(otherGrid, 1, 0, QStringLiteral("备注"), NoteEdit);
-    field(otherGrid, 1, 1, QStringLiteral("仓库"), WarehouseBox);
+    product.add(Forms::caption(productGroup, "商品大类"), ClassBox);
+    product.add(Forms::caption(productGroup, "商品名称"), ProductBox);
+    product.add(Forms::caption(productGroup, "规格"), ModelBox);
+    product.add(Forms::caption(productGroup, "商品编码"), CodeBox);
+    Forms::CaptionGrid other(new QGridLayout, 3);
+    other.add(Forms::caption(this, "单据号"), BillEdit);
+    other.add(new QLabel(side.text(side.partnerCaption), this), PartnerBox);
+    other.add(OperatorCaption, OperatorBox);
+    other.add(Forms::caption(this, "备注"), NoteEdit);
+    other.add(Forms::caption(this, "仓库"), WarehouseBox);
     auto *periodGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
     Period->setParent(periodGroup);
     (new QVBoxLayout(periodGroup))->addWidget(Period);
@@ -92,7 +110,7 @@ TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), 
     auto *layout = new QGridLayout(this);
     layout->addWidget(productGroup, 0, 0);
     auto *middle = new QVBoxLayout;
-    middle->addLayout(otherGrid);
+    middle->addLayout(other.layout());
     middle->addWidget(ArrearsOnly);
     middle->addWidget(ChoicePanel);
     layout->addLayout(middle, 0, 1);
@@ -104,14 +122,20 @@ TLedgerSearch::TLedgerSearch(bool purchase, QWidget *parent) : QWidget(parent), 
     buttons->addStretch();
     layout->addLayout(buttons, 0, 2, 2, 1);
     layout->addWidget(note, 2, 0, 1, 3);
-    hide();
+}
 
+void TLedgerSearch::connectHandlers()
+{
     Guard::connect(SearchButton, &QPushButton::clicked, this, [this] { searchClicked(); });
     Guard::connect(CancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
     Guard::connect(ClassBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(0); });
     Guard::connect(ProductBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(1); });
     Guard::connect(ModelBox, qOverload<int>(&QComboBox::activated), this, [this] { LevelClick(2); });
     Guard::connect(CodeBox, &QComboBox::editTextChanged, this, [this] { CodeChange(); });
+}
+
+void TLedgerSearch::bindKeys()
+{
     m_keys = new KeyPanel(this);
     m_keys->addControls(QList<QWidget *>{ ClassBox, ProductBox, ModelBox, CodeBox, BillEdit, PartnerBox, OperatorBox,
                                           NoteEdit, WarehouseBox, ArrearsOnly, GoodsOnly, GoodsAndReturns, Period->DayEdit,

@@ -47,5 +47,12 @@ signals:
     void allClicked();
 
 private:
+    void buildChoices();
+    void buildConditions();
+    void buildButtons();
+    void layOut();
+    void connectHandlers();
+    void bindKeys();
+
     KeyPanel *m_keys;
 };
