@@ -173,6 +173,12 @@ private slots:
         QCOMPARE(partners, QStringList({ "晨光书店", "晨光文具店" }));
         QVERIFY(FrmHK->Grid->isEmpty());
 
+        // Enter on a typed fragment leaves the partner list as it was.
+        FrmHK->PartnerBox->setFocus();
+        FrmHK->PartnerBox->setEditText("晨光");
+        QTest::keyClick(FrmHK->PartnerBox, Qt::Key_Return);
+        QCOMPARE(FrmHK->PartnerBox->count(), 2);
+
         // A fragment finds both partners' rows; the stale tick is gone.
         FrmHK->PartnerBox->setEditText("晨光");
         FrmHK->FuzzyClick();
