@@ -7,7 +7,7 @@
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerPrint.h"
 #include "ledger/URecordList.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportPreview.h"
 #include "shell/MainState.h"

@@ -2,7 +2,7 @@
 // paid for purchases and received for sales, the returns, and the product profit by the cost chain.
 #include "accounts/UBusinessProfit.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "grid/DataGrid.h"

@@ -4,7 +4,7 @@
 
 #include "Errors.h"
 #include "accounts/UDRBG.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "excel/Workbook.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

@@ -1,14 +1,14 @@
 // The arrears and repayment statistics windows of suppliers and customers: one class, two kinds.
 #include "accounts/UGHSqkhk.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "data/ULists.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "report/GridPrinter.h"

@@ -2,7 +2,7 @@
 // commission on the chosen basis, in one statement; basis, rate and period are kept in the settings.
 #include "accounts/UYGTC.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/ULists.h"
 #include "data/UPeriodSelector.h"
 #include "data/Ukcdd.h"

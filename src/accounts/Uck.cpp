@@ -3,7 +3,7 @@
 #include "accounts/Uck.h"
 
 #include "accounts/Uckgl.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"

@@ -2,7 +2,7 @@
 // price and stock label, and the list of transfers below it.
 #pragma once
 
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 #include "data/ULookup.h"
 #include "data/UPeriod.h"
 #include "grid/DataGrid.h"

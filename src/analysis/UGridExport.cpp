@@ -1,7 +1,7 @@
 // The export of an analysis grid into a workbook that opens at once.
 #include "analysis/UGridExport.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 
 #include <QStringList>
 

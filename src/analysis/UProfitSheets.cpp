@@ -11,7 +11,7 @@
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "keys/KeyPanel.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "prompt/Guard.h"
 #include "shell/Names.h"
 #include "shell/SharedLists.h"

@@ -4,7 +4,7 @@
 
 #include "analysis/UGridExport.h"
 
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "data/UProductBoxes.h"
 
 #include "analysis/UStockProfit.h"

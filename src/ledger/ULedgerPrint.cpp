@@ -4,7 +4,7 @@
 
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "ledger/ULedgerSide.h"
 #include "report/ReportDesigner.h"
 #include "shell/MainState.h"

@@ -11,7 +11,7 @@
 #include "grid/DataGrid.h"
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 #include "ledger/ULedgerSearch.h"
 #include "ledger/ULedgerSide.h"
 #include "data/ULists.h"

@@ -2,7 +2,7 @@
 // list. The two sheets are twins; one class serves both, with the names of each.
 #pragma once
 
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 #include "ledger/ULedgerPrint.h"
 #include "ledger/ULedgerStore.h"
 #include "shell/MainState.h"

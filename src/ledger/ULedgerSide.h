@@ -2,7 +2,7 @@
 // templates and the object names of the purchase and sales sheets' controls, in one table.
 #pragma once
 
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 #include "shell/MainState.h"
 #include "shell/Openers.h"
 

@@ -11,7 +11,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "prompt/Prompt.h"
 #include "widgets/GlobalWindows.h"
 

@@ -7,7 +7,7 @@
 
 #include "accounts/UBusinessProfit.h"
 #include "accounts/UIncomeSheet.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"

@@ -7,7 +7,7 @@
 #include "ModalAction.h"
 
 #include "accounts/UYGTC.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/UPeriodSelector.h"
 #include "data/Usettings.h"
 #include "db/Db.h"

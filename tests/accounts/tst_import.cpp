@@ -10,7 +10,7 @@
 #include "accounts/UExcelImport.h"
 #include "accounts/UPartnerSheet.h"
 #include "accounts/Uckdb.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"

@@ -9,7 +9,7 @@
 
 #include "accounts/Uck.h"
 #include "accounts/Uckgl.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "ledger/ULedgerSheet.h"

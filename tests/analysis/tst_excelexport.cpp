@@ -4,7 +4,7 @@
 #include "TestBooks.h"
 #include "XlsxRead.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"

@@ -6,7 +6,7 @@
 #include "HostDouble.h"
 #include "XlsxRead.h"
 #include "Books.h"
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "analysis/USalesCharts.h"
 #include "analysis/USalesStatSheets.h"
 #include "analysis/USalesStats.h"

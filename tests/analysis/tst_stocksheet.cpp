@@ -2,7 +2,7 @@
 // the search panel reaching the query, the stock alarm, the sales-cost switch and the captions.
 #include "TestBooks.h"
 
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 #include "analysis/UStockSheet.h"
 #include "XlsxRead.h"
 #include "Books.h"

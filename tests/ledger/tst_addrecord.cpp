@@ -8,7 +8,7 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "common/JHFindCode.h"
+#include "data/JHFindCode.h"
 #include "ledger/ULedgerSheet.h"
 #include "data/ULookup.h"
 #include "prompt/Prompt.h"

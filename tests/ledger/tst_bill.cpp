@@ -7,7 +7,7 @@
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 #include "ledger/ULedgerSheet.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "data/Udataconn.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
-#include "common/FindCodedb.h"
-#include "common/JHFindCode.h"
+#include "data/FindCodedb.h"
+#include "data/JHFindCode.h"
 #include "prompt/Prompt.h"
 #include "widgets/GlobalWindows.h"
 

@@ -11,7 +11,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 #include "ledger/ULedgerSheet.h"
 #include "ledger/ULedgerSearch.h"
 #include "prompt/Prompt.h"

@@ -1,6 +1,6 @@
 // The print host that every bill and report goes through, and the bill numbers.
 // Numbers are written only when a bill was really printed, in one statement.
-#include "common/Udjdy.h"
+#include "data/Udjdy.h"
 
 #include "shell/MainState.h"
 #include "data/Usettings.h"

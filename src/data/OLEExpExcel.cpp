@@ -1,6 +1,6 @@
 // The Excel export, written with libxlsxwriter row by row in its constant-memory mode, so a long
 // list takes no more memory than a short one.
-#include "common/OLEExpExcel.h"
+#include "data/OLEExpExcel.h"
 
 #include "data/U_database.h"
 #include "db/Db.h"

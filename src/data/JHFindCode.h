@@ -2,7 +2,7 @@
 // grid, is handed to the purchase sheet's four product boxes.
 #pragma once
 
-#include "common/FindCodedb.h"
+#include "data/FindCodedb.h"
 
 #include <QDialog>
 

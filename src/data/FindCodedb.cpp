@@ -1,6 +1,6 @@
 // The product code lookup window: linked lists and a free-text search over every product that
 // came in by purchase or by transfer. The lists seek the product index; only the search scans.
-#include "common/FindCodedb.h"
+#include "data/FindCodedb.h"
 
 #include "db/Db.h"
 #include "grid/DataGrid.h"

@@ -1,10 +1,10 @@
 // The quick code entry window: the code is looked up in the goods-in rows as it is typed, and
 // the grid lists the products bought before, searched by free text.
-#include "common/JHFindCode.h"
+#include "data/JHFindCode.h"
 
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
-#include "common/FindCodedb.h"
+#include "data/FindCodedb.h"
 #include "data/UProductBoxes.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"

@@ -1,6 +1,6 @@
 // The default record range window of the purchase, sales and transfer lists.
 // The settings file is opened afresh at every showing.
-#include "common/UJMCSSZ.h"
+#include "data/UJMCSSZ.h"
 
 #include "data/Usettings.h"
 #include "prompt/Guard.h"
