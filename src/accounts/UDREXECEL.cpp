@@ -70,7 +70,7 @@ TFrmDREXECEL::~TFrmDREXECEL()
 
 void TFrmDREXECEL::buildControls()
 {
-    PathBox = named(new QLineEdit(this), QStringLiteral("EDDATAPATH"));
+    PathBox = Forms::lineEdit(this, "EDDATAPATH");
     PathBox->setReadOnly(true);
     ChooseButton = Forms::button(this, "spSkinButton1", QStringLiteral("选择"));
     ImportButton = Forms::button(this, "BtDRExc", QStringLiteral("导入"));

@@ -206,7 +206,7 @@ void TFrmQkhk::buildHistoryFindPanel(QWidget *page)
     HistoryPeriod = new TPeriodSelector(QStringLiteral("RGcxfs2"), logYears, logYears, TPeriodSelector::AllTime, HistoryFindPanel);
     HistoryPartnerBox = partnerBox(HistoryFindPanel, "Com_ghs2");
     auto *partnerCaption = new QLabel(QStringLiteral("    ") + side().kindWord, HistoryFindPanel);
-    HistoryNoteEdit = named(new QLineEdit(HistoryFindPanel), QStringLiteral("edbz"));
+    HistoryNoteEdit = Forms::lineEdit(HistoryFindPanel, "edbz");
     auto *noteCaption = Forms::caption(HistoryFindPanel, "备注");
     HistorySearchButton = Forms::button(HistoryFindPanel, "btnczcx", QStringLiteral("查询"));
     HistoryFindAllButton = Forms::button(HistoryFindPanel, "BtnCZALLCX", QStringLiteral("全部还款记录"));

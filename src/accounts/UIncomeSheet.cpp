@@ -101,8 +101,8 @@ QLayout *TIncomeSheet::buildEntryFields()
     m_dateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("SZDate"));
     m_dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dateEdit->setCalendarPopup(true);
-    AmountEdit = named(new QLineEdit(m_entryBox), QStringLiteral("SZje"));
-    NoteEdit = named(new QLineEdit(m_entryBox), QStringLiteral("szmm"));
+    AmountEdit = Forms::lineEdit(m_entryBox, "SZje");
+    NoteEdit = Forms::lineEdit(m_entryBox, "szmm");
     m_newActivityButton = Forms::button(m_entryBox, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
     NewPartnerButton = Forms::button(m_entryBox, "BTADDWLDW", QStringLiteral("新添往来单位"));
     m_partnersButton = Forms::button(m_entryBox, "WLDWGL", QStringLiteral("往来单位管理"));

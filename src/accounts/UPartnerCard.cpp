@@ -12,8 +12,6 @@ using Forms::named;
 
 namespace {
 
-QLineEdit *edit(QWidget *parent, const char *name) { return named(new QLineEdit(parent), QString::fromLatin1(name)); }
-
 QPlainTextEdit *memo(QWidget *parent, const char *name)
 {
     auto *m = named(new QPlainTextEdit(parent), QString::fromLatin1(name));
@@ -26,17 +24,17 @@ QPlainTextEdit *memo(QWidget *parent, const char *name)
 
 void PartnerCard::build(QWidget *required, QWidget *printed, QWidget *other, bool typedSex)
 {
-    NameEdit = edit(required, "EdPeoName");
-    TelEdit = edit(printed, "EdPeoTel");
-    MobileEdit = edit(printed, "EdPeomobil");
-    ContactEdit = edit(printed, "EdPeoContPeoname");
+    NameEdit = Forms::lineEdit(required, "EdPeoName");
+    TelEdit = Forms::lineEdit(printed, "EdPeoTel");
+    MobileEdit = Forms::lineEdit(printed, "EdPeomobil");
+    ContactEdit = Forms::lineEdit(printed, "EdPeoContPeoname");
     AddressMemo = memo(printed, "MemoPeoAddr");
-    CompanyEdit = edit(other, "EdPeoCompanyname");
-    EmailEdit = edit(other, "EdPeoEmail");
-    FaxEdit = edit(other, "EdPeofax");
-    PostcodeEdit = edit(other, "EdPeopostcode");
+    CompanyEdit = Forms::lineEdit(other, "EdPeoCompanyname");
+    EmailEdit = Forms::lineEdit(other, "EdPeoEmail");
+    FaxEdit = Forms::lineEdit(other, "EdPeofax");
+    PostcodeEdit = Forms::lineEdit(other, "EdPeopostcode");
     SalesmanBox = Forms::editCombo(other, QStringLiteral("edPeoywy"));
-    WebsiteEdit = edit(other, "EdPeowww");
+    WebsiteEdit = Forms::lineEdit(other, "EdPeowww");
     const QStringList sexes{ QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知") };
     if (typedSex) {
         SexBox = Forms::editCombo(other, QStringLiteral("edpeosex"), 0, sexes);
@@ -44,7 +42,7 @@ void PartnerCard::build(QWidget *required, QWidget *printed, QWidget *other, boo
         SexBox = named(new QComboBox(other), QStringLiteral("edpeosex"));
         SexBox->addItems(sexes);
     }
-    QQEdit = edit(other, "EdPeoQQ");
+    QQEdit = Forms::lineEdit(other, "EdPeoQQ");
     JobBox = Forms::editCombo(other, QStringLiteral("edpeojob"), 0,
                               { QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"), QStringLiteral("书记"),
                                 QStringLiteral("局长"), QStringLiteral("处长"), QStringLiteral("主任"), QStringLiteral("项目经理"),

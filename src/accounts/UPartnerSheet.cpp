@@ -103,7 +103,7 @@ void TPartnerSheet::buildFindPanel()
     FindBox = named(new QGroupBox(FindPanel), QStringLiteral("spSkinGroupBox15"));
     FindHint = named(new QPlainTextEdit(FindBox), QStringLiteral("Memokhfind"));
     FindHint->setFocusPolicy(Qt::NoFocus);
-    FindEdit = named(new QLineEdit(FindBox), QStringLiteral("EdfindKh"));
+    FindEdit = Forms::lineEdit(FindBox, "EdfindKh");
     FindButton = Forms::button(FindBox, "SBFindKH", QStringLiteral("查询(F6)"));
     FindAllButton = Forms::button(FindBox, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
     CancelFindButton = Forms::button(FindBox, "SBCANCELFIND", QStringLiteral("取消(ESC)"));

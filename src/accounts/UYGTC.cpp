@@ -183,7 +183,7 @@ QLayout *TFrmYGTC::buildBasisRow()
         BasisItems << b;
     }
     BasisItems[0]->setChecked(true);
-    RateEdit = named(new QLineEdit(this), QStringLiteral("EdYGTCBL"));
+    RateEdit = Forms::lineEdit(this, "EdYGTCBL");
     RateEdit->setMaximumWidth(90);
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(basisBox, 1);

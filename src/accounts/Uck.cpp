@@ -81,7 +81,7 @@ void TFrmCK::buildFindPanel()
 {
     FindPanel = Forms::named(new QGroupBox(this), QStringLiteral("PalKhgl"));
     m_findHint = new QPlainTextEdit(FindPanel);
-    FindEdit = Forms::named(new QLineEdit(FindPanel), QStringLiteral("EdfindKh"));
+    FindEdit = Forms::lineEdit(FindPanel, "EdfindKh");
     m_searchButton = Forms::button(FindPanel, "SBFindKH", QStringLiteral("查询"));
     m_findAllButton = Forms::button(FindPanel, "SBFINDKhglALL", QStringLiteral("全部记录"));
     m_cancelFindButton = Forms::button(FindPanel, "SBCANCELFIND", QStringLiteral("取消"));

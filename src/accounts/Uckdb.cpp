@@ -340,7 +340,7 @@ void TFrmCKDB::buildFindPanel()
     FindHandlerBox = findCombo("Comjsr");
     FindSourceBox = findCombo("comdcckcx");
     FindDestinationBox = findCombo("comdRckcx");
-    FindNoteEdit = named(new QLineEdit(FindPanel), QStringLiteral("cxbz"));
+    FindNoteEdit = Forms::lineEdit(FindPanel, "cxbz");
     Period = new TPeriodSelector(QStringLiteral("RB_SeltimeType1"),
                                  { { QStringLiteral("ypck"), QStringLiteral("出库日期") },
                                    { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },

@@ -108,9 +108,9 @@ QWidget *TStaffSheet::buildNote()
 void TStaffSheet::buildEditor()
 {
     EditorPanel = Forms::named(new QWidget(this), QStringLiteral("pan_usermaneage"));
-    LoginEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userId"));
-    NameEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userName"));
-    PasswordEdit = Forms::named(new QLineEdit(EditorPanel), QStringLiteral("Edit_userPass"));
+    LoginEdit = Forms::lineEdit(EditorPanel, "Edit_userId");
+    NameEdit = Forms::lineEdit(EditorPanel, "Edit_userName");
+    PasswordEdit = Forms::lineEdit(EditorPanel, "Edit_userPass");
     PasswordEdit->setEchoMode(QLineEdit::Password);
     auto *fields = new QGridLayout;
     Forms::CaptionGrid pairs(fields);

@@ -102,7 +102,7 @@ void Tfrmjxclogin::buildWindow()
     title->setAlignment(Qt::AlignCenter);
 
     UserBox = Forms::editCombo(this, QStringLiteral("Com_user"), 200);
-    PasswordEdit = Forms::named(new QLineEdit(this), QStringLiteral("Edit_Password"));
+    PasswordEdit = Forms::lineEdit(this, "Edit_Password");
     PasswordEdit->setEchoMode(QLineEdit::Password);
     auto *grid = new QGridLayout;
     Forms::CaptionGrid pairs(grid);

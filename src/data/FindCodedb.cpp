@@ -395,7 +395,7 @@ void TProductLookup::buildButtons(QWidget *parent)
 void TProductLookup::buildSearch(const QString &title)
 {
     SearchGroup = Forms::named(new QGroupBox(title, this), QStringLiteral("SearchGroup"));
-    SearchEdit = Forms::named(new QLineEdit(SearchGroup), QStringLiteral("Edbh"));
+    SearchEdit = Forms::lineEdit(SearchGroup, "Edbh");
     auto *caption = new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), SearchGroup);
     caption->setBuddy(SearchEdit);
     SearchOkButton = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));

@@ -21,7 +21,7 @@ TFrmGSSZ::TFrmGSSZ(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmGSSZ"));
     setWindowTitle(QStringLiteral("打印信息设置"));
     auto edit = [this](const char *name) {
-        auto *e = Forms::named(new QLineEdit(this), QString::fromLatin1(name));
+        auto *e = Forms::lineEdit(this, name);
         e->setMinimumWidth(320);
         return e;
     };

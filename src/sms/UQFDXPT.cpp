@@ -100,7 +100,7 @@ QLabel *note(const QString &text, QWidget *parent)
 
 QLineEdit *captioned(QFormLayout *form, QWidget *parent, const char *name, const QString &caption)
 {
-    auto *edit = Forms::named(new QLineEdit(parent), QString::fromLatin1(name));
+    auto *edit = Forms::lineEdit(parent, name);
     auto *label = new QLabel(caption, parent);
     label->setBuddy(edit);
     form->addRow(label, edit);
@@ -151,7 +151,7 @@ QWidget *TFrmQFDXPT::buildPhoneBox()
     auto *phoneBox = new QGroupBox(QStringLiteral("手机号码"), this);
     PhoneEdit = Forms::named(new NoCopyEdit(phoneBox), QStringLiteral("Edt_Sms_Phone"));
     PhoneEdit->setAccessibleName(QStringLiteral("手机号码"));
-    DuplicatesEdit = Forms::named(new QLineEdit(phoneBox), QStringLiteral("EDCF"));
+    DuplicatesEdit = Forms::lineEdit(phoneBox, "EDCF");
     DuplicatesEdit->setVisible(false);
     auto *phoneLayout = new QVBoxLayout(phoneBox);
     phoneLayout->addWidget(PhoneEdit);
@@ -166,7 +166,7 @@ QWidget *TFrmQFDXPT::buildMessageBox()
     MessageEdit = Forms::named(new QPlainTextEdit(messageBox), QStringLiteral("Edt_Sms_Cont"));
     MessageEdit->setAccessibleName(QStringLiteral("短信内容"));
     Forms::limitLength(MessageEdit, MessageMaxLength);
-    SignatureEdit = Forms::named(new QLineEdit(messageBox), QStringLiteral("Edqm"));
+    SignatureEdit = Forms::lineEdit(messageBox, "Edqm");
     m_commonTextsButton = Forms::button(messageBox, "btnCYDX", QStringLiteral("常用短信"));
     m_addCommonTextButton = Forms::button(messageBox, "cButton_in", QStringLiteral("加入常用短信"));
     m_closeButton = Forms::button(messageBox, "btnClose", QStringLiteral("关闭"));
