@@ -49,14 +49,6 @@ const ArrearsSide Customer{ false,
                             QStringLiteral("客户欠款还款统计"), QStringLiteral("FrmKHqkhk") };
 
 
-// The partner box of a search panel: any text may be typed.
-QComboBox *partnerBox(QWidget *panel, const char *name)
-{
-    auto *box = named(new QComboBox(panel), QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setMinimumWidth(160);
-    return box;
-}
 
 struct ButtonSpec {
     QPushButton **button;
@@ -166,7 +158,7 @@ void TFrmQkhk::buildArrearsFindPanel(QWidget *page)
                                        { QStringLiteral("ypRk"), QStringLiteral("入库日期") } };
     ArrearsPeriod = new TPeriodSelector(QStringLiteral("RGcxfs1"), bothYears, { { QStringLiteral("ypRk"), QStringLiteral("入库日期") } },
                                         TPeriodSelector::AllTime, ArrearsFindPanel);
-    ArrearsPartnerBox = partnerBox(ArrearsFindPanel, "Com_ghs1");
+    ArrearsPartnerBox = Forms::editCombo(ArrearsFindPanel, QStringLiteral("Com_ghs1"), 160);
     auto *partnerCaption = new QLabel(side().kindWord, ArrearsFindPanel);
     partnerCaption->setBuddy(ArrearsPartnerBox);
     ArrearsSearchButton = Forms::button(ArrearsFindPanel, "But_find1", QStringLiteral("查询"));
@@ -204,7 +196,7 @@ void TFrmQkhk::buildHistoryFindPanel(QWidget *page)
     HistoryFindPanel = named(new QWidget(page), QStringLiteral("Panel_find2"));
     const QList<YearSource> logYears{ { QStringLiteral("hkjl"), QStringLiteral("HKRQ") } };
     HistoryPeriod = new TPeriodSelector(QStringLiteral("RGcxfs2"), logYears, logYears, TPeriodSelector::AllTime, HistoryFindPanel);
-    HistoryPartnerBox = partnerBox(HistoryFindPanel, "Com_ghs2");
+    HistoryPartnerBox = Forms::editCombo(HistoryFindPanel, QStringLiteral("Com_ghs2"), 160);
     auto *partnerCaption = new QLabel(QStringLiteral("    ") + side().kindWord, HistoryFindPanel);
     HistoryNoteEdit = Forms::lineEdit(HistoryFindPanel, "edbz");
     auto *noteCaption = Forms::caption(HistoryFindPanel, "备注");

@@ -110,6 +110,13 @@ private slots:
         FrmKHqkhk->ArrearsPartnerBox->setEditText("甲");
         FrmKHqkhk->SearchArrears();
         QVERIFY(master->isEmpty());
+
+        // Enter on a typed name leaves the partner list as it was.
+        const int partners = FrmKHqkhk->ArrearsPartnerBox->count();
+        FrmKHqkhk->ArrearsPartnerBox->setFocus();
+        FrmKHqkhk->ArrearsPartnerBox->setEditText("无此客户");
+        QTest::keyClick(FrmKHqkhk->ArrearsPartnerBox, Qt::Key_Return);
+        QCOMPARE(FrmKHqkhk->ArrearsPartnerBox->count(), partners);
     }
 
     void deletingLogRowsLeavesTheGoodsRows()
