@@ -62,7 +62,7 @@ void TFrmWLDW::bindKeys()
                                         Card.CompanyEdit, Card.EmailEdit, Card.FaxEdit, Card.PostcodeEdit, Card.SalesmanBox,
                                         Card.WebsiteEdit, Card.SexBox, Card.QQEdit, Card.JobBox, Card.NoteMemo, SaveButton,
                                         ExitButton });
-    keys->bind(Qt::Key_Return, [this] { Guard::run([this] { SaveClick(); }); });
+    keys->bind(Qt::Key_Return, [this] { SaveClick(); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
     Guard::connect(SaveButton, &QPushButton::clicked, this, [this] { SaveClick(); });
     Guard::connect(ExitButton, &QPushButton::clicked, this, [this] { reject(); });

@@ -148,7 +148,7 @@ void TPartnerSheet::bindKeys()
     findKeys->addControls(QList<QWidget *>{ FindEdit, FindButton, FindAllButton, CancelFindButton });
     connectSearchPanel(findKeys, { FindButton, FindAllButton, CancelFindButton },
                        { [this] { FindClick(); }, [this] { AllClick(); }, [this] { CancelFindClick(); } });
-    findKeys->bind(Qt::Key_Return, [this] { Guard::run([this] { FindClick(); }); });
+    findKeys->bind(Qt::Key_Return, [this] { FindClick(); });
 
     Guard::connect(SmsButton, &QPushButton::clicked, this, [this] { m_host.open(Opener::SmsBroadcast); });
     Guard::connect(Grid, &DataGrid::cellClicked, this, [this](int row) { RowClick(row); });

@@ -232,9 +232,9 @@ void TFrmYGTC::bindKeys()
                         Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit });
     keys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
     keys->addControls(QList<QWidget *>(BasisItems.begin(), BasisItems.end()));
-    keys->bind(Qt::Key_Return, [this] { Guard::run([this] { ComputeClick(); }); });
-    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExportClick(); }); });
-    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { PrintClick(); }); });
+    keys->bind(Qt::Key_Return, [this] { ComputeClick(); });
+    keys->bind(Qt::Key_F8, [this] { ExportClick(); });
+    keys->bind(Qt::Key_F9, [this] { PrintClick(); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
 
     Guard::connect(m_computeButton, &QPushButton::clicked, this, [this] { ComputeClick(); });

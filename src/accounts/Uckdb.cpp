@@ -420,8 +420,8 @@ void TFrmCKDB::bindKeys()
     // The captions name F8 and F9; they work wherever the focus is in the window.
     auto *keys = new KeyPanel(this);
     keys->addControls(findChildren<QWidget *>());
-    keys->bind(Qt::Key_F8, [this] { Guard::run([this] { ExportClick(); }); });
-    keys->bind(Qt::Key_F9, [this] { Guard::run([this] { BillDesignClick(); }); });
+    keys->bind(Qt::Key_F8, [this] { ExportClick(); });
+    keys->bind(Qt::Key_F9, [this] { BillDesignClick(); });
 }
 
 void TFrmCKDB::registerOpener()

@@ -148,7 +148,7 @@ void TFrmckgl::bindKeys()
     auto *keys = new KeyPanel(this);
     keys->addControls({ NameEdit, PersonEdit, m_phoneEdit, m_addressEdit, m_noteEdit, DefaultCheck, m_helpMemo, m_saveButton,
                         m_cancelButton });
-    keys->bind(Qt::Key_F5, [this] { Guard::run([this] { SaveClick(); }); });
+    keys->bind(Qt::Key_F5, [this] { SaveClick(); });
     keys->bind(Qt::Key_Escape, [this] { reject(); });
     keys->chain(QList<QWidget *>{ NameEdit, PersonEdit, m_phoneEdit, m_addressEdit, m_noteEdit });
     FocusHooks::onExit(NameEdit, Guard::guarded([this] { NameExit(); }));

@@ -196,10 +196,8 @@ void TProfitSheet::buildLists()
     Lists = named(new MasterDetailGrid(this), QString::fromLatin1(N.sheet) + QStringLiteral("Lists"));
     Master = named(Lists->master(), QString::fromLatin1(N.master));
     Master->setToolTip(hint);
-    Master->setSumsFromRows(true);
     Detail = named(Lists->detail(), QString::fromLatin1(N.detail));
     Detail->setToolTip(hint);
-    Detail->setSumsFromRows(true);
     Lists->setDetailSource([this](int row) { return detailOf(row); });
     using F = GridColumn::Footer;
     const bool customer = N.by == ProfitBy::Customer;
@@ -273,22 +271,21 @@ void TProfitSheet::connectHandlers()
 void TProfitSheet::bindKeys()
 {
     // Keys of the sheet and of the filter panel; the detail list has none.
-    auto press = [](std::function<void()> handler) { return [handler] { Guard::run(handler); }; };
     m_keys = new KeyPanel(this);
     QList<QWidget *> sheetControls{ Master->view(), FindButton, AllButton, MonthButton, ExcelButton, PrintButton,
                                     ToProductProfit, ToCustomers, ToStaff, ToCommission };
     if (CommissionButton)
         sheetControls << CommissionButton;
     m_keys->addControls(sheetControls);
-    m_keys->bind(Qt::Key_F2, press([this] { m_host.open(Opener::ProductProfit); }));
-    m_keys->bind(Qt::Key_F3, press([this] { m_host.open(Opener::CustomerProfit); }));
-    m_keys->bind(Qt::Key_F4, press([this] { m_host.open(Opener::StaffProfit); }));
-    m_keys->bind(Qt::Key_F5, press([this] { FindClick(); }));
-    m_keys->bind(Qt::Key_F6, press([this] { AllClick(); }));
-    m_keys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
-    m_keys->bind(Qt::Key_F8, press([this] { ExcelClick(); }));
-    m_keys->bind(Qt::Key_F9, press([this] { PrintClick(); }));
-    m_keys->bind(Qt::Key_F10, press([this] { m_host.open(Opener::StaffCommission); }));
+    m_keys->bind(Qt::Key_F2, [this] { m_host.open(Opener::ProductProfit); });
+    m_keys->bind(Qt::Key_F3, [this] { m_host.open(Opener::CustomerProfit); });
+    m_keys->bind(Qt::Key_F4, [this] { m_host.open(Opener::StaffProfit); });
+    m_keys->bind(Qt::Key_F5, [this] { FindClick(); });
+    m_keys->bind(Qt::Key_F6, [this] { AllClick(); });
+    m_keys->bind(Qt::Key_F7, [this] { MonthClick(); });
+    m_keys->bind(Qt::Key_F8, [this] { ExcelClick(); });
+    m_keys->bind(Qt::Key_F9, [this] { PrintClick(); });
+    m_keys->bind(Qt::Key_F10, [this] { m_host.open(Opener::StaffCommission); });
     m_findKeys = new KeyPanel(this);
     QList<QWidget *> panelControls{ Period->DayEdit, Period->MonthBox, Period->YearBox, Period->FromEdit, Period->ToEdit,
                                     CustomerBox, OperatorBox, WarehouseBox, ClassBox, NameBox, SpecBox, CodeBox,
@@ -296,10 +293,10 @@ void TProfitSheet::bindKeys()
     for (QRadioButton *item : Period->Items)
         panelControls << item;
     m_findKeys->addControls(panelControls);
-    m_findKeys->bind(Qt::Key_F5, press([this] { RunClick(); }));
-    m_findKeys->bind(Qt::Key_F6, press([this] { AllClick(); }));
-    m_findKeys->bind(Qt::Key_F7, press([this] { MonthClick(); }));
-    m_findKeys->bind(Qt::Key_Escape, press([this] { CancelClick(); }));
+    m_findKeys->bind(Qt::Key_F5, [this] { RunClick(); });
+    m_findKeys->bind(Qt::Key_F6, [this] { AllClick(); });
+    m_findKeys->bind(Qt::Key_F7, [this] { MonthClick(); });
+    m_findKeys->bind(Qt::Key_Escape, [this] { CancelClick(); });
 }
 
 MainState &TProfitSheet::S() const { return m_host.S; }

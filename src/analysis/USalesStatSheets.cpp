@@ -112,7 +112,6 @@ void TSalesStatSheet::makeGrid(const char *grid, const char *print, const char *
 {
     Grid = named(new DataGrid(this), QString::fromLatin1(grid));
     // A month has at most 31 rows: the footer adds them instead of running the statement twice.
-    Grid->setSumsFromRows(true);
     PrintButton = Forms::button(this, print, QStringLiteral("打印"));
     ExcelButton = Forms::button(this, excel, QStringLiteral("导出EXCEL"));
     Guard::connect(PrintButton, &QPushButton::clicked, this, [this] { printGrid(); });

@@ -130,7 +130,6 @@ void TStockSheet::buildGrid()
 {
     Grid = named(new DataGrid(this), QStringLiteral("DBGridEh3"));
     // Per product the rows are few and the statement dear: the footer adds the fetched rows.
-    Grid->setSumsFromRows(true);
     Grid->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
 }
 
@@ -333,16 +332,14 @@ void TStockSheet::bindKeys()
     };
     m_keys->bind(Qt::Key_F3, onProfit(Opener::CustomerProfit));
     m_keys->bind(Qt::Key_F4, onProfit(Opener::StaffProfit));
-    const auto press = [this](void (TStockSheet::*handler)()) {
-        return [this, handler] { Guard::run([this, handler] { (this->*handler)(); }); };
-    };
+    const auto press = [this](void (TStockSheet::*handler)()) { return [this, handler] { (this->*handler)(); }; };
     m_keys->bind(Qt::Key_Return, press(&TStockSheet::WarehouseOkClick));
     m_keys->bind(Qt::Key_F5, press(&TStockSheet::OpenFindClick));
     m_keys->bind(Qt::Key_F6, press(&TStockSheet::YearPresetClick));
     m_keys->bind(Qt::Key_F7, press(&TStockSheet::MonthPresetClick));
     m_keys->bind(Qt::Key_F8, press(&TStockSheet::ExcelClick));
     m_keys->bind(Qt::Key_F9, press(&TStockSheet::PrintClick));
-    m_keys->bind(Qt::Key_F10, [this] { Guard::run([this] { m_host.open(Opener::StaffCommission); }); });
+    m_keys->bind(Qt::Key_F10, [this] { m_host.open(Opener::StaffCommission); });
 }
 
 void TStockSheet::bindFindKeys()
@@ -354,9 +351,9 @@ void TStockSheet::bindFindKeys()
                                               CancelFindButton, FindMonthPresetButton });
     m_findKeys->addControls(QList<QWidget *>(StockSignItems.begin(), StockSignItems.end()));
     m_findKeys->addControls(QList<QWidget *>(Period->Items.begin(), Period->Items.end()));
-    m_findKeys->bind(Qt::Key_F2, [this] { Guard::run([this] { FindMonthPresetClick(); }); });
-    m_findKeys->bind(Qt::Key_F6, [this] { Guard::run([this] { SearchClick(); }); });
-    m_findKeys->bind(Qt::Key_Escape, [this] { Guard::run([this] { CancelFindClick(); }); });
+    m_findKeys->bind(Qt::Key_F2, [this] { FindMonthPresetClick(); });
+    m_findKeys->bind(Qt::Key_F6, [this] { SearchClick(); });
+    m_findKeys->bind(Qt::Key_Escape, [this] { CancelFindClick(); });
 }
 
 MainState &TStockSheet::S() const { return m_host.S; }

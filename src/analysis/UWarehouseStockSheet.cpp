@@ -193,9 +193,7 @@ void TWarehouseStockSheet::connectHandlers()
 
 void TWarehouseStockSheet::bindKeys()
 {
-    const auto press = [this](void (TWarehouseStockSheet::*handler)()) {
-        return [this, handler] { Guard::run([this, handler] { (this->*handler)(); }); };
-    };
+    const auto press = [this](void (TWarehouseStockSheet::*handler)()) { return [this, handler] { (this->*handler)(); }; };
     // Keys of the tool bar and the grid.
     m_keys = new KeyPanel(this);
     m_keys->addControls(QList<QWidget *>{ Grid->view(), m_tools.perWarehouse, m_tools.productStock, OpenFindButton,

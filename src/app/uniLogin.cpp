@@ -130,7 +130,7 @@ void Tfrmjxclogin::bindKeys()
     m_keys = new KeyPanel(this);
     m_keys->addControls({ UserBox, PasswordEdit, m_loginButton, CancelButton });
     m_keys->bind(Qt::Key_Escape, [this] { CancelClick(); });
-    m_keys->bind(Qt::Key_Return, [this] { Guard::run([this] { LoginClick(); }); });
+    m_keys->bind(Qt::Key_Return, [this] { LoginClick(); });
 }
 
 Tfrmjxclogin::~Tfrmjxclogin()

@@ -434,10 +434,10 @@ void TProductLookup::wireCommon(const QList<QWidget *> &controls, const std::fun
     auto *keys = new KeyPanel(this);
     keys->addControls(controls);
     keys->bind(Qt::Key_Escape, [this] { CloseClick(); });
-    keys->bind(Qt::Key_Return, Guard::guarded([this] { OkClick(); }));
+    keys->bind(Qt::Key_Return, [this] { OkClick(); });
     keys->bind(Qt::Key_F2, focusFirst);
     keys->bind(Qt::Key_F5, [this] { FocusSearch(); });
-    keys->bind(Qt::Key_F6, Guard::guarded([this] { FocusGrid(); }));
+    keys->bind(Qt::Key_F6, [this] { FocusGrid(); });
 }
 
 void TProductLookup::endKeysOn(const QList<QWidget *> &controls)

@@ -603,7 +603,6 @@ void TstGrid::selectionAndRowSignals()
 void TstGrid::footerFromFetchedRows()
 {
     DataGrid grid;
-    grid.setSumsFromRows(true);
     GridColumn n = col("n", "n");
     n.footer = GridColumn::Footer::Sum;
     GridColumn v = col("v", "v");

@@ -826,10 +826,6 @@ QString DataGrid::footerText(const QString &field) const
     return QString();
 }
 
-// Lists without a key are read whole and summed in the same pass; keyed lists sum in the pass
-// that reads their keys. Kept for the sheets that ask for it.
-void DataGrid::setSumsFromRows(bool) {}
-
 QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
 {
     QStringList sums;

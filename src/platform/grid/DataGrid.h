@@ -127,9 +127,6 @@ public:
     // On by default: a click on a column's own title sorts by it (a click on a group cell above does not).
     void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
 
-    // Footer sums always come from the pass that reads the rows; kept for the sheets that ask for it.
-    void setSumsFromRows(bool on);
-
     // Shows the sort arrow on a column whose order the query itself gives; nothing is re-run.
     void markSorted(const QString &field, Qt::SortOrder order);
     // Colours the text of cells, for example stock below its alarm in red; an invalid colour
