@@ -315,7 +315,7 @@ SqlConditions TFrmQkhk::arrearsConditions() const
     ArrearsPeriod->addPeriodCondition(where, side().dateColumn);
     const QString partner = ArrearsPartnerBox->currentText().trimmed();
     if (!partner.isEmpty())
-        where.add(side().partnerColumn + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(partner) });
+        where.addContains(side().partnerColumn, partner);
     return where;
 }
 
@@ -389,10 +389,10 @@ void TFrmQkhk::SearchHistory()
     HistoryPeriod->addPeriodCondition(where, QStringLiteral("HKRQ"));
     const QString partner = HistoryPartnerBox->currentText().trimmed();
     if (!partner.isEmpty())
-        where.add(QStringLiteral("PeoHYcode LIKE ? ESCAPE '\\'"), { ContainsPattern(partner) });
+        where.addContains(QStringLiteral("PeoHYcode"), partner);
     const QString note = HistoryNoteEdit->text().trimmed();
     if (!note.isEmpty())
-        where.add(QStringLiteral("bz LIKE ? ESCAPE '\\'"), { ContainsPattern(note) });
+        where.addContains(QStringLiteral("bz"), note);
     showHistory(RepaymentHistory(side(), where, true));
 }
 

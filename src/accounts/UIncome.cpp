@@ -127,9 +127,9 @@ QueryResult BuildQuery(const QueryRequest &r)
     if (r.period)
         where.addRange(QStringLiteral("日期"), *r.period);
     if (!r.partner.trimmed().isEmpty())
-        where.add(QStringLiteral("往来单位") + Like, { ContainsPattern(r.partner.trimmed()) });
+        where.addContains(QStringLiteral("往来单位"), r.partner);
     if (!r.handler.trimmed().isEmpty())
-        where.add(QStringLiteral("经手人") + Like, { ContainsPattern(r.handler.trimmed()) });
+        where.addContains(QStringLiteral("经手人"), r.handler);
     if (!r.warehouse.trimmed().isEmpty())
         where.add(QStringLiteral("仓库 = ?"), { r.warehouse.trimmed() });
     switch (r.kind) {
@@ -138,13 +138,13 @@ QueryResult BuildQuery(const QueryRequest &r)
                   { ContainsPattern(QStringLiteral("收入")), ContainsPattern(QStringLiteral("存入")) });
         break;
     case QueryRequest::AllExpense:
-        where.add(QStringLiteral("活动名称") + Like, { ContainsPattern(QStringLiteral("支出")) });
+        where.addContains(QStringLiteral("活动名称"), QStringLiteral("支出"));
         break;
     case QueryRequest::OneActivity:
-        where.add(QStringLiteral("活动名称") + Like, { ContainsPattern(r.activity.trimmed()) });
+        where.addContains(QStringLiteral("活动名称"), r.activity);
         break;
     case QueryRequest::OneType:
-        where.add(QStringLiteral("活动名称") + Like, { ContainsPattern(r.type.trimmed()) });
+        where.addContains(QStringLiteral("活动名称"), r.type);
         break;
     default:
         break;

@@ -752,7 +752,7 @@ void TFrmCKDB::SearchClick()
     SqlConditions &where = spec.conditions;
     auto addContains = [&where](const char *column, const QString &text) {
         if (!text.trimmed().isEmpty())
-            where.add(QString::fromUtf8(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(text.trimmed()) });
+            where.addContains(QString::fromUtf8(column), text);
     };
     // A product box left empty sets no condition, so rows that store no class or specification
     // are found too.

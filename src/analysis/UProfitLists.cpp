@@ -17,19 +17,13 @@
 
 namespace {
 
-// The column holds the typed text, matched as typed (a "%" in it is no wildcard).
-void addContains(SqlConditions &c, const QString &column, const QString &typed)
-{
-    c.add(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(typed.trimmed()) });
-}
-
 // A product box takes part even when empty: then any text qualifies, and a row without one does not.
 void addProductBox(SqlConditions &c, const QString &column, const QString &typed)
 {
     if (typed.trimmed().isEmpty())
         c.add(column + QStringLiteral(" IS NOT NULL"));
     else
-        addContains(c, column, typed);
+        c.addContains(column, typed);
 }
 
 // Every condition that selects goods-out rows and prices their products, with `q` before each
@@ -50,14 +44,14 @@ Conditions conditionsOf(const ProfitRequest &r, const QString &q)
     addProductBox(c.product, q + QStringLiteral("商品大类"), r.product.cls);
     addProductBox(c.product, q + QStringLiteral("商品名称"), r.product.name);
     if (!r.product.spec.trimmed().isEmpty())
-        addContains(c.product, q + QStringLiteral("商品规格"), r.product.spec);
+        c.product.addContains(q + QStringLiteral("商品规格"), r.product.spec);
     addProductBox(c.product, q + QStringLiteral("商品编码"), r.product.code);
 
     if (!r.allParties) {
         if (!r.customer.trimmed().isEmpty())
-            addContains(c.party, q + QStringLiteral("客户"), r.customer);
+            c.party.addContains(q + QStringLiteral("客户"), r.customer);
         if (!r.operatorName.trimmed().isEmpty())
-            addContains(c.party, q + QStringLiteral("出库人"), r.operatorName);
+            c.party.addContains(q + QStringLiteral("出库人"), r.operatorName);
     }
 
     const StockPeriod &p = r.period;

@@ -40,12 +40,6 @@ QString folded(const QString &text)
 // round(x, 4) as the engine rounds: halves away from zero.
 double round4(double x) { return std::round(x * 10000) / 10000; }
 
-// The column holds the typed text, matched as typed (a "%" or "_" in it is no wildcard).
-void addContains(SqlConditions &c, const QString &column, const QString &typed)
-{
-    c.add(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(typed.trimmed()) });
-}
-
 QString cleanedName(const QString &name)
 {
     QString label = name.trimmed();
@@ -169,11 +163,11 @@ WarehouseStock ComputeWarehouseStock(const WarehouseStockRequest &r)
     SqlConditions filter;
     if (!r.allProducts) {
         // The class, name and code tests stand even for empty boxes, as in the stock query.
-        addContains(filter, QStringLiteral("商品大类"), r.product.cls);
-        addContains(filter, QStringLiteral("商品名称"), r.product.name);
+        filter.addContains(QStringLiteral("商品大类"), r.product.cls);
+        filter.addContains(QStringLiteral("商品名称"), r.product.name);
         if (!r.product.spec.isEmpty())
-            addContains(filter, QStringLiteral("商品规格"), r.product.spec);
-        addContains(filter, QStringLiteral("商品编码"), r.product.code);
+            filter.addContains(QStringLiteral("商品规格"), r.product.spec);
+        filter.addContains(QStringLiteral("商品编码"), r.product.code);
     }
     const QString where = filter.parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.parts.join(QStringLiteral(" AND "));
     const QString keys = KeyFields.join(QStringLiteral(", "));

@@ -2,6 +2,8 @@
 // A year, month or day is never tested with functions on the column.
 #include "data/UPeriod.h"
 
+#include "data/ULists.h"
+
 DateRange YearRange(int year) { return { QDate(year, 1, 1), QDate(year + 1, 1, 1) }; }
 
 DateRange MonthRange(int year, int month)
@@ -18,6 +20,11 @@ void SqlConditions::add(const QString &condition, const QVariantList &bound)
 {
     parts << condition;
     values << bound;
+}
+
+void SqlConditions::addContains(const QString &column, const QString &typed)
+{
+    add(column + QStringLiteral(" LIKE ? ESCAPE '\\'"), { ContainsPattern(typed.trimmed()) });
 }
 
 void SqlConditions::addRange(const QString &column, const DateRange &range)

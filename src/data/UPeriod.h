@@ -28,6 +28,8 @@ struct SqlConditions {
     void add(const QString &condition, const QVariantList &bound = {});
     // column >= from AND column < to
     void addRange(const QString &column, const DateRange &range);
+    // The column holds the typed text (trimmed), matched as typed: "%" and "_" are no wildcards.
+    void addContains(const QString &column, const QString &typed);
     QString joined() const;   // " AND a AND b", or empty
     // These conditions and then `more`'s, as one set.
     SqlConditions with(const SqlConditions &more) const;

@@ -170,18 +170,17 @@ void TLedgerSearch::Open(const MainState &state)
 SqlConditions TLedgerSearch::conditions(bool returns) const
 {
     const LedgerSide &side = Side(Purchase);
-    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
     SqlConditions where;
     // Class and name are always there: an empty box matches every row that has one.
-    where.add(QStringLiteral("商品大类") + like, { ContainsPattern(ClassBox->currentText().trimmed()) });
-    where.add(QStringLiteral("商品名称") + like, { ContainsPattern(ProductBox->currentText().trimmed()) });
+    where.addContains(QStringLiteral("商品大类"), ClassBox->currentText());
+    where.addContains(QStringLiteral("商品名称"), ProductBox->currentText());
     if (!ModelBox->currentText().trimmed().isEmpty())
-        where.add(QStringLiteral("商品规格") + like, { ContainsPattern(ModelBox->currentText().trimmed()) });
-    where.add(QStringLiteral("商品编码") + like, { ContainsPattern(CodeBox->currentText().trimmed()) });
+        where.addContains(QStringLiteral("商品规格"), ModelBox->currentText());
+    where.addContains(QStringLiteral("商品编码"), CodeBox->currentText());
     Period->addPeriodCondition(where, side.text(side.dateColumn));
     auto contains = [&](const QString &column, const QString &text) {
         if (!text.trimmed().isEmpty())
-            where.add(column + like, { ContainsPattern(text.trimmed()) });
+            where.addContains(column, text);
     };
     contains(side.text(side.partnerColumn), PartnerBox->currentText());
     contains(side.text(side.operatorColumn), OperatorBox->currentText());
