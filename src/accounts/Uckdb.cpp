@@ -536,8 +536,8 @@ void offerOtherWarehouses(QComboBox *box, const QString &chosen)
 
 void TFrmCKDB::SourceChosen()
 {
+    // The price followed the source's text already, as a pick changes the text first.
     offerOtherWarehouses(DestinationBox, SourceBox->currentText().trimmed());
-    refreshPrice();
 }
 
 void TFrmCKDB::DestinationChosen()
