@@ -216,8 +216,7 @@ void TBusinessProfitPanel::buildGrid()
 
 void TBusinessProfitPanel::Prepare()
 {
-    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
-    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
     PeriodClick();
     QueryClick();
 }

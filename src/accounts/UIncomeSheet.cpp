@@ -303,8 +303,7 @@ void TIncomeSheet::fillPartners(QComboBox *box)
 void TIncomeSheet::SheetShow()
 {
     m_host.clearcolumns();
-    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
-    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::Main);
     fillPartners(PartnerBox);
     fillActivities();
     FillKeepingText(m_queryTypeBox, Income::ActivityTypesInUse());

@@ -252,8 +252,7 @@ void TFrmYGTC::setBasis(int basis) { BasisItems[qBound(0, basis, 4)]->setChecked
 
 void TFrmYGTC::prepare()
 {
-    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
-    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
     const IniFile ini(Usettings::iniPath());
     setBasis(Usettings::read(ini, Usettings::RBYGTC));
     RateEdit->setText(Usettings::read(ini, Usettings::EdYGTCBL));

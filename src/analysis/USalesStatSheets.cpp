@@ -192,12 +192,6 @@ void TSalesStatSheet::fillYears(QComboBox *box, const QString &after)
     box->addItems(years);
 }
 
-void TSalesStatSheet::fillWarehouses(QComboBox *box)
-{
-    SharedLists::fillWarehouses(box, SharedLists::WarehouseHead::AllThenMain);
-    box->setEditText(SharedLists::defaultWarehouse());
-}
-
 void TSalesStatSheet::printGrid()
 {
     GridPrinter printer(*Grid);
@@ -306,7 +300,7 @@ void TPeriodStatSheet::presetFilters()
     YearBox->setEditText(QString::number(today.year()));
     if (MonthBox)
         MonthBox->setEditText(QString::number(today.month()));
-    fillWarehouses(WarehouseBox);
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
 
     const IniFile &ini = m_host.settings();
     ModeItems.value(Usettings::read(ini, N.modeKey) == 1 ? 1 : 0)->setChecked(true);
@@ -420,7 +414,7 @@ void TShareStatSheet::presetFilters()
         MonthBox->addItem(QString::number(m));
     MonthBox->addItem(AllMonthsText);
     MonthBox->setEditText(QString::number(today.month()));
-    fillWarehouses(WarehouseBox);
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
 }
 
 QString TShareStatSheet::chartTitle() const { return Chart->title(); }

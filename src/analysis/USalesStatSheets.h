@@ -68,7 +68,6 @@ protected:
     // Runs `fill` while the boxes' change handlers wait: each change would run the statistic.
     void whileFilling(const std::function<void()> &fill);
     void fillYears(QComboBox *box, const QString &after = QString());
-    static void fillWarehouses(QComboBox *box);
 
     SheetHost &m_host;
     QGroupBox *ModeGroup = nullptr;   // 显示方式

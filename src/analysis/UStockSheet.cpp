@@ -360,15 +360,9 @@ MainState &TStockSheet::S() const { return m_host.S; }
 
 // ---- Entering a display ----
 
-void TStockSheet::fillWarehouseChoice(QComboBox *box)
-{
-    SharedLists::fillWarehouses(box, SharedLists::WarehouseHead::AllThenMain);
-}
-
 void TStockSheet::enter(bool stockView)
 {
-    fillWarehouseChoice(WarehouseBox);
-    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::AllThenMain);
 
     S().PurchaseMode = 0;
     S().SalesMode = 0;
@@ -426,7 +420,7 @@ void TStockSheet::OpenFindClick()
 {
     if (!FindPanel->isHidden())
         return;
-    fillWarehouseChoice(FindWarehouseBox);
+    SharedLists::fillWarehouses(FindWarehouseBox, SharedLists::WarehouseHead::AllThenMain);
     FillKeepingText(FindClassBox, DistinctValues(QStringLiteral("ypRk"), QStringLiteral("商品大类")));
     // Customers on the books and names that only the sales rows still carry.
     FillKeepingText(FindCustomerBox, SharedLists::partnersAndBookNames(Names::CustomerType, QStringLiteral("ypck"), QStringLiteral("客户")));

@@ -96,7 +96,6 @@ private:
     void setPeriodKind(int item);
     void runPreset(bool fromToolBar, int periodItem);
     void search(bool allProducts);
-    void fillWarehouseChoice(QComboBox *box);
     void layoutColumns(QList<GridColumn> &columns) const;
     void salesCostWidths(QList<GridColumn> &columns) const;
     void applyColumns(const QList<GridColumn> &columns);

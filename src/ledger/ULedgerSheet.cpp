@@ -111,8 +111,7 @@ void TLedgerSheet::enterReturnMode()
 
 void TLedgerSheet::fillWarehouses()
 {
-    SharedLists::fillWarehouses(WarehouseBox, SharedLists::WarehouseHead::Main);
-    WarehouseBox->setEditText(SharedLists::defaultWarehouse());
+    SharedLists::fillWarehousesAtDefault(WarehouseBox, SharedLists::WarehouseHead::Main);
 }
 
 void TLedgerSheet::fillClasses()

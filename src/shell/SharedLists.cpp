@@ -54,6 +54,12 @@ void fillWarehouses(QComboBox *box, WarehouseHead head)
     FillKeepingText(box, first + warehouses());
 }
 
+void fillWarehousesAtDefault(QComboBox *box, WarehouseHead head)
+{
+    fillWarehouses(box, head);
+    box->setEditText(defaultWarehouse());
+}
+
 QStringList operators()
 {
     return QStringList{ Names::SuperUser } + Db::texts(QStringLiteral("SELECT userName FROM userinfo WHERE userName <> ''"));

@@ -28,6 +28,8 @@ enum class WarehouseHead {
 };
 // Refills the box; its text is kept (the caller sets the preset it wants afterwards).
 void fillWarehouses(QComboBox *box, WarehouseHead head);
+// Refills the box and presets the default warehouse, as a sheet does on entering.
+void fillWarehousesAtDefault(QComboBox *box, WarehouseHead head);
 
 // 超级用户 and then every staff member's display name.
 QStringList operators();
