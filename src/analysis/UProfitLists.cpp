@@ -140,9 +140,7 @@ QList<PartySums> sumParties(const ProfitRequest &r, const Conditions &c)
         }
         const QByteArrayView text = row.bytes(1);
         folded.assign(text.data() ? text.data() : "", size_t(text.size()));
-        for (char &ch : folded)
-            if (ch >= 'A' && ch <= 'Z')
-                ch = char(ch + 32);
+        Db::foldNoCase(folded.data(), folded.data() + folded.size());
         const auto [at, added] = groupOf.try_emplace(folded, int(groups.size()));
         if (added) {
             groups.append(PartySums());

@@ -27,13 +27,11 @@ sqlite3 *handleOf(const QSqlDatabase &db, const QString &what)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-// ASCII letters folded, as SQLite's NOCASE folds them.
+// A label as the books compare it.
 QByteArray folded(QByteArrayView text)
 {
     QByteArray f = text.toByteArray();
-    for (char &c : f)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+    Db::foldNoCase(f.data(), f.data() + f.size());
     return f;
 }
 

@@ -16,6 +16,14 @@ struct sqlite3_stmt;
 
 namespace Db {
 
+// ASCII letters lowered in place, as SQLite's NOCASE folds them before it compares.
+inline void foldNoCase(char *begin, char *end)
+{
+    for (char *c = begin; c != end; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            *c = char(*c + 32);
+}
+
 class LabelSums;
 struct LabelMap;
 

@@ -140,9 +140,7 @@ public:
             v.size = int(bytes.size());
             m_texts.append(bytes.data(), size_t(bytes.size()));
             if (text && m_fold)
-                for (char *c = m_texts.data() + v.at, *end = m_texts.data() + m_texts.size(); c != end; ++c)
-                    if (*c >= 'A' && *c <= 'Z')
-                        *c = char(*c + 32);
+                Db::foldNoCase(m_texts.data() + v.at, m_texts.data() + m_texts.size());
             break;
         }
         }
