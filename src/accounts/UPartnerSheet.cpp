@@ -283,12 +283,37 @@ void TPartnerSheet::EditClick()
         Prompt::inform(QStringLiteral("该%1简称已被使用,请重新输入另外一个%1简称").arg(kind), Prompt::applicationTitle());
         return;
     }
+    if (!renameConfirmed(kind, f.name.trimmed()))
+        return;
     if (!Guard::write([&] { Partners::Update(m_selectedId, f); }))
         return;
     m_selectedName = f.name.trimmed();
     Prompt::inform(kind + QStringLiteral("修改成功！"));
     // The list shows the row as it now stands, the cursor where it was.
     Grid->reload();
+}
+
+bool TPartnerSheet::renameConfirmed(const QString &kind, const QString &newName) const
+{
+    // Records carry the partner's name, not its card: they stay under the old name, and the shop
+    // would see two partners where it had one.
+    const QList<Partners::NamedRecords> kept = Partners::RecordsKeepingName(m_selectedName, newName, S().PartnerType);
+    if (kept.isEmpty())
+        return true;
+    QString records;
+    if (kept.size() == 1) {
+        records = QStringLiteral("%1 条%2").arg(kept[0].count).arg(kept[0].word);
+    } else {
+        int total = 0;
+        QStringList parts;
+        for (const Partners::NamedRecords &r : kept) {
+            total += r.count;
+            parts << QStringLiteral("%1 %2 条").arg(r.word).arg(r.count);
+        }
+        records = QStringLiteral("%1 条记录（%2）").arg(total).arg(parts.join(QStringLiteral("、")));
+    }
+    return Prompt::ask(QStringLiteral("%1“%2”名下有 %3，改名为“%4”后这些记录仍记在原名称“%2”下，不随之改名。您确定要改名吗？！")
+                           .arg(kind, m_selectedName, records, newName));
 }
 
 void TPartnerSheet::DeleteClick()

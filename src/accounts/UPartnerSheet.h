@@ -56,6 +56,8 @@ private:
     void bindKeys();
     void registerOnHost();
     void showList(const KeptQuery &query);
+    // Before a partner's short name changes: whether the user still wants it when records keep the old one.
+    bool renameConfirmed(const QString &kind, const QString &newName) const;
 
     QPushButton *m_customerButton, *m_supplierButton, *m_otherButton; // spSkinButton31, spSkinButton29, spSkinButton30
     QString m_kindWord;      // "客户", "供货商" or "往来单位": the kind last opened

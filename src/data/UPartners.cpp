@@ -124,6 +124,33 @@ void Update(const QString &id, const Fields &fields)
         throw DbError(QStringLiteral("这条记录已经不存在"));
 }
 
+QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type)
+{
+    struct Source {
+        const char *word, *table, *column, *logKind;   // logKind: the repayment log's HDLX of the kind
+    };
+    QList<Source> sources;
+    if (type == 1)
+        sources = { { "销售记录", "ypck", "客户", nullptr }, { "还款记录", "hkjl", "PeoHYcode", "客户还款" } };
+    else if (type == 2)
+        sources = { { "采购记录", "ypRk", "供货商", nullptr }, { "还款记录", "hkjl", "PeoHYcode", "还供货商款" } };
+    else if (type == 3)
+        sources = { { "收支记录", "zjsz", "往来单位", nullptr } };
+    QList<NamedRecords> found;
+    for (const Source &source : sources) {
+        const QString column = QString::fromUtf8(source.column);
+        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %2 <> ?").arg(QString::fromUtf8(source.table), column);
+        QVariantList v{ name.trimmed(), newName.trimmed() };
+        if (source.logKind) {
+            sql += QStringLiteral(" AND HDLX = ?");
+            v << QString::fromUtf8(source.logKind);
+        }
+        if (const int n = Db::scalar(sql, v).toInt())
+            found << NamedRecords{ QString::fromUtf8(source.word), n };
+    }
+    return found;
+}
+
 KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman, const QString &search)
 {
     QStringList select;

@@ -50,6 +50,16 @@ qint64 Insert(const Fields &fields, int type);
 // Rewrites the partner of that id. Throws DbError when the books refuse or the partner is gone.
 void Update(const QString &id, const Fields &fields);
 
+// Records that carry a partner's short name, counted under the word a shop calls them by.
+struct NamedRecords {
+    QString word;   // "销售记录", "采购记录", "还款记录", "收支记录"
+    int count = 0;
+};
+// The records of a partner of the kind that carry `name` and would not be found under `newName`
+// (names compare without regard to case): goods rows and repayments of a customer or supplier,
+// income and expense entries of another trading partner. Kinds of record without any are left out.
+QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type);
+
 // The list of a kind: the seventeen aliased columns, newest first, only the partners of
 // `ownSalesman` when it is given, and when `search` is not empty only the partners that
 // contain it in one of the fifteen searched columns.

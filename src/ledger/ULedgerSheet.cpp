@@ -4,7 +4,6 @@
 
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
-#include "grid/ChosenRows.h"
 #include "grid/DataGrid.h"
 #include "keys/KeyPanel.h"
 #include "data/UJMCSSZ.h"
@@ -448,7 +447,8 @@ void TLedgerSheet::DeleteClick()
         Prompt::inform(QStringLiteral("当前表记录为空。"));
         return;
     }
-    if (!ChosenRows::confirmDelete(ids.size()) || !DeleteLedgerRows(Purchase, ids))
+    // A row that carries money says whose account loses it before it goes.
+    if (!Prompt::ask(DeleteQuestion(Purchase, ids)) || !DeleteLedgerRows(Purchase, ids))
         return;
     // The rows are gone from the list too; nothing of them is chosen any more, and the list
     // must not look for them.

@@ -150,6 +150,83 @@ bool StoreLedgerRow(const LedgerRow &row, const QString &editedId)
     return stored;
 }
 
+namespace {
+
+// Money as the books count it, in whole units of 1/10000.
+QString amountText(double units) { return NumberText::format(units / 10000); }
+
+// The partners named in a warning: up to three by name, more as "…等N个客户".
+QString partnerNames(const QStringList &names, const QString &kindWord)
+{
+    if (names.isEmpty())
+        return QString();
+    if (names.size() <= 3)
+        return names.join(QStringLiteral("、"));
+    return QStringLiteral("%1等%2个%3").arg(names.mid(0, 3).join(QStringLiteral("、")), QString::number(names.size()), kindWord);
+}
+
+} // namespace
+
+QString DeleteQuestion(bool purchase, const QVariantList &ids)
+{
+    const LedgerSide &side = Side(purchase);
+    const QString table = side.text(side.table);
+    const QString partnerColumn = side.text(side.partnerColumn);
+    const QString plain = ChosenRows::deleteQuestion(int(ids.size()));
+    const Db::IdSet chosen(ids);
+
+    // Goods rows and return rows apart: a return's paid amount is what was refunded and its
+    // arrears what it set off, both stored negative.
+    struct Part {
+        int rows = 0;
+        double paid = 0, arrears = 0;
+    } goods, returns;
+    bool carriesMoney = false;
+    Db::Query sums(QStringLiteral("SELECT ifnull(%1, 0) < 0, count(*), sum(round(ifnull(已付金额, 0) * 10000)), "
+                                  "sum(round(ifnull(欠款金额, 0) * 10000)), "
+                                  "max(round(ifnull(已付金额, 0) * 10000) <> 0 OR round(ifnull(欠款金额, 0) * 10000) <> 0) "
+                                  "FROM %2 WHERE ID IN (%3) GROUP BY 1")
+                       .arg(side.text(side.qtyColumn), table, chosen.select()));
+    sums.exec();
+    while (sums.next()) {
+        Part &part = sums.value(0).toBool() ? returns : goods;
+        part.rows = sums.value(1).toInt();
+        part.paid = sums.value(2).toDouble();
+        part.arrears = sums.value(3).toDouble();
+        carriesMoney = carriesMoney || sums.value(4).toBool();
+    }
+    if (!carriesMoney)
+        return plain;
+
+    // The partners whose accounts lose something, in the order of their rows.
+    QStringList partners;
+    Db::Query named(QStringLiteral("SELECT trim(%1) AS p FROM %2 WHERE ID IN (%3) AND trim(ifnull(%1, '')) <> '' "
+                                   "AND (round(ifnull(已付金额, 0) * 10000) <> 0 OR round(ifnull(欠款金额, 0) * 10000) <> 0) "
+                                   "GROUP BY p COLLATE NOCASE ORDER BY min(ID)")
+                        .arg(partnerColumn, table, chosen.select()));
+    named.exec();
+    while (named.next())
+        partners << named.value(0).toString();
+
+    const QString goodsPart = QStringLiteral("已付 %1 元、欠款 %2 元").arg(amountText(goods.paid), amountText(goods.arrears));
+    const QString returnPart =
+        QStringLiteral("已退还 %1 元、抵消欠款 %2 元").arg(amountText(-returns.paid), amountText(-returns.arrears));
+    QString what;
+    if (ids.size() <= 1)
+        what = returns.rows ? QStringLiteral("该退货记录") + returnPart : QStringLiteral("该记录") + goodsPart;
+    else if (!returns.rows)
+        what = QStringLiteral("这%1条记录共").arg(ids.size()) + goodsPart;
+    else if (!goods.rows)
+        what = QStringLiteral("这%1条退货记录共").arg(ids.size()) + returnPart;
+    else
+        what = QStringLiteral("这%1条记录中，%2记录%3，退货记录%4")
+                   .arg(QString::number(ids.size()), side.text(side.word), goodsPart, returnPart);
+    const QString whose = partners.isEmpty() ? QStringLiteral("删除后不再计入账目")
+                                             : QStringLiteral("删除后不再计入%1的账目")
+                                                   .arg(partnerNames(partners, side.text(side.partnerCaption)));
+    return what + QStringLiteral("，") + whose + QLatin1Char('\n') + plain;
+}
+
 bool DeleteLedgerRows(bool purchase, const QVariantList &ids)
 {
     const LedgerSide &side = Side(purchase);

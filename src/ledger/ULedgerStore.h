@@ -48,6 +48,12 @@ bool CodeTakenByOther(const QString &code, const QString &cls, const QString &na
 // all in one transaction. A failure is reported as "数据处理失败！" and stores nothing.
 bool StoreLedgerRow(const LedgerRow &row, const QString &editedId = QString());
 
+// The question before deleting the rows with these ids. Rows that carry a paid amount or arrears
+// name them and the partners whose accounts lose them ("该记录已付 90 元、欠款 150 元，删除后不再计入客甲的账目"),
+// a return its refund and set-off; the plain question follows on its own line, and stands alone
+// when every row has neither.
+QString DeleteQuestion(bool purchase, const QVariantList &ids);
+
 // Deletes the rows with these ids in one transaction; a failure, or no row deleted, is
 // reported as "数据处理失败！" and deletes nothing.
 bool DeleteLedgerRows(bool purchase, const QVariantList &ids);

@@ -265,6 +265,67 @@ private slots:
         QVERIFY(listed().contains("ACME"));
     }
 
+    // Records keep a partner's old name: a rename of a partner with records asks first, naming how
+    // many keep it, and 否 changes nothing. Records of the other kinds and a change of case only do not count.
+    void renameWithRecordsAsksFirst_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("question");   // empty: renamed without asking
+        const QString tail = "不随之改名。您确定要改名吗？！";
+        QTest::newRow("customer, sales and repayments")
+            << int(Opener::Customers) << "老王" << "王总"
+            << "客户“老王”名下有 3 条记录（销售记录 2 条、还款记录 1 条），改名为“王总”后这些记录仍记在原名称“老王”下，" + tail;
+        QTest::newRow("supplier, purchases") << int(Opener::Suppliers) << "Acme" << "艾克美"
+                                             << "供货商“Acme”名下有 1 条采购记录，改名为“艾克美”后这些记录仍记在原名称“Acme”下，" + tail;
+        QTest::newRow("other partner, income and expense")
+            << int(Opener::OtherParties) << "物业" << "物业公司"
+            << "往来单位“物业”名下有 2 条收支记录，改名为“物业公司”后这些记录仍记在原名称“物业”下，" + tail;
+        QTest::newRow("customer whose name only a supplier's records carry") << int(Opener::Customers) << "Acme" << "新客" << "";
+        QTest::newRow("case only") << int(Opener::Suppliers) << "Acme" << "ACME" << "";
+    }
+
+    void renameWithRecordsAsksFirst()
+    {
+        QFETCH(int, opener);
+        QFETCH(QString, name);
+        QFETCH(QString, newName);
+        QFETCH(QString, question);
+        Books::sell().coded("A").qty(1).total(10).paid(10).owed(0).partner("老王").add();
+        Books::salesReturn().coded("A").qty(1).total(5).paid(5).owed(0).partner("老王").add();
+        Books::repay("老王", 90, "客户还款").add();
+        Books::repay("老王", 20, "还供货商款").add();
+        Books::buy().coded("A").qty(1).total(10).paid(10).owed(0).partner("老王").add();
+        Books::buy().coded("A").qty(1).total(10).paid(10).owed(0).partner("Acme").add();
+        Books::income("租金", 100).partner("物业").add();
+        Books::expense("水电", 30).partner("物业").add();
+        Books::income("租金", 100).partner("老王").add();
+        auto carried = [] {
+            return Db::texts("SELECT group_concat(客户) FROM ypck UNION ALL SELECT group_concat(供货商) FROM ypRk "
+                             "UNION ALL SELECT group_concat(PeoHYcode) FROM hkjl UNION ALL SELECT group_concat(往来单位) FROM zjsz");
+        };
+        const QStringList records = carried();
+        w->open(Opener(opener));
+        const QString kind = Partners::KindWord(w->S.PartnerType);
+        click(name);
+        sheet->Card.NameEdit->setText(newName);
+        sheet->Card.TelEdit->setText("777");
+        Prompt::clearRecords();
+        if (!question.isEmpty()) {
+            Prompt::answerNext(false);
+            sheet->EditClick();
+            say({ question });
+            QCOMPARE(rows(QString("Peocode = '%1' AND Peotype = '%2' AND PeoTel <> '777'").arg(name).arg(w->S.PartnerType)), 1);
+            QCOMPARE(sheet->Card.NameEdit->text(), newName);   // what was typed stays to be changed
+            Prompt::answerNext(true);
+        }
+        sheet->EditClick();
+        say(question.isEmpty() ? QStringList{ kind + "修改成功！" } : QStringList{ question, kind + "修改成功！" });
+        QCOMPARE(rows(QString("Peocode = '%1' AND Peotype = '%2' AND PeoTel = '777'").arg(newName).arg(w->S.PartnerType)), 1);
+        QCOMPARE(carried(), records);
+    }
+
     void deleteChosenRows()
     {
         Books::partner("甲", "1").add();

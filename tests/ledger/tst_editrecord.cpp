@@ -227,7 +227,8 @@ private slots:
         QCOMPARE(p->Grid->currentValue("id").toInt(), 2);
         Prompt::answerNext(true);
         p->DeleteClick();
-        QCOMPARE(Prompt::texts().value(0), QStringLiteral("您确定要删除选中的这2条记录吗？！"));
+        QCOMPARE(Prompt::texts().value(0), QStringLiteral("这2条记录共已付 80 元、欠款 0 元，删除后不再计入晨光的账目\n"
+                                                          "您确定要删除选中的这2条记录吗？！"));
         QCOMPARE(Db::texts("SELECT ID FROM ypRk ORDER BY ID"), (QStringList{ "1", "3" }));
 
         // A key move loads the row under the cursor, and that row is the one chosen.
@@ -261,7 +262,8 @@ private slots:
         QCOMPARE(p->PriceEdit->text(), QStringLiteral("1.5"));
         Prompt::answerNext(true);
         QTest::keyClick(p->Grid->view(), Qt::Key_F3);
-        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Prompt::texts(), QStringList({ "该记录已付 100 元、欠款 50 元，删除后不再计入晨光的账目\n您确定要删除这条记录吗？！",
+                                                "删除入库记录成功！" }));
         QCOMPARE(Db::texts("SELECT ID FROM ypRk ORDER BY ID"), (QStringList{ "2", "3", "4" }));
     }
 
@@ -334,12 +336,14 @@ private slots:
         click(p, 4);
         Prompt::answerNext(false);
         p->DeleteClick();
-        QCOMPARE(Prompt::texts(), QStringList{ "您确定要删除这条记录吗？！" });
+        // A row of no supplier names no account.
+        const QString question = "该记录已付 60 元、欠款 0 元，删除后不再计入账目\n您确定要删除这条记录吗？！";
+        QCOMPARE(Prompt::texts(), QStringList{ question });
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 4);
         Prompt::clearRecords();
         Prompt::answerNext(true);
         p->DeleteClick();
-        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Prompt::texts(), QStringList({ question, "删除入库记录成功！" }));
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk WHERE ID = 4").toInt(), 0);
         QCOMPARE(rowOf(p, 4), -1);
 
@@ -351,7 +355,9 @@ private slots:
         Prompt::clearRecords();
         Prompt::answerNext(true);
         p->DeleteClick();
-        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除选中的这3条记录吗？！", "删除入库记录成功！" }));
+        QCOMPARE(Prompt::texts(), QStringList({ "这3条记录中，进货记录已付 120 元、欠款 50 元，退货记录已退还 0 元、抵消欠款 6 元，"
+                                                "删除后不再计入晨光的账目\n您确定要删除选中的这3条记录吗？！",
+                                                "删除入库记录成功！" }));
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
         Prompt::clearRecords();
         p->DeleteClick();
@@ -360,6 +366,37 @@ private slots:
 
     // A value the books refuse after the panel's own limits (books kept by an older program, with a
     // narrower column) is named in the message, on both sheets, for an add and for an edit.
+    // Deleting a sale that a repayment partly paid says what leaves the customer's account before
+    // anything goes: 否 keeps the row, 是 deletes it. A row with neither keeps the plain question.
+    void deleteOfAPaidSaleSaysSoFirst()
+    {
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(24).qty(10).total(240).paid(90).owed(150).partner("客甲").by("超级用户").on("2026-02-01").add();
+        Books::sell().product("文具", "铅笔", "HB", "QB").price(0).qty(1).total(0).paid(0).owed(0).partner("客甲").by("超级用户").on("2026-02-02").add();
+        Books::repay("客甲", 90, "客户还款").on("2026-02-03").add();
+        w->open(Opener::SalesGoods);
+        TLedgerSheet *s = w->SalesSheet;
+        const QString question = "该记录已付 90 元、欠款 150 元，删除后不再计入客甲的账目\n您确定要删除这条记录吗？！";
+        click(s, 1);
+        Prompt::clearRecords();
+        Prompt::answerNext(false);
+        s->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList{ question });
+        QCOMPARE(Db::scalar("SELECT group_concat(ID || '/' || 已付金额 || '/' || 欠款金额) FROM ypck").toString(),
+                 QStringLiteral("1/90.0/150.0,2/0.0/0.0"));
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        s->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList({ question, "删除出库记录成功！" }));
+        QCOMPARE(Db::texts("SELECT ID FROM ypck"), QStringList{ "2" });
+
+        click(s, 2);
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        s->DeleteClick();
+        QCOMPARE(Prompt::texts(), QStringList({ "您确定要删除这条记录吗？！", "删除出库记录成功！" }));
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypck").toInt(), 0);
+    }
+
     void refusedValueNamesItsField_data()
     {
         QTest::addColumn<bool>("purchase");

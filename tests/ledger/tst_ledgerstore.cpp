@@ -212,6 +212,56 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM ypck"), 2);
     }
 
+    // A delete says what money leaves whose account; rows without paid amount or arrears keep the plain question.
+    void deleteQuestionNamesWhatTheRowsCarry_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<QVariantList>("ids");
+        QTest::addColumn<QString>("question");
+        const QString one = "\n您确定要删除这条记录吗？！";
+        QTest::newRow("part paid") << false << QVariantList{ 1 } << "该记录已付 90 元、欠款 150 元，删除后不再计入客甲的账目" + one;
+        QTest::newRow("neither") << false << QVariantList{ 2 } << "您确定要删除这条记录吗？！";
+        QTest::newRow("several with neither") << false << QVariantList{ 2, 8 } << "您确定要删除选中的这2条记录吗？！";
+        QTest::newRow("return") << false << QVariantList{ 3 } << "该退货记录已退还 10 元、抵消欠款 50 元，删除后不再计入客甲的账目" + one;
+        QTest::newRow("no partner, large amount") << false << QVariantList{ 4 }
+                                                  << "该记录已付 1234567890.25 元、欠款 0.0001 元，删除后不再计入账目" + one;
+        QTest::newRow("several, one with neither") << false << QVariantList{ 8, 1 }
+                                                   << "这2条记录共已付 90 元、欠款 150 元，删除后不再计入客甲的账目\n您确定要删除选中的这2条记录吗？！";
+        QTest::newRow("goods and a return") << false << QVariantList{ 1, 3 }
+                                            << "这2条记录中，出货记录已付 90 元、欠款 150 元，退货记录已退还 10 元、抵消欠款 50 元，"
+                                               "删除后不再计入客甲的账目\n您确定要删除选中的这2条记录吗？！";
+        // Amounts add up in the books' money unit: 0.1 + 0.2 is 0.3. Of four partners three are named.
+        QTest::newRow("four partners") << false << QVariantList{ 7, 6, 5, 1 }
+                                       << "这4条记录共已付 95.3 元、欠款 150.6 元，删除后不再计入客甲、客乙、客丙等4个客户的账目"
+                                          "\n您确定要删除选中的这4条记录吗？！";
+        QTest::newRow("purchase returns") << true << QVariantList{ 2, 3 }
+                                          << "这2条退货记录共已退还 4 元、抵消欠款 6 元，删除后不再计入晨光、宏达的账目"
+                                             "\n您确定要删除选中的这2条记录吗？！";
+        QTest::newRow("purchase, goods and a return") << true << QVariantList{ 1, 2 }
+                                                      << "这2条记录中，进货记录已付 100 元、欠款 50 元，退货记录已退还 0 元、抵消欠款 6 元，"
+                                                         "删除后不再计入晨光的账目\n您确定要删除选中的这2条记录吗？！";
+    }
+
+    void deleteQuestionNamesWhatTheRowsCarry()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(QVariantList, ids);
+        QFETCH(QString, question);
+        Books::sell().coded("A").qty(1).total(240).paid(90).owed(150).partner("客甲").add();
+        Books::sell().coded("A").qty(1).total(0).paid(0).owed(0).partner("客甲").add();
+        Books::salesReturn().coded("A").qty(1).total(60).paid(10).owed(50).partner("客甲").add();
+        Books::sell().coded("A").qty(1).total(1234567890.2501).paid(1234567890.25).owed(0.0001).partner(" ").add();
+        Books::sell().coded("A").qty(1).total(0.1).paid(0.1).owed(0).partner("客乙").add();
+        Books::sell().coded("A").qty(1).total(0.8).paid(0.2).owed(0.6).partner("客丙").add();
+        Books::sell().coded("A").qty(1).total(5).paid(5).owed(0).partner("客丁").add();
+        Books::sell().coded("A").qty(1).total(0).paid(0).owed(0).partner("客乙").add();
+        Books::buy().coded("A").qty(1).total(150).paid(100).owed(50).partner("晨光").add();
+        Books::purchaseReturn().coded("A").qty(1).total(6).paid(0).owed(6).partner("晨光").add();
+        Books::purchaseReturn().coded("A").qty(1).total(4).paid(4).owed(0).partner("宏达").add();
+        QCOMPARE(DeleteQuestion(purchase, ids), question);
+        QVERIFY(Prompt::texts().isEmpty());
+    }
+
     void codeOwnership()
     {
         Books::buy().category("文具").name("铅笔").code("QB").noWarehouse().add();

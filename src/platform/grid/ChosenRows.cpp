@@ -17,11 +17,14 @@ QVariantList ids(const DataGrid &grid, const QString &field, const QVariant &cli
     return values;
 }
 
+QString deleteQuestion(int count)
+{
+    return count > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(count) : QStringLiteral("您确定要删除这条记录吗？！");
+}
+
 bool confirmDelete(int count, QWidget *parent)
 {
-    const QString question = count > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(count)
-                                       : QStringLiteral("您确定要删除这条记录吗？！");
-    return Prompt::ask(question, QStringLiteral("提示"), parent);
+    return Prompt::ask(deleteQuestion(count), QStringLiteral("提示"), parent);
 }
 
 int deleteRows(const QString &table, const QString &idColumn, const QVariantList &ids)

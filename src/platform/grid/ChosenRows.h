@@ -14,6 +14,8 @@ namespace ChosenRows {
 // The values of `field` in the rows highlighted with Ctrl or Shift; the clicked row's when none is.
 QVariantList ids(const DataGrid &grid, const QString &field, const QVariant &clicked);
 // "您确定要删除这条记录吗？！", or for several rows "您确定要删除选中的这N条记录吗？！".
+QString deleteQuestion(int count);
+// Asks deleteQuestion(count); true for Yes.
 bool confirmDelete(int count, QWidget *parent = nullptr);
 // Deletes the rows of `table` whose `idColumn` holds one of `ids`, all or none; the rows gone.
 // Throws when the books refuse, or when none of the rows is there any more.
