@@ -2,7 +2,6 @@
 // form of what is typed or pasted.
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
-
 #include "prompt/Prompt.h"
 
 #include <QAction>
@@ -318,10 +317,10 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
             return false;
         const QString typed = ke->text();
         const QString plain = normalise(typed);
-        if (plain == typed)
+        QLineEdit *edit = lineEditOf(obj);
+        if (plain == typed || !edit || edit->isReadOnly())
             return false;
-        if (QLineEdit *edit = lineEditOf(obj))
-            edit->insert(plain);
+        edit->insert(plain);
         event->accept();
         return true;
     }
