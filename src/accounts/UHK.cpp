@@ -112,8 +112,14 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     if (r.amountText.trimmed().isEmpty())
         return QStringLiteral("请输入还款金额");
     double typed = 0;
-    if (!NumberText::parse(r.amountText, &typed) || !std::isfinite(typed))
+    switch (NumberText::parseAmount(r.amountText, &typed)) {
+    case NumberText::Amount::Number:
+        break;
+    case NumberText::Amount::TooLarge:
+        return NumberText::amountTooLarge(QStringLiteral("还款金额"));
+    case NumberText::Amount::NotNumber:
         return QStringLiteral("还款金额输入有误,应为数字！");
+    }
     if (typed < 0)
         return QStringLiteral("还款金额不能为负数，请重新输入还款金额");
     double ticked = 0, total = 0;
@@ -141,7 +147,7 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
 int SettleRepayment(const RepaymentSide &side, const Repayment &r)
 {
     double typed = 0;
-    NumberText::parse(r.amountText, &typed);
+    NumberText::parseAmount(r.amountText, &typed);
     qint64 remaining = units(sixDecimals(typed));
     int logged = 0;
     Db::Transaction transaction;
@@ -255,8 +261,8 @@ void TFrmHK::layOut(QLabel *top)
 
 void TFrmHK::filterAmount()
 {
-    // The amount box takes digits and a point only; the first key into an empty box keeps row
-    // clicks moving the amount, any later key hands the amount to the user.
+    // The amount box takes plain digits for full-width ones; the first key into an empty box keeps
+    // row clicks moving the amount, any later key hands the amount to the user.
     new AmountFilter(AmountEdit);
     AmountEdit->installEventFilter(this);
 }
@@ -418,7 +424,7 @@ void TFrmHK::RowClick(int row)
         return;
     double base = 0;
     const QString typed = AmountEdit->text().trimmed();
-    if (!typed.isEmpty() && !NumberText::parse(typed, &base)) {
+    if (!typed.isEmpty() && NumberText::parseAmount(typed, &base) != NumberText::Amount::Number) {
         Prompt::inform(QStringLiteral("还款金额输入有误,应为数字！"), QStringLiteral("提示"), this);
         return;
     }

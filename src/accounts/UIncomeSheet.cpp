@@ -376,7 +376,13 @@ bool TIncomeSheet::checkEntry(double &amount)
         Prompt::inform(QStringLiteral("日期不能为空！"));
         return false;
     }
-    if (!NumberText::parse(AmountEdit->text().trimmed(), &amount)) {
+    switch (NumberText::parseAmount(AmountEdit->text(), &amount)) {
+    case NumberText::Amount::Number:
+        break;
+    case NumberText::Amount::TooLarge:
+        Prompt::inform(NumberText::amountTooLarge(QStringLiteral("金额")));
+        return false;
+    case NumberText::Amount::NotNumber:
         Prompt::inform(QStringLiteral("金额有误,应为数字！"));
         return false;
     }

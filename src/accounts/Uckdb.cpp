@@ -126,8 +126,14 @@ QString CheckTransfer(const TransferRow &row)
         return QStringLiteral("调出商品编码不能为空");
     if (row.cls.isEmpty())
         return QStringLiteral("您输入的商品编码不存在，请重新输入");
-    if (!NumberText::parse(row.quantity, nullptr))
+    switch (NumberText::parseAmount(row.quantity, nullptr)) {
+    case NumberText::Amount::Number:
+        break;
+    case NumberText::Amount::TooLarge:
+        return NumberText::amountTooLarge(QStringLiteral("调拨数量"));
+    case NumberText::Amount::NotNumber:
         return QStringLiteral("调拨数量输入有误,应为合法的数字值");
+    }
     return QString();
 }
 
@@ -136,7 +142,7 @@ namespace {
 QVariantList rowValues(const TransferRow &r)
 {
     double qty = 0, price = 0;
-    NumberText::parse(r.quantity, &qty);
+    NumberText::parseAmount(r.quantity, &qty);
     const bool priced = NumberText::parse(r.price, &price);
     return { r.source.trimmed(), r.destination.trimmed(), DateText(r.date), qty, priced ? QVariant(price) : QVariant(),
              r.code.trimmed(), r.cls, r.name, r.spec.trimmed(), r.handler.trimmed(), r.note.trimmed() };
@@ -420,6 +426,8 @@ void TFrmCKDB::bindKeys()
     // The captions name F8 and F9; they work wherever the focus is in the window.
     auto *keys = new KeyPanel(this);
     keys->addControls(findChildren<QWidget *>());
+    // The quantity is read as an amount: full-width digits count, a paste is never cut.
+    new AmountFilter(QuantityEdit);
     keys->bind(Qt::Key_F8, [this] { ExportClick(); });
     keys->bind(Qt::Key_F9, [this] { BillDesignClick(); });
 }

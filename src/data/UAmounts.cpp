@@ -11,7 +11,9 @@ QString ArrearsLabel(const QString &total, const QString &paid, const QString &c
     if (total.trimmed().isEmpty() || paid.trimmed().isEmpty())
         return current;
     double t = 0, p = 0;
-    if (!NumberText::parse(total, &t) || !NumberText::parse(paid, &p))
+    // Arrears of an amount the books refuse would show digits that are not there.
+    if (NumberText::parseAmount(total, &t) != NumberText::Amount::Number
+        || NumberText::parseAmount(paid, &p) != NumberText::Amount::Number)
         return current;
     const double d = std::nearbyint(t * 10000.0) - std::nearbyint(p * 10000.0);
     return d > 0 ? NumberText::whole(d / 10000.0) : QStringLiteral("0");

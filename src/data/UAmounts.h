@@ -4,5 +4,5 @@
 #include <QString>
 
 // The arrears label's text for the total and paid boxes; the current text when either box is
-// empty or not a number.
+// empty or holds no amount the books accept.
 QString ArrearsLabel(const QString &total, const QString &paid, const QString &current);

@@ -38,7 +38,8 @@ bool TLedgerSheet::checkNumber(QLineEdit *box, bool price)
     // Sending the focus back to a wrong box makes another box lose it; that box's own check
     // must not answer with a message of its own and pull the focus away again.
     static bool refocusing = false;
-    if (box->text().trimmed().isEmpty() || NumberText::parse(box->text(), nullptr))
+    // A number too large to print is still one; the add refuses it by name.
+    if (box->text().trimmed().isEmpty() || NumberText::parseAmount(box->text(), nullptr) != NumberText::Amount::NotNumber)
         return true;
     if (refocusing)
         return false;
@@ -58,7 +59,8 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
     double price = 0, count = 0;
     if (PriceEdit->text().trimmed().isEmpty() || CountEdit->text().trimmed().isEmpty())
         return;
-    if (!NumberText::parse(PriceEdit->text(), &price) || !NumberText::parse(CountEdit->text(), &count))
+    if (NumberText::parseAmount(PriceEdit->text(), &price) == NumberText::Amount::NotNumber
+        || NumberText::parseAmount(CountEdit->text(), &count) == NumberText::Amount::NotNumber)
         return;
     // A product beyond any number is no amount: the boxes stay empty rather than read 0.
     const double value = price * count;
@@ -106,7 +108,8 @@ bool TLedgerSheet::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Product and partner typing aids ----
 
-QString TLedgerSheet::codeText() const { return Purchase ? CodeBox->currentText() : CodeEdit->text(); }
+// Blanks around a code are no part of it, on either panel.
+QString TLedgerSheet::codeText() const { return (Purchase ? CodeBox->currentText() : CodeEdit->text()).trimmed(); }
 QString TLedgerSheet::modelText() const { return ModelBox->currentText(); }
 QString TLedgerSheet::classText() const { return Purchase ? ClassBox->currentText() : ClassLabel->text(); }
 QString TLedgerSheet::productText() const { return Purchase ? ProductBox->currentText() : ProductLabel->text(); }
@@ -261,7 +264,7 @@ void TLedgerSheet::CodeChange()
     PaidEdit->clear();
     ArrearsLabelW->clear();
     Loading = false;
-    if (!ShowCodeProducts(ProductsOfCode(CodeEdit->text()), ClassLabel, ProductLabel, ModelBox))
+    if (!ShowCodeProducts(ProductsOfCode(codeText()), ClassLabel, ProductLabel, ModelBox))
         return;
     ModelBox->setCurrentIndex(0);
     // An empty first specification changes no text, so its own handler did not run.

@@ -298,7 +298,7 @@ void TLedgerSheet::limitLengths()
     Forms::limitLength(MemoEdit, MemoLength);
 }
 
-// Enter walks the panel in the order of entry; amount boxes take only what an amount can hold;
+// Enter walks the panel in the order of entry; amount boxes take the plain form of what is typed;
 // the function keys run the buttons' handlers.
 void TLedgerSheet::bindKeys()
 {

@@ -51,11 +51,24 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
     if (e.price.trimmed().isEmpty())
         return refuse(word + QStringLiteral("单价不能为空！"));
 
+    // An amount is refused as no number, or by name when the books could not print it whole.
+    auto amount = [](const QString &text, double *value, const QString &subject, const QString &notNumber) {
+        switch (NumberText::parseAmount(text, value)) {
+        case NumberText::Amount::Number:
+            return QString();
+        case NumberText::Amount::TooLarge:
+            return NumberText::amountTooLarge(subject);
+        case NumberText::Amount::NotNumber:
+            break;
+        }
+        return notNumber;
+    };
     LedgerRow &r = out.row;
-    if (!NumberText::parse(e.price, &r.price))
-        return refuse(word + QStringLiteral("单价输入有误,应为数字！"));
-    if (!NumberText::parse(e.count, &r.count))
-        return refuse(word + QStringLiteral("数量输入有误,应为数字！"));
+    QString refusal = amount(e.price, &r.price, word + QStringLiteral("单价"), word + QStringLiteral("单价输入有误,应为数字！"));
+    if (refusal.isEmpty())
+        refusal = amount(e.count, &r.count, word + QStringLiteral("数量"), word + QStringLiteral("数量输入有误,应为数字！"));
+    if (!refusal.isEmpty())
+        return refuse(refusal);
     // A product beyond what a number holds would be stored as 0.
     if (!std::isfinite(r.price * r.count))
         return refuse(QStringLiteral("金额超出范围,请检查单价和数量！"));
@@ -73,10 +86,11 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
     }
 
-    if (!NumberText::parse(out.total, &r.total))
-        return refuse(QStringLiteral("合计输入有误,应为数字！"));
-    if (!e.returns && !NumberText::parse(out.paid, &r.paid))
-        return refuse(QStringLiteral("已付金额输入有误,应为数字！"));
+    refusal = amount(out.total, &r.total, QStringLiteral("合计"), QStringLiteral("合计输入有误,应为数字！"));
+    if (refusal.isEmpty() && !e.returns)
+        refusal = amount(out.paid, &r.paid, QStringLiteral("已付金额"), QStringLiteral("已付金额输入有误,应为数字！"));
+    if (!refusal.isEmpty())
+        return refuse(refusal);
     if (e.paidShown && !e.returns && r.paid > r.total)
         return refuse(QStringLiteral("已付金额大于合计，请重新输入"), true);
     if (!e.returns)

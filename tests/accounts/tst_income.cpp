@@ -5,6 +5,7 @@
 #include "TestBooks.h"
 
 #include "HostDouble.h"
+#include "TypedText.h"
 #include "accounts/UBusinessProfit.h"
 #include "accounts/UFrmWLDW.h"
 #include "accounts/UHdlx.h"
@@ -182,6 +183,39 @@ private slots:
         say({ message });
         QCOMPARE(count("zjsz", "1"), 4);
         QCOMPARE(count("KhGHS", "1"), 1);
+    }
+
+    // The amount typed or pasted is stored alike: full-width forms as plain ones, an exponent or
+    // an amount too long to print refused.
+    void amountTypedOrPasted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("full-width") << "１２．５" << "登记成功！" << -12.5;
+        QTest::newRow("full stop and digits") << "1２。5" << "登记成功！" << -12.5;
+        QTest::newRow("exponent") << "1e5" << "金额有误,应为数字！" << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << "金额有误,应为数字！" << 0.0;
+        QTest::newRow("thirty digits") << "123456789012345678901234567890" << "金额超出范围,整数部分最多12位！" << 0.0;
+    }
+
+    void amountTypedOrPasted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(double, stored);
+        for (const bool pasted : { false, true }) {
+            type("房租(经营支出)", "", "");
+            sheet->AmountEdit->setFocus();
+            if (pasted)
+                pasteText(sheet->AmountEdit, text);
+            else
+                typeText(sheet->AmountEdit, text);
+            sheet->AddClick();
+            say({ message });
+            QCOMPARE(count("zjsz", "1"), stored == 0 ? 4 : 5);
+            Db::exec("DELETE FROM zjsz WHERE 金额 = ?", { stored });
+        }
     }
 
     // 修改 rewrites the row that was clicked; right after the sheet opens nothing is chosen.

@@ -88,6 +88,8 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("empty") << "" << true << "请输入还款金额";
         QTest::newRow("not a number") << "1.2.3" << true << "还款金额输入有误,应为数字！";
+        QTest::newRow("exponent") << "1e2" << true << "还款金额输入有误,应为数字！";
+        QTest::newRow("too long to print") << "1000000000000" << true << "还款金额超出范围,整数部分最多12位！";
         QTest::newRow("negative") << "-5" << true << "还款金额不能为负数，请重新输入还款金额";
         QTest::newRow("nothing ticked") << "50" << false << "请勾取需要还款的记录";
         QTest::newRow("above the partner") << "300" << true << "您输入的还款金额大于该客户的累计欠款金额250,请重新输入还款金额";
@@ -210,8 +212,13 @@ private slots:
         FrmHK->RowClick(rowOf(b));
         QCOMPARE(goods(b), QStringLiteral("0/150/0"));
         QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("12"));
-        QTest::keyClicks(FrmHK->AmountEdit, "x");   // dropped by the amount filter
-        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("12"));
+        // A letter stays in the box and is refused, rather than changing the amount unseen.
+        QTest::keyClicks(FrmHK->AmountEdit, "x");
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("12x"));
+        Prompt::clearRecords();
+        FrmHK->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "还款金额输入有误,应为数字！" });
+        QTest::keyClick(FrmHK->AmountEdit, Qt::Key_Backspace);
 
         Prompt::clearRecords();
         FrmHK->RepayClick();

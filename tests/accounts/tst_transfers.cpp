@@ -134,6 +134,7 @@ private slots:
         QTest::newRow("sold only") << "总仓库" << "北仓" << "KL" << "1" << "您输入的商品编码不存在，请重新输入";
         QTest::newRow("not a number") << "总仓库" << "北仓" << "QB" << "3件" << "调拨数量输入有误,应为合法的数字值";
         QTest::newRow("empty quantity") << "总仓库" << "北仓" << "QB" << "" << "调拨数量输入有误,应为合法的数字值";
+        QTest::newRow("exponent") << "总仓库" << "北仓" << "QB" << "1e2" << "调拨数量输入有误,应为合法的数字值";
         QTest::newRow("source empty is taken") << "" << "北仓" << "QB" << "1" << "调拨成功！";
     }
     void refusals()

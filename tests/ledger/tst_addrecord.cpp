@@ -3,6 +3,7 @@
 #include "Books.h"
 #include "SheetFixture.h"
 #include "LedgerSheets.h"
+#include "TypedText.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -187,8 +188,8 @@ private slots:
             { "文具", "铅笔", "QB", "1", "2", "2..", "1", "合计输入有误,应为数字！" },
             { "文具", "铅笔", "QB", "1", "2", "2", "1..", "已付金额输入有误,应为数字！" },
             { "文具", "铅笔", "QB", "1", "2", "100", "120", "已付金额大于合计，请重新输入" },
-            // A product beyond what a number holds is refused, not stored as 0.
-            { "文具", "铅笔", "QB", "10", "1e308", "", "", "金额超出范围,请检查单价和数量！" },
+            // An exponent is no amount, however large it reads.
+            { "文具", "铅笔", "QB", "10", "1e308", "", "", "进货单价输入有误,应为数字！" },
         };
         for (const Case &c : cases) {
             p->Loading = true;   // put the boxes as they stand, without the amounts following
@@ -204,12 +205,102 @@ private slots:
             QVERIFY2(Prompt::texts() == QStringList{ QString::fromUtf8(c.message) }, qPrintable(Prompt::texts().join('|')));
         }
         QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
-        // While typing, such a product puts no 0 into the amount boxes.
+        // While typing, an exponent is refused at once and makes no product.
         p->CountEdit->setText("10");
         p->PriceEdit->setText("2");
         QCOMPARE(p->SumEdit->text(), QStringLiteral("20"));
+        Prompt::clearRecords();
         p->PriceEdit->setText("1e308");
-        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("|"));
+        QCOMPARE(Prompt::texts(), QStringList{ "进货单价输入有误,应为合法的数字值" });
+        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("20|20"));
+    }
+
+    // Typed or pasted, a text is stored alike: full-width digits and points as plain ones; an
+    // exponent, hexadecimal or an amount too long to print whole refused by the box, never changed.
+    void amountsTypedOrPastedAlike_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");   // the stored row's condition after 成功
+        const QString ok = QStringLiteral("进货登记成功！");
+        QTest::newRow("full-width digits") << "price" << "１２5" << ok << "入库单价 = 125 AND 合计 = 125 AND 已付金额 = 125";
+        QTest::newRow("full-width point") << "price" << "１２３．５" << ok << "入库单价 = 123.5 AND 合计 = 123.5";
+        QTest::newRow("full stop") << "price" << "１２。５" << ok << "入库单价 = 12.5";
+        QTest::newRow("full-width total") << "total" << "１００" << ok << "合计 = 100 AND 已付金额 = 2 AND 欠款金额 = 98";
+        QTest::newRow("twelve digits") << "total" << "999999999999.99" << ok << "合计 = 999999999999.99";
+        QTest::newRow("exponent price") << "price" << "1e5" << "进货单价输入有误,应为数字！" << "";
+        QTest::newRow("exponent total") << "total" << "1e5" << "合计输入有误,应为数字！" << "";
+        QTest::newRow("hexadecimal total") << "total" << "0x1F" << "合计输入有误,应为数字！" << "";
+        QTest::newRow("exponent paid") << "paid" << "１E２" << "已付金额输入有误,应为数字！" << "";
+        QTest::newRow("thirteen digits") << "total" << "1000000000000" << "合计超出范围,整数部分最多12位！" << "";
+        QTest::newRow("thirty digits") << "total" << "123456789012345678901234567890" << "合计超出范围,整数部分最多12位！" << "";
+    }
+
+    void amountsTypedOrPastedAlike()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        QLineEdit *edit = box == "price" ? p->PriceEdit : box == "total" ? p->SumEdit : p->PaidEdit;
+        for (const bool pasted : { false, true }) {
+            typeProduct("文具", "铅笔", "HB", "QB");
+            p->CountEdit->setText("1");
+            p->PriceEdit->setText("2");
+            edit->setFocus();
+            edit->clear();
+            if (pasted)
+                pasteText(edit, text);
+            else
+                typeText(edit, text);
+            Prompt::clearRecords();
+            p->AddClick();
+            QCOMPARE(Prompt::lastText(), message);
+            if (stored.isEmpty()) {
+                QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+            } else {
+                QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE " + stored), 1);
+                Db::exec("DELETE FROM ypRk WHERE " + stored);
+            }
+        }
+    }
+
+    // A paste longer than its box is refused by the box's caption of the moment, and cut nowhere.
+    void pasteLongerThanTheBoxIsRefused()
+    {
+        const QString digits = QStringLiteral("123456789012345678901234567890");
+        p->PriceEdit->setText("2");
+        pasteText(p->PriceEdit, digits);
+        QCOMPARE(p->PriceEdit->text(), QStringLiteral("2"));
+        w->open(Opener::PurchaseReturn);
+        Prompt::clearRecords();
+        pasteText(p->PriceEdit, digits);
+        QCOMPARE(p->PriceEdit->text(), QString());
+        QCOMPARE(Prompt::texts(), QStringList{ "退货单价最多可输入10个字符，粘贴的内容过长，未粘贴！" });
+
+        w->open(Opener::SalesGoods);
+        TLedgerSheet *s = w->SalesSheet;
+        Prompt::clearRecords();
+        pasteText(s->PaidEdit, digits);
+        QCOMPARE(s->PaidEdit->text(), QString());
+        QCOMPARE(Prompt::texts(), QStringList{ "已付金额最多可输入20个字符，粘贴的内容过长，未粘贴！" });
+    }
+
+    // Blanks around a sales code are no part of it, as on the purchase side.
+    void salesCodeIsTrimmed()
+    {
+        w->open(Opener::SalesGoods);
+        TLedgerSheet *s = w->SalesSheet;
+        s->CodeEdit->setFocus();
+        typeText(s->CodeEdit, " XP ");
+        QCOMPARE(s->ClassLabel->text(), QStringLiteral("文具"));
+        QCOMPARE(s->PriceEdit->text(), QString());
+        s->PriceEdit->setText("1.2");
+        Prompt::clearRecords();
+        s->AddClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "出货登记成功！" });
+        QCOMPARE(rows("SELECT count(*) FROM ypck WHERE 商品编码 = 'XP' AND 商品名称 = '橡皮' AND 出库单价 = 1.2"), 1);
     }
 
     void codeOwnedByAnotherProduct()

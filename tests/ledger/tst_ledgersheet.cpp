@@ -220,9 +220,11 @@ private slots:
         QCOMPARE(s->PaidEdit->text(), QStringLiteral("6"));
         QCOMPARE(s->ArrearsLabelW->text(), QStringLiteral("0"));
 
-        // Letters never reach an amount box.
-        QTest::keyClicks(s->PriceEdit, "a-b");
-        QCOMPARE(s->PriceEdit->text(), QStringLiteral("3"));
+        // A letter stays in the box, where the check refuses it at once instead of a changed price.
+        Prompt::clearRecords();
+        QTest::keyClicks(s->PriceEdit, "e");
+        QCOMPARE(s->PriceEdit->text(), QStringLiteral("3e"));
+        QCOMPARE(Prompt::texts(), QStringList{ "退货单价输入有误,应为合法的数字值" });
     }
 
     void repaymentButtonWithoutArrears()

@@ -232,6 +232,8 @@ private slots:
         QTest::newRow("sixteen digits") << "123456789012.3456" << "0.0001" << "123456789012.3455";
         QTest::newRow("paid empty") << "10" << "" << "keep";
         QTest::newRow("total not a number") << "1.2.3" << "1" << "keep";
+        QTest::newRow("total in exponent form") << "1e5" << "2" << "keep";
+        QTest::newRow("total too long to print") << "123456789012345678901234567890" << "2" << "keep";
     }
 
     void arrearsLabel()

@@ -1,9 +1,15 @@
 // Tests of the panel keys: function keys and Esc run their handlers, Enter walks the field chain,
-// and amount fields keep only digits and the point, from keys and from input methods.
+// and amount fields take the plain form of what is typed or pasted, and refuse a paste they cannot hold.
 #include "keys/FocusHooks.h"
 #include "keys/KeyPanel.h"
+#include "prompt/Prompt.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -50,6 +56,7 @@ class TestKeys : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Prompt::startRecording(); }
     void boundKeyRunsHandlerAndReachesControl_data();
     void boundKeyRunsHandlerAndReachesControl();
     void keyBubblingToWatchedParentRunsOnce();
@@ -58,8 +65,9 @@ private slots:
     void enterInEditableComboAddsNoItem();
     void survivesDestroyedWidgets();
     void focusExitSkipsAControlBeingDestroyed();
-    void amountKeepsDigitsAndPoint_data();
-    void amountKeepsDigitsAndPoint();
+    void amountTakesPlainForms_data();
+    void amountTakesPlainForms();
+    void amountPasteIsPlainOrRefusedByName();
     void amountLetsEditingKeysThrough();
     void amountEnterMovesOnAndPassesKey();
 };
@@ -278,24 +286,25 @@ void TestKeys::focusExitSkipsAControlBeingDestroyed()
     }
 }
 
-void TestKeys::amountKeepsDigitsAndPoint_data()
+void TestKeys::amountTakesPlainForms_data()
 {
     // Steps: "k:" typed keys, "t:" one key whose text is given, "i:" an input-method commit.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("expected");
     QTest::newRow("digits and point") << QStringList{"k:12.5"} << "12.5";
     QTest::newRow("full stop from input method") << QStringList{"k:12", "i:。", "k:5"} << "12.5";
-    QTest::newRow("full-width point from input method") << QStringList{"i:3．5"} << "3.5";
-    QTest::newRow("commit mixed with letters") << QStringList{"i:1a2。3元"} << "12.3";
-    QTest::newRow("commit of nothing allowed") << QStringList{"k:7", "i:元"} << "7";
     QTest::newRow("full stop as key text") << QStringList{"t:。", "k:5"} << ".5";
-    QTest::newRow("Chinese character key") << QStringList{"k:8", "t:元"} << "8";
-    QTest::newRow("letters") << QStringList{"k:1a2B"} << "12";
-    QTest::newRow("minus, plus and blanks") << QStringList{"k:-1 +2"} << "12";
-    QTest::newRow("comma and other signs") << QStringList{"k:1,000$%"} << "1000";
+    QTest::newRow("full-width digits as keys") << QStringList{"t:１", "t:２", "k:5"} << "125";
+    QTest::newRow("full-width commit") << QStringList{"i:１２３．５"} << "123.5";
+    QTest::newRow("full-width minus") << QStringList{"t:－", "t:７"} << "-7";
+    // What is no amount stays in the box, for its check to refuse rather than a changed number.
+    QTest::newRow("exponent") << QStringList{"k:1e5"} << "1e5";
+    QTest::newRow("hexadecimal") << QStringList{"k:0x1F"} << "0x1F";
+    QTest::newRow("commit mixed with letters") << QStringList{"i:1a2。3元"} << "1a2.3元";
+    QTest::newRow("Chinese character key") << QStringList{"k:8", "t:元"} << "8元";
 }
 
-void TestKeys::amountKeepsDigitsAndPoint()
+void TestKeys::amountTakesPlainForms()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, expected);
@@ -366,6 +375,59 @@ void TestKeys::amountEnterMovesOnAndPassesKey()
     QTest::keyClick(amount, Qt::Key_Enter);
     QCOMPARE(page.focusWidget(), next);
     QCOMPARE(returned.count(), 2);
+}
+
+void TestKeys::amountPasteIsPlainOrRefusedByName()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *caption = new QLabel(QStringLiteral("进货单价："), &page);
+    auto *edit = new QLineEdit(&page);
+    auto *combo = new QComboBox(&page);
+    combo->setEditable(true);
+    caption->setBuddy(edit);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    grid->addWidget(combo, 1, 1);
+    edit->setMaxLength(10);
+    combo->lineEdit()->setMaxLength(10);
+    new AmountFilter(edit);
+    new AmountFilter(combo);
+    page.show();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    Prompt::clearRecords();
+
+    // Ctrl+V and the context menu's paste take the same way, into an edit or an editable combo.
+    clipboard->setText(QStringLiteral(" １２３．５\n"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123.5"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(combo->currentText(), QStringLiteral("123.5"));
+    edit->clear();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(edit, &menuEvent);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *pasteAction = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    QVERIFY(pasteAction);
+    pasteAction->trigger();
+    menu->close();
+    QCOMPARE(edit->text(), QStringLiteral("123.5"));
+    QVERIFY(Prompt::texts().isEmpty());
+
+    // A paste the box cannot hold is refused by the box's caption, not cut; one that fits in
+    // place of the selection is taken.
+    clipboard->setText(QStringLiteral("123456789012345678901234567890"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123.5"));
+    QCOMPARE(Prompt::texts(), QStringList{ QStringLiteral("进货单价最多可输入10个字符，粘贴的内容过长，未粘贴！") });
+    clipboard->setText(QStringLiteral("１２３４５６"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123.5"));
+    edit->setSelection(0, 3);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("123456.5"));
+    QCOMPARE(Prompt::texts().size(), 2);
 }
 
 QTEST_MAIN(TestKeys)

@@ -1,13 +1,21 @@
-// The key table and Enter chain of a panel, and the filter that keeps amount fields to
-// digits and the point.
+// The key table and Enter chain of a panel, and the filter that gives amount fields the plain
+// form of what is typed or pasted.
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
+#include "prompt/Prompt.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -53,19 +61,6 @@ QLineEdit *lineEditOf(QObject *obj)
     if (auto *combo = qobject_cast<QComboBox *>(obj))
         return combo->lineEdit();
     return nullptr;
-}
-
-// Of typed text an amount keeps digits and the point; the full stops of Chinese input are points.
-QString amountText(const QString &typed)
-{
-    QString kept;
-    for (const QChar c : typed) {
-        if (c == QChar(0x3002) || c == QChar(0xFF0E) || c == QLatin1Char('.'))
-            kept += QLatin1Char('.');
-        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            kept += c;
-    }
-    return kept;
 }
 
 // Backspace, Delete, Tab and Ctrl shortcuts carry control characters or nothing; they edit, not type.
@@ -221,53 +216,142 @@ bool KeyPanel::eventFilter(QObject *obj, QEvent *event)
 
 AmountFilter::AmountFilter(QWidget *field, QWidget *next)
     : QObject(field)
+    , m_field(field)
     , m_next(next)
 {
     field->installEventFilter(this);
+    QLineEdit *edit = lineEditOf(field);
     // Keys usually reach an editable combo itself, but its line edit may be addressed directly.
-    if (auto *combo = qobject_cast<QComboBox *>(field)) {
-        if (QLineEdit *edit = combo->lineEdit())
-            edit->installEventFilter(this);
+    if (edit && edit != field)
+        edit->installEventFilter(this);
+    // A drop would put text in past the checks of a paste.
+    field->setAcceptDrops(false);
+    if (edit)
+        edit->setAcceptDrops(false);
+}
+
+QString AmountFilter::normalise(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)                 // ０..９
+            c = QChar(char16_t(u'0' + (u - 0xFF10)));
+        else if (u == 0xFF0E || u == 0x3002)            // ．。
+            c = QLatin1Char('.');
+        else if (u == 0xFF0D || u == 0x2212)            // －−
+            c = QLatin1Char('-');
     }
+    return plain;
+}
+
+QString AmountFilter::fieldName() const
+{
+    // The caption beside the box names it as the screen does, also after a mode changed it.
+    const QWidget *edit = lineEditOf(m_field);
+    const QList<QLabel *> labels = m_field->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() != m_field && (!edit || label->buddy() != edit))
+            continue;
+        QString name = label->text().remove(QLatin1Char('&')).trimmed();
+        while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("该输入框");
+}
+
+void AmountFilter::paste(QClipboard::Mode mode)
+{
+    QLineEdit *edit = lineEditOf(m_field);
+    if (!edit || edit->isReadOnly())
+        return;
+    const QString text = normalise(QGuiApplication::clipboard()->text(mode)).trimmed();
+    if (text.isEmpty())
+        return;
+    const qsizetype length = edit->text().size() - edit->selectedText().size() + text.size();
+    if (length > edit->maxLength()) {
+        Prompt::inform(QStringLiteral("%1最多可输入%2个字符，粘贴的内容过长，未粘贴！").arg(fieldName()).arg(edit->maxLength()));
+        return;
+    }
+    edit->insert(text);
+}
+
+bool AmountFilter::showContextMenu(QLineEdit *edit, const QPoint &globalPos)
+{
+    QMenu *menu = edit->createStandardContextMenu();
+    if (!menu)
+        return false;
+    // The menu's paste is the action wired to the edit's paste; it is rewired to ours.
+    for (QAction *action : menu->actions()) {
+        const bool wired = QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste)
+                           || QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()))
+                           || QObject::disconnect(action, SIGNAL(triggered(bool)), edit, SLOT(paste()));
+        if (!wired)
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
+        connect(action, &QAction::triggered, this, [this] { Guard::run([this] { paste(); }); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+    return true;
 }
 
 bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (isEnter(ke->key())) {
             if (m_next && m_next->isEnabled())
                 m_next->setFocus(Qt::TabFocusReason);
             return false;
         }
+        if (ke->matches(QKeySequence::Paste)) {
+            Guard::run([this] { paste(); });
+            event->accept();
+            return true;
+        }
         if (!typesText(ke))
             return false;
         const QString typed = ke->text();
-        const QString kept = amountText(typed);
-        if (kept == typed)
+        const QString plain = normalise(typed);
+        QLineEdit *edit = lineEditOf(obj);
+        if (plain == typed || !edit || edit->isReadOnly())
             return false;
-        if (!kept.isEmpty()) {
-            if (QLineEdit *edit = lineEditOf(obj))
-                edit->insert(kept);
-        }
+        edit->insert(plain);
         event->accept();
         return true;
     }
-
-    if (event->type() == QEvent::InputMethod) {
+    case QEvent::InputMethod: {
         auto *im = static_cast<QInputMethodEvent *>(event);
         const QString commit = im->commitString();
-        const QString kept = amountText(commit);
-        if (kept == commit)
+        const QString plain = normalise(commit);
+        if (plain == commit)
             return false;
-        // Sent again with the commit filtered, so that the preedit text and the replacement
-        // range are handled by the field as usual; the filtered event passes this filter.
+        // Sent again with the commit made plain, so that the preedit text and the replacement
+        // range are handled by the field as usual; the plain event passes this filter.
         QInputMethodEvent filtered(im->preeditString(), im->attributes());
-        filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
+        filtered.setCommitString(plain, im->replacementStart(), im->replacementLength());
         QCoreApplication::sendEvent(obj, &filtered);
         event->accept();
         return true;
     }
-
+    case QEvent::ContextMenu:
+        if (QLineEdit *edit = lineEditOf(obj))
+            return showContextMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+        break;
+    case QEvent::MouseButtonRelease:
+        // The selection's middle-button paste goes the way of any other paste.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+            Guard::run([this] { paste(QClipboard::Selection); });
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(obj, event);
 }

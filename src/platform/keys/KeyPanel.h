@@ -3,6 +3,7 @@
 // chain of fields, and amount fields accept only what an amount can hold.
 #pragma once
 
+#include <QClipboard>
 #include <QObject>
 #include <QHash>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <functional>
 
+class QLineEdit;
+class QPoint;
 class QWidget;
 
 class KeyPanel : public QObject
@@ -45,8 +48,11 @@ private:
     QPointer<QObject> m_lastTarget;
 };
 
-// Amount fields: digits, ".", Backspace, Delete and Enter; the full stop "。" of an input method
-// becomes "."; Enter moves along the chain given. Installs itself on the field.
+// Amount fields take what is typed or pasted as it is, save that full-width digits, point and
+// minus (a Chinese input method in full-width mode, and its full stop "。") become their plain
+// forms; the box's own check then reads it as a number or refuses it. A paste longer than the box
+// allows is refused with a message naming the box, never cut. Enter moves along the chain given.
+// Installs itself on the field.
 class AmountFilter : public QObject
 {
     Q_OBJECT
@@ -54,9 +60,19 @@ public:
     explicit AmountFilter(QWidget *field, QWidget *next = nullptr);
     void setNext(QWidget *next) { m_next = next; }
 
+    // The plain form of typed or pasted text.
+    static QString normalise(const QString &text);
+    // What the paste key, the context menu's paste and the middle button do: the clipboard's
+    // text, normalised and without blanks around it, in place of the selection.
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
+    QString fieldName() const;
+    bool showContextMenu(QLineEdit *edit, const QPoint &globalPos);
+
+    QWidget *m_field;
     QWidget *m_next;
 };

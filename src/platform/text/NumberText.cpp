@@ -62,6 +62,42 @@ bool parse(const QString &text, double *value)
     return false;
 }
 
+Amount parseAmount(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    int whole = 0, digits = 0;
+    bool leading = true, point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+            if (!point && !(leading && c == QLatin1Char('0'))) {
+                leading = false;
+                ++whole;
+            }
+        } else {
+            return Amount::NotNumber;
+        }
+    }
+    if (digits == 0)
+        return Amount::NotNumber;
+    // Plain digits always read: the C locale of toDouble, no exponent left to overflow.
+    const double v = t.toDouble() + 0.0;
+    if (value)
+        *value = v;
+    return whole > AmountWholeDigits ? Amount::TooLarge : Amount::Number;
+}
+
+QString amountTooLarge(const QString &subject)
+{
+    return subject + QStringLiteral("超出范围,整数部分最多%1位！").arg(AmountWholeDigits);
+}
+
 double roundUnits(double value)
 {
     return std::nearbyint(value * 10000.0) / 10000.0;

@@ -13,8 +13,18 @@ QString format(double value);
 // or when its few digits show that the rest is binary noise (0.1 * 3); else the shortest exact
 // text, of up to 17 digits, so that a box showing it writes it back unchanged.
 QString whole(double value);
-// Parses a typed number (blanks around it allowed); false when the text is not one.
+// Parses a number (blanks around it allowed); false when the text is not one.
 bool parse(const QString &text, double *value);
+
+// What an amount box holds: a plain decimal number, a sign, digits and at most one point, with
+// blanks around it; no exponent, no hexadecimal, no thousands separator.
+enum class Amount { Number, NotNumber, TooLarge };
+// The books print an amount whole up to this many digits before the point.
+constexpr int AmountWholeDigits = 12;
+// Reads an amount box's text. `value` is set for a number, also for one too large to print.
+Amount parseAmount(const QString &text, double *value);
+// The refusal of an amount too large to print, for the box named `subject`.
+QString amountTooLarge(const QString &subject);
 // True for a value the books hold as a number (integer or floating), not as text.
 bool isNumber(const QVariant &value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
