@@ -69,6 +69,10 @@ void ColumnFit::measure()
             continue;
         const QString title = model->headerData(logical, Qt::Horizontal).toString().section(QLatin1Char('|'), -1);
         int width = titles.horizontalAdvance(title) + titlePad;
+        // The sort arrow stands beside the title of the column the list is sorted by.
+        if (logical < columns.size() && !m_grid->sortField().isEmpty()
+            && columns[logical].field.compare(m_grid->sortField(), Qt::CaseInsensitive) == 0)
+            width += view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + titlePad / 2;
         for (int r = 0; r < rows; ++r)
             width = std::max(width, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
         if (logical < columns.size())
