@@ -210,10 +210,13 @@ void TProfitSheet::buildLists()
         customer ? column(QStringLiteral("出货人"), 60) : column(QStringLiteral("客户"), 100), column(QStringLiteral("备注"), 60),
     });
     // Both lists fill their width, the master as its columns' relative widths say, so that the
-    // address and the detail's last columns show without scrolling at 1366 pixels.
+    // address and the detail's last columns show without scrolling at 1366 pixels. The detail's
+    // code, date and amounts are as wide as their widest value, so no figure is cut; the names
+    // and the note share the rest.
     m_masterFit = customer ? new ColumnFit(Master, { 0, 70, 45, 45, 45, 45, 40, 40, 60, 90 })
                            : new ColumnFit(Master, { 0, 70, 50, 50, 50, 50, 45 });
-    m_detailFit = new ColumnFit(Detail, { 90, 70, 110, 70, 80, 80, 55, 65, 75, 75, 75, 75, 75, customer ? 60 : 90, 100 });
+    constexpr int C = ColumnFit::Content;
+    m_detailFit = new ColumnFit(Detail, { 90, 70, 110, 70, C, C, C, C, C, C, C, C, C, customer ? 60 : 90, 140 });
     connect(Lists, &MasterDetailGrid::detailOpened, this, [this] {
         Detail->markSorted(QStringLiteral("出货日期"), Qt::DescendingOrder);
         m_detailFit->apply();

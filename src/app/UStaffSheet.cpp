@@ -3,6 +3,7 @@
 #include "app/UStaffSheet.h"
 
 #include "app/uniLogin.h"
+#include "data/ULists.h"
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,6 +84,11 @@ void TStaffSheet::buildGrid()
     Grid->setChosenByClickOnly(true);
     Grid->setObjectName(QStringLiteral("DBGridEh4"));
     Grid->setColumns(staffColumns());
+    // The names and the twelve rights are as wide as their titles and values, so all of them
+    // show beside each other; the restrictions' long titles follow at their own widths.
+    constexpr int C = ColumnFit::Content;
+    auto *fit = new ColumnFit(Grid, { C, C, C, C, C, C, C, C, C, C, C, C, C, C });
+    connect(Grid, &DataGrid::loaded, fit, &ColumnFit::apply);
 
     AddButton = Forms::button(this, "Button_add", QStringLiteral("增加"));
     EditButton = Forms::button(this, "Button_change", QStringLiteral("修改"));
@@ -92,14 +97,15 @@ void TStaffSheet::buildGrid()
 
 QWidget *TStaffSheet::buildNote()
 {
+    // Four lines under the list, as tall as they are: no scroll area to keep room for.
     auto *note = new QGroupBox(QStringLiteral("操作提示"), this);
-    auto *noteText = new QPlainTextEdit(note);
-    noteText->setReadOnly(true);
-    noteText->setPlainText(QStringLiteral("  增加，修改员工时可以给不同的员工赋予不同的权限。 \n"
-                                          "  例如经理和店员可以拥有不同的权限：权限划分如下（参考）\n"
-                                          "  1）经理：采购进货,销售出货，库存查看，商品利润，员工管理，销售统计；\n"
-                                          "  2）店员：销售出货（还可以控制店员是否不允许修改和删除已录入的采购进货记录和销售出货记录）；"));
-    noteText->setMaximumHeight(90);
+    auto *noteText = new QLabel(QStringLiteral("  增加，修改员工时可以给不同的员工赋予不同的权限。 \n"
+                                               "  例如经理和店员可以拥有不同的权限：权限划分如下（参考）\n"
+                                               "  1）经理：采购进货,销售出货，库存查看，商品利润，员工管理，销售统计；\n"
+                                               "  2）店员：销售出货（还可以控制店员是否不允许修改和删除已录入的采购进货记录和销售出货记录）；"),
+                                note);
+    noteText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noteText->setWordWrap(true);
     note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     (new QVBoxLayout(note))->addWidget(noteText);
     return note;
@@ -163,16 +169,15 @@ void TStaffSheet::layOut(QWidget *page, QWidget *note)
     buttons->addWidget(EditButton);
     buttons->addWidget(DeleteButton);
     buttons->addStretch();
-    auto *right = new QVBoxLayout;
-    right->addWidget(EditorPanel);
-    right->addWidget(note);
-    right->addStretch();
+    // The list takes the width, for its many rights columns; the editor stands beside it only
+    // while it is open, and the note lies under both.
     auto *body = new QHBoxLayout;
-    body->addWidget(Grid, 3);
-    body->addLayout(right, 2);
+    body->addWidget(Grid, 1);
+    body->addWidget(EditorPanel, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addLayout(body);
+    layout->addLayout(body, 1);
+    layout->addWidget(note);
     Forms::fillPage(page, this);
 }
 

@@ -401,6 +401,9 @@ void TProductLookup::buildSearch(const QString &title)
     SearchOkButton = Forms::button(SearchGroup, "spSkinButton1", QStringLiteral("确定(Enter)"));
     ProductGrid = Forms::named(new DataGrid(SearchGroup), QStringLiteral("DBGridEhCX"));
     ProductGrid->setColumns(ProductGridColumns());
+    // The four columns share the list's width, so the last title shows whole without scrolling.
+    auto *fit = new ColumnFit(ProductGrid, { 140, 160, 140, 120 });
+    connect(ProductGrid, &DataGrid::loaded, fit, &ColumnFit::apply);
     auto *row = new QHBoxLayout;
     row->addWidget(caption);
     row->addWidget(SearchEdit, 1);

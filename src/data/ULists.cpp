@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QFile>
 
@@ -41,6 +42,47 @@ ColumnFit::ColumnFit(DataGrid *grid, QList<int> weights) : QObject(grid), m_grid
 void ColumnFit::apply()
 {
     m_applied = true;
+    measure();
+    distribute();
+}
+
+void ColumnFit::measure()
+{
+    m_contentWidths.clear();
+    QTableView *view = m_grid->view();
+    QHeaderView *header = view->horizontalHeader();
+    const QAbstractItemModel *model = view->model();
+    const QList<GridColumn> columns = m_grid->columns();
+    const QFontMetrics cells = view->fontMetrics();
+    const QFontMetrics titles = header->fontMetrics();
+    // The margins the view and its footer draw text within, and a little air.
+    const int cellPad = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+    const int footerPad = 7 + 4;
+    const int titlePad = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) + 8;
+    const int rows = std::min(model->rowCount(), MeasuredRows);
+    int shownIndex = 0;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (m_weights.value(shownIndex++) != Content)
+            continue;
+        const QString title = model->headerData(logical, Qt::Horizontal).toString().section(QLatin1Char('|'), -1);
+        int width = titles.horizontalAdvance(title) + titlePad;
+        // The sort arrow stands beside the title of the column the list is sorted by.
+        if (logical < columns.size() && !m_grid->sortField().isEmpty()
+            && columns[logical].field.compare(m_grid->sortField(), Qt::CaseInsensitive) == 0)
+            width += view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + titlePad / 2;
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
+        if (logical < columns.size())
+            width = std::max(width, cells.horizontalAdvance(m_grid->footerText(columns[logical].field)) + footerPad);
+        m_contentWidths.insert(logical, width);
+    }
+}
+
+void ColumnFit::distribute()
+{
     QHeaderView *header = m_grid->view()->horizontalHeader();
     QList<int> shown;
     for (int v = 0; v < header->count(); ++v) {
@@ -51,10 +93,16 @@ void ColumnFit::apply()
     int weightSum = 0, fixed = 0;
     const auto weight = [&](int i) { return m_weights.value(i); };
     for (int i = 0; i < shown.size(); ++i) {
-        if (weight(i) > 0)
+        if (weight(i) == Content && m_contentWidths.contains(shown[i])) {
+            const int w = m_contentWidths.value(shown[i]);
+            if (header->sectionSize(shown[i]) != w)
+                header->resizeSection(shown[i], w);
+            fixed += w;
+        } else if (weight(i) > 0) {
             weightSum += weight(i);
-        else
+        } else {
             fixed += header->sectionSize(shown[i]);
+        }
     }
     const int room = m_grid->view()->viewport()->width() - fixed;
     if (weightSum <= 0 || room <= 0)
@@ -76,7 +124,7 @@ void ColumnFit::apply()
 bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && m_applied)
-        apply();
+        distribute();
     return QObject::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 #include "grid/DataGrid.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,17 +24,27 @@ bool SpellsBefore(QByteArrayView a, QByteArrayView b);
 class ColumnFit : public QObject
 {
 public:
+    // A column of this weight is as wide as its title, its footer and the widest of its first
+    // MeasuredRows cells show whole; the weighted columns share what these leave.
+    static constexpr int Content = -1;
+    static constexpr int MeasuredRows = 2000;
+
     // The weights of the shown columns, in their order; a column of weight 0, or past the list,
     // keeps its width.
     ColumnFit(DataGrid *grid, QList<int> weights);
+    // Measures the Content columns again and fits every column.
     void apply();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void measure();
+    void distribute();
+
     DataGrid *m_grid;
     QList<int> m_weights;
+    QHash<int, int> m_contentWidths;   // by logical column
     bool m_applied = false;
 };
 

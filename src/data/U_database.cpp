@@ -186,7 +186,12 @@ QList<TableSteps> upgradeSteps()
     all << TableSteps{ "ypRk",
                        { { "是否还款", "BIT", {} },
                          { "欠款金额", "FLOAT", { "UPDATE ypRk SET \"欠款金额\" = 0" } },
-                         { "已付金额", "FLOAT", { "UPDATE ypRk SET \"已付金额\" = \"合计\"" } },
+                         // As for sales: the arrears a row kept are the part not yet paid. Without
+                         // arrears (a file that lacked both columns has 0 by now) paid is the total
+                         // exactly, whatever its decimals.
+                         { "已付金额", "FLOAT",
+                           { "UPDATE ypRk SET \"已付金额\" = CASE WHEN ifnull(\"欠款金额\", 0) = 0 THEN \"合计\" "
+                             "ELSE round(\"合计\" - \"欠款金额\", 4) END" } },
                          { "单据号", "VARCHAR20", {} },
                          { "仓库", "VARCHAR20", { "UPDATE ypRk SET \"仓库\" = '总仓库' WHERE \"仓库\" IS NULL" } },
                          { "供货商", "VARCHAR20", {} } } };

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -190,6 +192,33 @@ private slots:
         QVERIFY(texts.contains("开单人：张三"));
         QVERIFY(texts.contains("欠款：30.00") && texts.contains("欠款：70.00"));
         QCOMPARE(texts.count("合页"), 2);
+    }
+
+    void upgradedPurchaseRowsAddUp()
+    {
+        // Purchases of an earlier layout that kept their arrears but had no paid column.
+        Udataconn::close();
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            old.setDatabaseName(home->file("dbOffice.db"));
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            for (const char *statement :
+                 { "DROP TABLE ypRk",
+                   "CREATE TABLE ypRk (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, 商品规格 TEXT, "
+                   "商品编码 TEXT, 入库单价 REAL, 入库数量 REAL, 合计 REAL, 欠款金额 REAL, 供货商 TEXT, 入库人 TEXT, 入库日期 TEXT, 备注 TEXT)",
+                   "INSERT INTO ypRk (商品大类, 商品名称, 商品编码, 入库单价, 入库数量, 合计, 欠款金额, 供货商, 入库日期) "
+                   "VALUES ('五金', '合页', 'HY', 20, 10, 200, 50, '甲供', '2026-03-01')",
+                   "INSERT INTO ypRk (商品大类, 商品名称, 商品编码, 入库单价, 入库数量, 合计, 欠款金额, 供货商, 入库日期) "
+                   "VALUES ('五金', '合页', 'HY', 4, -10, -40, -15, '甲供', '2026-03-02')" })
+                QVERIFY2(q.exec(QString::fromUtf8(statement)), qPrintable(q.lastError().text()));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        U_database::PrepareDatabase();
+        QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
+        // Paid and arrears add up to the total, for the partner as for each row.
+        QCOMPARE(masterRows(ArrearsSideOf(true)), QStringList({ "甲供 160/125/35" }));
     }
 };
 

@@ -38,7 +38,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -88,6 +90,46 @@ int sectionOf(DataGrid *grid, const QString &title)
         if (model->headerData(i, Qt::Horizontal).toString() == title)
             return i;
     return -1;
+}
+
+// The figures of a list that its columns cut: every number in the cells and the footer.
+QStringList cutFigures(DataGrid *grid)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    QTableView *view = grid->view();
+    const QFontMetrics metrics = view->fontMetrics();
+    // The view draws a cell's text inside its margins and the grid line; the footer inside 3 and 4 pixels.
+    const int cellMargins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+    const QList<GridColumn> columns = grid->columns();
+    QStringList cut;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const int width = view->columnWidth(c);
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QString text = view->model()->index(r, c).data().toString();
+            if (number.match(text).hasMatch() && metrics.horizontalAdvance(text) + cellMargins > width)
+                cut << QStringLiteral("%1 row %2: %3 in %4").arg(columns.value(c).field).arg(r).arg(text).arg(width);
+        }
+        const QString footer = grid->footerText(columns.value(c).field);
+        if (number.match(footer).hasMatch() && metrics.horizontalAdvance(footer) + 7 > width)
+            cut << QStringLiteral("%1 footer: %2 in %3").arg(columns.value(c).field, footer).arg(width);
+    }
+    return cut;
+}
+
+// The titles of a list whose own text its column cuts (the part under a group title).
+QStringList cutTitles(DataGrid *grid)
+{
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int pad = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QStringList cut;
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = header->model()->headerData(c, Qt::Horizontal).toString().section(QLatin1Char('|'), -1);
+        if (!header->isSectionHidden(c) && header->fontMetrics().horizontalAdvance(title) + pad > header->sectionSize(c))
+            cut << title;
+    }
+    return cut;
 }
 
 } // namespace
@@ -161,6 +203,11 @@ private slots:
                                 "仓库, 客户, 出库人, 备注) VALUES ('电视', '液晶电视', '32寸', 'TV01', 1, 1300, 1290, 10, ?, "
                                 "'总仓库', '城东农贸批发市场', '超级用户', '送货上门')"),
                  { month });
+        // A sale of eight-figure amounts: the profit detail shows every figure whole.
+        Db::exec(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, 欠款金额, "
+                                "出库日期, 仓库, 客户, 出库人, 备注) VALUES ('电视', '液晶电视', '32寸', '6901234567892', 1, "
+                                "12345678.9, 12345678.9, 10370130.59, 1975548.31, ?, '总仓库', '城东农贸批发市场', '超级用户', '')"),
+                 { month });
         Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
                                 "('城东农贸批发市场', '1', '0571-88880014', '13800000014', '杭州城东贸易公司', '文三路14号')"));
         Db::exec(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 金额, 经手人, 仓库, 备注) VALUES (?, '经营支出-房租', 100, "
@@ -210,7 +257,27 @@ private slots:
             QCoreApplication::processEvents();
             auto *d = w->findChild<DataGrid *>(QString::fromLatin1(detail));
             QVERIFY2(columnsEnd(d) <= d->view()->viewport()->width(), detail);
+            QCOMPARE(d->rowCount(), 2);
+            QVERIFY2(cutFigures(d).isEmpty(), qPrintable(cutFigures(d).join(QStringLiteral("; "))));
         }
+
+        // The staff list shows the names and every right beside each other, each title whole.
+        Db::exec(QStringLiteral("INSERT INTO userinfo (userId, userName, ckright) VALUES ('wang', '王五', 1)"));
+        w->open(Opener::Staff);
+        QCoreApplication::processEvents();
+        auto *staff = w->findChild<DataGrid *>(QStringLiteral("DBGridEh4"));
+        QVERIFY(!staff->isEmpty());
+        QHeaderView *rights = staff->view()->horizontalHeader();
+        for (int c = 0; c < rights->count(); ++c) {
+            const QString title = rights->model()->headerData(c, Qt::Horizontal).toString();
+            if (title.startsWith(QStringLiteral("不允许")))
+                continue;
+            QVERIFY2(rights->sectionViewportPosition(c) + rights->sectionSize(c) <= staff->view()->viewport()->width(),
+                     qPrintable(title));
+        }
+        QStringList rightTitles = cutTitles(staff);
+        rightTitles.removeIf([](const QString &t) { return t.startsWith(QStringLiteral("不允许")); });
+        QVERIFY2(rightTitles.isEmpty(), qPrintable(rightTitles.join(QStringLiteral("; "))));
 
         // The income list's note takes what the other columns leave.
         w->open(Opener::IncomeExpense);
@@ -241,6 +308,17 @@ private slots:
         QCoreApplication::processEvents();
         auto *list = activities.findChild<DataGrid *>(QStringLiteral("DBGridEh7"));
         QVERIFY(columnsEnd(list) <= list->view()->viewport()->width());
+
+        // The product lookup shows its four columns, the last title whole, without scrolling.
+        TFrm_findcode lookup;
+        lookup.show();
+        QCoreApplication::processEvents();
+        auto *products = lookup.findChild<DataGrid *>(QStringLiteral("DBGridEhCX"));
+        QVERIFY(!products->isEmpty());
+        QVERIFY2(columnsEnd(products) <= products->view()->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(columnsEnd(products)).arg(products->view()->viewport()->width())));
+        QVERIFY2(cutTitles(products).isEmpty(), qPrintable(cutTitles(products).join(QStringLiteral("; "))));
+        QVERIFY2(cutFigures(products).isEmpty(), qPrintable(cutFigures(products).join(QStringLiteral("; "))));
 
         // The SMS account page shows its whole registration panel.
         TFrmQFDXPT sms;

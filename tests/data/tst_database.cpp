@@ -329,39 +329,57 @@ private slots:
         QCOMPARE(Db::scalar("SELECT 已付金额 FROM ypck ORDER BY ID LIMIT 1").toDouble(), 10.0);
     }
 
-    void salesWithArrearsButNoPaidColumnKeepTheirTotal()
+    // Rows that kept their arrears in a file without the paid column: paid is what the arrears
+    // leave of the total, the total stays, so paid and arrears add up to the total on every row.
+    void rowsWithArrearsButNoPaidColumnKeepTheirTotal()
     {
         TestHome home;
         const struct {
-            const char *row;   // 出库单价, 出库数量, 合计, 欠款金额
+            const char *table;
+            const char *row;   // unit price, quantity, 合计, 欠款金额
             double paid, total;
         } cases[] = {
-            { "10, 10, 100, 30", 70, 100 },
-            { "10, 10, 90, 20", 70, 90 },          // sold below the list price
-            { "10, -10, -100, -100", 0, -100 },    // a return set off against the arrears in full
-            { "10, -10, -100, -40", -60, -100 },   // partly refunded
-            { "2.5, 4, 10, NULL", 10, 10 },
-            { "3.3, 3, 9.9, 0.3", 9.6, 9.9 },
+            { "ypck", "10, 10, 100, 30", 70, 100 },
+            { "ypck", "10, 10, 90, 20", 70, 90 },          // sold below the list price
+            { "ypck", "10, -10, -100, -100", 0, -100 },    // a return set off against the arrears in full
+            { "ypck", "10, -10, -100, -40", -60, -100 },   // partly refunded
+            { "ypck", "2.5, 4, 10, NULL", 10, 10 },
+            { "ypck", "3.3, 3, 9.9, 0.3", 9.6, 9.9 },
+            { "ypRk", "20, 10, 200, 50", 150, 200 },
+            { "ypRk", "4, -10, -40, -15", -25, -40 },       // a return partly refunded
+            { "ypRk", "2.5, 4, 10, NULL", 10, 10 },
+            { "ypRk", "3.3, 3, 9.9, 0.3", 9.6, 9.9 },
+            { "ypRk", "0.0125, 3.333, 0.0416625, 0", 0.0416625, 0.0416625 },   // no arrears: paid is the total exactly
         };
         QStringList old = { "CREATE TABLE userinfo (userId TEXT PRIMARY KEY, userPass TEXT, userName TEXT, rkright INTEGER, "
                             "ckright INTEGER, kcright INTEGER, yhright INTEGER)",
                             "CREATE TABLE ypck (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, 商品规格 TEXT, "
                             "商品编码 TEXT, 出库单价 REAL, 出库数量 REAL, 合计 REAL, 欠款金额 REAL, 出库人 TEXT, 出库日期 TEXT, 备注 TEXT)",
                             "CREATE TABLE ypRk (ID INTEGER PRIMARY KEY AUTOINCREMENT, 商品大类 TEXT, 商品名称 TEXT, 商品规格 TEXT, "
-                            "商品编码 TEXT, 入库单价 REAL, 入库数量 REAL, 合计 REAL, 入库人 TEXT, 入库日期 TEXT, 备注 TEXT)" };
-        for (const auto &c : cases)
-            old << QStringLiteral("INSERT INTO ypck (商品名称, 出库单价, 出库数量, 合计, 欠款金额) VALUES ('笔', %1)").arg(c.row);
+                            "商品编码 TEXT, 入库单价 REAL, 入库数量 REAL, 合计 REAL, 欠款金额 REAL, 入库人 TEXT, 入库日期 TEXT, 备注 TEXT)" };
+        for (const auto &c : cases) {
+            const bool sales = QLatin1String(c.table) == QLatin1String("ypck");
+            old << QStringLiteral("INSERT INTO %1 (商品名称, %2, %3, 合计, 欠款金额) VALUES ('笔', %4)")
+                       .arg(c.table, sales ? "出库单价" : "入库单价", sales ? "出库数量" : "入库数量", c.row);
+        }
         writeOldFile(home.file("dbOffice.db"), old);
 
         U_database::PrepareDatabase();
         QVERIFY2(Prompt::records().isEmpty(), qPrintable(Prompt::texts().join('|')));
-        Db::Query q("SELECT 已付金额, 合计 FROM ypck ORDER BY ID");
-        q.exec();
+        Db::Query sales("SELECT 已付金额, 合计, 欠款金额 FROM ypck ORDER BY ID");
+        sales.exec();
+        Db::Query purchases("SELECT 已付金额, 合计, 欠款金额 FROM ypRk ORDER BY ID");
+        purchases.exec();
         for (const auto &c : cases) {
+            Db::Query &q = QLatin1String(c.table) == QLatin1String("ypck") ? sales : purchases;
             QVERIFY(q.next());
-            QCOMPARE(q.value(0).toDouble(), c.paid);
-            QCOMPARE(q.value(1).toDouble(), c.total);
+            const QString row = QString::fromUtf8(c.table) + ": " + c.row;
+            QVERIFY2(qFuzzyCompare(q.value(0).toDouble(), c.paid), qPrintable(row + " paid " + q.value(0).toString()));
+            QVERIFY2(q.value(1).toDouble() == c.total, qPrintable(row));
+            QVERIFY2(qAbs(q.value(0).toDouble() + q.value(2).toDouble() - q.value(1).toDouble()) < 1e-9, qPrintable(row));
         }
+        QVERIFY(!sales.next());
+        QVERIFY(!purchases.next());
     }
 
     void legacyNameIgnoredWhenCurrentFileExists()

@@ -349,7 +349,6 @@ private slots:
         QTest::newRow("113") << 113 << "定时时间为空或格式不正确";
         QTest::newRow("201") << 201 << "计费失败，请充值";
         QTest::newRow("999") << 999 << "函数调用频率过快";
-        QTest::newRow("-1") << -1 << "加载 EUCPComm.DLL 动态库失败";
         QTest::newRow("5") << 5 << "其它错误值: 5";
         QTest::newRow("123") << 123 << "其它错误值: 123";
         QTest::newRow("-7") << -7 << "其它错误值: -7";
@@ -368,10 +367,15 @@ private slots:
         w->LoadAccount();  // the settings name no gateway
         compose("13800000001");
         w->SendClick();
+        // What is missing is named with the settings file of these books and its keys.
+        const QString missing = "本机没有设置短信猫。请在 " + home->file("filename.ini")
+            + " 的 [dx] 中写上 SmsGateway=modem，并用 SmsdConfig 指明 Gammu 短信服务（gammu-smsd）的配置文件";
         QVERIFY(w->SendLog->item(0)->text().startsWith("发送失败"));
-        say({ "加载 EUCPComm.DLL 动态库失败" });
+        say({ missing });
         w->BalanceClick();
-        say({ "加载 EUCPComm.DLL 动态库失败" });
+        say({ missing });
+        w->UnregisterClick();
+        say({ missing });
     }
 
     void registration()

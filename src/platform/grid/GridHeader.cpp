@@ -148,6 +148,10 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
             opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On);
             opt.position = QStyleOptionHeader::OnlyOneSection;
         }
+        // A title wider than its cell reads from its start and ends in "…", never as a piece of its middle.
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+        if (room > 0)
+            opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room);
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);

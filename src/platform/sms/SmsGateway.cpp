@@ -3,7 +3,9 @@
 #include "sms/SmsGateway.h"
 
 #include "sms/SmsdGateway.h"
+#include "system/System.h"
 
+#include <QDir>
 #include <QHash>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -63,7 +65,6 @@ const QHash<int, QString> &texts()
             { 126, QStringLiteral("获取响应值失败") },
             { 201, QStringLiteral("计费失败，请充值") },
             { 999, QStringLiteral("函数调用频率过快") },
-            { -1, QStringLiteral("加载 EUCPComm.DLL 动态库失败") },
             // What the modem route cannot do, or why it did not take a message.
             { ModemNoSchedule, QStringLiteral("短信猫不能定时发送，请选择即时发送") },
             { ModemNoBalance, QStringLiteral("短信猫没有余额可查询") },
@@ -80,6 +81,12 @@ const QHash<int, QString> &texts()
 
 QString resultText(int code)
 {
+    // There is no vendor library to load here: what is missing is the modem's setting, and the
+    // user is told where it goes.
+    if (code == NotLoaded)
+        return QStringLiteral("本机没有设置短信猫。请在 %1 的 [dx] 中写上 SmsGateway=modem，"
+                              "并用 SmsdConfig 指明 Gammu 短信服务（gammu-smsd）的配置文件")
+            .arg(QDir::toNativeSeparators(System::programFile(QStringLiteral("filename.ini"))));
     const auto it = texts().constFind(code);
     if (it != texts().constEnd())
         return *it;

@@ -15,7 +15,7 @@ namespace Sms {
 enum Code : int {
     Failed = 0,
     Success = 1,
-    NotLoaded = -1,
+    NotLoaded = -1,   // no SMS equipment set up on this computer
     ModemNoSchedule = 301,
     ModemNoBalance = 302,
     ModemNoAccount = 303,
