@@ -9,6 +9,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsLineItem>
+#include <QHelpEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
@@ -17,25 +18,53 @@
 #include <QPen>
 #include <QPieLegendMarker>
 #include <QPieSlice>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
 const char *const AmountTitles[] = { "实际销售金额", "销售出货金额", "销售退货金额" };
 const Qt::GlobalColor AmountColors[] = { Qt::blue, Qt::yellow, Qt::red };
 
-// Room above and below for the value labels, on round steps.
-void fitAxis(QValueAxis *axis, double low, double high)
+// The fewest decimals that give every tick of the axis a text of its own that reads as its value:
+// a month without sales spans 0 to 1.5, which whole numbers would label 0, 0, 1, 2, 2.
+int TickDecimals(double low, double high, int ticks)
 {
-    if (low == high)
-        high = low + 1;
-    const double pad = (high - low) * 0.1;
-    axis->setRange(low < 0 ? low - pad : 0, high > 0 ? high + pad : 0);
+    const double step = ticks > 1 ? (high - low) / (ticks - 1) : 1;
+    for (int decimals = 0; decimals < 10; ++decimals) {
+        QSet<QString> texts;
+        bool exact = true;
+        for (int t = 0; t < ticks; ++t) {
+            const double value = low + t * step;
+            const QString text = QString::asprintf("%.*f", decimals, value);
+            exact = exact && std::fabs(text.toDouble() - value) <= step * 1e-6;
+            texts.insert(text);
+        }
+        if (exact && texts.size() == ticks)
+            return decimals;
+    }
+    return 10;
+}
+
+// The axis spans 0 and the amounts, with room above (and below, for negative amounts) for a
+// value label of `labelShare` of the plot's height, on round steps.
+void fitAxis(QValueAxis *axis, double low, double high, double labelShare)
+{
+    labelShare = std::clamp(labelShare, 0.05, 0.3);
+    if (low == 0 && high == 0)
+        high = 1;
+    // Labels of 0 stand above the axis, so there is always room above.
+    const int ends = low < 0 ? 2 : 1;
+    const double pad = (high - low) / (1 - ends * labelShare) * labelShare;
+    axis->setTickCount(5);
+    axis->setRange(low < 0 ? low - pad : 0, high + pad);
     axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(axis->min(), axis->max(), axis->tickCount())));
 }
 
 // Bar labels in full: the default six digits turn 1234567.89 into 1.23457e+06.
@@ -61,7 +90,6 @@ BarAxes addBars(QChart *chart)
     chart->addSeries(bars);
     auto *x = new QBarCategoryAxis(chart);
     auto *y = new QValueAxis(chart);
-    y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -94,6 +122,19 @@ void fitCategoryLabels(QBarCategoryAxis *axis, double plotWidth)
 
 } // namespace
 
+QList<int> KeepApart(const QList<QRectF> &boxes, const QRectF &area, QSizeF spacing)
+{
+    QList<int> kept;
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (!area.contains(boxes[i]))
+            continue;
+        const QRectF spaced = boxes[i].adjusted(-spacing.width(), -spacing.height(), spacing.width(), spacing.height());
+        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return spaced.intersects(boxes[k]); }))
+            kept << i;
+    }
+    return kept;
+}
+
 TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(new QChart, parent)
 {
     setObjectName(name);
@@ -105,10 +146,12 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     m_bars = bars.bars;
     m_axisX = bars.x;
     m_axisY = bars.y;
+    // The chart's own labels cut a long value to its bar and lie on each other; the chart places
+    // its own (placeValueLabels).
+    m_bars->setLabelsVisible(false);
     for (int i = 0; i < 3; ++i) {
         m_sets[i] = new QBarSet(QString::fromUtf8(AmountTitles[i]), this);
         m_sets[i]->setColor(AmountColors[i]);
-        m_sets[i]->setLabelColor(Qt::black);
         m_lines[i] = new QLineSeries(chart);
         m_lines[i]->setName(QString::fromUtf8(AmountTitles[i]));
         m_lines[i]->setColor(AmountColors[i]);
@@ -120,28 +163,90 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     applyMode(false, { true, false, false });
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
         fitCategoryLabels(m_axisX, area.width());
-        placePointLabels();
+        // The room kept for the labels is counted in pixels: a new height asks for a new range.
+        if (std::fabs(area.height() - m_fittedHeight) > 0.5)
+            fitValueAxis();
+        placeValueLabels();
     });
 }
 
 // The chart goes after this part of the view: it must not place labels for a view half gone.
 TPeriodChart::~TPeriodChart() { disconnect(chart(), nullptr, this, nullptr); }
 
-void TPeriodChart::placePointLabels()
+namespace {
+
+// Between a bar's end or a line's point and its label.
+constexpr double BarGap = 2, PointGap = 5;
+
+double labelRoom() { return QFontMetricsF(QFont()).height() + PointGap + 2; }
+
+} // namespace
+
+QList<TPeriodChart::Mark> TPeriodChart::marks() const
 {
-    // The lines' own point labels show six digits at most; these show the value whole.
-    qDeleteAll(m_pointLabels);
-    m_pointLabels.clear();
+    QList<Mark> out;
+    // The bars of a category share its bar width in the order of their sets, as Qt Charts lays
+    // them out.
+    const QList<QBarSet *> sets = m_bars->barSets();
+    const double width = m_bars->barWidth();
+    for (int s = 0; s < sets.size(); ++s) {
+        const int series = int(std::find(m_sets.begin(), m_sets.end(), sets[s]) - m_sets.begin());
+        for (int n = 0; n < sets[s]->count(); ++n) {
+            const double v = sets[s]->at(n);
+            const double left = n - width / 2 + s * width / sets.size();
+            const QPointF end = chart()->mapToPosition(QPointF(left, v), m_bars);
+            const QPointF base = chart()->mapToPosition(QPointF(left + width / sets.size(), 0), m_bars);
+            const QRectF bar = QRectF(end, base).normalized();
+            out.append({ series, n, v, bar, QPointF(bar.center().x(), end.y()) });
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         if (!m_shown[ActualLine + i])
             continue;
-        for (const QPointF &point : m_lines[i]->points()) {
-            auto *label = new QGraphicsSimpleTextItem(NumberText::format(point.y()), chart());
-            const QPointF at = chart()->mapToPosition(point, m_lines[i]);
-            const QRectF box = label->boundingRect();
-            label->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
-            m_pointLabels << label;
+        const QList<QPointF> points = m_lines[i]->points();
+        for (int n = 0; n < points.size(); ++n)
+            out.append({ ActualLine + i, n, points[n].y(), QRectF(), chart()->mapToPosition(points[n], m_lines[i]) });
+    }
+    return out;
+}
+
+void TPeriodChart::placeValueLabels()
+{
+    qDeleteAll(m_valueLabels);
+    m_valueLabels.clear();
+    const QList<Mark> all = marks();
+    // The largest amounts speak first; a label that would touch one of them, or leave the plot,
+    // is left out: its tooltip still tells the value.
+    QList<int> order(all.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return std::fabs(all[a].value) > std::fabs(all[b].value); });
+    const QRectF area = chart()->plotArea();
+    QList<QGraphicsSimpleTextItem *> texts;
+    QList<QRectF> boxes;
+    for (int i : order) {
+        const Mark &mark = all[i];
+        auto *text = new QGraphicsSimpleTextItem(NumberText::format(mark.value));
+        QRectF box = text->boundingRect();
+        const double gap = mark.bar.isNull() ? PointGap : BarGap;
+        // A negative amount is labelled below its end, on its own side of the axis.
+        box.moveTo(mark.anchor.x() - box.width() / 2,
+                   mark.value < 0 ? mark.anchor.y() + gap : mark.anchor.y() - gap - box.height());
+        // A label wider than its bar stays inside the plot at the sides.
+        box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width())));
+        texts << text;
+        boxes << box;
+    }
+    const QList<int> kept = KeepApart(boxes, area);
+    for (int k = 0; k < texts.size(); ++k) {
+        if (!kept.contains(k)) {
+            delete texts[k];
+            continue;
         }
+        texts[k]->setParentItem(chart());
+        texts[k]->setPos(boxes[k].topLeft());
+        texts[k]->setZValue(20);
+        m_valueLabels << texts[k];
     }
 }
 
@@ -167,7 +272,7 @@ void TPeriodChart::setPoints(const QStringList &labels, const std::array<QList<d
     }
     fitCategoryLabels(m_axisX, chart()->plotArea().width());
     fitValueAxis();
-    placePointLabels();
+    placeValueLabels();
 }
 
 void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
@@ -191,7 +296,7 @@ void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
         if (marker->series() != m_bars)
             marker->setVisible(marker->series()->isVisible());
     fitValueAxis();
-    placePointLabels();
+    placeValueLabels();
 }
 
 void TPeriodChart::fitValueAxis()
@@ -206,15 +311,70 @@ void TPeriodChart::fitValueAxis()
             high = std::max(high, m_sets[i]->at(n));
         }
     }
-    fitAxis(m_axisY, low, high);
+    m_fittedHeight = chart()->plotArea().height();
+    fitAxis(m_axisY, low, high, m_fittedHeight > 0 ? labelRoom() / m_fittedHeight : 0.1);
 }
 
-QStringList TPeriodChart::pointLabels() const
+QList<ChartValueLabel> TPeriodChart::valueLabels() const
 {
-    QStringList texts;
-    for (const QGraphicsSimpleTextItem *label : m_pointLabels)
-        texts << label->text();
-    return texts;
+    QList<ChartValueLabel> out;
+    for (const QGraphicsSimpleTextItem *label : m_valueLabels)
+        out.append({ label->text(), label->mapRectToParent(label->boundingRect()), label->text().toDouble() });
+    return out;
+}
+
+QStringList TPeriodChart::valueAxisLabels() const
+{
+    // As the axis writes them: its format applied to each tick.
+    QStringList out;
+    const int ticks = m_axisY->tickCount();
+    const QByteArray format = m_axisY->labelFormat().toLatin1();
+    for (int t = 0; t < ticks; ++t)
+        out << QString::asprintf(format.constData(), m_axisY->min() + t * (m_axisY->max() - m_axisY->min()) / (ticks - 1));
+    return out;
+}
+
+QString TPeriodChart::toolTipAt(const QPointF &at) const
+{
+    // A bar of a small amount beside a large one is a pixel high, and one of 0 has no height: the
+    // whole height of the plot above and below a bar counts as the bar. Of several points near,
+    // the nearest.
+    const QRectF plot = chart()->plotArea();
+    const Mark *found = nullptr;
+    double nearest = 8;
+    const QList<Mark> all = marks();
+    for (const Mark &mark : all) {
+        if (!mark.bar.isNull()) {
+            if (plot.contains(at) && at.x() >= mark.bar.left() && at.x() < mark.bar.right()) {
+                found = &mark;
+                break;
+            }
+            continue;
+        }
+        const double distance = QLineF(mark.anchor, at).length();
+        if (distance <= nearest) {
+            nearest = distance;
+            found = &mark;
+        }
+    }
+    if (!found)
+        return QString();
+    return m_labels.value(found->index) + QStringLiteral(" ") + seriesTitle(found->series) + QStringLiteral("：")
+        + NumberText::format(found->value);
+}
+
+bool TPeriodChart::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(chart()->mapFromScene(mapToScene(help->pos())));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QChartView::viewportEvent(event);
 }
 
 bool TPeriodChart::isShown(int series) const { return series >= 0 && series < SeriesCount && m_shown[series]; }
@@ -306,7 +466,7 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
     m_bars->append(set);
     for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
         marker->setVisible(barsShown());
-    fitAxis(m_axisY, low, high);
+    fitAxis(m_axisY, low, high, 0.1);
     if (barsShown())
         fitBars();
 }
