@@ -34,6 +34,15 @@ struct ChartValueLabel {
     double value;
 };
 
+// A shown bar or point of a chart and where it stands in the chart.
+struct ChartMark {
+    int series;   // the series, or the bar set of a one-series chart, as the chart numbers them
+    int index;    // the category
+    double value;
+    QRectF bar;   // a bar's rectangle; empty for a point
+    QPointF anchor;   // the end of the bar, or the point: its label stands beyond it
+};
+
 // Six series in a fixed order: bars of 实际, 出货 and 退货, then lines of the same three.
 class TPeriodChart : public QChartView
 {
@@ -70,15 +79,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    // A shown bar or point and where it stands in the chart.
-    struct Mark {
-        int series;
-        int index;
-        double value;
-        QRectF bar;     // a bar's rectangle; empty for a point
-        QPointF anchor;   // the end of the bar or the point: its label stands beyond it
-    };
-    QList<Mark> marks() const;
+    QList<ChartMark> marks() const;
     void fitValueAxis();
     void placeValueLabels();
 
@@ -118,11 +119,19 @@ public:
     QList<QPair<QString, QRectF>> pieLabels() const;
     // The texts of the legend's visible entries.
     QStringList legendTexts() const;
+    // The value labels of the bars that have room, as the chart shows them.
+    QList<ChartValueLabel> valueLabels() const;
+    // What a tooltip says at a place in the chart (its own coordinates): the name and value of
+    // the bar there, or nothing.
+    QString toolTipAt(const QPointF &at) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
     static constexpr int MaxLegendEntries = 30;
     void showPieLegend();
-    void fitBars();   // category texts and value labels as the bars' room allows
+    void fitBars();   // category texts, value axis and value labels to the bars' room
     void placePieLabels();
 
     QPieSeries *m_pie;
@@ -131,4 +140,7 @@ private:
     QBarSeries *m_bars = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
+    std::array<double, 2> m_span{};   // the lowest and highest amount of the bars
+    double m_fittedHeight = -1;   // the plot's height the value axis left room for
+    QList<QGraphicsSimpleTextItem *> m_valueLabels;
 };

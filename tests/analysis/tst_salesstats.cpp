@@ -19,7 +19,6 @@
 #include "text/NumberText.h"
 
 #include <QCheckBox>
-#include <QBarSeries>
 #include <QPieSeries>
 #include <QComboBox>
 #include <QFileInfo>
@@ -134,6 +133,7 @@ private slots:
         QTest::newRow("days, bars, all") << true << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
         QTest::newRow("days, lines, all") << true << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
         QTest::newRow("days, back only") << true << 5 << false << 4 << QStringList{ u("-12345678.9") };
+        QTest::newRow("small return") << true << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
         QTest::newRow("month without sales") << true << 6 << false << 1 << QStringList();
         QTest::newRow("month without sales, lines") << true << 6 << true << 7 << QStringList();
     }
@@ -150,6 +150,8 @@ private slots:
         pencils().qty(1).total(0.999).on("2015-05-01").add();
         pencils(Books::salesReturn()).qty(1).total(12345678.9).on("2015-05-02").add();
         pencils().qty(1).total(40).on("2015-05-03").add();
+        pencils().qty(1).total(0.1).on("2015-07-01").add();
+        pencils(Books::salesReturn()).qty(1).total(0.2).on("2015-07-02").add();
         open(u("超级用户"));
         TPeriodStatSheet *sheet = daily ? this->daily : monthly;
         w->open(daily ? Opener::DailySales : Opener::MonthlySales);
@@ -228,6 +230,8 @@ private slots:
 
         const QStringList axis = chart->valueAxisLabels();
         QCOMPARE(QSet<QString>(axis.begin(), axis.end()).size(), axis.size());
+        for (const QString &text : axis)
+            QVERIFY2(!text.startsWith(u("-")) || text.toDouble() != 0, qPrintable(axis.join(u(", "))));
     }
 
     void init()
@@ -521,7 +525,12 @@ private slots:
         QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
         QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
         QVERIFY(customers->Chart->barsShown() && !customers->Chart->pieShown());
-        QVERIFY(qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1))->isLabelsVisible());
+        // The bars carry their values, placed by the chart as the period charts' are, with a tooltip.
+        QTRY_COMPARE(customers->Chart->valueLabels().size(), 2);
+        QCOMPARE(customers->Chart->valueLabels().value(0).text, u("60"));
+        QCOMPARE(customers->Chart->valueLabels().value(1).text, u("40"));
+        const QRectF forty = customers->Chart->valueLabels().value(1).box;
+        QCOMPARE(customers->Chart->toolTipAt(forty.center() + QPointF(0, forty.height())), u("乙 销售金额：40"));
         customers->ModeItems[1]->click();
         QVERIFY(!customers->Chart->barsShown() && customers->Chart->pieShown());
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
@@ -543,8 +552,7 @@ private slots:
         // A choice made without a click (an assistive tool) changes the chart too.
         QVERIFY(customers->Chart->barsShown());
         // Bars of a few pixels each carry no value labels: they would lie on each other.
-        auto *bars = qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1));
-        QVERIFY(bars && !bars->isLabelsVisible());
+        QVERIFY(customers->Chart->valueLabels().isEmpty());
         customers->ModeItems[1]->setChecked(true);
         QVERIFY(customers->Chart->pieShown() && !customers->Chart->barsShown());
 
