@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -17,34 +18,61 @@
 #include <QPen>
 #include <QPieLegendMarker>
 #include <QPieSlice>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 namespace {
 
 const char *const AmountTitles[] = { "实际销售金额", "销售出货金额", "销售退货金额" };
 const Qt::GlobalColor AmountColors[] = { Qt::blue, Qt::yellow, Qt::red };
 
-// Room above and below for the value labels, on round steps.
-void fitAxis(QValueAxis *axis, double low, double high)
+// The fewest decimals that give every tick of the axis a text of its own that reads as its value:
+// a month without sales spans 0 to 1.5, which whole numbers would label 0, 0, 1, 2, 2.
+int TickDecimals(double low, double high, int ticks)
 {
-    if (low == high)
-        high = low + 1;
-    const double pad = (high - low) * 0.1;
-    axis->setRange(low < 0 ? low - pad : 0, high > 0 ? high + pad : 0);
-    axis->applyNiceNumbers();
+    const double step = ticks > 1 ? (high - low) / (ticks - 1) : 1;
+    for (int decimals = 0; decimals < 10; ++decimals) {
+        QSet<QString> texts;
+        bool exact = true;
+        for (int t = 0; t < ticks; ++t) {
+            const double value = low + t * step;
+            const QString text = QString::asprintf("%.*f", decimals, value);
+            exact = exact && std::fabs(text.toDouble() - value) <= step * 1e-6;
+            texts.insert(text);
+        }
+        if (exact && texts.size() == ticks)
+            return decimals;
+    }
+    return 10;
 }
 
-// Bar labels in full: the default six digits turn 1234567.89 into 1.23457e+06.
-void showWholeLabels(QBarSeries *bars)
+// The axis spans 0 and the amounts, with room above (and below, for negative amounts) for a
+// value label of `share` of the plot's height, on round steps.
+void fitAxis(QValueAxis *axis, double low, double high, double share)
 {
-    bars->setLabelsVisible(true);
-    bars->setLabelsFormat(QStringLiteral("@value"));
-    bars->setLabelsPrecision(15);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    share = std::clamp(share, 0.05, 0.3);
+    if (low == 0 && high == 0)
+        high = 1;
+    // Labels of 0 stand above the axis, so there is always room above.
+    const int ends = low < 0 ? 2 : 1;
+    const double pad = (high - low) / (1 - ends * share) * share;
+    axis->setTickCount(5);
+    axis->setRange(low < 0 ? low - pad : 0, high + pad);
+    axis->applyNiceNumbers();
+    // Qt Charts counts each tick from the lowest as min + i * step, and 0.1 has no exact binary
+    // form: the tick of 0 can come out a hair below it and read "-0.0". A billionth of a step
+    // higher, it reads 0, and nothing drawn moves by a pixel.
+    if (axis->min() < 0 && axis->tickCount() > 1) {
+        const double nudge = (axis->max() - axis->min()) / (axis->tickCount() - 1) * 1e-9;
+        axis->setRange(axis->min() + nudge, axis->max() + nudge);
+    }
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(axis->min(), axis->max(), axis->tickCount())));
 }
 
 struct BarAxes {
@@ -53,15 +81,16 @@ struct BarAxes {
     QValueAxis *y;
 };
 
-// A bar series with its labels in full, over a category axis and a value axis of whole numbers.
+// A bar series over a category axis and a value axis. The series' own labels cut a long value to
+// its bar, lie on each other and stand above the axis for negative amounts: the charts place
+// their own (PlaceValueLabels).
 BarAxes addBars(QChart *chart)
 {
     auto *bars = new QBarSeries(chart);
-    showWholeLabels(bars);
+    bars->setLabelsVisible(false);
     chart->addSeries(bars);
     auto *x = new QBarCategoryAxis(chart);
     auto *y = new QValueAxis(chart);
-    y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -92,7 +121,130 @@ void fitCategoryLabels(QBarCategoryAxis *axis, double plotWidth)
         axis->setLabelsFont(font);
 }
 
+// Between a bar's end or a line's point and its label.
+constexpr double BarGap = 2, PointGap = 5;
+
+// The share of the plot's height a value label takes beyond its bar or point.
+double labelShare(double plotHeight)
+{
+    return plotHeight > 0 ? (QFontMetricsF(QFont()).height() + PointGap + 2) / plotHeight : 0.1;
+}
+
+// The bars of a series: those of a category share its bar width in the order of their sets, as
+// Qt Charts lays them out. A mark's series is its set's place in the series.
+QList<ChartMark> BarMarks(QChart *chart, QBarSeries *bars)
+{
+    QList<ChartMark> out;
+    const QList<QBarSet *> sets = bars->barSets();
+    const double width = bars->barWidth() / std::max<qsizetype>(1, sets.size());
+    for (int s = 0; s < sets.size(); ++s) {
+        for (int n = 0; n < sets[s]->count(); ++n) {
+            const double v = sets[s]->at(n);
+            const double left = n - bars->barWidth() / 2 + s * width;
+            const QPointF end = chart->mapToPosition(QPointF(left, v), bars);
+            const QRectF bar = QRectF(end, chart->mapToPosition(QPointF(left + width, 0), bars)).normalized();
+            out.append({ s, n, v, bar, QPointF(bar.center().x(), end.y()) });
+        }
+    }
+    return out;
+}
+
+// The value labels of the marks that have room, made children of the chart. The largest amounts
+// speak first; a label that would touch one of them, or leave the plot, is left out: its tooltip
+// still tells the value.
+QList<QGraphicsSimpleTextItem *> PlaceValueLabels(QChart *chart, const QList<ChartMark> &marks)
+{
+    QList<int> order(marks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return std::fabs(marks[a].value) > std::fabs(marks[b].value); });
+    const QRectF area = chart->plotArea();
+    QList<QGraphicsSimpleTextItem *> texts;
+    QList<QRectF> boxes;
+    for (int i : order) {
+        const ChartMark &mark = marks[i];
+        auto *text = new QGraphicsSimpleTextItem(NumberText::format(mark.value));
+        QRectF box = text->boundingRect();
+        const double gap = mark.bar.isNull() ? PointGap : BarGap;
+        // A negative amount is labelled below its end, on its own side of the axis.
+        box.moveTo(mark.anchor.x() - box.width() / 2,
+                   mark.value < 0 ? mark.anchor.y() + gap : mark.anchor.y() - gap - box.height());
+        // A label wider than its bar stays inside the plot at the sides.
+        box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width())));
+        texts << text;
+        boxes << box;
+    }
+    const QList<int> kept = KeepApart(boxes, area);
+    QList<QGraphicsSimpleTextItem *> placed;
+    for (int k = 0; k < texts.size(); ++k) {
+        if (!kept.contains(k)) {
+            delete texts[k];
+            continue;
+        }
+        texts[k]->setParentItem(chart);
+        texts[k]->setPos(boxes[k].topLeft());
+        texts[k]->setZValue(20);
+        placed << texts[k];
+    }
+    return placed;
+}
+
+QList<ChartValueLabel> LabelsOf(const QList<QGraphicsSimpleTextItem *> &items)
+{
+    QList<ChartValueLabel> out;
+    for (const QGraphicsSimpleTextItem *label : items)
+        out.append({ label->text(), label->mapRectToParent(label->boundingRect()), label->text().toDouble() });
+    return out;
+}
+
+// The mark at a place in the chart, or null. A bar of a small amount beside a large one is a
+// pixel high, and one of 0 has no height: the whole height of the plot above and below a bar
+// counts as the bar. Of several points near, the nearest.
+const ChartMark *MarkAt(const QChart *chart, const QList<ChartMark> &marks, const QPointF &at)
+{
+    if (!chart->plotArea().contains(at))
+        return nullptr;
+    const ChartMark *found = nullptr;
+    double nearest = 8;
+    for (const ChartMark &mark : marks) {
+        if (!mark.bar.isNull()) {
+            if (at.x() >= mark.bar.left() && at.x() < mark.bar.right())
+                return &mark;
+            continue;
+        }
+        const double distance = QLineF(mark.anchor, at).length();
+        if (distance <= nearest) {
+            nearest = distance;
+            found = &mark;
+        }
+    }
+    return found;
+}
+
+// Shows at the help event's place what `tipAt` says there.
+void ShowToolTip(QChartView *view, const QHelpEvent *help, const std::function<QString(const QPointF &)> &tipAt)
+{
+    const QString text = tipAt(view->chart()->mapFromScene(view->mapToScene(help->pos())));
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, view->viewport());
+}
+
 } // namespace
+
+QList<int> KeepApart(const QList<QRectF> &boxes, const QRectF &area, QSizeF spacing)
+{
+    QList<int> kept;
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (!area.contains(boxes[i]))
+            continue;
+        const QRectF spaced = boxes[i].adjusted(-spacing.width(), -spacing.height(), spacing.width(), spacing.height());
+        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return spaced.intersects(boxes[k]); }))
+            kept << i;
+    }
+    return kept;
+}
 
 TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(new QChart, parent)
 {
@@ -108,7 +260,6 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     for (int i = 0; i < 3; ++i) {
         m_sets[i] = new QBarSet(QString::fromUtf8(AmountTitles[i]), this);
         m_sets[i]->setColor(AmountColors[i]);
-        m_sets[i]->setLabelColor(Qt::black);
         m_lines[i] = new QLineSeries(chart);
         m_lines[i]->setName(QString::fromUtf8(AmountTitles[i]));
         m_lines[i]->setColor(AmountColors[i]);
@@ -120,29 +271,37 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     applyMode(false, { true, false, false });
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
         fitCategoryLabels(m_axisX, area.width());
-        placePointLabels();
+        // The room kept for the labels is counted in pixels: a new height asks for a new range.
+        if (std::fabs(area.height() - m_fittedHeight) > 0.5)
+            fitValueAxis();
+        placeValueLabels();
     });
 }
 
 // The chart goes after this part of the view: it must not place labels for a view half gone.
 TPeriodChart::~TPeriodChart() { disconnect(chart(), nullptr, this, nullptr); }
 
-void TPeriodChart::placePointLabels()
+QList<ChartMark> TPeriodChart::marks() const
 {
-    // The lines' own point labels show six digits at most; these show the value whole.
-    qDeleteAll(m_pointLabels);
-    m_pointLabels.clear();
+    QList<ChartMark> out = BarMarks(chart(), m_bars);
+    // The bars' series are numbered by the set's place in the series: the chart's own numbers.
+    const QList<QBarSet *> sets = m_bars->barSets();
+    for (ChartMark &mark : out)
+        mark.series = int(std::find(m_sets.begin(), m_sets.end(), sets[mark.series]) - m_sets.begin());
     for (int i = 0; i < 3; ++i) {
         if (!m_shown[ActualLine + i])
             continue;
-        for (const QPointF &point : m_lines[i]->points()) {
-            auto *label = new QGraphicsSimpleTextItem(NumberText::format(point.y()), chart());
-            const QPointF at = chart()->mapToPosition(point, m_lines[i]);
-            const QRectF box = label->boundingRect();
-            label->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
-            m_pointLabels << label;
-        }
+        const QList<QPointF> points = m_lines[i]->points();
+        for (int n = 0; n < points.size(); ++n)
+            out.append({ ActualLine + i, n, points[n].y(), QRectF(), chart()->mapToPosition(points[n], m_lines[i]) });
     }
+    return out;
+}
+
+void TPeriodChart::placeValueLabels()
+{
+    qDeleteAll(m_valueLabels);
+    m_valueLabels = PlaceValueLabels(chart(), marks());
 }
 
 void TPeriodChart::setTitle(const QString &title) { chart()->setTitle(title); }
@@ -167,7 +326,7 @@ void TPeriodChart::setPoints(const QStringList &labels, const std::array<QList<d
     }
     fitCategoryLabels(m_axisX, chart()->plotArea().width());
     fitValueAxis();
-    placePointLabels();
+    placeValueLabels();
 }
 
 void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
@@ -191,7 +350,7 @@ void TPeriodChart::applyMode(bool lines, const std::array<bool, 3> &ticks)
         if (marker->series() != m_bars)
             marker->setVisible(marker->series()->isVisible());
     fitValueAxis();
-    placePointLabels();
+    placeValueLabels();
 }
 
 void TPeriodChart::fitValueAxis()
@@ -206,15 +365,39 @@ void TPeriodChart::fitValueAxis()
             high = std::max(high, m_sets[i]->at(n));
         }
     }
-    fitAxis(m_axisY, low, high);
+    m_fittedHeight = chart()->plotArea().height();
+    fitAxis(m_axisY, low, high, labelShare(m_fittedHeight));
 }
 
-QStringList TPeriodChart::pointLabels() const
+QList<ChartValueLabel> TPeriodChart::valueLabels() const { return LabelsOf(m_valueLabels); }
+
+QStringList TPeriodChart::valueAxisLabels() const
 {
-    QStringList texts;
-    for (const QGraphicsSimpleTextItem *label : m_pointLabels)
-        texts << label->text();
-    return texts;
+    // As the axis writes them: its format applied to each tick.
+    QStringList out;
+    const int ticks = m_axisY->tickCount();
+    const QByteArray format = m_axisY->labelFormat().toLatin1();
+    for (int t = 0; t < ticks; ++t)
+        out << QString::asprintf(format.constData(), m_axisY->min() + t * (m_axisY->max() - m_axisY->min()) / (ticks - 1));
+    return out;
+}
+
+QString TPeriodChart::toolTipAt(const QPointF &at) const
+{
+    const QList<ChartMark> all = marks();
+    const ChartMark *mark = MarkAt(chart(), all, at);
+    if (!mark)
+        return QString();
+    return m_labels.value(mark->index) + QStringLiteral(" ") + seriesTitle(mark->series) + QStringLiteral("：")
+        + NumberText::format(mark->value);
+}
+
+bool TPeriodChart::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    ShowToolTip(this, static_cast<QHelpEvent *>(event), [this](const QPointF &at) { return toolTipAt(at); });
+    return true;
 }
 
 bool TPeriodChart::isShown(int series) const { return series >= 0 && series < SeriesCount && m_shown[series]; }
@@ -255,8 +438,7 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
         m_axisY = bars.y;
     }
     connect(chart, &QChart::plotAreaChanged, this, [this] {
-        if (barsShown())
-            fitBars();
+        fitBars();
         placePieLabels();
     });
 }
@@ -290,25 +472,23 @@ void TShareChart::setSlices(const QStringList &labels, const QList<double> &valu
         return;
     m_bars->clear();
     m_axisX->clear();
-    if (labels.isEmpty())
-        return;
-    m_axisX->append(labels);
-    auto *set = new QBarSet(QStringLiteral("销售金额"));
-    set->setLabelColor(Qt::black);
-    double low = 0, high = 0;
-    QList<qreal> bars;
-    for (int i = 0; i < labels.size(); ++i) {
-        bars << values.value(i);
-        low = std::min(low, values.value(i));
-        high = std::max(high, values.value(i));
+    m_span = { 0, 0 };
+    // New amounts ask for a new range whatever the plot's height.
+    m_fittedHeight = -1;
+    if (!labels.isEmpty()) {
+        m_axisX->append(labels);
+        auto *set = new QBarSet(QStringLiteral("销售金额"));
+        QList<qreal> bars;
+        for (int i = 0; i < labels.size(); ++i) {
+            bars << values.value(i);
+            m_span = { std::min(m_span[0], values.value(i)), std::max(m_span[1], values.value(i)) };
+        }
+        set->append(bars);
+        m_bars->append(set);
+        for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
+            marker->setVisible(barsShown());
     }
-    set->append(bars);
-    m_bars->append(set);
-    for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
-        marker->setVisible(barsShown());
-    fitAxis(m_axisY, low, high);
-    if (barsShown())
-        fitBars();
+    fitBars();
 }
 
 void TShareChart::showBars(bool bars)
@@ -323,27 +503,33 @@ void TShareChart::showBars(bool bars)
     for (QLegendMarker *marker : chart()->legend()->markers(m_bars))
         marker->setVisible(bars);
     showPieLegend();
-    if (bars)
-        fitBars();
+    fitBars();
     placePieLabels();
 }
 
 void TShareChart::fitBars()
 {
-    const double width = chart()->plotArea().width();
-    fitCategoryLabels(m_axisX, width);
-    // Hundreds of customers leave each bar a few pixels: their values would lie on each other.
-    const QList<QBarSet *> sets = m_bars->barSets();
-    bool room = true;
-    if (!sets.isEmpty() && sets[0]->count() > 0) {
-        const QFontMetricsF metrics(sets[0]->labelFont());
-        double widest = 0;
-        for (int i = 0; i < sets[0]->count(); ++i)
-            widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
-        room = width / sets[0]->count() >= widest + 2;
+    qDeleteAll(m_valueLabels);
+    m_valueLabels.clear();
+    if (!barsShown())
+        return;
+    const QRectF area = chart()->plotArea();
+    fitCategoryLabels(m_axisX, area.width());
+    // The room kept for the labels is counted in pixels: a new height asks for a new range.
+    if (std::fabs(area.height() - m_fittedHeight) > 0.5) {
+        m_fittedHeight = area.height();
+        fitAxis(m_axisY, m_span[0], m_span[1], labelShare(m_fittedHeight));
     }
-    if (m_bars->isLabelsVisible() != room)
-        m_bars->setLabelsVisible(room);
+    // Hundreds of customers leave each bar a few pixels: a label could not tell whose it is.
+    const QList<QBarSet *> sets = m_bars->barSets();
+    if (sets.isEmpty() || sets[0]->count() == 0)
+        return;
+    const QFontMetricsF metrics{ QFont() };
+    double widest = 0;
+    for (int i = 0; i < sets[0]->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
+    if (area.width() / sets[0]->count() >= widest + 2)
+        m_valueLabels = PlaceValueLabels(chart(), BarMarks(chart(), m_bars));
 }
 
 void TShareChart::showPieLegend()
@@ -429,6 +615,28 @@ QStringList TShareChart::legendTexts() const
         if (marker->isVisible())
             out << marker->label();
     return out;
+}
+
+QList<ChartValueLabel> TShareChart::valueLabels() const { return LabelsOf(m_valueLabels); }
+
+QString TShareChart::toolTipAt(const QPointF &at) const
+{
+    if (!barsShown())
+        return QString();
+    const QList<ChartMark> all = BarMarks(chart(), m_bars);
+    const ChartMark *mark = MarkAt(chart(), all, at);
+    if (!mark)
+        return QString();
+    return m_axisX->categories().value(mark->index) + QStringLiteral(" ") + m_bars->barSets().at(mark->series)->label()
+        + QStringLiteral("：") + NumberText::format(mark->value);
+}
+
+bool TShareChart::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    ShowToolTip(this, static_cast<QHelpEvent *>(event), [this](const QPointF &at) { return toolTipAt(at); });
+    return true;
 }
 
 bool TShareChart::barsShown() const { return m_bars && m_bars->isVisible(); }

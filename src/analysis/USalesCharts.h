@@ -4,6 +4,8 @@
 
 #include <QChartView>
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QSet>
 #include <QStringList>
 
@@ -18,6 +20,28 @@ class QLineSeries;
 class QPieSeries;
 class QPieSlice;
 class QValueAxis;
+
+// Of the value labels wanted at `boxes`, in order of precedence, those that can stand: inside
+// `area`, and more than `spacing` away from every label kept before (sideways by its width, above
+// and below by its height). Returns their indices. Two numbers a space apart would read as one,
+// so the default keeps labels side by side two spaces apart.
+QList<int> KeepApart(const QList<QRectF> &boxes, const QRectF &area, QSizeF spacing = QSizeF(6, 1));
+
+// A value label as a chart shows it, where it stands in the chart.
+struct ChartValueLabel {
+    QString text;
+    QRectF box;
+    double value;
+};
+
+// A shown bar or point of a chart and where it stands in the chart.
+struct ChartMark {
+    int series;   // the series, or the bar set of a one-series chart, as the chart numbers them
+    int index;    // the category
+    double value;
+    QRectF bar;   // a bar's rectangle; empty for a point
+    QPointF anchor;   // the end of the bar, or the point: its label stands beyond it
+};
 
 // Six series in a fixed order: bars of 实际, 出货 and 退货, then lines of the same three.
 class TPeriodChart : public QChartView
@@ -43,12 +67,21 @@ public:
     QColor seriesColor(int series) const;
     QStringList labels() const { return m_labels; }
 
-    // The value labels of the lines' points, as the chart shows them.
-    QStringList pointLabels() const;
+    // The value labels of the shown bars or points that have room, as the chart shows them.
+    QList<ChartValueLabel> valueLabels() const;
+    // The texts of the value axis, bottom to top.
+    QStringList valueAxisLabels() const;
+    // What a tooltip says at a place in the chart (its own coordinates): the label, series and
+    // value of the bar or point there, or nothing.
+    QString toolTipAt(const QPointF &at) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    QList<ChartMark> marks() const;
     void fitValueAxis();
-    void placePointLabels();
+    void placeValueLabels();
 
     std::array<QBarSet *, 3> m_sets{};
     std::array<QLineSeries *, 3> m_lines{};
@@ -57,7 +90,8 @@ private:
     QBarCategoryAxis *m_axisX;
     QValueAxis *m_axisY;
     QStringList m_labels;
-    QList<QGraphicsSimpleTextItem *> m_pointLabels;
+    QList<QGraphicsSimpleTextItem *> m_valueLabels;
+    double m_fittedHeight = -1;   // the plot's height the value axis left room for
 };
 
 // A pie of shares, and with `withBars` a bar series of the same values that can take its place.
@@ -85,11 +119,19 @@ public:
     QList<QPair<QString, QRectF>> pieLabels() const;
     // The texts of the legend's visible entries.
     QStringList legendTexts() const;
+    // The value labels of the bars that have room, as the chart shows them.
+    QList<ChartValueLabel> valueLabels() const;
+    // What a tooltip says at a place in the chart (its own coordinates): the name and value of
+    // the bar there, or nothing.
+    QString toolTipAt(const QPointF &at) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 
 private:
     static constexpr int MaxLegendEntries = 30;
     void showPieLegend();
-    void fitBars();   // category texts and value labels as the bars' room allows
+    void fitBars();   // category texts, value axis and value labels to the bars' room
     void placePieLabels();
 
     QPieSeries *m_pie;
@@ -98,4 +140,7 @@ private:
     QBarSeries *m_bars = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
+    std::array<double, 2> m_span{};   // the lowest and highest amount of the bars
+    double m_fittedHeight = -1;   // the plot's height the value axis left room for
+    QList<QGraphicsSimpleTextItem *> m_valueLabels;
 };

@@ -16,12 +16,15 @@
 #include "grid/DataGrid.h"
 #include "ini/IniFile.h"
 #include "prompt/Prompt.h"
+#include "text/NumberText.h"
 
 #include <QCheckBox>
-#include <QBarSeries>
 #include <QPieSeries>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QLineSeries>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,26 +92,146 @@ class TestSalesStats : public QObject
     }
 
 private slots:
-    // The lines' labels show a value whole: six digits would make 1234567.89 read 1.23457e+06.
-    void chartLabelsShowValuesWhole()
+    // Label boxes in order of precedence; those that may stand in a plot of 0,0 to 100,50.
+    void keepApart_data()
     {
-        TPeriodChart chart(u("Chart4"));
-        chart.resize(900, 400);
-        QStringList days;
-        for (int d = 1; d <= 31; ++d)
-            days << QString::number(d) + u("日");
-        std::array<QList<double>, 3> amounts;
-        amounts[0] = QList<double>(31, 0.0);
-        amounts[0][14] = 1234567.89;
-        amounts[0][15] = 0.1 * 3;
-        chart.setPoints(days, amounts);
-        chart.applyMode(true, { true, false, false });
-        const QStringList labels = chart.pointLabels();
-        QCOMPARE(labels.size(), 31);
-        QCOMPARE(labels[14], u("1234567.89"));
-        QCOMPARE(labels[15], u("0.3"));
-        chart.applyMode(false, { true, false, false });
-        QVERIFY(chart.pointLabels().isEmpty());
+        QTest::addColumn<QList<QRectF>>("boxes");
+        QTest::addColumn<QList<int>>("kept");
+        const QRectF a(10, 20, 20, 10);
+        QTest::newRow("apart") << QList<QRectF>{ a, a.translated(30, 0), a.translated(0, 20) } << QList<int>{ 0, 1, 2 };
+        QTest::newRow("overlap") << QList<QRectF>{ a, a.translated(10, 5) } << QList<int>{ 0 };
+        // Closer than the spacing counts as touching: side by side two spaces' width, above and below a pixel.
+        QTest::newRow("touching") << QList<QRectF>{ a, a.translated(25, 0), a.translated(0, 10.5), a.translated(0, -12) }
+                                  << QList<int>{ 0, 3 };
+        QTest::newRow("spaced") << QList<QRectF>{ a, a.translated(27, 0), a.translated(0, -11.5) } << QList<int>{ 0, 1, 2 };
+        // A label dropped takes no room from those after it.
+        QTest::newRow("chain") << QList<QRectF>{ a, a.translated(15, 0), a.translated(30, 0) } << QList<int>{ 0, 2 };
+        QTest::newRow("over the edge") << QList<QRectF>{ a.translated(-15, 0), a.translated(70, 0), a.translated(0, 35) }
+                                       << QList<int>{ 1 };
+        QTest::newRow("wider than the plot") << QList<QRectF>{ QRectF(0, 0, 101, 10) } << QList<int>{};
+    }
+
+    void keepApart()
+    {
+        QFETCH(QList<QRectF>, boxes);
+        QFETCH(QList<int>, kept);
+        QCOMPARE(KeepApart(boxes, QRectF(0, 0, 100, 50)), kept);
+    }
+
+    // The value labels of the monthly and daily charts, at 1366×768 on big and negative amounts:
+    // whole, inside the plot, apart, negatives below the axis; the dropped ones still in a
+    // tooltip; the value axis never repeats a text.
+    void periodChartLabels_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<int>("month");   // of the daily sheet
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<int>("ticks");   // 1 实际, 2 出货, 4 退货
+        QTest::addColumn<QStringList>("shown");   // labels that must stand
+        QTest::newRow("months, bars, out and back") << false << 0 << false << 6 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("months, lines, all") << false << 0 << true << 7 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("days, bars, all") << true << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, lines, all") << true << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, back only") << true << 5 << false << 4 << QStringList{ u("-12345678.9") };
+        QTest::newRow("small return") << true << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
+        QTest::newRow("month without sales") << true << 6 << false << 1 << QStringList();
+        QTest::newRow("month without sales, lines") << true << 6 << true << 7 << QStringList();
+    }
+
+    void periodChartLabels()
+    {
+        QFETCH(bool, daily);
+        QFETCH(int, month);
+        QFETCH(bool, lines);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, shown);
+        pencils().qty(9).total(1132654362.59).on("2015-03-04").add();
+        pencils(Books::salesReturn()).qty(1).total(12345678.9).on("2015-04-02").add();
+        pencils().qty(1).total(0.999).on("2015-05-01").add();
+        pencils(Books::salesReturn()).qty(1).total(12345678.9).on("2015-05-02").add();
+        pencils().qty(1).total(40).on("2015-05-03").add();
+        pencils().qty(1).total(0.1).on("2015-07-01").add();
+        pencils(Books::salesReturn()).qty(1).total(0.2).on("2015-07-02").add();
+        open(u("超级用户"));
+        TPeriodStatSheet *sheet = daily ? this->daily : monthly;
+        w->open(daily ? Opener::DailySales : Opener::MonthlySales);
+        sheet->WarehouseBox->setEditText(u("所有仓库"));
+        sheet->YearBox->setEditText(u("2015"));
+        if (daily) {
+            sheet->MonthBox->setEditText(QString::number(month));
+            emit sheet->MonthBox->activated(0);
+        }
+        sheet->ModeItems[lines ? 1 : 0]->setChecked(true);
+        for (int i = 0; i < 3; ++i)
+            sheet->ContentItems[i]->setChecked(ticks & (1 << i));
+        QTest::qWait(50);
+
+        TPeriodChart *chart = sheet->Chart;
+        QChart *qchart = chart->chart();
+        const QRectF plot = qchart->plotArea();
+        QVERIFY(plot.width() > 300 && plot.height() > 200);
+        QAbstractSeries *anySeries = qchart->series().first();
+        const double axisY = qchart->mapToPosition(QPointF(0, 0), anySeries).y();
+
+        // Every amount shown, as text; every label one of them.
+        const QString titles[] = { u("实际销售金额"), u("销售出货金额"), u("销售退货金额") };
+        QSet<QString> values, nonZero;
+        for (int i = 0; i < 3; ++i)
+            if (ticks & (1 << i))
+                for (int r = 0; r < sheet->Grid->rowCount(); ++r) {
+                    const double v = sheet->Grid->value(r, titles[i]).toDouble();
+                    values << NumberText::format(v);
+                    if (v != 0)
+                        nonZero << NumberText::format(v);
+                }
+        const QList<ChartValueLabel> labels = chart->valueLabels();
+        QVERIFY(!labels.isEmpty());
+        QStringList texts;
+        for (int i = 0; i < labels.size(); ++i) {
+            const ChartValueLabel &l = labels[i];
+            texts << l.text;
+            QVERIFY2(values.contains(l.text), qPrintable(l.text));
+            QVERIFY2(plot.contains(l.box), qPrintable(l.text));
+            if (l.value < 0)
+                QVERIFY2(l.box.top() >= axisY, qPrintable(l.text));
+            else
+                QVERIFY2(l.box.bottom() <= axisY, qPrintable(l.text));
+            // Side by side, two numbers a space apart would read as one.
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!l.box.adjusted(-3, 0, 3, 0).intersects(labels[j].box.adjusted(-3, 0, 3, 0)),
+                         qPrintable(l.text + u(" / ") + labels[j].text));
+        }
+        for (const QString &text : shown)
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u(", "))));
+
+        // Over each bar, or at each point, a tooltip tells its value: a dropped label loses nothing.
+        QSet<QString> tipped;
+        const auto tip = [&](const QPointF &at) {
+            const QString text = chart->toolTipAt(at);
+            QVERIFY2(text.contains(u("：")), qPrintable(text));
+            tipped << text.section(u("："), 1);
+        };
+        if (lines) {
+            for (QAbstractSeries *series : qchart->series())
+                if (auto *line = qobject_cast<QLineSeries *>(series); line && line->isVisible())
+                    for (const QPointF &p : line->points())
+                        tip(qchart->mapToPosition(p, line));
+        } else {
+            const QList<QColor> colours{ Qt::blue, Qt::yellow, Qt::red };
+            for (QGraphicsItem *item : chart->scene()->items())
+                if (auto *bar = qgraphicsitem_cast<QGraphicsRectItem *>(item);
+                    bar && colours.contains(bar->brush().color()) && bar->rect().height() > 0
+                    && plot.intersects(qchart->mapRectFromScene(bar->sceneBoundingRect())))
+                    tip(qchart->mapFromScene(bar->sceneBoundingRect().center()));
+        }
+        for (const QString &value : nonZero)
+            QVERIFY2(tipped.contains(value), qPrintable(value));
+        QCOMPARE(chart->toolTipAt(plot.topLeft() - QPointF(5, 5)), QString());
+
+        const QStringList axis = chart->valueAxisLabels();
+        QCOMPARE(QSet<QString>(axis.begin(), axis.end()).size(), axis.size());
+        for (const QString &text : axis)
+            QVERIFY2(!text.startsWith(u("-")) || text.toDouble() != 0, qPrintable(axis.join(u(", "))));
     }
 
     void init()
@@ -402,7 +525,12 @@ private slots:
         QCOMPARE(gridRows(customers->Grid), QStringList({ u("|60|60.00%"), u("乙|40|40.00%") }));
         QCOMPARE(customers->Chart->barLabels(), QStringList({ u("未知客户"), u("乙") }));
         QVERIFY(customers->Chart->barsShown() && !customers->Chart->pieShown());
-        QVERIFY(qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1))->isLabelsVisible());
+        // The bars carry their values, placed by the chart as the period charts' are, with a tooltip.
+        QTRY_COMPARE(customers->Chart->valueLabels().size(), 2);
+        QCOMPARE(customers->Chart->valueLabels().value(0).text, u("60"));
+        QCOMPARE(customers->Chart->valueLabels().value(1).text, u("40"));
+        const QRectF forty = customers->Chart->valueLabels().value(1).box;
+        QCOMPARE(customers->Chart->toolTipAt(forty.center() + QPointF(0, forty.height())), u("乙 销售金额：40"));
         customers->ModeItems[1]->click();
         QVERIFY(!customers->Chart->barsShown() && customers->Chart->pieShown());
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
@@ -424,8 +552,7 @@ private slots:
         // A choice made without a click (an assistive tool) changes the chart too.
         QVERIFY(customers->Chart->barsShown());
         // Bars of a few pixels each carry no value labels: they would lie on each other.
-        auto *bars = qobject_cast<QBarSeries *>(customers->Chart->chart()->series().value(1));
-        QVERIFY(bars && !bars->isLabelsVisible());
+        QVERIFY(customers->Chart->valueLabels().isEmpty());
         customers->ModeItems[1]->setChecked(true);
         QVERIFY(customers->Chart->pieShown() && !customers->Chart->barsShown());
 
