@@ -10,6 +10,7 @@
 #include "report/ReportExpr.h"
 #include "report/ReportPreview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 #include <numeric>
 
@@ -109,6 +111,8 @@ private slots:
     void stretchedHeightsAreTheFontsOwn_data();
     void stretchedHeightsAreTheFontsOwn();
     void previewShowsItsFirstPageAndStopsWhenClosed();
+    void previewTurnsEveryPageWhileLayingOut();
+    void previewKeysTurnPages();
     void templateRoundTripAndLoading();
     void exportsWriteFiles();
     void previewPagesExportsAndDesign();
@@ -709,6 +713,161 @@ void TstReport::previewShowsItsFirstPageAndStopsWhenClosed()
     QVERIFY(!preview.preparing());
     QVERIFY(!r.prepared());
     QCOMPARE(r.pageCount(), 0);
+}
+
+namespace {
+
+// A click as the window system gives it: a press and a release queued to the window at a spot of
+// it, delivered whenever the window next reads its events, to whatever is there then.
+void postClick(QWidget *top, QPoint at)
+{
+    QWindow *window = top->windowHandle();
+    const QPointF global = window->mapToGlobal(at);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// A long list of short pages with their count, as the list reports print it.
+ReportTemplate longList()
+{
+    return onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                          { memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1),
+                     band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,
+                          { memo(QStringLiteral("p"), QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"), 0, 0, 60) }) },
+                   QSizeF(100, 50), 5);
+}
+
+} // namespace
+
+void TstReport::previewTurnsEveryPageWhileLayingOut()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 40000; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(longList());
+    r.setDataSet(Link1, &ds);
+    // Pages come at most a thousand a second, so the clicks below meet a layout still running.
+    r.setPageBeginHandler([](int) { QThread::usleep(1000); });
+    ReportPreview preview(r);
+    preview.resize(1366, 700);
+    auto *first = preview.findChild<QPushButton *>(QStringLiteral("Button_first"));
+    auto *prev = preview.findChild<QPushButton *>(QStringLiteral("Button_prev"));
+    auto *next = preview.findChild<QPushButton *>(QStringLiteral("Button_next"));
+    auto *last = preview.findChild<QPushButton *>(QStringLiteral("Button_last"));
+    QVERIFY(first && prev && next && last);
+    QCOMPARE(QStringList({ first->text(), prev->text(), next->text(), last->text() }), QStringList({ "首页", "上一页", "下一页", "末页" }));
+
+    // The clicks come from a timer, which the layout's own pauses serve while it runs. The pointer
+    // stays where each button was when the clicking began, near its left edge, while the page
+    // count beside the buttons grows.
+    QPoint atFirst, atPrev, atNext, atLast;
+    auto spot = [&](QPushButton *b) { return b->mapTo(&preview, QPoint(3, b->height() / 2)); };
+    enum Phase { Waiting, OneByOne, Steady, ToLast, ToFirst, Closing };
+    Phase phase = Waiting;
+    int posted = 0, ticks = 0, oneByOne = -1, steady = -1, pagesBefore = 0, onLast = -1, pagesAfter = 0, onFirst = -1;
+    bool duringLayout = false;
+    QTimer clicker;
+    clicker.setInterval(5);
+    connect(&clicker, &QTimer::timeout, [&] {
+        ++ticks;
+        switch (phase) {
+        case Waiting:
+            if (preview.preparing() && r.pageCount() > 60) {
+                atFirst = spot(first), atPrev = spot(prev), atNext = spot(next), atLast = spot(last);
+                phase = OneByOne;
+                ticks = 0;
+            }
+            break;
+        case OneByOne: // a click, and the next once its page shows
+            if (preview.currentPage() == posted && posted < 12) {
+                postClick(&preview, atNext);
+                ++posted;
+                ticks = 0;
+            } else if ((preview.currentPage() == 12 && posted == 12) || ticks > 100) {
+                oneByOne = preview.currentPage();
+                phase = Steady;
+                posted = 0;
+            }
+            break;
+        case Steady: // two at a time, faster than pages are drawn: 40 forward, 10 back
+            for (int twice = 0; twice < 2 && posted < 50; ++twice, ++posted)
+                postClick(&preview, posted < 40 ? atNext : atPrev);
+            if (posted == 50) {
+                phase = ToLast;
+                ticks = 0;
+            }
+            break;
+        case ToLast:
+            if (ticks == 10) {
+                steady = preview.currentPage();
+                pagesBefore = r.pageCount();
+                postClick(&preview, atLast);
+            } else if (ticks == 20) {
+                onLast = preview.currentPage();
+                pagesAfter = r.pageCount();
+                phase = ToFirst;
+                ticks = 0;
+                postClick(&preview, atFirst);
+            }
+            break;
+        case ToFirst:
+            if (ticks == 10) {
+                onFirst = preview.currentPage();
+                duringLayout = preview.preparing();
+                phase = Closing;
+                preview.reject();
+            }
+            break;
+        case Closing:
+            break;
+        }
+    });
+    clicker.start();
+    preview.show();
+    QTRY_VERIFY_WITH_TIMEOUT(phase == Closing && !preview.isVisible(), 60000);
+    QVERIFY2(duringLayout, "the clicks should come while the pages are laid out");
+    QCOMPARE(oneByOne, 12);
+    QCOMPARE(steady, 12 + 40 - 10);
+    // 末页 goes to the last page laid out so far, 首页 back to the first.
+    QVERIFY2(onLast >= pagesBefore - 1 && onLast < pagesAfter,
+             qPrintable(QStringLiteral("%1, laid out %2 to %3").arg(onLast).arg(pagesBefore).arg(pagesAfter)));
+    QCOMPARE(onFirst, 0);
+}
+
+void TstReport::previewKeysTurnPages()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 60; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(longList());
+    r.setDataSet(Link1, &ds);
+    ReportPreview preview(r);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    QTRY_VERIFY(r.prepared());
+    QVERIFY(r.pageCount() > 3);
+    const int lastPage = r.pageCount() - 1;
+    // Whatever has the focus: the zoom box and the page buttons keep no page key for themselves.
+    for (const char *focus : { "Combo_zoom", "Button_next" }) {
+        QWidget *w = preview.findChild<QWidget *>(QLatin1String(focus));
+        w->setFocus();
+        const double zoom = preview.zoom();
+        const QList<QPair<QKeyCombination, int>> steps{
+            { Qt::Key_PageDown, 1 }, { Qt::Key_PageDown, 2 }, { Qt::Key_PageUp, 1 }, { Qt::Key_End, lastPage },
+            { Qt::Key_PageDown, lastPage }, { Qt::Key_Home, 0 }, { Qt::Key_PageUp, 0 },
+            { QKeyCombination(Qt::ControlModifier, Qt::Key_End), lastPage },
+            { QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 0 },
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.first.key(), step.first.keyboardModifiers());
+            QCOMPARE(preview.currentPage(), step.second);
+        }
+        QCOMPARE(preview.zoom(), zoom);
+    }
 }
 
 void TstReport::templateRoundTripAndLoading()

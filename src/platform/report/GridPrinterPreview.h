@@ -23,6 +23,9 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);             // 1.0 shows the paper at its real size on the screen
     int pageCount() const { return int(m_layout.pages.size()); }
+    // The page at the top of the view, from 0; showPage scrolls a page's top there.
+    int currentPage() const;
+    void showPage(int page);
 
 public slots:
     void zoomIn();
@@ -32,6 +35,7 @@ public slots:
 
 private:
     void rebuild();
+    QList<QWidget *> pageWidgets() const;
 
     GridPrinter m_printer;
     GridPrintLayout m_layout;
