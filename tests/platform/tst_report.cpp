@@ -2,6 +2,7 @@
 // sums per band, page and report, master/detail, the page events, template files and exports.
 #include "Errors.h"
 #include "TestSupport.h"
+#include "XlsxRead.h"
 #include "prompt/Prompt.h"
 #include "db/Db.h"
 #include "report/Code128.h"
@@ -115,6 +116,8 @@ private slots:
     void previewKeysTurnPages();
     void templateRoundTripAndLoading();
     void exportsWriteFiles();
+    void excelKeepsCodesAndFitsNumbers_data();
+    void excelKeepsCodesAndFitsNumbers();
     void previewPagesExportsAndDesign();
     void outputShowsProgressAndStops_data();
     void outputShowsProgressAndStops();
@@ -1009,6 +1012,98 @@ void TstReport::exportsWriteFiles()
     for (int x = 220; x < 380; ++x)
         dark += qGray(img.pixel(x, 30)) < 128;
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TstReport::excelKeepsCodesAndFitsNumbers_data()
+{
+    QTest::addColumn<bool>("streamed"); // the rows read from the statement as they print, as the lists print
+    QTest::newRow("rows in memory") << false;
+    QTest::newRow("rows of a statement") << true;
+}
+
+void TstReport::excelKeepsCodesAndFitsNumbers()
+{
+    QFETCH(bool, streamed);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("xlsxTest"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    Db::setDefaultConnectionName(QStringLiteral("xlsxTest"));
+    {
+        // 货号 says nothing by its name: that it is text in the books keeps it text.
+        Db::exec(QStringLiteral("CREATE TABLE t (id INTEGER, 商品编码 VARCHAR(30), 单据号 VARCHAR(20), 手机 VARCHAR(20), 货号 VARCHAR(20), "
+                                "数量 FLOAT, 合计 FLOAT)"));
+        const QList<QVariantList> rows{
+            { 1, "6901234567892", "20261201001", "13800138000", "12345", 3, 45000000.0 },
+            { 2, "0690123456789", "RK20261201-37", "", "007", 2.5, 1000000000.5 },
+            { 3, "P00", "1E5", "", "1e5", 1, 0.0 },
+        };
+        for (const QVariantList &row : rows)
+            Db::exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"), row);
+    }
+    const QString sql = QStringLiteral("SELECT * FROM t ORDER BY id");
+    ReportDataSet ds;
+    if (streamed) {
+        ds.setQuery(sql, {});
+    } else {
+        Db::Query q(sql);
+        q.exec();
+        ds.fill(q.raw());
+    }
+    // Columns as narrow as on a list report's paper.
+    auto cell = [](const QString &name, const QString &field, double x, double w) {
+        return memo(name, QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(field), x, 0, w, 6);
+    };
+    ReportObject total = memo(QStringLiteral("hj"), QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]"), 95, 0, 19, 7);
+    total.numberFormat = QStringLiteral("0.00");
+    ReportObject amount = cell(QStringLiteral("v7"), QStringLiteral("合计"), 95, 19);
+    amount.numberFormat = QStringLiteral("0.00");
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6,
+                                 { cell(QStringLiteral("v1"), QStringLiteral("商品编码"), 0, 22), cell(QStringLiteral("v2"), QStringLiteral("单据号"), 22, 20),
+                                   cell(QStringLiteral("v3"), QStringLiteral("手机"), 42, 18), cell(QStringLiteral("v4"), QStringLiteral("货号"), 60, 15),
+                                   cell(QStringLiteral("v5"), QStringLiteral("数量"), 75, 20), amount },
+                                 Link1),
+                            band(QStringLiteral("ReportSummary1"), ReportBand::ReportSummary, 7,
+                                 { memo(QStringLiteral("t"), QStringLiteral("合计"), 0, 0, 95, 7), total }) },
+                          QSizeF(297, 210)));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QTemporaryDir dir;
+    r.exportXlsx(dir.filePath("r.xlsx"));
+    const auto cells = XlsxRead::firstSheet(dir.filePath("r.xlsx"));
+
+    // Codes, bill numbers and phone numbers are text whatever they look like; amounts are numbers
+    // shown with the report's decimals.
+    const QList<QPair<QString, QString>> texts{
+        { "A1", "6901234567892" }, { "A2", "0690123456789" }, { "A3", "P00" },
+        { "B1", "20261201001" }, { "B2", "RK20261201-37" }, { "B3", "1E5" },
+        { "C1", "13800138000" }, { "D1", "12345" }, { "D2", "007" }, { "D3", "1e5" }, { "A4", "合计" },
+    };
+    for (const auto &t : texts) {
+        const XlsxRead::Cell c = cells.value(t.first);
+        QVERIFY2(c.kind == "s" && c.value == t.second && (c.textFormat || t.first == "A4"),
+                 qPrintable(t.first + ": " + c.kind + " " + c.value));
+    }
+    const QList<std::tuple<QString, QString, QString>> numbers{
+        { "E1", "3", "0" }, { "E2", "2.5", "0.0" }, { "F1", "45000000", "0.00" },
+        { "F2", "1000000000.5", "0.00" }, { "F3", "0", "0.00" }, { "F4", "1045000000.5", "0.00" },
+    };
+    for (const auto &[ref, value, format] : numbers) {
+        const XlsxRead::Cell c = cells.value(ref);
+        QVERIFY2(c.kind == "n" && c.value == value && c.format == format, qPrintable(ref + ": " + c.kind + " " + c.value + " " + c.format));
+    }
+    // Wide enough for the widest value and the total, and for a code of thirteen digits: a
+    // spreadsheet shows 1045000000.50, not ### or 1E+09.
+    const auto widths = XlsxRead::firstSheetWidths(dir.filePath("r.xlsx"));
+    QVERIFY2(widths.value("F") >= QStringLiteral("1045000000.50").size() + 1, qPrintable(QString::number(widths.value("F"))));
+    QVERIFY2(widths.value("A") >= QStringLiteral("6901234567892").size() + 1, qPrintable(QString::number(widths.value("A"))));
+    // A column as wide as its paper keeps that width.
+    QVERIFY2(widths.value("E") >= 20 / 1.9 && widths.value("E") < 20 / 1.9 + 1, qPrintable(QString::number(widths.value("E"))));
+
+    ds.clear();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("xlsxTest"));
 }
 
 void TstReport::previewPagesExportsAndDesign()
