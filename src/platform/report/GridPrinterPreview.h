@@ -1,5 +1,5 @@
-// The preview window of the list printer: the laid-out pages one under another, with zoom,
-// printing through the print dialog, export to PDF and close.
+// The preview window of the list printer: the laid-out pages one under another, with zoom, the
+// page keys, printing through the print dialog, export to PDF and close.
 #pragma once
 
 #include "report/GridPrinter.h"
