@@ -7,11 +7,13 @@
 #include "report/OutputProgress.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTableView>
@@ -113,6 +115,7 @@ private slots:
     void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
+    void previewKeysTurnPages();
     void longListShowsProgressAndStops();
 
 private:
@@ -509,6 +512,33 @@ void TstGridPrinter::previewShowsPagesAndExports()
 
     preview.findChild<QPushButton *>(QStringLiteral("Button_close"))->click();
     QVERIFY(!preview.isVisible());
+}
+
+void TstGridPrinter::previewKeysTurnPages()
+{
+    GridPrinter printer(plainData(200));
+    printer.options() = a5Options();
+    GridPrinterPreview preview(printer);
+    preview.resize(1366, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    const int last = preview.pageCount() - 1;
+    QVERIFY(last >= 3);
+    auto *view = preview.findChild<QScrollArea *>();
+    const QList<QWidget *> pages = preview.findChildren<QWidget *>(QStringLiteral("previewPage"));
+    // Each key brings its page's top into view, whatever button has the focus.
+    preview.findChild<QPushButton *>(QStringLiteral("Button_zoomIn"))->setFocus();
+    const QList<QPair<QKeyCombination, int>> steps{
+        { Qt::Key_PageDown, 1 }, { Qt::Key_PageDown, 2 }, { Qt::Key_PageUp, 1 }, { Qt::Key_End, last },
+        { Qt::Key_Home, 0 }, { Qt::Key_PageUp, 0 }, { QKeyCombination(Qt::ControlModifier, Qt::Key_End), last },
+        { Qt::Key_PageUp, last - 1 }, { QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 0 },
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.first.key(), step.first.keyboardModifiers());
+        QCOMPARE(preview.currentPage(), step.second);
+        const QPoint top = pages.at(step.second)->mapTo(view->viewport(), QPoint(0, 0));
+        QVERIFY2(top.y() >= 0 && top.y() < 20, qPrintable(QString::number(top.y())));
+    }
 }
 
 void TstGridPrinter::longListShowsProgressAndStops()

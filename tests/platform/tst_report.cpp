@@ -2,6 +2,7 @@
 // sums per band, page and report, master/detail, the page events, template files and exports.
 #include "Errors.h"
 #include "TestSupport.h"
+#include "XlsxRead.h"
 #include "prompt/Prompt.h"
 #include "db/Db.h"
 #include "report/Code128.h"
@@ -10,6 +11,7 @@
 #include "report/ReportExpr.h"
 #include "report/ReportPreview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 #include <numeric>
 
@@ -109,8 +112,12 @@ private slots:
     void stretchedHeightsAreTheFontsOwn_data();
     void stretchedHeightsAreTheFontsOwn();
     void previewShowsItsFirstPageAndStopsWhenClosed();
+    void previewTurnsEveryPageWhileLayingOut();
+    void previewKeysTurnPages();
     void templateRoundTripAndLoading();
     void exportsWriteFiles();
+    void excelKeepsCodesAndFitsNumbers_data();
+    void excelKeepsCodesAndFitsNumbers();
     void previewPagesExportsAndDesign();
     void outputShowsProgressAndStops_data();
     void outputShowsProgressAndStops();
@@ -711,6 +718,161 @@ void TstReport::previewShowsItsFirstPageAndStopsWhenClosed()
     QCOMPARE(r.pageCount(), 0);
 }
 
+namespace {
+
+// A click as the window system gives it: a press and a release queued to the window at a spot of
+// it, delivered whenever the window next reads its events, to whatever is there then.
+void postClick(QWidget *top, QPoint at)
+{
+    QWindow *window = top->windowHandle();
+    const QPointF global = window->mapToGlobal(at);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// A long list of short pages with their count, as the list reports print it.
+ReportTemplate longList()
+{
+    return onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8,
+                          { memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"品名\"]")) }, Link1),
+                     band(QStringLiteral("PageFooter1"), ReportBand::PageFooter, 6,
+                          { memo(QStringLiteral("p"), QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"), 0, 0, 60) }) },
+                   QSizeF(100, 50), 5);
+}
+
+} // namespace
+
+void TstReport::previewTurnsEveryPageWhileLayingOut()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 40000; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(longList());
+    r.setDataSet(Link1, &ds);
+    // Pages come at most a thousand a second, so the clicks below meet a layout still running.
+    r.setPageBeginHandler([](int) { QThread::usleep(1000); });
+    ReportPreview preview(r);
+    preview.resize(1366, 700);
+    auto *first = preview.findChild<QPushButton *>(QStringLiteral("Button_first"));
+    auto *prev = preview.findChild<QPushButton *>(QStringLiteral("Button_prev"));
+    auto *next = preview.findChild<QPushButton *>(QStringLiteral("Button_next"));
+    auto *last = preview.findChild<QPushButton *>(QStringLiteral("Button_last"));
+    QVERIFY(first && prev && next && last);
+    QCOMPARE(QStringList({ first->text(), prev->text(), next->text(), last->text() }), QStringList({ "首页", "上一页", "下一页", "末页" }));
+
+    // The clicks come from a timer, which the layout's own pauses serve while it runs. The pointer
+    // stays where each button was when the clicking began, near its left edge, while the page
+    // count beside the buttons grows.
+    QPoint atFirst, atPrev, atNext, atLast;
+    auto spot = [&](QPushButton *b) { return b->mapTo(&preview, QPoint(3, b->height() / 2)); };
+    enum Phase { Waiting, OneByOne, Steady, ToLast, ToFirst, Closing };
+    Phase phase = Waiting;
+    int posted = 0, ticks = 0, oneByOne = -1, steady = -1, pagesBefore = 0, onLast = -1, pagesAfter = 0, onFirst = -1;
+    bool duringLayout = false;
+    QTimer clicker;
+    clicker.setInterval(5);
+    connect(&clicker, &QTimer::timeout, [&] {
+        ++ticks;
+        switch (phase) {
+        case Waiting:
+            if (preview.preparing() && r.pageCount() > 60) {
+                atFirst = spot(first), atPrev = spot(prev), atNext = spot(next), atLast = spot(last);
+                phase = OneByOne;
+                ticks = 0;
+            }
+            break;
+        case OneByOne: // a click, and the next once its page shows
+            if (preview.currentPage() == posted && posted < 12) {
+                postClick(&preview, atNext);
+                ++posted;
+                ticks = 0;
+            } else if ((preview.currentPage() == 12 && posted == 12) || ticks > 100) {
+                oneByOne = preview.currentPage();
+                phase = Steady;
+                posted = 0;
+            }
+            break;
+        case Steady: // two at a time, faster than pages are drawn: 40 forward, 10 back
+            for (int twice = 0; twice < 2 && posted < 50; ++twice, ++posted)
+                postClick(&preview, posted < 40 ? atNext : atPrev);
+            if (posted == 50) {
+                phase = ToLast;
+                ticks = 0;
+            }
+            break;
+        case ToLast:
+            if (ticks == 10) {
+                steady = preview.currentPage();
+                pagesBefore = r.pageCount();
+                postClick(&preview, atLast);
+            } else if (ticks == 20) {
+                onLast = preview.currentPage();
+                pagesAfter = r.pageCount();
+                phase = ToFirst;
+                ticks = 0;
+                postClick(&preview, atFirst);
+            }
+            break;
+        case ToFirst:
+            if (ticks == 10) {
+                onFirst = preview.currentPage();
+                duringLayout = preview.preparing();
+                phase = Closing;
+                preview.reject();
+            }
+            break;
+        case Closing:
+            break;
+        }
+    });
+    clicker.start();
+    preview.show();
+    QTRY_VERIFY_WITH_TIMEOUT(phase == Closing && !preview.isVisible(), 60000);
+    QVERIFY2(duringLayout, "the clicks should come while the pages are laid out");
+    QCOMPARE(oneByOne, 12);
+    QCOMPARE(steady, 12 + 40 - 10);
+    // 末页 goes to the last page laid out so far, 首页 back to the first.
+    QVERIFY2(onLast >= pagesBefore - 1 && onLast < pagesAfter,
+             qPrintable(QStringLiteral("%1, laid out %2 to %3").arg(onLast).arg(pagesBefore).arg(pagesAfter)));
+    QCOMPARE(onFirst, 0);
+}
+
+void TstReport::previewKeysTurnPages()
+{
+    ReportDataSet ds({ QStringLiteral("品名") });
+    for (int i = 0; i < 60; ++i)
+        ds.appendRow({ QStringLiteral("货%1").arg(i) });
+    Report r;
+    r.setTemplate(longList());
+    r.setDataSet(Link1, &ds);
+    ReportPreview preview(r);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    QTRY_VERIFY(r.prepared());
+    QVERIFY(r.pageCount() > 3);
+    const int lastPage = r.pageCount() - 1;
+    // Whatever has the focus: the zoom box and the page buttons keep no page key for themselves.
+    for (const char *focus : { "Combo_zoom", "Button_next" }) {
+        QWidget *w = preview.findChild<QWidget *>(QLatin1String(focus));
+        w->setFocus();
+        const double zoom = preview.zoom();
+        const QList<QPair<QKeyCombination, int>> steps{
+            { Qt::Key_PageDown, 1 }, { Qt::Key_PageDown, 2 }, { Qt::Key_PageUp, 1 }, { Qt::Key_End, lastPage },
+            { Qt::Key_PageDown, lastPage }, { Qt::Key_Home, 0 }, { Qt::Key_PageUp, 0 },
+            { QKeyCombination(Qt::ControlModifier, Qt::Key_End), lastPage },
+            { QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 0 },
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.first.key(), step.first.keyboardModifiers());
+            QCOMPARE(preview.currentPage(), step.second);
+        }
+        QCOMPARE(preview.zoom(), zoom);
+    }
+}
+
 void TstReport::templateRoundTripAndLoading()
 {
     TestHome home;
@@ -850,6 +1012,98 @@ void TstReport::exportsWriteFiles()
     for (int x = 220; x < 380; ++x)
         dark += qGray(img.pixel(x, 30)) < 128;
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+void TstReport::excelKeepsCodesAndFitsNumbers_data()
+{
+    QTest::addColumn<bool>("streamed"); // the rows read from the statement as they print, as the lists print
+    QTest::newRow("rows in memory") << false;
+    QTest::newRow("rows of a statement") << true;
+}
+
+void TstReport::excelKeepsCodesAndFitsNumbers()
+{
+    QFETCH(bool, streamed);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("xlsxTest"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    Db::setDefaultConnectionName(QStringLiteral("xlsxTest"));
+    {
+        // 货号 says nothing by its name: that it is text in the books keeps it text.
+        Db::exec(QStringLiteral("CREATE TABLE t (id INTEGER, 商品编码 VARCHAR(30), 单据号 VARCHAR(20), 手机 VARCHAR(20), 货号 VARCHAR(20), "
+                                "数量 FLOAT, 合计 FLOAT)"));
+        const QList<QVariantList> rows{
+            { 1, "6901234567892", "20261201001", "13800138000", "12345", 3, 45000000.0 },
+            { 2, "0690123456789", "RK20261201-37", "", "007", 2.5, 1000000000.5 },
+            { 3, "P00", "1E5", "", "1e5", 1, 0.0 },
+        };
+        for (const QVariantList &row : rows)
+            Db::exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"), row);
+    }
+    const QString sql = QStringLiteral("SELECT * FROM t ORDER BY id");
+    ReportDataSet ds;
+    if (streamed) {
+        ds.setQuery(sql, {});
+    } else {
+        Db::Query q(sql);
+        q.exec();
+        ds.fill(q.raw());
+    }
+    // Columns as narrow as on a list report's paper.
+    auto cell = [](const QString &name, const QString &field, double x, double w) {
+        return memo(name, QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(field), x, 0, w, 6);
+    };
+    ReportObject total = memo(QStringLiteral("hj"), QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]"), 95, 0, 19, 7);
+    total.numberFormat = QStringLiteral("0.00");
+    ReportObject amount = cell(QStringLiteral("v7"), QStringLiteral("合计"), 95, 19);
+    amount.numberFormat = QStringLiteral("0.00");
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6,
+                                 { cell(QStringLiteral("v1"), QStringLiteral("商品编码"), 0, 22), cell(QStringLiteral("v2"), QStringLiteral("单据号"), 22, 20),
+                                   cell(QStringLiteral("v3"), QStringLiteral("手机"), 42, 18), cell(QStringLiteral("v4"), QStringLiteral("货号"), 60, 15),
+                                   cell(QStringLiteral("v5"), QStringLiteral("数量"), 75, 20), amount },
+                                 Link1),
+                            band(QStringLiteral("ReportSummary1"), ReportBand::ReportSummary, 7,
+                                 { memo(QStringLiteral("t"), QStringLiteral("合计"), 0, 0, 95, 7), total }) },
+                          QSizeF(297, 210)));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QTemporaryDir dir;
+    r.exportXlsx(dir.filePath("r.xlsx"));
+    const auto cells = XlsxRead::firstSheet(dir.filePath("r.xlsx"));
+
+    // Codes, bill numbers and phone numbers are text whatever they look like; amounts are numbers
+    // shown with the report's decimals.
+    const QList<QPair<QString, QString>> texts{
+        { "A1", "6901234567892" }, { "A2", "0690123456789" }, { "A3", "P00" },
+        { "B1", "20261201001" }, { "B2", "RK20261201-37" }, { "B3", "1E5" },
+        { "C1", "13800138000" }, { "D1", "12345" }, { "D2", "007" }, { "D3", "1e5" }, { "A4", "合计" },
+    };
+    for (const auto &t : texts) {
+        const XlsxRead::Cell c = cells.value(t.first);
+        QVERIFY2(c.kind == "s" && c.value == t.second && (c.textFormat || t.first == "A4"),
+                 qPrintable(t.first + ": " + c.kind + " " + c.value));
+    }
+    const QList<std::tuple<QString, QString, QString>> numbers{
+        { "E1", "3", "0" }, { "E2", "2.5", "0.0" }, { "F1", "45000000", "0.00" },
+        { "F2", "1000000000.5", "0.00" }, { "F3", "0", "0.00" }, { "F4", "1045000000.5", "0.00" },
+    };
+    for (const auto &[ref, value, format] : numbers) {
+        const XlsxRead::Cell c = cells.value(ref);
+        QVERIFY2(c.kind == "n" && c.value == value && c.format == format, qPrintable(ref + ": " + c.kind + " " + c.value + " " + c.format));
+    }
+    // Wide enough for the widest value and the total, and for a code of thirteen digits: a
+    // spreadsheet shows 1045000000.50, not ### or 1E+09.
+    const auto widths = XlsxRead::firstSheetWidths(dir.filePath("r.xlsx"));
+    QVERIFY2(widths.value("F") >= QStringLiteral("1045000000.50").size() + 1, qPrintable(QString::number(widths.value("F"))));
+    QVERIFY2(widths.value("A") >= QStringLiteral("6901234567892").size() + 1, qPrintable(QString::number(widths.value("A"))));
+    // A column as wide as its paper keeps that width.
+    QVERIFY2(widths.value("E") >= 20 / 1.9 && widths.value("E") < 20 / 1.9 + 1, qPrintable(QString::number(widths.value("E"))));
+
+    ds.clear();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("xlsxTest"));
 }
 
 void TstReport::previewPagesExportsAndDesign()

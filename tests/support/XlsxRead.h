@@ -1,5 +1,6 @@
 // Reads back a written .xlsx in tests: the zip's parts inflated with zlib, and the first sheet's
-// cells with their kind and whether their own or their column's format is text ("@").
+// cells with their kind, their number format and whether their own or their column's format is
+// text ("@"), and the sheet's column widths.
 #pragma once
 
 #include <QByteArray>
@@ -58,6 +59,7 @@ struct Cell {
     QString kind;     // "s" text, "n" number, "b" Boolean
     QString value;
     bool textFormat = false;
+    QString format;   // the cell's own number format ("0.00", "@"); empty for the general one
 };
 
 // Cells by their reference ("A1"); an empty map when the file cannot be read.
@@ -66,21 +68,41 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
     const auto parts = unzip(path);
     // Styles whose number format is text: builtin 49 is "@".
     QList<bool> textStyles;
+    QList<QString> styleFormats;
     {
+        QHash<QString, QString> formats{ { "1", "0" }, { "2", "0.00" }, { "3", "#,##0" }, { "4", "#,##0.00" }, { "49", "@" } };
         QXmlStreamReader x(parts.value(QStringLiteral("xl/styles.xml")));
         bool inXfs = false;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("cellXfs"))
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt"))
+                formats.insert(x.attributes().value(QLatin1String("numFmtId")).toString(),
+                               x.attributes().value(QLatin1String("formatCode")).toString());
+            else if (x.isStartElement() && x.name() == QLatin1String("cellXfs"))
                 inXfs = true;
             else if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
                 inXfs = false;
-            else if (inXfs && x.isStartElement() && x.name() == QLatin1String("xf"))
+            else if (inXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
                 textStyles << (x.attributes().value(QLatin1String("numFmtId")) == QLatin1String("49"));
+                styleFormats << formats.value(x.attributes().value(QLatin1String("numFmtId")).toString());
+            }
+        }
+    }
+    // Texts kept once in the shared table are named in their cells by their place in it.
+    QStringList shared;
+    {
+        QXmlStreamReader x(parts.value(QStringLiteral("xl/sharedStrings.xml")));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si"))
+                shared << QString();
+            else if (x.isStartElement() && x.name() == QLatin1String("t") && !shared.isEmpty())
+                shared.last() += x.readElementText();
         }
     }
     QHash<QString, Cell> cells;
     QList<QPair<int, int>> textColumns;
+    bool sharedText = false;
     QXmlStreamReader x(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     QString ref;
     Cell cell;
@@ -93,11 +115,15 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
         } else if (x.isStartElement() && x.name() == QLatin1String("c")) {
             ref = x.attributes().value(QLatin1String("r")).toString();
             const QString t = x.attributes().value(QLatin1String("t")).toString();
+            const int style = x.attributes().value(QLatin1String("s")).toInt();
+            sharedText = t == QLatin1String("s");
             cell = Cell{ t == QLatin1String("b") ? QStringLiteral("b") : t.isEmpty() || t == QLatin1String("n") ? QStringLiteral("n") : QStringLiteral("s"),
-                         QString(), textStyles.value(x.attributes().value(QLatin1String("s")).toInt()) };
+                         QString(), textStyles.value(style), styleFormats.value(style) };
         } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
             cell.value += x.readElementText();
         } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
+            if (sharedText)
+                cell.value = shared.value(cell.value.toInt());
             cells.insert(ref, cell);
         }
     }
@@ -114,6 +140,25 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
                 it->textFormat = true;
     }
     return cells;
+}
+
+// The first sheet's column widths, in the workbook's character widths, by column letter ("A").
+inline QHash<QString, double> firstSheetWidths(const QString &path)
+{
+    QHash<QString, double> widths;
+    QXmlStreamReader x(unzip(path).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != QLatin1String("col"))
+            continue;
+        for (int c = x.attributes().value(QLatin1String("min")).toInt(); c <= x.attributes().value(QLatin1String("max")).toInt(); ++c) {
+            QString letters;
+            for (int n = c; n > 0; n = (n - 1) / 26)
+                letters.prepend(QChar('A' + (n - 1) % 26));
+            widths.insert(letters, x.attributes().value(QLatin1String("width")).toDouble());
+        }
+    }
+    return widths;
 }
 
 } // namespace XlsxRead

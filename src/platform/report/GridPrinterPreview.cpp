@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +104,17 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPri
     Guard::connect(in, &QPushButton::clicked, this, [this] { zoomIn(); });
     Guard::connect(out, &QPushButton::clicked, this, [this] { zoomOut(); });
     Guard::connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    // The keys of a page viewer, wherever the focus is in the window.
+    const QList<QPair<QKeySequence, std::function<void()>>> keys{
+        { QKeySequence(Qt::Key_PageDown), [this] { showPage(currentPage() + 1); } },
+        { QKeySequence(Qt::Key_PageUp), [this] { showPage(currentPage() - 1); } },
+        { QKeySequence(Qt::Key_Home), [this] { showPage(0); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); } },
+        { QKeySequence(Qt::Key_End), [this] { showPage(pageCount() - 1); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); } },
+    };
+    for (const auto &key : keys)
+        Guard::connect(new QShortcut(key.first, this), &QShortcut::activated, this, key.second);
 
     rebuild();
     resize(900, 660);
@@ -120,6 +133,33 @@ void GridPrinterPreview::setZoom(double zoom)
     m_zoom = qBound(MinZoom, zoom, MaxZoom);
     for (PreviewPage *page : m_pages->findChildren<PreviewPage *>(QString(), Qt::FindDirectChildrenOnly))
         page->setZoom(m_zoom);
+}
+
+QList<QWidget *> GridPrinterPreview::pageWidgets() const
+{
+    return m_pages->findChildren<QWidget *>(QStringLiteral("previewPage"), Qt::FindDirectChildrenOnly);
+}
+
+int GridPrinterPreview::currentPage() const
+{
+    // The last page whose top is at or above the top of the view; a page scrolled half out is still
+    // the one being read.
+    const int top = m_scroll->verticalScrollBar()->value();
+    const QList<QWidget *> pages = pageWidgets();
+    int current = 0;
+    for (int i = 0; i < pages.size(); ++i)
+        if (pages.at(i)->y() - m_pagesLayout->spacing() <= top)
+            current = i;
+    return current;
+}
+
+void GridPrinterPreview::showPage(int page)
+{
+    const QList<QWidget *> pages = pageWidgets();
+    if (pages.isEmpty())
+        return;
+    QWidget *shown = pages.at(qBound(0, page, int(pages.size()) - 1));
+    m_scroll->verticalScrollBar()->setValue(shown->y() - m_pagesLayout->spacing() / 2);
 }
 
 void GridPrinterPreview::zoomIn()

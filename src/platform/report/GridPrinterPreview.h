@@ -1,5 +1,5 @@
-// The preview window of the list printer: the laid-out pages one under another, with zoom,
-// printing through the print dialog, export to PDF and close.
+// The preview window of the list printer: the laid-out pages one under another, with zoom, the
+// page keys, printing through the print dialog, export to PDF and close.
 #pragma once
 
 #include "report/GridPrinter.h"
@@ -23,6 +23,9 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);             // 1.0 shows the paper at its real size on the screen
     int pageCount() const { return int(m_layout.pages.size()); }
+    // The page at the top of the view, from 0; showPage scrolls a page's top there.
+    int currentPage() const;
+    void showPage(int page);
 
 public slots:
     void zoomIn();
@@ -32,6 +35,7 @@ public slots:
 
 private:
     void rebuild();
+    QList<QWidget *> pageWidgets() const;
 
     GridPrinter m_printer;
     GridPrintLayout m_layout;

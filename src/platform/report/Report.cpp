@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -881,15 +883,16 @@ void drawBarcode(QPainter &p, const QRectF &r, const QString &data, const QFont 
     p.drawText(QRectF(r.left(), bars.bottom(), r.width(), r.height() - bars.height()), Qt::AlignCenter, data);
 }
 
-// The cell formats of an exported workbook, one for each look of memo.
+// The cell formats of an exported workbook, one for each look of memo and number format.
 class XlsxFormats
 {
 public:
     explicit XlsxFormats(lxw_workbook *book) : m_book(book) {}
 
-    lxw_format *of(const ReportObject &o)
+    // numberFormat: how a number cell shows ("0.00"); empty for text and plain numbers.
+    lxw_format *of(const ReportObject &o, const QString &numberFormat = QString())
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap);
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap).arg(numberFormat);
         lxw_format *f = m_formats.value(key);
         if (f)
             return f;
@@ -900,6 +903,10 @@ public:
             format_set_bold(f);
         if (o.wordWrap)
             format_set_text_wrap(f);
+        if (numberFormat == QLatin1String("@"))
+            format_set_num_format_index(f, 49); // the workbook's own text format
+        else if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         format_set_align(f, o.alignment & Qt::AlignHCenter ? LXW_ALIGN_CENTER : o.alignment & Qt::AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
         format_set_align(f, o.alignment & Qt::AlignTop ? LXW_ALIGN_VERTICAL_TOP
                             : o.alignment & Qt::AlignBottom ? LXW_ALIGN_VERTICAL_BOTTOM : LXW_ALIGN_VERTICAL_CENTER);
@@ -938,9 +945,83 @@ struct MemoEdges
     int indexOf(double start) const { return int(starts.indexOf(int(std::lround(start)))); }
 };
 
+// Field names of codes, bill numbers, phone numbers and the like: digits that are no amount.
+bool codeField(const QString &name)
+{
+    static const QStringList parts{ QStringLiteral("编码"), QStringLiteral("编号"), QStringLiteral("单据号"), QStringLiteral("单号"),
+                                    QStringLiteral("条码"), QStringLiteral("卡号"), QStringLiteral("电话"), QStringLiteral("手机"),
+                                    QStringLiteral("号码"), QStringLiteral("传真"), QStringLiteral("邮编"), QStringLiteral("账号"),
+                                    QStringLiteral("规格"), QStringLiteral("code"), QStringLiteral("tel"), QStringLiteral("mobil"),
+                                    QStringLiteral("fax"), QStringLiteral("qq"), QStringLiteral("djh"), QStringLiteral("hkdh") };
+    for (const QString &p : parts)
+        if (name.contains(p, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Whether the cells of a memo stay text in a workbook even when they read as numbers: a memo that
+// shows one field whose name says it holds codes, or whose value is text in the data, as codes
+// and bill numbers are kept (a code of thirteen digits is no amount, and one with a leading zero
+// must not sit in the same column as numbers).
+bool keepsText(const ReportObject &o, const QMap<QString, ReportDataSet *> &sets)
+{
+    const QList<ReportExpr::Segment> segments = ReportExpr::split(o.text.trimmed());
+    if (segments.size() != 1 || !segments.first().expression)
+        return false;
+    const ReportExpr::NodePtr node = ReportExpr::parse(segments.first().text);
+    if (!node || node->kind != ReportExpr::Node::Field)
+        return false;
+    if (codeField(node->text))
+        return true;
+    const ReportDataSet *set = sets.value(node->link.toLower());
+    return set && set->heldValue(node->text).typeId() == QMetaType::QString;
+}
+
+// A cell text that is a plain decimal number, as the report prints one ("-1234.50", "1,234.50"),
+// with the format that shows it so; false for anything else. Digits beyond what a number keeps
+// exactly stay text.
+bool plainNumber(const QString &text, double *value, QString *format)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString integer = m.captured(1);
+    // A leading zero makes a code, not a number ("007", but not "0.50").
+    if (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
+        return false;
+    QString digits = integer + m.captured(4);
+    digits.remove(QLatin1Char(','));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > 15)
+        return false;
+    QString bare = text;
+    bool ok = false;
+    *value = bare.remove(QLatin1Char(',')).toDouble(&ok);
+    if (!ok)
+        return false;
+    const int decimals = int(m.captured(4).size());
+    const bool grouped = !m.captured(2).isEmpty();
+    // Shown as printed: a general format would turn a long number into 1E+09 in a narrow cell.
+    *format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
+              + (decimals ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
+    return true;
+}
+
+// Column width, in the workbook's character widths, that shows a number or code whole.
+double widthFor(const QString &text, const ReportObject &o)
+{
+    double chars = 0;
+    for (const QChar c : text)
+        chars += c.unicode() < 0x2e80 ? 1 : 2;
+    return chars * qMax(1.0, o.fontSize / 10) * 1.15 + 1.5;
+}
+
 // Writes one page's memos from rowBase on, a row for each distinct top; returns the rows used.
+// The widths that numbers and codes need are raised in `needed`, by column.
 int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, const MemoEdges &columns, int rowBase,
-                  XlsxFormats &formats)
+                  XlsxFormats &formats, const QSet<QString> &textMemos, QHash<int, double> &needed)
 {
     MemoEdges rows;
     for (const ReportObject &o : objects)
@@ -955,6 +1036,7 @@ int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, cons
     }
     QHash<QPair<int, int>, QString> cells;
     QHash<QPair<int, int>, const ReportObject *> owners;
+    QSet<QPair<int, int>> texts;
     for (const ReportObject &o : objects) {
         if (o.kind != ReportObject::Memo)
             continue;
@@ -963,16 +1045,25 @@ int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, cons
         text = text.isEmpty() ? o.text : text + QLatin1Char(' ') + o.text;
         if (!owners.contains(cell))
             owners.insert(cell, &o);
+        if (textMemos.contains(o.name))
+            texts.insert(cell);
     }
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        lxw_format *f = formats.of(*owners.value(it.key()));
-        const QString text = it.value();
+        const ReportObject &owner = *owners.value(it.key());
+        const QString &text = it.value();
+        const lxw_row_t row = lxw_row_t(it.key().first);
+        const lxw_col_t column = lxw_col_t(it.key().second);
         double number = 0;
-        const bool leadingZero = text.size() > 1 && text.startsWith(QLatin1Char('0')) && text.at(1).isDigit();
-        if (!leadingZero && NumberText::parse(text, &number) && text.trimmed() == text)
-            worksheet_write_number(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), number, f);
-        else
-            worksheet_write_string(sheet, lxw_row_t(it.key().first), lxw_col_t(it.key().second), text.toUtf8().constData(), f);
+        QString format;
+        if (!texts.contains(it.key()) && plainNumber(text, &number, &format)) {
+            worksheet_write_number(sheet, row, column, number, formats.of(owner, format));
+        } else {
+            worksheet_write_string(sheet, row, column, text.toUtf8().constData(), formats.of(owner, texts.contains(it.key()) ? QStringLiteral("@") : QString()));
+            if (!texts.contains(it.key()))
+                continue;
+        }
+        double &width = needed[int(column)];
+        width = qMax(width, widthFor(text, owner));
     }
     return int(tops.size());
 }
@@ -1277,6 +1368,10 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
     if (!book)
         throw FileError(QStringLiteral("无法写入文件：") + path);
     XlsxFormats formats(book);
+    QSet<QString> textMemos;
+    for (const ReportObject &o : m_objects)
+        if (o.kind == ReportObject::Memo && keepsText(o, m_sets))
+            textMemos.insert(o.name);
     const int PagesPerSheet = 10;
     for (int first = 0; first < qMax(1, int(m_pages.size())); first += PagesPerSheet) {
         const int last = qMin(int(m_pages.size()), first + PagesPerSheet);
@@ -1289,19 +1384,21 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
                 if (placed.kind == ReportObject::Memo)
                     columns.add(placed.rect.left(), placed.rect.right());
         columns.sort();
-        for (int c = 0; c < columns.starts.size(); ++c) {
-            const int left = columns.starts.at(c);
-            const double widthMm = c + 1 < columns.starts.size() ? columns.starts.at(c + 1) - left : columns.reach.value(left) - left;
-            // An Excel character is about 1.9 mm wide.
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(1.0, widthMm / 1.9), nullptr);
-        }
         int rowBase = 0;
+        QHash<int, double> needed;
         for (int i = first; i < last; ++i) {
-            rowBase += writeXlsxPage(sheet, pageObjects(i), columns, rowBase, formats) + 1; // a blank row between pages
+            rowBase += writeXlsxPage(sheet, pageObjects(i), columns, rowBase, formats, textMemos, needed) + 1; // a blank row between pages
             if (progress && !progress(i + 1, int(m_pages.size()))) {
                 lxw_workbook_free(book); // nothing written: the workbook is only written when closed
                 throw ReportCancelled();
             }
+        }
+        // The columns are as wide as on paper, and wider where a number or code needs it to show whole.
+        for (int c = 0; c < columns.starts.size(); ++c) {
+            const int left = columns.starts.at(c);
+            const double widthMm = c + 1 < columns.starts.size() ? columns.starts.at(c + 1) - left : columns.reach.value(left) - left;
+            // An Excel character is about 1.9 mm wide.
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(qMax(1.0, widthMm / 1.9), needed.value(c)), nullptr);
         }
     }
     closeXlsx(book, path, int(m_pages.size()), progress);

@@ -183,6 +183,23 @@ QVariant ReportDataSet::value(int column) const
     return r ? r->value(column) : QVariant();
 }
 
+QVariant ReportDataSet::heldValue(const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (col < 0)
+        return QVariant();
+    if (m_stream) {
+        for (const QVariantList *r : { &m_stream->row, &m_stream->previous })
+            if (!r->value(col).isNull())
+                return r->value(col);
+        return QVariant();
+    }
+    for (const QVariantList &r : m_rows)
+        if (!r.value(col).isNull())
+            return r.value(col);
+    return QVariant();
+}
+
 void ReportDataSet::setValueAt(int sourceRow, const QString &field, const QVariant &value)
 {
     const int col = fieldIndex(field);

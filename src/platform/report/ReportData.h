@@ -70,6 +70,9 @@ public:
     bool next();  // the visible row after the current one; false (and no current row) past the last
     QVariant value(const QString &field) const { return valueAt(m_current, field); }
     QVariant value(int column) const;
+    // A value of the field from a row already at hand, without reading any further: the first
+    // one not null among the rows in memory, or the row a statement read last. Invalid when none.
+    QVariant heldValue(const QString &field) const;
 
 private:
     struct Stream;

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -61,8 +62,10 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     auto *xlsxButton = Forms::button(this, "Button_xlsx", QStringLiteral("导出Excel"));
     auto *designButton = Forms::button(this, "Button_design", QStringLiteral("设计"));
     auto *closeButton = Forms::button(this, "Button_close", QStringLiteral("关闭"));
+    auto *firstButton = Forms::button(this, "Button_first", QStringLiteral("首页"));
     auto *prevButton = Forms::button(this, "Button_prev", QStringLiteral("上一页"));
     auto *nextButton = Forms::button(this, "Button_next", QStringLiteral("下一页"));
+    auto *lastButton = Forms::button(this, "Button_last", QStringLiteral("末页"));
     m_designButton = designButton;
     designButton->hide();
 
@@ -74,10 +77,13 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     auto *zoomLabel = new QLabel(QStringLiteral("缩放"), this);
     zoomLabel->setBuddy(m_zoomBox);
     m_pageLabel = Forms::named(new QLabel(this), QStringLiteral("Label_page"));
+    // The count grows while pages are laid out: the label stands after the page buttons and keeps
+    // room for it, so no button moves away from under the pointer between two clicks.
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("第 888888 / 888888 页 …")));
 
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ printButton, setupButton, pdfButton, xlsxButton, designButton, zoomLabel,
-                                                        m_zoomBox, prevButton, m_pageLabel, nextButton })
+                                                        m_zoomBox, firstButton, prevButton, nextButton, lastButton, m_pageLabel })
         tools->addWidget(w);
     tools->addStretch();
     tools->addWidget(closeButton);
@@ -99,8 +105,21 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     Guard::connect(xlsxButton, &QPushButton::clicked, this, [this] { exportXlsx(); });
     Guard::connect(designButton, &QPushButton::clicked, this, [this] { design(); });
     Guard::connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(firstButton, &QPushButton::clicked, this, [this] { showPage(0); });
     Guard::connect(prevButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     Guard::connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    Guard::connect(lastButton, &QPushButton::clicked, this, [this] { showPage(m_report.pageCount() - 1); });
+    // The keys of a page viewer, wherever the focus is in the window.
+    const QList<QPair<QKeySequence, std::function<void()>>> keys{
+        { QKeySequence(Qt::Key_PageDown), [this] { showPage(m_page + 1); } },
+        { QKeySequence(Qt::Key_PageUp), [this] { showPage(m_page - 1); } },
+        { QKeySequence(Qt::Key_Home), [this] { showPage(0); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); } },
+        { QKeySequence(Qt::Key_End), [this] { showPage(m_report.pageCount() - 1); } },
+        { QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(m_report.pageCount() - 1); } },
+    };
+    for (const auto &key : keys)
+        Guard::connect(new QShortcut(key.first, this), &QShortcut::activated, this, key.second);
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(m_zoomBox->currentData().toDouble()); });
 
     m_needAllPages = { printButton, setupButton, pdfButton, xlsxButton, designButton };

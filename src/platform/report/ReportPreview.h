@@ -1,5 +1,5 @@
-// The preview window of a report: the prepared pages at a chosen zoom, with print, page
-// setup, export to PDF and Excel, design and close.
+// The preview window of a report: the prepared pages at a chosen zoom, turned by buttons and the
+// page keys, with print, page setup, export to PDF and Excel, design and close.
 #pragma once
 
 #include <QDialog>
