@@ -278,8 +278,7 @@ void TIncomeSheet::connectHandlers()
 void TIncomeSheet::registerOnHost()
 {
     m_host.addClearColumns([this] { Grid->clearColumns(); });
-    // A failure while the sheet prepares itself is passed over; the sheet shows what it has.
-    m_host.setSheetHooks(Page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    m_host.setSheetHooks(Page, [this] { SheetShow(); });
     m_host.registerOpener(Opener::IncomeExpense, [this] { m_host.activateSheet(Page); });
 }
 
@@ -411,7 +410,8 @@ void TIncomeSheet::AddClick()
     if (!Guard::write([&] { Income::StoreEntry(typedEntry(amount)); }))
         return;
     Prompt::inform(QStringLiteral("登记成功！"));
-    Guard::quiet([this] { SheetShow(); });
+    // The entry is stored: a preparation that fails is reported as what it is, not as a failed add.
+    Guard::run([this] { SheetShow(); });
     DetailItems[0]->setChecked(true);
 }
 
@@ -444,7 +444,7 @@ void TIncomeSheet::DeleteClick()
 void TIncomeSheet::refreshSummary()
 {
     // The summary beside the list counts these entries: it shows the changed books for its own period.
-    Guard::quiet([this] { Summary->Grid->reload(); });
+    Guard::run([this] { Summary->Grid->reload(); });
 }
 
 void TIncomeSheet::OpenQueryClick()

@@ -160,7 +160,7 @@ void TPartnerSheet::bindKeys()
 void TPartnerSheet::registerOnHost()
 {
     m_host.addClearColumns([this] { Grid->clearColumns(); });
-    m_host.setSheetHooks(Page, [this] { Guard::run([this] { SheetShow(); }); });
+    m_host.setSheetHooks(Page, [this] { SheetShow(); });
     m_host.registerOpener(Opener::Customers, [this] { OpenKind(QStringLiteral("客户")); });
     m_host.registerOpener(Opener::Suppliers, [this] { OpenKind(QStringLiteral("供货商")); });
     m_host.registerOpener(Opener::OtherParties, [this] { OpenKind(QStringLiteral("往来单位")); });

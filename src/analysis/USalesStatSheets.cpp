@@ -235,7 +235,7 @@ TPeriodStatSheet::TPeriodStatSheet(const PeriodSheetNames &names, SheetHost &hos
     layOut(top, Chart, 420);
     connectHandlers();
 
-    host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }), Guard::guarded([this] { SheetExit(); }));
+    host.setSheetHooks(page, [this] { SheetShow(); }, [this] { SheetExit(); });
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
 }
 
@@ -400,7 +400,7 @@ TShareStatSheet::TShareStatSheet(const ShareSheetNames &names, SheetHost &host, 
                         Statistics();
                 }));
 
-    host.setSheetHooks(page, Guard::guarded([this] { SheetShow(); }));
+    host.setSheetHooks(page, [this] { SheetShow(); });
     host.registerOpener(N.opener, [this] { m_host.activateSheet(Page); });
 }
 

@@ -73,7 +73,7 @@ TStaffSheet::TStaffSheet(SheetHost &host, QWidget *page) : QWidget(page), m_host
     EditorPanel->hide();
     connectHandlers();
 
-    host.setSheetHooks(page, [this] { Guard::run([this] { SheetShow(); }); });
+    host.setSheetHooks(page, [this] { SheetShow(); });
     host.registerOpener(Opener::Staff, [this, page] { m_host.activateSheet(page); });
 }
 

@@ -103,6 +103,9 @@ void TPeriodSelector::showFor(int item)
 void TPeriodSelector::setItem(int item)
 {
     const QDate today = QDate::currentDate();
+    // The years come first: books that cannot give them leave the selector as it was, rather than
+    // on a kind whose year box is empty, which every later query would refuse.
+    const QStringList years = item == ByMonth ? YearsOf(m_monthYears) : item == ByYear ? YearsOf(m_yearYears) : QStringList();
     Items[qBound(0, item, 4)]->setChecked(true);
     switch (item) {
     case ByDay:
@@ -114,13 +117,13 @@ void TPeriodSelector::setItem(int item)
             MonthBox->addItem(QString::number(m));
         MonthBox->setEditText(QString::number(today.month()));
         YearBox->clear();
-        YearBox->addItems(YearsOf(m_monthYears));
+        YearBox->addItems(years);
         YearBox->setEditText(QString::number(today.year()));
         break;
     }
     case ByYear:
         MonthBox->clear();
-        MonthBox->addItems(YearsOf(m_yearYears));
+        MonthBox->addItems(years);
         MonthBox->setEditText(QString::number(today.year()));
         break;
     case ByRange:

@@ -104,8 +104,10 @@ void TLedgerSheet::enterReturnMode()
     FindPanel->ChoicePanel->hide();
     m_host.activateSheet(Page);
     setMode(2);
-    SheetInit();
+    // The captions tell the mode even when the set-up below fails: a return must not be entered
+    // under the goods captions.
     setCaptions(true);
+    SheetInit();
 }
 
 void TLedgerSheet::fillWarehouses()

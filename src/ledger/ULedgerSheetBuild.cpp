@@ -415,8 +415,7 @@ void TLedgerSheet::connectButtons()
 void TLedgerSheet::registerWithHost()
 {
     m_host.addClearColumns([this] { Grid->clearColumns(); });
-    // An error while the sheet sets itself up on showing is passed over; the sheet shows what it has.
-    m_host.setSheetHooks(Page, [this] { Guard::quiet([this] { SheetShow(); }); });
+    m_host.setSheetHooks(Page, [this] { SheetShow(); });
     m_host.registerOpener(m_side.goodsOpener, [this] { m_host.activateSheet(Page); }, [this] { prepareGoodsMode(); });
     m_host.registerOpener(m_side.goodsMenuOpener, [this] { m_host.activateSheet(Page); }, [this] {
         showPaidPanel(true);

@@ -57,7 +57,11 @@ void fillWarehouses(QComboBox *box, WarehouseHead head)
 void fillWarehousesAtDefault(QComboBox *box, WarehouseHead head)
 {
     fillWarehouses(box, head);
-    box->setEditText(defaultWarehouse());
+    // The preset is the chosen item, not just the text: a refilled list stands on its first item,
+    // 所有仓库 in a filter, and the box would then name one warehouse while its choice is another.
+    const QString name = defaultWarehouse();
+    box->setCurrentIndex(box->findText(name, Qt::MatchFixedString));
+    box->setEditText(name);
 }
 
 QStringList operators()

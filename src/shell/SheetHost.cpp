@@ -1,6 +1,7 @@
 // The part of the frame that is the same for the main window and any stand-in for it.
 #include "shell/SheetHost.h"
 
+#include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/SharedLists.h"
 
@@ -71,11 +72,11 @@ void SheetHost::activateSheet(QWidget *page)
         return;
     const auto leaving = m_hooks.value(current);
     if (leaving.onLeave)
-        leaving.onLeave();
+        Guard::run(leaving.onLeave);
     m_pages->setCurrentWidget(page);
     const auto entering = m_hooks.value(page);
     if (entering.onShow)
-        entering.onShow();
+        Guard::run(entering.onShow);
 }
 
 void SheetHost::registerOpener(Opener opener, std::function<void()> body, std::function<void()> prepare)

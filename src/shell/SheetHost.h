@@ -70,6 +70,8 @@ public:
     // enum throws std::out_of_range rather than making a page nobody shows.
     QWidget *page(Page which);
     // A sheet's show hook runs when its page becomes current, its leave hook when another does.
+    // Either may throw: the frame reports the failure in the standard error box, and the page
+    // still changes, so a sheet whose set-up fails says why instead of showing an empty list.
     void setSheetHooks(QWidget *page, std::function<void()> onShow, std::function<void()> onLeave = {});
     bool sheetBuilt(QWidget *page) const;
     void activateSheet(QWidget *page);

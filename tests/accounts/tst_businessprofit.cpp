@@ -139,6 +139,51 @@ private slots:
 
     // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
     // and keeps the figures shown; the export writes the row under the warehouse's title.
+    // The warehouse box and the row name one warehouse: the default one, else 总仓库, as the box's
+    // text and as its chosen item (which the drop-down and the keys go by), on every showing and 查询.
+    void boxAndFiguresNameOneWarehouse_data()
+    {
+        QTest::addColumn<QString>("defaultWarehouse");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none marked") << QString() << QString("总仓库");
+        QTest::newRow("a branch") << QString("北仓") << QString("北仓");
+    }
+
+    void boxAndFiguresNameOneWarehouse()
+    {
+        QFETCH(QString, defaultWarehouse);
+        QFETCH(QString, shown);
+        Books::warehouse("北仓").isDefault(defaultWarehouse == "北仓").add();
+        Books::warehouse("南仓").add();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        entry(Books::expense("房租(经营支出)", 100)).on(today).add();
+        entry(Books::expense("房租(经营支出)", 30)).on(today).warehouse("北仓").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 70)).on(today).warehouse("南仓").add();
+        const ProfitPeriod thisMonth = month(QDate::currentDate().year(), QDate::currentDate().month());
+        QVERIFY(figures(thisMonth, shown) != figures(thisMonth, "所有仓库"));
+
+        f.openWindow();
+        auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
+        TBusinessProfitPanel *s = sheet->Summary;
+        const auto rowShown = [s] {
+            QList<double> row;
+            for (const QString &field : BusinessProfitFields())
+                row << s->Grid->value(0, field).toDouble();
+            return row;
+        };
+        for (int showing = 0; showing < 2; ++showing) {
+            f.w->activateSheet(f.w->EmptyPage);
+            f.w->open(Opener::IncomeExpense);
+            QCOMPARE(s->WarehouseBox->currentText(), shown);
+            QCOMPARE(s->WarehouseBox->itemText(s->WarehouseBox->currentIndex()), shown);
+            QCOMPARE(rowShown(), figures(thisMonth, shown));
+            s->QueryButton->click();
+            QCOMPARE(s->WarehouseBox->itemText(s->WarehouseBox->currentIndex()), shown);
+            QCOMPARE(rowShown(), figures(thisMonth, shown));
+        }
+        QVERIFY(Prompt::records().isEmpty());
+    }
+
     void onTheIncomeSheet()
     {
         Books::warehouse("北仓").isDefault(true).add();

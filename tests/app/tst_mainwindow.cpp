@@ -17,6 +17,7 @@
 #include "prompt/Prompt.h"
 #include "widgets/GlobalWindows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -346,6 +347,81 @@ private slots:
         Db::exec("ALTER TABLE userinfo_gone RENAME TO userinfo");
         w->ClockTick();
         QCOMPARE(Prompt::records().size(), 1);
+    }
+
+    // A sheet whose set-up or list cannot be read when it is shown says why, once, whichever way
+    // it is entered, and is shown all the same; with the books repaired the same way in works.
+    void failingSheetSaysWhyOnce_data()
+    {
+        QTest::addColumn<QString>("first");   // entered before the table breaks, if any
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("breaking");
+        QTest::addColumn<QString>("repair");
+        QTest::addColumn<int>("page");
+        const auto row = [](const char *name, const char *first, const char *control, const QString &table, Page page) {
+            QTest::newRow(name) << QString(first) << QString(control) << QString("ALTER TABLE %1 RENAME TO broken").arg(table)
+                                << QString("ALTER TABLE broken RENAME TO %1").arg(table) << int(page);
+        };
+        // Only the list reads the note: the rest of the set-up goes through.
+        QTest::newRow("销售出货, a column gone") << QString() << QString("SBXschAction")
+                                                 << QString("ALTER TABLE ypck DROP COLUMN 备注")
+                                                 << QString("ALTER TABLE ypck ADD COLUMN 备注 TEXT") << int(Page::Sales);
+        row("销售出货 tool bar", "", "SBXschAction", "ypck", Page::Sales);
+        row("销售出货 menu", "", "MenuItem3", "ypck", Page::Sales);
+        row("销售退货 menu", "", "MenuItem4", "ypck", Page::Sales);
+        row("销售退货 on the sales sheet", "SBXschAction", "MenuItem4", "ypck", Page::Sales);
+        row("全部记录 of the sales sheet", "SBXschAction", "But_findall", "ypck", Page::Sales);
+        row("采购进货 tool bar", "", "SBCgjhAction", "ypRk", Page::Purchase);
+        row("采购退货 menu", "", "MenuItem2", "ypRk", Page::Purchase);
+        row("其他收支", "", "SBSZAction", "zjsz", Page::Income);
+        row("客户管理", "", "SBKhglAction", "KhGHS", Page::Partners);
+        row("供货商管理 on the partner sheet", "SBKhglAction", "N25", "KhGHS", Page::Partners);
+        row("员工管理", "", "SBYGGLAction", "userinfo", Page::Staff);
+        row("月销售统计", "", "N21", "ypck", Page::MonthlyStats);
+        row("日销售统计", "", "NRXSTJ", "ypck", Page::DailyStats);
+        row("员工销售统计", "", "N22", "ypck", Page::StaffStats);
+        row("客户销售统计", "", "NKHXSTJ", "ypck", Page::CustomerStats);
+        row("库存查看", "", "sbkcckAction", "ypRk", Page::StockProfit);
+        row("客户利润", "", "N41", "ypck", Page::CustomerProfit);
+        row("员工销售业绩", "", "NYGXSYJ", "ypck", Page::StaffProfit);
+        row("各仓库库存", "", "N34", "ypRk", Page::WarehouseStock);
+    }
+
+    void failingSheetSaysWhyOnce()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, control);
+        QFETCH(QString, breaking);
+        QFETCH(QString, repair);
+        QFETCH(int, page);
+        TFrm_dudizuzuva *w = open("超级用户");
+        const auto press = [w](const QString &name) {
+            if (QAction *a = w->findChild<QAction *>(name))
+                a->trigger();
+            else if (auto *b = w->findChild<QAbstractButton *>(name))
+                b->click();
+            else
+                QFAIL(qPrintable("no control " + name));
+        };
+        if (!first.isEmpty())
+            press(first);
+        Db::exec(breaking);
+        Prompt::clearRecords();
+        press(control);
+        const QList<Prompt::Record> said = Prompt::records();
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.first().kind, Prompt::Kind::Error);
+        QCOMPARE(said.first().text, QString("数据库文件缺少表或字段"));
+        QCOMPARE(w->currentSheet(), w->page(Page(page)));
+
+        Db::exec(repair);
+        w->activateSheet(w->page(Page::Empty));
+        Prompt::clearRecords();
+        if (!first.isEmpty())
+            press(first);
+        press(control);
+        QCOMPARE(Prompt::texts(), QStringList());
+        QCOMPARE(w->currentSheet(), w->page(Page(page)));
     }
 
     void closingWithTheFocusInAProductBox()

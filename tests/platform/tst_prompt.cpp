@@ -1,9 +1,12 @@
 // Tests of the prompt unit: what recording mode keeps and answers,
 // and which box the real mode puts on screen.
+#include "Errors.h"
+#include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +24,7 @@ private slots:
     void startRecordingDropsQueuedAnswers();
     void realModeShowsTheRightBox_data();
     void realModeShowsTheRightBox();
+    void guardShowsOneBoxPerAction();
 
 private:
     QList<Prompt::Record> m_unanswered;
@@ -187,6 +191,38 @@ void TstPrompt::realModeShowsTheRightBox()
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(answer, result);
     QVERIFY(Prompt::records().isEmpty());
+}
+
+// Handlers run by the signals of one action report its first failure only; the next action, and a
+// handler of a modal window's own loop, report theirs.
+void TstPrompt::guardShowsOneBoxPerAction()
+{
+    const auto fail = [](const char *why) { return [why] { throw AppError(QString::fromUtf8(why)); }; };
+    QVERIFY(!Guard::run([&] {
+        QVERIFY(!Guard::run(fail("表一")));
+        QVERIFY(!Guard::run(fail("表二")));
+        fail("表三")();
+    }));
+    QCOMPARE(Prompt::texts(), QStringList{ "表一" });
+
+    QVERIFY(!Guard::run(fail("表四")));
+    QCOMPARE(Prompt::texts(), QStringList({ "表一", "表四" }));
+
+    Prompt::clearRecords();
+    Guard::run([&] {
+        Guard::run(fail("外"));
+        QEventLoop modal;
+        QTimer::singleShot(0, &modal, [&] {
+            Guard::run(fail("窗一"));
+            QTimer::singleShot(0, &modal, [&] {
+                Guard::run(fail("窗二"));
+                modal.quit();
+            });
+        });
+        modal.exec();
+        fail("外二")();
+    });
+    QCOMPARE(Prompt::texts(), QStringList({ "外", "窗一", "窗二" }));
 }
 
 QTEST_MAIN(TstPrompt)

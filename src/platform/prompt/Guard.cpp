@@ -5,8 +5,10 @@
 #include "prompt/Prompt.h"
 
 #include <QString>
+#include <QThread>
 #include <exception>
 #include <new>
+#include <vector>
 
 namespace Guard {
 
@@ -30,16 +32,65 @@ void reportFailure(const std::exception &error, const QString &headline)
     Prompt::informWithDetail(headline + QLatin1Char('\n') + c.text, c.detail);
 }
 
+namespace {
+
+// One user action is the outermost handler running at an event-loop level, with every handler
+// that its signals run on the way (a box refilled while a sheet sets itself up). It shows at most
+// one error box: the first failure says why, and what fails after it for the same cause would
+// only repeat it. A modal window opened meanwhile runs its own loop, so its handlers are actions
+// of their own.
+struct Action {
+    int loopLevel;
+    bool reported = false;
+};
+thread_local std::vector<Action> actions;
+
+class InAction
+{
+public:
+    InAction()
+    {
+        const int level = QThread::currentThread()->loopLevel();
+        m_outer = actions.empty() || actions.back().loopLevel != level;
+        if (m_outer)
+            actions.push_back(Action{ level });
+    }
+    ~InAction()
+    {
+        if (m_outer)
+            actions.pop_back();
+    }
+    InAction(const InAction &) = delete;
+    InAction &operator=(const InAction &) = delete;
+
+    // True for the first failure of the action, which is the one to show.
+    bool firstFailure()
+    {
+        const bool first = !actions.back().reported;
+        actions.back().reported = true;
+        return first;
+    }
+
+private:
+    bool m_outer;
+};
+
+} // namespace
+
 bool run(const std::function<void()> &handler)
 {
+    InAction action;
     try {
         handler();
         return true;
     } catch (const std::exception &e) {
-        const Cause c = causeOf(e);
-        Prompt::errorWithDetail(c.text, c.detail);
+        if (action.firstFailure()) {
+            const Cause c = causeOf(e);
+            Prompt::errorWithDetail(c.text, c.detail);
+        }
     } catch (...) {
-        Prompt::error(QStringLiteral("未知错误"));
+        if (action.firstFailure())
+            Prompt::error(QStringLiteral("未知错误"));
     }
     return false;
 }

@@ -13,6 +13,8 @@
 namespace Guard {
 
 // Runs the handler; a thrown error is shown in the standard error box. Returns false when one was thrown.
+// Run inside another handler (a signal sent while that one works), a failure shows only when the
+// outer handler's action has shown none yet: one action, one box.
 bool run(const std::function<void()> &handler);
 // Runs the handler and drops any thrown error silently. Returns false when one was thrown.
 bool quiet(const std::function<void()> &handler);
