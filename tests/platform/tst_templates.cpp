@@ -702,15 +702,25 @@ QStringList dumpPages(const Report &r, const QStringList &todays)
     for (int p = 0; p < r.pageCount(); ++p) {
         const QSizeF size = r.pageSize(p);
         out << QStringLiteral("page %1 of %2, %3 x %4 mm").arg(p + 1).arg(r.pageCount()).arg(qRound(size.width())).arg(qRound(size.height()));
-        for (const TextBox &b : r.textBoxes(p)) {
-            QString text = b.text;
+        for (const ReportObject &o : r.pageObjects(p)) {
+            if (o.kind != ReportObject::Memo)
+                continue;
+            QString text = o.text;
             for (const QString &today : todays)
                 text.replace(today, QStringLiteral("<today>"));
             text.replace(clock, QStringLiteral("<time>"));
             text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-            QString line = QStringLiteral("%1 %2 %3").arg(p + 1).arg(qRound(b.rect.x()), 3).arg(qRound(b.rect.y()), 3);
+            QString line = QStringLiteral("%1 %2 %3").arg(p + 1).arg(qRound(o.rect.x()), 3).arg(qRound(o.rect.y()), 3);
             if (!text.isEmpty())
                 line += QStringLiteral("  ") + text;
+            // A text that does not fit its memo names how it is drawn instead.
+            const MemoFit fit = fitMemo(o);
+            if (fit.text != o.text)
+                line += QStringLiteral("  drawn as ") + fit.text;
+            else if (fit.font.pointSizeF() != o.fontSize)
+                line += QStringLiteral("  drawn at %1 pt").arg(fit.font.pointSizeF());
+            if (fit.flags & Qt::TextWrapAnywhere)
+                line += QStringLiteral(", wrapped anywhere");
             out << line;
         }
     }
