@@ -76,8 +76,8 @@ private:
         void drawLines(const QLineF *, int) override {}
         void drawTextItem(const QPointF &p, const QTextItem &item) override
         {
-            const QPointF at = painter()->transform().map(p);
-            runs.append({ item.text(), QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()) });
+            const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            runs.append({ item.text(), painter()->transform().mapRect(local) });
         }
 
         QList<Run> runs;

@@ -215,6 +215,19 @@ private:
     QHash<char16_t, double> m_cjk;
 };
 
+// A memo's text is measured and drawn at ten times its size, scaled down: a font's size in pixels
+// is rounded on every device, which at the screen's resolution makes a text some per cent wider
+// than on paper. At ten times the size the rounding is too small to tell, so a text that fits its
+// box on one device fits it on every one.
+const double TextScale = 10;
+
+QFont scaledUp(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * TextScale);
+    return font;
+}
+
+// Measures in reference pixels at ten times the size: a hundred to the millimetre.
 PlainWidths &plainWidths(const QFont &font)
 {
     // Pages are drawn on one thread at a time, but a cache of another thread must not be shared.
@@ -229,8 +242,8 @@ PlainWidths &plainWidths(const QFont &font)
     return *found.value();
 }
 
-// Whether the text in this font and with these flags fits a room of the given width and height in
-// reference pixels; one line always fits the height.
+// Whether the text in this font (scaled up) and with these flags fits a room of the given width and
+// height in hundredths of a millimetre; one line always fits the height.
 bool textFits(const QFont &font, int flags, const QString &text, double width, double height)
 {
     PlainWidths &widths = plainWidths(font);
@@ -1260,41 +1273,39 @@ MemoFit fitMemo(const ReportObject &o)
     MemoFit fit{ memoFont(o), o.text, textFlags(o) };
     if (o.text.isEmpty())
         return fit;
-    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10);
-    const double height = qMax(1.0, (o.rect.height() - 2 * InsetY) * 10);
-    if (textFits(fit.font, fit.flags, o.text, width, height))
+    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10 * TextScale);
+    const double height = qMax(1.0, (o.rect.height() - 2 * InsetY) * 10 * TextScale);
+    QFont font = scaledUp(fit.font);
+    if (textFits(font, fit.flags, o.text, width, height))
         return fit;
-    // Smaller sizes scale alike on every device when drawn without hinting; a small margin keeps
-    // a size that fits here from overrunning on a coarser device.
-    QFont smaller = fit.font;
-    smaller.setHintingPreference(QFont::PreferNoHinting);
     const double own = fit.font.pointSizeF();
     const double floor = qMin(MemoFit::FloorPt, own);
     double size = std::floor(own * 2 - 0.01) / 2;
     // The width shrinks with the size: no size above the proportion fits a text too wide.
-    const double need = QFontMetricsF(fit.font, &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), fit.flags, o.text).width();
+    const QFontMetricsF ownMetrics(font, &referenceDevice());
+    const double need = ownMetrics.boundingRect(QRectF(0, 0, width, 1e6), fit.flags, o.text).width();
     if (need > width)
         size = qMin(size, std::ceil(own * width / need * 2) / 2);
     for (; size >= floor - 1e-9; size -= 0.5) {
-        smaller.setPointSizeF(size);
-        if (textFits(smaller, fit.flags, o.text, width * 0.98, height)) {
-            fit.font = smaller;
+        font.setPointSizeF(size * TextScale);
+        // A hair of room to spare for a size chosen here.
+        if (textFits(font, fit.flags, o.text, width * 0.99, height)) {
+            fit.font.setPointSizeF(size);
             return fit;
         }
     }
     const Qt::Alignment align = o.alignment;
     if (o.number) {
         // As a spreadsheet shows a number too wide for its cell: never a part of it.
-        const double mark = QFontMetricsF(fit.font, &referenceDevice()).horizontalAdvance(QLatin1Char('#'));
+        const double mark = ownMetrics.horizontalAdvance(QLatin1Char('#'));
         fit.text = QString(qMax(1, int(width / qMax(1.0, mark))), QLatin1Char('#'));
         fit.flags = int(align);
         return fit;
     }
-    smaller.setPointSizeF(floor);
-    fit.font = smaller;
+    fit.font.setPointSizeF(floor);
     // Lines break between words where they can, else anywhere; they may reach beyond the box.
     const int words = int(align) | Qt::TextWordWrap;
-    const QRectF byWords = QFontMetricsF(smaller, &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), words, o.text);
+    const QRectF byWords = QFontMetricsF(scaledUp(fit.font), &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), words, o.text);
     fit.flags = byWords.width() <= width + 0.5 ? words : int(align) | Qt::TextWrapAnywhere;
     return fit;
 }
@@ -1320,9 +1331,14 @@ void Report::renderPage(QPainter &p, int page) const
             // Preview, paper and PDF draw the same fit; a hair's overrun on a coarse device shows
             // rather than losing a character.
             const MemoFit fit = fitMemo(o);
-            p.setFont(fit.font);
+            const QRectF inner = r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky);
+            p.save();
+            p.translate(inner.topLeft());
+            p.scale(1 / TextScale, 1 / TextScale);
+            p.setFont(scaledUp(fit.font));
             p.setPen(o.color);
-            p.drawText(r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky), fit.flags | Qt::TextDontClip, fit.text);
+            p.drawText(QRectF(0, 0, inner.width() * TextScale, inner.height() * TextScale), fit.flags | Qt::TextDontClip, fit.text);
+            p.restore();
             p.setPen(pen);
             if (o.frames & ReportObject::LeftSide)
                 p.drawLine(r.topLeft(), r.bottomLeft());
