@@ -5,11 +5,13 @@
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
 #include "report/OutputProgress.h"
+#include "DrawnTexts.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -81,6 +83,35 @@ bool inside(const QRectF &outer, const QRectF &inner)
            && inner.top() >= outer.top() - 1e-6 && inner.bottom() <= outer.bottom() + 1e-6;
 }
 
+// The first line of a page's boxes that is not drawn whole inside its box at the given resolution.
+QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
+{
+    DrawnTexts device(layout.paperMm, dpi);
+    {
+        QPainter painter(&device);
+        renderGridPage(painter, layout.pages.at(page), device.pxPerMm());
+    }
+    const QList<DrawnTexts::Run> &runs = device.runs();
+    int next = 0;
+    const double k = device.pxPerMm();
+    for (const GridPrintBox &b : layout.pages.at(page).boxes) {
+        const QRectF box(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k);
+        for (const QString &line : b.lines) {
+            QString drawn;
+            while (next < runs.size() && drawn.size() < QString(line).remove(QLatin1Char(' ')).size()) {
+                const DrawnTexts::Run &run = runs.at(next++);
+                drawn += QString(run.text).remove(QLatin1Char(' '));
+                if (run.rect.left() < box.left() - 1 || run.rect.right() > box.right() + 1)
+                    return QStringLiteral("\"%1\" drawn at %2..%3 px outside its box %4..%5 px")
+                        .arg(run.text).arg(run.rect.left()).arg(run.rect.right()).arg(box.left()).arg(box.right());
+            }
+            if (drawn != QString(line).remove(QLatin1Char(' ')))
+                return QStringLiteral("\"%1\" drawn as \"%2\"").arg(line, drawn);
+        }
+    }
+    return QString();
+}
+
 int pdfPageCount(const QString &path)
 {
     QFile f(path);
@@ -110,6 +141,8 @@ private slots:
     void columnsScaleToThePage_data();
     void columnsScaleToThePage();
     void longTextStretchesItsRow();
+    void figuresPrintWholeOrAsHashes_data();
+    void figuresPrintWholeOrAsHashes();
     void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
@@ -441,6 +474,57 @@ void TstGridPrinter::longTextStretchesItsRow()
     QCOMPARE(row[2].lines, QStringList{ "1234567.89" });
     QVERIFY(row[2].font.pointSizeF() < row[0].font.pointSizeF());
     QCOMPARE(row[2].rect.height(), plain.rect.height());
+}
+
+void TstGridPrinter::figuresPrintWholeOrAsHashes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width"); // of the last of three columns, the others 200 pixels wide
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("printed"); // own, smaller, hashes or wrapped
+    QTest::newRow("figure that fits") << "1110.00" << 80 << int(Qt::AlignRight) << "own";
+    QTest::newRow("ten-digit amount") << "1000000000.50" << 80 << int(Qt::AlignRight) << "smaller";
+    QTest::newRow("figure too wide at the floor") << "1000000000.50" << 30 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("grouped figure too wide") << "-1,000,000,000.50" << 30 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("words too wide") << "长文字不是数字长文字不是数字" << 30 << int(Qt::AlignRight) << "wrapped";
+    QTest::newRow("code on the left") << "6901234567892" << 30 << int(Qt::AlignLeft) << "wrapped";
+}
+
+// A figure shrinks to 5 pt at the least and then shows as "####", never split or cut; every line
+// is drawn whole inside its cell on the preview's and the PDF's resolution.
+void TstGridPrinter::figuresPrintWholeOrAsHashes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, alignment);
+    QFETCH(QString, printed);
+    GridPrintData d = plainData(1);
+    d.widths = { 200, 200, double(width) };
+    d.rows[0][2] = { text, Qt::Alignment(alignment) };
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    const QList<GridPrintBox> row = boxesOf(layout, Kind::Cell);
+    const GridPrintBox cell = row[2];
+    QCOMPARE(cell.text, text);
+    const double own = row[0].font.pointSizeF();
+    if (printed == QLatin1String("own")) {
+        QCOMPARE(cell.lines, QStringList{ text });
+        QCOMPARE(cell.font.pointSizeF(), own);
+    } else if (printed == QLatin1String("smaller")) {
+        QCOMPARE(cell.lines, QStringList{ text });
+        QVERIFY(cell.font.pointSizeF() < own && cell.font.pointSizeF() >= 5);
+    } else if (printed == QLatin1String("hashes")) {
+        QCOMPARE(cell.lines.size(), 1);
+        QVERIFY2(cell.lines.first().size() >= 2 && cell.lines.first() == QString(cell.lines.first().size(), QLatin1Char('#')),
+                 qPrintable(cell.lines.first()));
+        QCOMPARE(cell.rect.height(), row[0].rect.height());
+    } else {
+        QVERIFY(cell.lines.size() > 1);
+        QCOMPARE(cell.lines.join(QString()), text);
+    }
+    for (int dpi : { 96, 300 }) {
+        const QString outside = lineDrawnOutside(layout, 0, dpi);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
+    }
 }
 
 void TstGridPrinter::writesPdfAndPrinterPages()

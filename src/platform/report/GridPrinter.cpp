@@ -8,6 +8,7 @@
 #include "report/GridPrinterPreview.h"
 
 #include "Errors.h"
+#include "text/NumberText.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -34,7 +35,8 @@ constexpr double PadH = 1.0;     // text inside a cell's frame
 constexpr double PadV = 0.6;
 constexpr double Gap = 2.0;      // between the blocks of a page
 constexpr double MinFontPt = 6.0;
-constexpr double MinNumberPt = 4.0;
+constexpr double MinNumberPt = 5.0; // the least a figure is shrunk to, still legible
+constexpr double TextScale = 10.0; // lines are drawn at ten times their size, scaled down
 constexpr double FramePenMm = 0.2;
 
 QPaintDevice *measureDevice()
@@ -99,20 +101,32 @@ QStringList wrapLines(const QString &text, const QFont &font, double widthMm)
     return out;
 }
 
+bool isFigure(const QString &text)
+{
+    double value = 0;
+    return NumberText::parse(QString(text).remove(QLatin1Char(',')), &value);
+}
+
 // Lines of a cell. A right-aligned text is a number or a sum: broken over two lines it would read
-// as two values, so it keeps one line in a smaller font as long as that stays legible.
+// as two values, so it keeps one line in a smaller font as long as that stays legible; a figure
+// too wide even then shows as "####", as a spreadsheet shows it, never a part of it.
 QStringList fittedLines(const QString &text, Qt::Alignment alignment, const QFont &font, double widthMm,
                         QFont *cellFont)
 {
     *cellFont = font;
     if ((alignment & Qt::AlignRight) && !text.isEmpty() && !text.contains(QLatin1Char('\n'))) {
-        const double need = QFontMetricsF(font, measureDevice()).horizontalAdvance(text) / MeasurePxPerMm;
+        const QFontMetricsF fm(font, measureDevice());
+        const double need = fm.horizontalAdvance(text) / MeasurePxPerMm;
         if (need <= widthMm)
             return { text };
         const double pt = font.pointSizeF() * widthMm / need * 0.98;
         if (pt >= MinNumberPt) {
             cellFont->setPointSizeF(pt);
             return { text };
+        }
+        if (isFigure(text)) {
+            const double mark = fm.horizontalAdvance(QLatin1Char('#')) / MeasurePxPerMm;
+            return { QString(qMax(1, int(widthMm / mark)), QLatin1Char('#')) };
         }
     }
     return wrapLines(text, font, widthMm);
@@ -585,8 +599,10 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         }
         if (box.lines.isEmpty())
             continue;
+        // A font's size in pixels is rounded on a coarse device, which would make a line some per
+        // cent wider on the screen than where it was measured; at ten times the size it is not.
         QFont font = box.font;
-        font.setPointSizeF(box.font.pointSizeF() * fontScale);
+        font.setPointSizeF(box.font.pointSizeF() * fontScale * TextScale);
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.setClipRect(rect);
@@ -595,8 +611,13 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         // Framed cells centre their lines; free text starts at the top of its box.
         double y = box.framed ? box.rect.top() + qMax(PadV, (box.rect.height() - textH) / 2) : box.rect.top();
         for (const QString &line : box.lines) {
-            const QRectF lineRect(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight);
-            painter.drawText(px(lineRect), int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
+            const QRectF lineRect = px(QRectF(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight));
+            painter.save();
+            painter.translate(lineRect.topLeft());
+            painter.scale(1 / TextScale, 1 / TextScale);
+            painter.drawText(QRectF(0, 0, lineRect.width() * TextScale, lineRect.height() * TextScale),
+                             int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
+            painter.restore();
             y += box.lineHeight;
         }
         painter.setClipping(false);
