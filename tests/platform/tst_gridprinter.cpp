@@ -143,6 +143,7 @@ private slots:
     void longTextStretchesItsRow();
     void figuresPrintWholeOrAsHashes_data();
     void figuresPrintWholeOrAsHashes();
+    void figuresTakeRoomFromOtherColumns();
     void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
@@ -479,15 +480,15 @@ void TstGridPrinter::longTextStretchesItsRow()
 void TstGridPrinter::figuresPrintWholeOrAsHashes_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("width"); // of the last of three columns, the others 200 pixels wide
+    QTest::addColumn<int>("columns"); // of equal width, each showing the text
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("printed"); // own, smaller, hashes or wrapped
-    QTest::newRow("figure that fits") << "1110.00" << 80 << int(Qt::AlignRight) << "own";
-    QTest::newRow("ten-digit amount") << "1000000000.50" << 80 << int(Qt::AlignRight) << "smaller";
-    QTest::newRow("figure too wide at the floor") << "1000000000.50" << 30 << int(Qt::AlignRight) << "hashes";
-    QTest::newRow("grouped figure too wide") << "-1,000,000,000.50" << 30 << int(Qt::AlignRight) << "hashes";
-    QTest::newRow("words too wide") << "长文字不是数字长文字不是数字" << 30 << int(Qt::AlignRight) << "wrapped";
-    QTest::newRow("code on the left") << "6901234567892" << 30 << int(Qt::AlignLeft) << "wrapped";
+    QTest::newRow("figure that fits") << "1110.00" << 3 << int(Qt::AlignRight) << "own";
+    QTest::newRow("ten-digit amount") << "1000000000.50" << 6 << int(Qt::AlignRight) << "smaller";
+    QTest::newRow("figure too wide at the floor") << "1000000000.50" << 12 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("grouped figure too wide") << "-1,000,000,000.50" << 12 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("words too wide") << "长文字不是数字长文字不是数字" << 12 << int(Qt::AlignRight) << "wrapped";
+    QTest::newRow("code on the left") << "6901234567892" << 12 << int(Qt::AlignLeft) << "wrapped";
 }
 
 // A figure shrinks to 5 pt at the least and then shows as "####", never split or cut; every line
@@ -495,17 +496,22 @@ void TstGridPrinter::figuresPrintWholeOrAsHashes_data()
 void TstGridPrinter::figuresPrintWholeOrAsHashes()
 {
     QFETCH(QString, text);
-    QFETCH(int, width);
+    QFETCH(int, columns);
     QFETCH(int, alignment);
     QFETCH(QString, printed);
-    GridPrintData d = plainData(1);
-    d.widths = { 200, 200, double(width) };
-    d.rows[0][2] = { text, Qt::Alignment(alignment) };
+    GridPrintData d;
+    QList<GridPrintCell> row;
+    for (int c = 0; c < columns; ++c) {
+        d.titles << QStringLiteral("列%1").arg(c);
+        d.widths << 80;
+        row << GridPrintCell{ text, Qt::Alignment(alignment) };
+    }
+    d.rows << row;
     const GridPrintLayout layout = layoutGridPages(d, a5Options());
-    const QList<GridPrintBox> row = boxesOf(layout, Kind::Cell);
-    const GridPrintBox cell = row[2];
+    const GridPrintBox cell = boxesOf(layout, Kind::Cell).last();
+    const GridPrintBox title = boxesOf(layout, Kind::ColumnTitle).last();
     QCOMPARE(cell.text, text);
-    const double own = row[0].font.pointSizeF();
+    const double own = title.font.pointSizeF();
     if (printed == QLatin1String("own")) {
         QCOMPARE(cell.lines, QStringList{ text });
         QCOMPARE(cell.font.pointSizeF(), own);
@@ -516,7 +522,6 @@ void TstGridPrinter::figuresPrintWholeOrAsHashes()
         QCOMPARE(cell.lines.size(), 1);
         QVERIFY2(cell.lines.first().size() >= 2 && cell.lines.first() == QString(cell.lines.first().size(), QLatin1Char('#')),
                  qPrintable(cell.lines.first()));
-        QCOMPARE(cell.rect.height(), row[0].rect.height());
     } else {
         QVERIFY(cell.lines.size() > 1);
         QCOMPARE(cell.lines.join(QString()), text);
@@ -525,6 +530,24 @@ void TstGridPrinter::figuresPrintWholeOrAsHashes()
         const QString outside = lineDrawnOutside(layout, 0, dpi);
         QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
     }
+}
+
+// A narrow column of large figures takes the room they need from columns with room to spare,
+// so the figures print whole where the page has the room.
+void TstGridPrinter::figuresTakeRoomFromOtherColumns()
+{
+    GridPrintData d = plainData(2);
+    d.widths = { 200, 200, 30 };
+    d.rows[0][2].text = QStringLiteral("-12345678901.25");
+    d.footer = { { QStringLiteral("合计"), Qt::AlignLeft }, { QString(), Qt::AlignLeft }, { QStringLiteral("-12345678900.75"), Qt::AlignRight } };
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    const QList<GridPrintBox> cells = boxesOf(layout, Kind::Cell);
+    QCOMPARE(cells[2].lines, QStringList{ "-12345678901.25" });
+    QCOMPARE(boxesOf(layout, Kind::Footer)[2].lines, QStringList{ "-12345678900.75" });
+    QVERIFY(cells[2].font.pointSizeF() >= 5);
+    // The columns still fill the page between its margins; the others keep room for their own texts.
+    QCOMPARE(cells[2].rect.right(), layout.bodyMm.right());
+    QCOMPARE(cells[0].lines, QStringList{ "r0c0" });
 }
 
 void TstGridPrinter::writesPdfAndPrinterPages()

@@ -279,7 +279,9 @@ public:
 
 private:
     void fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth);
+    QList<double> titleNeeds() const;
     void giveTitlesRoom(double bodyWidth, double used);
+    void giveFiguresRoom(const GridPrintData &data);
     void measureTitles();
     double spanWidth(int first, int last) const { return m_xs[last] + m_widths[last] - m_xs[first]; }
 
@@ -328,11 +330,10 @@ void ListColumns::fitWidths(const GridPrintData &data, const GridPrintOptions &o
     }
     m_font = scaledFont(options.font, scale);
     giveTitlesRoom(bodyWidth, used);
+    giveFiguresRoom(data);
 }
 
-// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
-// title needs from the page's spare width, else from columns wider than their own titles.
-void ListColumns::giveTitlesRoom(double bodyWidth, double used)
+QList<double> ListColumns::titleNeeds() const
 {
     const QFontMetricsF titleMetrics(m_font, measureDevice());
     QList<double> titleNeed(m_columns, 0.0);
@@ -340,6 +341,53 @@ void ListColumns::giveTitlesRoom(double bodyWidth, double used)
         if (cell.first == cell.last)
             titleNeed[cell.first] = qMax(titleNeed[cell.first],
                                          titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
+    return titleNeed;
+}
+
+// A column whose figures would not fit it even at the least size takes the room they need from
+// columns wider than their titles and figures, so a figure prints rather than "####" where the
+// page has the room.
+void ListColumns::giveFiguresRoom(const GridPrintData &data)
+{
+    // The figure of most characters stands for its column: digits are of one width.
+    QList<QString> longest(m_columns);
+    auto look = [&](const QList<GridPrintCell> &cells) {
+        for (int c = 0; c < m_columns && c < cells.size(); ++c) {
+            const GridPrintCell &cell = cells[c];
+            if (cell.text.size() > longest[c].size() && (horizontal(cell.alignment) & Qt::AlignRight) && isFigure(cell.text))
+                longest[c] = cell.text;
+        }
+    };
+    for (const QList<GridPrintCell> &row : data.rows)
+        look(row);
+    look(data.footer);
+    const QFontMetricsF fm(m_font, measureDevice());
+    const QList<double> titleNeed = titleNeeds();
+    QList<double> floorNeed(m_columns, 0.0), keep(m_columns, 0.0);
+    double missing = 0, slack = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const double figure = longest[c].isEmpty() ? 0 : fm.horizontalAdvance(longest[c]) / MeasurePxPerMm;
+        floorNeed[c] = figure > 0 ? figure * MinNumberPt / m_font.pointSizeF() / 0.97 + 2 * PadH : 0;
+        keep[c] = qMax(titleNeed[c], figure > 0 ? figure + 2 * PadH + 0.5 : 0);
+        missing += qMax(0.0, floorNeed[c] - m_widths[c]);
+        slack += qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2;
+    }
+    if (missing <= 0 || slack <= 0)
+        return;
+    const double given = qMin(missing, slack);
+    for (int c = 0; c < m_columns; ++c) {
+        if (floorNeed[c] > m_widths[c])
+            m_widths[c] += (floorNeed[c] - m_widths[c]) * given / missing;
+        else
+            m_widths[c] -= given * qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2 / slack;
+    }
+}
+
+// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
+// title needs from the page's spare width, else from columns wider than their own titles.
+void ListColumns::giveTitlesRoom(double bodyWidth, double used)
+{
+    const QList<double> titleNeed = titleNeeds();
     double missing = 0, slack = 0;
     for (int c = 0; c < m_columns; ++c) {
         missing += qMax(0.0, titleNeed[c] - m_widths[c]);
