@@ -176,17 +176,19 @@ int storedDecimals(double v)
 // price of 0.0125 under "0.00" is not printed as 0.01.
 // Widths of plain texts in one font on the reference device, to pass over the measuring of texts
 // that plainly fit their memo: most of a page.
+// It keeps no font: it outlives the application's fonts.
 class PlainWidths
 {
 public:
-    explicit PlainWidths(const QFont &font) : m_fm(font, &referenceDevice())
+    explicit PlainWidths(const QFont &font)
     {
+        const QFontMetricsF fm(font, &referenceDevice());
         for (int c = 0; c < 128; ++c)
-            m_advance[c] = c >= 0x20 && c < 0x7f ? m_fm.horizontalAdvance(QChar(c)) : -1;
+            m_advance[c] = c >= 0x20 && c < 0x7f ? fm.horizontalAdvance(QChar(c)) : -1;
     }
-    const QFontMetricsF &metrics() const { return m_fm; }
-    // The width of a line of ASCII and common Chinese characters; -1 for any other text.
-    double width(const QString &text)
+    // The width of a line of ASCII and common Chinese characters in the font it was made for; -1
+    // for any other text.
+    double width(const QString &text, const QFont &font)
     {
         if (text.size() > 200)
             return -1;
@@ -199,7 +201,7 @@ public:
             } else if (u >= 0x4e00 && u <= 0x9fff) {
                 auto found = m_cjk.constFind(u);
                 if (found == m_cjk.cend())
-                    found = m_cjk.insert(u, m_fm.horizontalAdvance(c) * 1.001);
+                    found = m_cjk.insert(u, QFontMetricsF(font, &referenceDevice()).horizontalAdvance(c) * 1.001);
                 advance = found.value();
             }
             if (advance < 0)
@@ -210,7 +212,6 @@ public:
     }
 
 private:
-    QFontMetricsF m_fm;
     double m_advance[128];
     QHash<char16_t, double> m_cjk;
 };
@@ -246,14 +247,13 @@ PlainWidths &plainWidths(const QFont &font)
 // height in hundredths of a millimetre; one line always fits the height.
 bool textFits(const QFont &font, int flags, const QString &text, double width, double height)
 {
-    PlainWidths &widths = plainWidths(font);
     if (!text.contains(QLatin1Char('\n'))) {
         // Kerning and rounding may add a little to the plain sum of advances.
-        const double plain = widths.width(text);
+        const double plain = plainWidths(font).width(text, font);
         if (plain >= 0 && plain <= width * 0.97 - 2)
             return true;
     }
-    const QFontMetricsF &fm = widths.metrics();
+    const QFontMetricsF fm(font, &referenceDevice());
     const QRectF need = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text);
     return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5;
 }
@@ -1332,13 +1332,12 @@ void Report::renderPage(QPainter &p, int page) const
             // rather than losing a character.
             const MemoFit fit = fitMemo(o);
             const QRectF inner = r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky);
-            p.save();
-            p.translate(inner.topLeft());
-            p.scale(1 / TextScale, 1 / TextScale);
+            const QTransform page = p.worldTransform();
+            p.setWorldTransform(QTransform(1 / TextScale, 0, 0, 1 / TextScale, inner.x(), inner.y()), true);
             p.setFont(scaledUp(fit.font));
             p.setPen(o.color);
             p.drawText(QRectF(0, 0, inner.width() * TextScale, inner.height() * TextScale), fit.flags | Qt::TextDontClip, fit.text);
-            p.restore();
+            p.setWorldTransform(page);
             p.setPen(pen);
             if (o.frames & ReportObject::LeftSide)
                 p.drawLine(r.topLeft(), r.bottomLeft());
