@@ -172,11 +172,8 @@ int storedDecimals(double v)
     return decimals;
 }
 
-// A format's decimals are the fewest shown: a value keeps the decimals it has in the books, so a
-// price of 0.0125 under "0.00" is not printed as 0.01.
 // Widths of plain texts in one font on the reference device, to pass over the measuring of texts
-// that plainly fit their memo: most of a page.
-// It keeps no font: it outlives the application's fonts.
+// that plainly fit their memo: most of a page. It keeps no font: it outlives the application's fonts.
 class PlainWidths
 {
 public:
@@ -258,6 +255,8 @@ bool textFits(const QFont &font, int flags, const QString &text, double width, d
     return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5;
 }
 
+// A format's decimals are the fewest shown: a value keeps the decimals it has in the books, so a
+// price of 0.0125 under "0.00" is not printed as 0.01.
 QString formatNumber(double v, const QString &pattern)
 {
     const int dot = int(pattern.indexOf(QLatin1Char('.')));
