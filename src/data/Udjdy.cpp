@@ -95,11 +95,20 @@ void Tfpreview::RMReport1BeginPage(int)
         RMReport1.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + no);
     if (RMReport1.hasMemo(QStringLiteral("MDJH")))
         RMReport1.setMemoText(QStringLiteral("MDJH"), no);
-    if (RMReport1.hasMemo(QStringLiteral("KDRQ")))
-        RMReport1.setMemoText(QStringLiteral("KDRQ"), BillDateText(no));
+    const bool sales = SalesMode == 1 || SalesMode == 2;
+    if (RMReport1.hasMemo(QStringLiteral("KDRQ"))) {
+        // The row's own date, as the lists and the tables name it.
+        QVariant rowDate;
+        for (const QString &field : sales ? QStringList{ QStringLiteral("出货日期"), QStringLiteral("退货日期"), QStringLiteral("出库日期") }
+                                          : QStringList{ QStringLiteral("进货日期"), QStringLiteral("退货日期"), QStringLiteral("入库日期") })
+            if (RMDBDataSet1.fieldIndex(field) >= 0) {
+                rowDate = RMDBDataSet1.value(field);
+                break;
+            }
+        RMReport1.setMemoText(QStringLiteral("KDRQ"), BillDateText(no, rowDate));
+    }
     // The partner block shows the partner of the row the page starts with.
-    const QString partner = RMDBDataSet1.value(SalesMode == 1 || SalesMode == 2 ? QStringLiteral("客户") : QStringLiteral("供货商"))
-                                .toString();
+    const QString partner = RMDBDataSet1.value(sales ? QStringLiteral("客户") : QStringLiteral("供货商")).toString();
     RMDBDataSet2.setFilter([partner](const ReportDataSet::Row &row) {
         return row.value(QStringLiteral("Peocode")).toString().compare(partner, Qt::CaseInsensitive) == 0;
     });
@@ -169,10 +178,23 @@ QString NextBillNo(bool sales, const QDate &today)
     return prefix + QStringLiteral("%1").arg(largest + 1, 3, 10, QLatin1Char('0'));
 }
 
-QString BillDateText(const QString &no)
+QString BillDateText(const QString &no, const QVariant &rowDate)
 {
-    return QStringLiteral("开单日期:") + no.mid(1, 2) + QStringLiteral("年") + no.mid(3, 2) + QStringLiteral("月") + no.mid(5, 2)
-           + QStringLiteral("日");
+    // A number typed or imported in another form says nothing of its day: the row's date does.
+    static const QRegularExpression ours(QStringLiteral("^[12](\\d\\d)(\\d\\d)(\\d\\d)\\d{3,}$"));
+    const QRegularExpressionMatch m = ours.match(no);
+    QDate day;
+    if (m.hasMatch())
+        day = QDate(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid()) {
+        day = rowDate.toDate();
+        if (!day.isValid())
+            day = QDate::fromString(rowDate.toString().trimmed().left(10), Qt::ISODate);
+    }
+    if (!day.isValid())
+        return QStringLiteral("开单日期:年月日");
+    return QStringLiteral("开单日期:") + day.toString(QStringLiteral("yy")) + QStringLiteral("年") + day.toString(QStringLiteral("MM"))
+           + QStringLiteral("月") + day.toString(QStringLiteral("dd")) + QStringLiteral("日");
 }
 
 // Amounts on paper carry two decimals, like the other amounts of the bill.

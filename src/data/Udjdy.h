@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
 
@@ -92,5 +93,6 @@ private:
 // The next bill number of the day: "1" (sales) or "2" (purchases), yymmdd, and one more than the
 // largest sequence of the day already stored, at least three digits.
 QString NextBillNo(bool sales, const QDate &today);
-// "开单日期:" with the year, month and day digits of a bill number.
-QString BillDateText(const QString &billNo);
+// "开单日期:" with the year, month and day of a bill number of the program's own form (its
+// characters 2-7), or else of the row's own date; with no digits when neither gives a day.
+QString BillDateText(const QString &billNo, const QVariant &rowDate = QVariant());

@@ -83,6 +83,48 @@ private slots:
         QCOMPARE(BillDateText("1261212001"), QStringLiteral("开单日期:26年12月12日"));
     }
 
+    void billDateFromTheNumberOrTheRow_data()
+    {
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<QVariant>("rowDate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ours: the day it was first given") << "1261212001" << QVariant("2027-01-05") << "开单日期:26年12月12日";
+        QTest::newRow("ours past 999 a day") << "22612121000" << QVariant("2027-01-05") << "开单日期:26年12月12日";
+        QTest::newRow("imported") << "RK00130" << QVariant("2026-01-30") << "开单日期:26年01月30日";
+        QTest::newRow("twelve characters of another program") << "XS20261201-7" << QVariant(QDate(2026, 12, 1)) << "开单日期:26年12月01日";
+        QTest::newRow("our form, no such day") << "1240230001" << QVariant("2024-02-28") << "开单日期:24年02月28日";
+        QTest::newRow("none, as a template without a number shows") << "" << QVariant("2026-01-30 08:15:00") << "开单日期:26年01月30日";
+        QTest::newRow("imported without a date") << "RK00130" << QVariant() << "开单日期:年月日";
+    }
+
+    // The bill's date comes from the number only where the number is one of the program's own.
+    void billDateFromTheNumberOrTheRow()
+    {
+        QFETCH(QString, no);
+        QFETCH(QVariant, rowDate);
+        QFETCH(QString, shown);
+        QCOMPARE(BillDateText(no, rowDate), shown);
+    }
+
+    void billOfAnImportedNumberShowsTheRowsDate()
+    {
+        Books::sell().name("笔").total(10).partner("甲").bill("RK00130").on("2026-01-30").noWarehouse().add();
+        Tfpreview &h = fpreview();
+        h.RMReport1.setTemplate(billTemplate());
+        h.RMDBDataSet1.setQuery("SELECT ID AS id, 商品名称, 合计, 客户, 单据号, 出库日期 AS 出货日期 FROM ypck", {});
+        h.RMDBDataSet2.clear();
+        h.SalesMode = 1;
+        h.PurchaseMode = 0;
+        h.DefaultBillNo = "1261212001";
+        h.RMReport1.prepare();
+        QStringList texts;
+        for (const TextBox &b : h.RMReport1.textBoxes(0))
+            texts << b.text;
+        QVERIFY2(texts.contains("单据号:RK00130") && texts.contains("开单日期:26年01月30日"), qPrintable(texts.join('|')));
+        h.SalesMode = 0;
+        h.DefaultBillNo.clear();
+    }
+
     void headerMemos()
     {
         Tfpreview &h = fpreview();

@@ -5,12 +5,14 @@
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
 #include "report/OutputProgress.h"
+#include "DrawnTexts.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -83,6 +85,35 @@ bool inside(const QRectF &outer, const QRectF &inner)
            && inner.top() >= outer.top() - 1e-6 && inner.bottom() <= outer.bottom() + 1e-6;
 }
 
+// The first line of a page's boxes that is not drawn whole inside its box at the given resolution.
+QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
+{
+    DrawnTexts device(layout.paperMm, dpi);
+    {
+        QPainter painter(&device);
+        renderGridPage(painter, layout.pages.at(page), device.pxPerMm());
+    }
+    const QList<DrawnTexts::Run> &runs = device.runs();
+    int next = 0;
+    const double k = device.pxPerMm();
+    for (const GridPrintBox &b : layout.pages.at(page).boxes) {
+        const QRectF box(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k);
+        for (const QString &line : b.lines) {
+            QString drawn;
+            while (next < runs.size() && drawn.size() < QString(line).remove(QLatin1Char(' ')).size()) {
+                const DrawnTexts::Run &run = runs.at(next++);
+                drawn += QString(run.text).remove(QLatin1Char(' '));
+                if (run.rect.left() < box.left() - 1 || run.rect.right() > box.right() + 1)
+                    return QStringLiteral("\"%1\" drawn at %2..%3 px outside its box %4..%5 px")
+                        .arg(run.text).arg(run.rect.left()).arg(run.rect.right()).arg(box.left()).arg(box.right());
+            }
+            if (drawn != QString(line).remove(QLatin1Char(' ')))
+                return QStringLiteral("\"%1\" drawn as \"%2\"").arg(line, drawn);
+        }
+    }
+    return QString();
+}
+
 int pdfPageCount(const QString &path)
 {
     QFile f(path);
@@ -112,6 +143,9 @@ private slots:
     void columnsScaleToThePage_data();
     void columnsScaleToThePage();
     void longTextStretchesItsRow();
+    void figuresPrintWholeOrAsHashes_data();
+    void figuresPrintWholeOrAsHashes();
+    void figuresTakeRoomFromOtherColumns();
     void narrowTitleTakesSpareWidth();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
@@ -444,6 +478,79 @@ void TstGridPrinter::longTextStretchesItsRow()
     QCOMPARE(row[2].lines, QStringList{ "1234567.89" });
     QVERIFY(row[2].font.pointSizeF() < row[0].font.pointSizeF());
     QCOMPARE(row[2].rect.height(), plain.rect.height());
+}
+
+void TstGridPrinter::figuresPrintWholeOrAsHashes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns"); // of equal width, each showing the text
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("printed"); // own, smaller, hashes or wrapped
+    QTest::newRow("figure that fits") << "1110.00" << 3 << int(Qt::AlignRight) << "own";
+    QTest::newRow("ten-digit amount") << "1000000000.50" << 6 << int(Qt::AlignRight) << "smaller";
+    QTest::newRow("figure too wide at the floor") << "1000000000.50" << 12 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("grouped figure too wide") << "-1,000,000,000.50" << 12 << int(Qt::AlignRight) << "hashes";
+    QTest::newRow("words too wide") << "长文字不是数字长文字不是数字" << 12 << int(Qt::AlignRight) << "wrapped";
+    QTest::newRow("code on the left") << "6901234567892" << 12 << int(Qt::AlignLeft) << "wrapped";
+}
+
+// A figure shrinks to 5 pt at the least and then shows as "####", never split or cut; every line
+// is drawn whole inside its cell on the preview's and the PDF's resolution.
+void TstGridPrinter::figuresPrintWholeOrAsHashes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+    QFETCH(int, alignment);
+    QFETCH(QString, printed);
+    GridPrintData d;
+    QList<GridPrintCell> row;
+    for (int c = 0; c < columns; ++c) {
+        d.titles << QStringLiteral("列%1").arg(c);
+        d.widths << 80;
+        row << GridPrintCell{ text, Qt::Alignment(alignment) };
+    }
+    d.rows << row;
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    const GridPrintBox cell = boxesOf(layout, Kind::Cell).last();
+    const GridPrintBox title = boxesOf(layout, Kind::ColumnTitle).last();
+    QCOMPARE(cell.text, text);
+    const double own = title.font.pointSizeF();
+    if (printed == QLatin1String("own")) {
+        QCOMPARE(cell.lines, QStringList{ text });
+        QCOMPARE(cell.font.pointSizeF(), own);
+    } else if (printed == QLatin1String("smaller")) {
+        QCOMPARE(cell.lines, QStringList{ text });
+        QVERIFY(cell.font.pointSizeF() < own && cell.font.pointSizeF() >= 5);
+    } else if (printed == QLatin1String("hashes")) {
+        QCOMPARE(cell.lines.size(), 1);
+        QVERIFY2(cell.lines.first().size() >= 2 && cell.lines.first() == QString(cell.lines.first().size(), QLatin1Char('#')),
+                 qPrintable(cell.lines.first()));
+    } else {
+        QVERIFY(cell.lines.size() > 1);
+        QCOMPARE(cell.lines.join(QString()), text);
+    }
+    for (int dpi : { 96, 300 }) {
+        const QString outside = lineDrawnOutside(layout, 0, dpi);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
+    }
+}
+
+// A narrow column of large figures takes the room they need from columns with room to spare,
+// so the figures print whole where the page has the room.
+void TstGridPrinter::figuresTakeRoomFromOtherColumns()
+{
+    GridPrintData d = plainData(2);
+    d.widths = { 200, 200, 30 };
+    d.rows[0][2].text = QStringLiteral("-12345678901.25");
+    d.footer = { { QStringLiteral("合计"), Qt::AlignLeft }, { QString(), Qt::AlignLeft }, { QStringLiteral("-12345678900.75"), Qt::AlignRight } };
+    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    const QList<GridPrintBox> cells = boxesOf(layout, Kind::Cell);
+    QCOMPARE(cells[2].lines, QStringList{ "-12345678901.25" });
+    QCOMPARE(boxesOf(layout, Kind::Footer)[2].lines, QStringList{ "-12345678900.75" });
+    QVERIFY(cells[2].font.pointSizeF() >= 5);
+    // The columns still fill the page between its margins; the others keep room for their own texts.
+    QCOMPARE(cells[2].rect.right(), layout.bodyMm.right());
+    QCOMPARE(cells[0].lines, QStringList{ "r0c0" });
 }
 
 void TstGridPrinter::writesPdfAndPrinterPages()

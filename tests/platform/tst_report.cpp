@@ -1,6 +1,7 @@
 // Tests of the report engine: expressions and capital amounts, paging with repeated headers,
 // sums per band, page and report, master/detail, the page events, template files and exports.
 #include "Errors.h"
+#include "DrawnTexts.h"
 #include "TestSupport.h"
 #include "XlsxRead.h"
 #include "prompt/Prompt.h"
@@ -111,6 +112,10 @@ private slots:
     void streamedRowsPrintAsRowsInMemory();
     void stretchedHeightsAreTheFontsOwn_data();
     void stretchedHeightsAreTheFontsOwn();
+    void numbersKeepTheirStoredDecimals_data();
+    void numbersKeepTheirStoredDecimals();
+    void textsThatDoNotFitPrintWhole_data();
+    void textsThatDoNotFitPrintWhole();
     void previewShowsItsFirstPageAndStopsWhenClosed();
     void previewTurnsEveryPageWhileLayingOut();
     void previewKeysTurnPages();
@@ -663,6 +668,104 @@ void TstReport::stretchedHeightsAreTheFontsOwn()
         const QRectF need = fm.boundingRect(QRectF(0, 0, (width - 1) * 10, 1e6), int(m.alignment) | Qt::TextWordWrap, samples.at(i));
         QCOMPARE(boxes.at(i).text, samples.at(i));
         QVERIFY2(qFuzzyCompare(boxes.at(i).rect.height(), qMax(3.0, need.height() / 10 + 0.6)), qPrintable(samples.at(i)));
+    }
+}
+
+void TstReport::numbersKeepTheirStoredDecimals_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("money keeps two") << "0.00" << 100.0 << "100.00";
+    QTest::newRow("price of four decimals") << "0.00" << 0.0125 << "0.0125";
+    QTest::newRow("three decimals") << "0.00" << 2.125 << "2.125";
+    QTest::newRow("noise beyond the unit") << "0.00" << 0.1 + 0.2 << "0.30";
+    QTest::newRow("computed beyond the unit") << "0.00" << 10.0 / 3 << "3.3333";
+    QTest::newRow("negative") << "0.00" << -0.0125 << "-0.0125";
+    QTest::newRow("separators") << "#,##0.00" << 1234567.125 << "1,234,567.125";
+    QTest::newRow("whole format, part quantity") << "0" << 2.5 << "2.5";
+    QTest::newRow("four decimals asked") << "0.0000" << 1.5 << "1.5000";
+    QTest::newRow("ten digits") << "0.00" << 1000000000.5 << "1000000000.50";
+}
+
+// A format gives the fewest decimals: 8000 x 0.0125 = 100.00 never prints as 8000 x 0.01.
+void TstReport::numbersKeepTheirStoredDecimals()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    ReportDataSet ds({ QStringLiteral("v") });
+    ds.appendRow({ value });
+    ReportObject m = memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"v\"]"));
+    m.numberFormat = format;
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 8, { m }, Link1) }));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(texts(r, 0), QStringList{ shown });
+}
+
+void TstReport::textsThatDoNotFitPrintWhole_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("drawn"); // own, smaller, floor or hashes
+    const int right = Qt::AlignRight | Qt::AlignVCenter, centre = Qt::AlignCenter, left = Qt::AlignLeft | Qt::AlignVCenter;
+    QTest::newRow("amount that fits") << QVariant(1110.0) << 25.0 << right << true << "own";
+    QTest::newRow("ten-digit amount") << QVariant(1000000000.5) << 21.0 << right << true << "smaller";
+    QTest::newRow("ten-digit amount, no wrapping") << QVariant(1000000000.5) << 21.0 << right << false << "smaller";
+    QTest::newRow("bill number in the middle") << QVariant(QStringLiteral("RK20261201-37")) << 16.0 << centre << true << "smaller";
+    QTest::newRow("number too wide at the floor") << QVariant(1000000000.5) << 9.0 << right << true << "hashes";
+    QTest::newRow("code too wide at the floor") << QVariant(QStringLiteral("6901234567892")) << 9.0 << left << true << "floor";
+    QTest::newRow("words in a short memo") << QVariant(QStringLiteral("浙江省永康市五金城B区12号五金机电市场东门")) << 40.0 << left << true << "smaller";
+    QTest::newRow("text too long at the floor") << QVariant(QString(40, QChar(0x8D27))) << 20.0 << left << true << "floor";
+}
+
+// A value wider than its memo shrinks until it fits, down to 5 pt; below that a number shows as
+// "####" and a text wraps. Preview, PDF and printer resolutions draw it whole inside its box.
+void TstReport::textsThatDoNotFitPrintWhole()
+{
+    QFETCH(QVariant, value);
+    QFETCH(double, width);
+    QFETCH(int, alignment);
+    QFETCH(bool, wrap);
+    QFETCH(QString, drawn);
+    ReportDataSet ds({ QStringLiteral("v") });
+    ds.appendRow({ value });
+    ReportObject m = memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"v\"]"), 10, 0, width, 6.5);
+    m.numberFormat = QStringLiteral("0.00");
+    m.fontSize = 9;
+    m.alignment = Qt::Alignment(alignment);
+    m.wordWrap = wrap;
+    m.frames = ReportObject::AllSides;
+    ReportObject after = memo(QStringLiteral("after"), QStringLiteral("下一格"), 10 + width, 0, 20, 6.5);
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6.5, { m, after }, Link1) }));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    const ReportObject placed = r.pageObjects(0).first();
+    const QString text = placed.text;
+    QCOMPARE(placed.number, value.typeId() == QMetaType::Double);
+
+    const MemoFit fit = fitMemo(placed);
+    const double size = fit.font.pointSizeF();
+    if (drawn == QLatin1String("own")) {
+        QCOMPARE(size, 9.0);
+    } else if (drawn == QLatin1String("smaller")) {
+        QVERIFY2(size < 9 && size >= MemoFit::FloorPt, qPrintable(QString::number(size)));
+        QCOMPARE(fit.text, text);
+    } else if (drawn == QLatin1String("floor")) {
+        QCOMPARE(size, MemoFit::FloorPt);
+        QCOMPARE(fit.text, text);
+        QVERIFY(fit.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere));
+    } else {
+        QVERIFY2(fit.text.size() >= 2 && fit.text == QString(fit.text.size(), QLatin1Char('#')), qPrintable(fit.text));
+    }
+    for (int dpi : { 96, 144, 300, 1200 }) {
+        const QString outside = memoDrawnOutside(r, 0, dpi);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
     }
 }
 

@@ -1,6 +1,7 @@
 // Tests of the shipped templates: each one loads, holds the memos the program fills, reads only
 // fields its datasets have, renders a small dataset into a bill or report with its totals, and
 // prepares a shop's fixture into the pages kept under reference/ (UPDATE_REFERENCES=1 rewrites them).
+#include "DrawnTexts.h"
 #include "db/Db.h"
 #include "report/Report.h"
 #include "report/ReportExpr.h"
@@ -127,18 +128,24 @@ QStringList arrearsDetailFields(bool purchase)
                          : "客户 出货日期 商品大类 商品名称 商品规格 商品编码 出货数量 出货单价 合计 已付金额 欠款金额 出货人 备注");
 }
 
-// Two partners: one with two open rows, one with one.
-void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail)
+// Two partners: one with two open rows, one with one; large: a ten-digit and an eight-digit debt.
+void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail, bool large = false)
 {
     struct Open {
         const char *partner, *date, *name, *spec, *code;
         double qty, price, paid;
     };
-    static const Open rows[] = {
+    static const Open small[] = {
         { "宏达建材", "2024-03-18", "膨胀螺栓", "M10×80", "PZ1080", 200, 0.85, 100 },
         { "宏达建材", "2024-03-05", "水泥钉", "2寸", "SND200", 50, 3.2, 0 },
         { "永固五金厂", "2024-03-12", "合页", "4寸不锈钢", "HY0400", 40, 6.5, 60 },
     };
+    static const Open big[] = {
+        { "宏达建材", "2026-12-18", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0 },
+        { "宏达建材", "2026-12-05", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 0 },
+        { "永固五金厂", "2026-12-12", "钢材", "Q235", "GC0235", 1, 41152263.04, 0 },
+    };
+    const QList<Open> rows = large ? QList<Open>(std::begin(big), std::end(big)) : QList<Open>(std::begin(small), std::end(small));
     master = ReportDataSet(arrearsMasterFields(purchase));
     detail = ReportDataSet(arrearsDetailFields(purchase));
     const QStringList d = arrearsDetailFields(purchase);
@@ -342,14 +349,38 @@ const Line PurchaseReturnList[] = {
     { "2024-03-21", "2240321001", "博力电器", "电动工具", "手电钻", "500W", "DZ0500", 1, 198, 0, "李强", "", 5 },
 };
 
+// Books with large amounts: a ten-digit amount, a nine-digit total, a price of four decimals and
+// bill numbers of twelve characters that another program gave.
+const Line SalesBillLarge[] = {
+    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0, "王芳", "", 0 },
+    { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
+};
+const Line PurchaseBillLarge[] = {
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 307663522.18, 0, "李强", "", 0 },
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
+};
+const Line SalesListLarge[] = {
+    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0, "王芳", "", 0 },
+    { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
+    { "2026-12-02", "XS20261202-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 45000000, 45000000, "赵磊", "", 0 },
+};
+const Line PurchaseListLarge[] = {
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 275758664.13, 0, "李强", "", 0 },
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
+    { "2026-12-03", "RK20261203-2", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 31904858.05, 0, "李强", "", 0 },
+};
+
 template<size_t N>
 QList<Line> asList(const Line (&rows)[N])
 {
     return QList<Line>(rows, rows + N);
 }
 
-QList<Line> linesFor(const Shipped &s)
+QList<Line> linesFor(const Shipped &s, bool large = false)
 {
+    if (large)
+        return s.kind == 0 ? (s.purchase ? asList(PurchaseBillLarge) : asList(SalesBillLarge))
+                           : (s.purchase ? asList(PurchaseListLarge) : asList(SalesListLarge));
     if (s.kind == 0)
         return s.purchase ? (s.returns ? asList(PurchaseReturn) : asList(PurchaseBill))
                           : (s.returns ? asList(SalesReturn) : asList(SalesBill));
@@ -358,12 +389,12 @@ QList<Line> linesFor(const Shipped &s)
 }
 
 // The record list's rows as the program reads them from the ledger.
-ReportDataSet ledgerRows(const Shipped &s)
+ReportDataSet ledgerRows(const Shipped &s, bool large)
 {
     const QStringList fields = recordFields(s.purchase, s.returns);
     ReportDataSet ds(fields);
     int id = 0;
-    for (const Line &l : linesFor(s)) {
+    for (const Line &l : linesFor(s, large)) {
         const double total = l.qty * l.price;
         const QMap<QString, QVariant> values{
             { QStringLiteral("id"), ++id },
@@ -421,7 +452,8 @@ double cents(double v)
 }
 
 // A stock and profit list of the main warehouse for March; a few goods went on to the shop counter.
-ReportDataSet stockRows()
+// Large: a machine of a thousand million more.
+ReportDataSet stockRows(bool large)
 {
     struct Goods {
         const char *category, *name, *spec, *code;
@@ -432,9 +464,12 @@ ReportDataSet stockRows()
         { "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 6.2, 8.5, 200, 100, 0, 0, 120, 20, 30, 10 },
         { "五金工具", "活动扳手", "10寸", "BS1000", 24.5, 32, 40, 20, 5, 5, 18, 3, 10, 0 },
         { "电动工具", "手电钻", "500W", "DZ0500", 198, 268, 10, 5, 0, 0, 6, 3, 0, 0 },
+        { "机床设备", "数控机床", "VMC850", "6901234567892", 676543048.38, 1000000000, 2, 2, 0, 0, 1, 1, 0, 0 },
     };
     ReportDataSet ds(stockFields());
     for (const Goods &g : goods) {
+        if (!large && g.price >= 1e9)
+            continue;
         const double stock = g.in + g.moveIn - g.out - g.moveOut;
         const double profit = g.out * (g.price - g.cost);
         const double periodProfit = g.periodOut * (g.price - g.cost);
@@ -651,22 +686,22 @@ void readFromStatement(ReportDataSet &set)
 }
 
 // Fills the report the way the program's print does and prepares its pages.
-void prepareShop(Report &r, const Shipped &s, Fixture &f, bool streamed = false)
+void prepareShop(Report &r, const Shipped &s, Fixture &f, bool streamed = false, bool large = false)
 {
     if (s.kind == 2) {
-        f.main = stockRows();
+        f.main = stockRows(large);
         fillStockCaptions(r);
     } else if (s.kind == 3) {
         f.main = transferRows();
     } else if (s.kind == 4) {
-        arrearsRows(s.purchase, f.main, f.partner);
+        arrearsRows(s.purchase, f.main, f.partner, large);
         r.setDataSet(Link2, &f.partner);
     } else if (s.kind >= 5) {
         profitRows(s.kind, f.main, f.partner);
         r.setDataSet(Link2, &f.partner);
     } else {
-        f.main = ledgerRows(s);
-        const QList<Line> rows = linesFor(s);
+        f.main = ledgerRows(s, large);
+        const QList<Line> rows = linesFor(s, large);
         const QString partner = QString::fromUtf8(rows.first().partner);
         f.partner = partnerRows(partner);
         r.setDataSet(Link2, &f.partner);
@@ -681,7 +716,9 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f, bool streamed = false)
         if (s.kind == 0) {
             const QString no = QString::fromUtf8(rows.first().billNo);
             r.setMemoText(QStringLiteral("MMDJH"), QStringLiteral("单据号:") + no);
-            r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(no.mid(1, 2), no.mid(3, 2), no.mid(5, 2)));
+            // A number of another program's form: the bill shows the row's own date.
+            const QString date = large ? QString::fromUtf8(rows.first().date).mid(2).remove(QLatin1Char('-')) : no.mid(1, 6);
+            r.setMemoText(QStringLiteral("KDRQ"), QStringLiteral("开单日期:%1年%2月%3日").arg(date.mid(0, 2), date.mid(2, 2), date.mid(4, 2)));
         }
     }
     r.setDataSet(Link1, &f.main);
@@ -702,32 +739,43 @@ QStringList dumpPages(const Report &r, const QStringList &todays)
     for (int p = 0; p < r.pageCount(); ++p) {
         const QSizeF size = r.pageSize(p);
         out << QStringLiteral("page %1 of %2, %3 x %4 mm").arg(p + 1).arg(r.pageCount()).arg(qRound(size.width())).arg(qRound(size.height()));
-        for (const TextBox &b : r.textBoxes(p)) {
-            QString text = b.text;
+        for (const ReportObject &o : r.pageObjects(p)) {
+            if (o.kind != ReportObject::Memo)
+                continue;
+            QString text = o.text;
             for (const QString &today : todays)
                 text.replace(today, QStringLiteral("<today>"));
             text.replace(clock, QStringLiteral("<time>"));
             text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-            QString line = QStringLiteral("%1 %2 %3").arg(p + 1).arg(qRound(b.rect.x()), 3).arg(qRound(b.rect.y()), 3);
+            QString line = QStringLiteral("%1 %2 %3").arg(p + 1).arg(qRound(o.rect.x()), 3).arg(qRound(o.rect.y()), 3);
             if (!text.isEmpty())
                 line += QStringLiteral("  ") + text;
+            // A text that does not fit its memo names how it is drawn instead.
+            const MemoFit fit = fitMemo(o);
+            if (fit.text != o.text)
+                line += QStringLiteral("  drawn as ") + fit.text;
+            else if (fit.font.pointSizeF() != o.fontSize)
+                line += QStringLiteral("  drawn at %1 pt").arg(fit.font.pointSizeF());
+            if (fit.flags & Qt::TextWrapAnywhere)
+                line += QStringLiteral(", wrapped anywhere");
             out << line;
         }
     }
     return out;
 }
 
-QStringList shopPages(Report &r, const Shipped &s, bool streamed = false)
+QStringList shopPages(Report &r, const Shipped &s, bool streamed = false, bool large = false)
 {
     Fixture f;
     const QString before = QDate::currentDate().toString(Qt::ISODate);
-    prepareShop(r, s, f, streamed);
+    prepareShop(r, s, f, streamed, large);
     return dumpPages(r, { before, QDate::currentDate().toString(Qt::ISODate) });
 }
 
-QString referencePath(const Shipped &s)
+QString referencePath(const Shipped &s, bool large = false)
 {
-    return QStringLiteral(REFERENCE_DIR "/") + QFileInfo(QString::fromUtf8(s.file)).completeBaseName() + QStringLiteral(".txt");
+    return QStringLiteral(REFERENCE_DIR "/") + QFileInfo(QString::fromUtf8(s.file)).completeBaseName()
+           + (large ? QStringLiteral("-large.txt") : QStringLiteral(".txt"));
 }
 
 // Empty when the lines equal the reference file; else the first change as a short line diff.
@@ -802,6 +850,8 @@ private slots:
     void pagesMatchTheirReference_data();
     void pagesMatchTheirReference();
     void pagesFromAStatementMatchTheirReference();
+    void largeAmountsPrintWholeAndMatchTheirReference_data();
+    void largeAmountsPrintWholeAndMatchTheirReference();
     void editedMemoDiffersFromTheReference();
 };
 
@@ -1054,6 +1104,42 @@ void TstTemplates::pagesFromAStatementMatchTheirReference()
         Db::setDefaultConnectionName(QString());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("statementRows"));
+}
+
+void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(AllTemplates)); ++i) {
+        const Shipped &s = AllTemplates[i];
+        if ((s.kind <= 1 && !s.returns) || s.kind == 4 || QByteArray(s.file) == "cksplr.chm")
+            QTest::newRow(s.file) << i;
+    }
+}
+
+// Books with a ten-digit amount, a nine-digit total, a price of 0.0125 and twelve-character bill
+// numbers: every figure prints whole inside its box, on the preview's and the PDF's resolution.
+void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference()
+{
+    QFETCH(int, index);
+    const Shipped &s = AllTemplates[index];
+    Report r;
+    QVERIFY(r.loadFrom(QString::fromUtf8(s.file), QStringLiteral("/nonexistent"), templateFolder()));
+    Shop::Fixture f;
+    Shop::prepareShop(r, s, f, false, true);
+    for (int page = 0; page < r.pageCount(); ++page)
+        for (int dpi : { 96, 300 }) {
+            const QString outside = memoDrawnOutside(r, page, dpi);
+            QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("page %1, %2 dpi: %3").arg(page + 1).arg(dpi).arg(outside)));
+        }
+    const QStringList pages = Shop::dumpPages(r, { QDate::currentDate().toString(Qt::ISODate) });
+    const QString path = Shop::referencePath(s, true);
+    if (qEnvironmentVariableIntValue("UPDATE_REFERENCES") == 1) {
+        Shop::writeReference(path, pages);
+        qInfo("wrote %s", qPrintable(path));
+        return;
+    }
+    const QString diff = Shop::referenceDifference(path, pages);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 // A caption edited in the program folder's copy shows up as a difference at its line.

@@ -8,6 +8,7 @@
 #include "report/GridPrinterPreview.h"
 
 #include "Errors.h"
+#include "text/NumberText.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -34,7 +35,8 @@ constexpr double PadH = 1.0;     // text inside a cell's frame
 constexpr double PadV = 0.6;
 constexpr double Gap = 2.0;      // between the blocks of a page
 constexpr double MinFontPt = 6.0;
-constexpr double MinNumberPt = 4.0;
+constexpr double MinNumberPt = 5.0; // the least a figure is shrunk to, still legible
+constexpr double TextScale = 10.0; // lines are drawn at ten times their size, scaled down
 constexpr double FramePenMm = 0.2;
 
 QPaintDevice *measureDevice()
@@ -99,20 +101,32 @@ QStringList wrapLines(const QString &text, const QFont &font, double widthMm)
     return out;
 }
 
+bool isFigure(const QString &text)
+{
+    double value = 0;
+    return NumberText::parse(QString(text).remove(QLatin1Char(',')), &value);
+}
+
 // Lines of a cell. A right-aligned text is a number or a sum: broken over two lines it would read
-// as two values, so it keeps one line in a smaller font as long as that stays legible.
+// as two values, so it keeps one line in a smaller font as long as that stays legible; a figure
+// too wide even then shows as "####", as a spreadsheet shows it, never a part of it.
 QStringList fittedLines(const QString &text, Qt::Alignment alignment, const QFont &font, double widthMm,
                         QFont *cellFont)
 {
     *cellFont = font;
     if ((alignment & Qt::AlignRight) && !text.isEmpty() && !text.contains(QLatin1Char('\n'))) {
-        const double need = QFontMetricsF(font, measureDevice()).horizontalAdvance(text) / MeasurePxPerMm;
+        const QFontMetricsF fm(font, measureDevice());
+        const double need = fm.horizontalAdvance(text) / MeasurePxPerMm;
         if (need <= widthMm)
             return { text };
         const double pt = font.pointSizeF() * widthMm / need * 0.98;
         if (pt >= MinNumberPt) {
             cellFont->setPointSizeF(pt);
             return { text };
+        }
+        if (isFigure(text)) {
+            const double mark = fm.horizontalAdvance(QLatin1Char('#')) / MeasurePxPerMm;
+            return { QString(qMax(1, int(widthMm / mark)), QLatin1Char('#')) };
         }
     }
     return wrapLines(text, font, widthMm);
@@ -265,7 +279,9 @@ public:
 
 private:
     void fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth);
+    QList<double> titleNeeds() const;
     void giveTitlesRoom(double bodyWidth, double used);
+    void giveFiguresRoom(const GridPrintData &data);
     void measureTitles();
     double spanWidth(int first, int last) const { return m_xs[last] + m_widths[last] - m_xs[first]; }
 
@@ -314,11 +330,10 @@ void ListColumns::fitWidths(const GridPrintData &data, const GridPrintOptions &o
     }
     m_font = scaledFont(options.font, scale);
     giveTitlesRoom(bodyWidth, used);
+    giveFiguresRoom(data);
 }
 
-// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
-// title needs from the page's spare width, else from columns wider than their own titles.
-void ListColumns::giveTitlesRoom(double bodyWidth, double used)
+QList<double> ListColumns::titleNeeds() const
 {
     const QFontMetricsF titleMetrics(m_font, measureDevice());
     QList<double> titleNeed(m_columns, 0.0);
@@ -326,6 +341,53 @@ void ListColumns::giveTitlesRoom(double bodyWidth, double used)
         if (cell.first == cell.last)
             titleNeed[cell.first] = qMax(titleNeed[cell.first],
                                          titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
+    return titleNeed;
+}
+
+// A column whose figures would not fit it even at the least size takes the room they need from
+// columns wider than their titles and figures, so a figure prints rather than "####" where the
+// page has the room.
+void ListColumns::giveFiguresRoom(const GridPrintData &data)
+{
+    // The figure of most characters stands for its column: digits are of one width.
+    QList<QString> longest(m_columns);
+    auto look = [&](const QList<GridPrintCell> &cells) {
+        for (int c = 0; c < m_columns && c < cells.size(); ++c) {
+            const GridPrintCell &cell = cells[c];
+            if (cell.text.size() > longest[c].size() && (horizontal(cell.alignment) & Qt::AlignRight) && isFigure(cell.text))
+                longest[c] = cell.text;
+        }
+    };
+    for (const QList<GridPrintCell> &row : data.rows)
+        look(row);
+    look(data.footer);
+    const QFontMetricsF fm(m_font, measureDevice());
+    const QList<double> titleNeed = titleNeeds();
+    QList<double> floorNeed(m_columns, 0.0), keep(m_columns, 0.0);
+    double missing = 0, slack = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const double figure = longest[c].isEmpty() ? 0 : fm.horizontalAdvance(longest[c]) / MeasurePxPerMm;
+        floorNeed[c] = figure > 0 ? figure * MinNumberPt / m_font.pointSizeF() / 0.97 + 2 * PadH : 0;
+        keep[c] = qMax(titleNeed[c], figure > 0 ? figure + 2 * PadH + 0.5 : 0);
+        missing += qMax(0.0, floorNeed[c] - m_widths[c]);
+        slack += qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2;
+    }
+    if (missing <= 0 || slack <= 0)
+        return;
+    const double given = qMin(missing, slack);
+    for (int c = 0; c < m_columns; ++c) {
+        if (floorNeed[c] > m_widths[c])
+            m_widths[c] += (floorNeed[c] - m_widths[c]) * given / missing;
+        else
+            m_widths[c] -= given * qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2 / slack;
+    }
+}
+
+// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
+// title needs from the page's spare width, else from columns wider than their own titles.
+void ListColumns::giveTitlesRoom(double bodyWidth, double used)
+{
+    const QList<double> titleNeed = titleNeeds();
     double missing = 0, slack = 0;
     for (int c = 0; c < m_columns; ++c) {
         missing += qMax(0.0, titleNeed[c] - m_widths[c]);
@@ -585,8 +647,10 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         }
         if (box.lines.isEmpty())
             continue;
+        // A font's size in pixels is rounded on a coarse device, which would make a line some per
+        // cent wider on the screen than where it was measured; at ten times the size it is not.
         QFont font = box.font;
-        font.setPointSizeF(box.font.pointSizeF() * fontScale);
+        font.setPointSizeF(box.font.pointSizeF() * fontScale * TextScale);
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.setClipRect(rect);
@@ -595,8 +659,13 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         // Framed cells centre their lines; free text starts at the top of its box.
         double y = box.framed ? box.rect.top() + qMax(PadV, (box.rect.height() - textH) / 2) : box.rect.top();
         for (const QString &line : box.lines) {
-            const QRectF lineRect(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight);
-            painter.drawText(px(lineRect), int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
+            const QRectF lineRect = px(QRectF(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight));
+            painter.save();
+            painter.translate(lineRect.topLeft());
+            painter.scale(1 / TextScale, 1 / TextScale);
+            painter.drawText(QRectF(0, 0, lineRect.width() * TextScale, lineRect.height() * TextScale),
+                             int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
+            painter.restore();
             y += box.lineHeight;
         }
         painter.setClipping(false);

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <vector>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -163,6 +164,101 @@ private:
     QHash<QString, double> m_known;
 };
 
+// The decimals a value has in the books' unit of 1/10000.
+int storedDecimals(double v)
+{
+    const QString text = QString::number(NumberText::roundUnits(v), 'f', 4);
+    int decimals = 4;
+    while (decimals > 0 && text.at(text.size() - 5 + decimals) == QLatin1Char('0'))
+        --decimals;
+    return decimals;
+}
+
+// Widths of plain texts in one font on the reference device, to pass over the measuring of texts
+// that plainly fit their memo: most of a page. It keeps no font: it outlives the application's fonts.
+class PlainWidths
+{
+public:
+    explicit PlainWidths(const QFont &font)
+    {
+        const QFontMetricsF fm(font, &referenceDevice());
+        for (int c = 0; c < 128; ++c)
+            m_advance[c] = c >= 0x20 && c < 0x7f ? fm.horizontalAdvance(QChar(c)) : -1;
+    }
+    // The width of a line of ASCII and common Chinese characters in the font it was made for; -1
+    // for any other text.
+    double width(const QString &text, const QFont &font)
+    {
+        if (text.size() > 200)
+            return -1;
+        double width = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            double advance = -1;
+            if (u < 128) {
+                advance = m_advance[u];
+            } else if (u >= 0x4e00 && u <= 0x9fff) {
+                auto found = m_cjk.constFind(u);
+                if (found == m_cjk.cend())
+                    found = m_cjk.insert(u, QFontMetricsF(font, &referenceDevice()).horizontalAdvance(c) * 1.001);
+                advance = found.value();
+            }
+            if (advance < 0)
+                return -1;
+            width += advance;
+        }
+        return width;
+    }
+
+private:
+    double m_advance[128];
+    QHash<char16_t, double> m_cjk;
+};
+
+// A memo's text is measured and drawn at ten times its size, scaled down: a font's size in pixels
+// is rounded on every device, which at the screen's resolution makes a text some per cent wider
+// than on paper. At ten times the size the rounding is too small to tell, so a text that fits its
+// box on one device fits it on every one.
+const double TextScale = 10;
+
+QFont scaledUp(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * TextScale);
+    return font;
+}
+
+// Measures in reference pixels at ten times the size: a hundred to the millimetre.
+PlainWidths &plainWidths(const QFont &font)
+{
+    // Pages are drawn on one thread at a time, but a cache of another thread must not be shared.
+    thread_local QHash<QString, std::shared_ptr<PlainWidths>> known;
+    const QString key = font.key();
+    auto found = known.constFind(key);
+    if (found == known.cend()) {
+        if (known.size() > 64)
+            known.clear();
+        found = known.insert(key, std::make_shared<PlainWidths>(font));
+    }
+    return *found.value();
+}
+
+// Whether the text in this font (scaled up) and with these flags fits a room of the given width and
+// height in hundredths of a millimetre; one line always fits the height.
+bool textFits(const QFont &font, int flags, const QString &text, double width, double height)
+{
+    if (!text.contains(QLatin1Char('\n'))) {
+        // Kerning and rounding may add a little to the plain sum of advances.
+        const double plain = plainWidths(font).width(text, font);
+        if (plain >= 0 && plain <= width * 0.97 - 2)
+            return true;
+    }
+    const QFontMetricsF fm(font, &referenceDevice());
+    const QRectF need = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text);
+    return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5;
+}
+
+// A format's decimals are the fewest shown: a value keeps the decimals it has in the books, so a
+// price of 0.0125 under "0.00" is not printed as 0.01.
 QString formatNumber(double v, const QString &pattern)
 {
     const int dot = int(pattern.indexOf(QLatin1Char('.')));
@@ -170,6 +266,8 @@ QString formatNumber(double v, const QString &pattern)
     if (dot >= 0)
         for (int i = dot + 1; i < pattern.size() && (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#')); ++i)
             ++decimals;
+    if (decimals < 4)
+        decimals = qMax(decimals, storedDecimals(v));
     if (pattern.contains(QLatin1Char(','))) {
         QLocale l(QLocale::English);
         return l.toString(v, 'f', decimals);
@@ -271,12 +369,13 @@ private:
 // (none when it is the object's own text, or made when read for a memo of page variables).
 // Only the top and height change from the template object's rectangle.
 struct PackedHead {
-    qint32 object;
+    qint32 object; // with NumberMark when the text is one number
     qint32 length;
     double top, height;
 };
 const qint32 OwnText = -1;
 const qint32 PageText = -2;
+const qint32 NumberMark = 0x40000000;
 
 class Engine : public ReportExpr::Context
 {
@@ -321,6 +420,7 @@ private:
         QString source;
         bool expressions = false;
         bool deferred = false;
+        bool constantNumber = false; // a text without expressions that reads as a number
         QList<Piece> pieces;
         std::shared_ptr<TextMeasure> measure;
     };
@@ -332,6 +432,7 @@ private:
     struct Placed {
         QRectF rect;
         QString text;
+        bool number = false;
     };
     // A Sum of the template, added up as the rows of its band print: over the report, the page,
     // the group and the master row.
@@ -398,7 +499,8 @@ private:
 
     // The memo's text as it is now; a page-begin handler may have changed it since the last row.
     Compiled &compiled(const ReportObject &o, const ReportBand &band);
-    QString textOf(const Compiled &c, const ReportObject &o);
+    // number: whether the text is one number, a single expression's numeric value or a constant.
+    QString textOf(const Compiled &c, const ReportObject &o, bool *number);
     // Finds the Sums of the page's memos, so that each adds up its rows as they print.
     void findTotals(const ReportExpr::NodePtr &node);
 
@@ -537,6 +639,8 @@ inline Engine::Compiled &Engine::compiled(const ReportObject &o, const ReportBan
     c.source = o.text;
     c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
     c.expressions = o.text.contains(QLatin1Char('['));
+    double constant = 0;
+    c.constantNumber = !c.expressions && o.text.trimmed() == o.text && NumberText::parse(o.text, &constant);
     if (c.expressions)
         for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
             c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
@@ -545,10 +649,16 @@ inline Engine::Compiled &Engine::compiled(const ReportObject &o, const ReportBan
     return m_compiled.insert(&o, c).value();
 }
 
-inline QString Engine::textOf(const Compiled &c, const ReportObject &o)
+inline QString Engine::textOf(const Compiled &c, const ReportObject &o, bool *number)
 {
+    *number = c.constantNumber;
     if (!c.expressions)
         return o.text;
+    if (c.pieces.size() == 1 && c.pieces.first().expression) {
+        const QVariant v = ReportExpr::evaluate(c.pieces.first().node, *this);
+        *number = NumberText::isNumber(v);
+        return cellText(v, o);
+    }
     QString out;
     for (const Piece &p : c.pieces)
         out += p.expression ? cellText(ReportExpr::evaluate(p.node, *this), o) : p.text;
@@ -767,7 +877,7 @@ inline double Engine::layout(const ReportBand &band, QVarLengthArray<Placed, 32>
         if (o.kind == ReportObject::Memo || o.kind == ReportObject::Barcode) {
             Compiled &c = compiled(o, band);
             if (!c.deferred)
-                placed.text = textOf(c, o);
+                placed.text = textOf(c, o, &placed.number);
             if (m_mode != TextsOnly && band.stretch && o.kind == ReportObject::Memo && o.wordWrap) {
                 if (!c.measure)
                     c.measure = std::make_shared<TextMeasure>(o);
@@ -829,7 +939,7 @@ inline void Engine::printBand(const ReportBand &band, ReportDataSet *ds)
                 m_objects << *source;
             }
             const Placed &placed = objects.at(i);
-            PackedHead head{ *known, 0, placed.rect.y() + m_y, placed.rect.height() };
+            PackedHead head{ *known | (placed.number ? NumberMark : 0), 0, placed.rect.y() + m_y, placed.rect.height() };
             const bool own = placed.text == m_objects.at(*known).text;
             const auto c = m_compiled.constFind(source);
             head.length = c != m_compiled.cend() && c->deferred ? PageText : own ? OwnText : qint32(placed.text.size());
@@ -1221,7 +1331,8 @@ QList<ReportObject> Report::pageObjects(int page) const
         PackedHead head;
         std::memcpy(&head, at, sizeof head);
         at += sizeof head;
-        ReportObject o = m_objects.at(head.object);
+        ReportObject o = m_objects.at(head.object & ~NumberMark);
+        o.number = head.object & NumberMark;
         o.rect = QRectF(o.rect.x() + p.left, head.top, o.rect.width(), head.height);
         if (head.length >= 0) {
             o.text = QString(reinterpret_cast<const QChar *>(at), head.length);
@@ -1247,6 +1358,48 @@ QList<TextBox> Report::textBoxes(int page) const
     return out;
 }
 
+MemoFit fitMemo(const ReportObject &o)
+{
+    MemoFit fit{ memoFont(o), o.text, textFlags(o) };
+    if (o.text.isEmpty())
+        return fit;
+    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10 * TextScale);
+    const double height = qMax(1.0, (o.rect.height() - 2 * InsetY) * 10 * TextScale);
+    QFont font = scaledUp(fit.font);
+    if (textFits(font, fit.flags, o.text, width, height))
+        return fit;
+    const double own = fit.font.pointSizeF();
+    const double floor = qMin(MemoFit::FloorPt, own);
+    double size = std::floor(own * 2 - 0.01) / 2;
+    // The width shrinks with the size: no size above the proportion fits a text too wide.
+    const QFontMetricsF ownMetrics(font, &referenceDevice());
+    const double need = ownMetrics.boundingRect(QRectF(0, 0, width, 1e6), fit.flags, o.text).width();
+    if (need > width)
+        size = qMin(size, std::ceil(own * width / need * 2) / 2);
+    for (; size >= floor - 1e-9; size -= 0.5) {
+        font.setPointSizeF(size * TextScale);
+        // A hair of room to spare for a size chosen here.
+        if (textFits(font, fit.flags, o.text, width * 0.99, height)) {
+            fit.font.setPointSizeF(size);
+            return fit;
+        }
+    }
+    const Qt::Alignment align = o.alignment;
+    if (o.number) {
+        // As a spreadsheet shows a number too wide for its cell: never a part of it.
+        const double mark = ownMetrics.horizontalAdvance(QLatin1Char('#'));
+        fit.text = QString(qMax(1, int(width / qMax(1.0, mark))), QLatin1Char('#'));
+        fit.flags = int(align);
+        return fit;
+    }
+    fit.font.setPointSizeF(floor);
+    // Lines break between words where they can, else anywhere; they may reach beyond the box.
+    const int words = int(align) | Qt::TextWordWrap;
+    const QRectF byWords = QFontMetricsF(scaledUp(fit.font), &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), words, o.text);
+    fit.flags = byWords.width() <= width + 0.5 ? words : int(align) | Qt::TextWrapAnywhere;
+    return fit;
+}
+
 void Report::renderPage(QPainter &p, int page) const
 {
     if (page < 0 || page >= m_pages.size())
@@ -1265,9 +1418,16 @@ void Report::renderPage(QPainter &p, int page) const
         case ReportObject::Memo: {
             if (o.fill.isValid())
                 p.fillRect(r, o.fill);
-            p.setFont(memoFont(o));
+            // Preview, paper and PDF draw the same fit; a hair's overrun on a coarse device shows
+            // rather than losing a character.
+            const MemoFit fit = fitMemo(o);
+            const QRectF inner = r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky);
+            const QTransform page = p.worldTransform();
+            p.setWorldTransform(QTransform(1 / TextScale, 0, 0, 1 / TextScale, inner.x(), inner.y()), true);
+            p.setFont(scaledUp(fit.font));
             p.setPen(o.color);
-            p.drawText(r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky), textFlags(o), o.text);
+            p.drawText(QRectF(0, 0, inner.width() * TextScale, inner.height() * TextScale), fit.flags | Qt::TextDontClip, fit.text);
+            p.setWorldTransform(page);
             p.setPen(pen);
             if (o.frames & ReportObject::LeftSide)
                 p.drawLine(r.topLeft(), r.bottomLeft());

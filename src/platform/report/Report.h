@@ -8,6 +8,7 @@
 #include "report/ReportData.h"
 #include "report/ReportTemplate.h"
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
@@ -35,6 +36,21 @@ struct TextBox
     QString text;
     QRectF rect; // page millimetres
 };
+
+// How a memo's text is drawn in its box. A text that fits keeps the memo's font; one that does not
+// takes the largest smaller size, in half points down to MemoFit::FloorPt, at which it fits; below
+// that a number shows as "####" and any other text wraps at the floor size. A text is never cut.
+struct MemoFit
+{
+    static constexpr double FloorPt = 5;
+
+    QFont font;
+    QString text;
+    int flags = 0; // alignment and text flags for QPainter::drawText
+};
+// The fit of a placed memo (its rectangle in millimetres, its text and whether that is a number),
+// the same on every device the page is drawn on.
+MemoFit fitMemo(const ReportObject &memo);
 
 // The user stopped the preparation of the pages.
 class ReportCancelled : public AppError

@@ -35,6 +35,7 @@ struct ReportObject
     QString numberFormat;       // e.g. "0.00" or "#,##0.00"; empty: the shortest text
     QString dateFormat;         // e.g. "yyyy-MM-dd"
     QByteArray image;           // PNG or JPEG bytes of a picture
+    bool number = false;        // a memo as placed on a page: its text is one number (never saved)
 };
 
 struct ReportBand
