@@ -32,7 +32,7 @@ public:
     // title lines that let them all show within the list allow (their values still whole), and
     // share what is left over; a title under a group title has one line fewer for each level above it.
     static constexpr int Wrapped = -2;
-    static constexpr int MostTitleLines = 10;
+    static constexpr int MostTitleLines = 4;
 
     // The weights of the shown columns, in their order; a column of weight 0, or past the list,
     // keeps its width.
