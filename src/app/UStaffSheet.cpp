@@ -7,6 +7,7 @@
 #include "db/Db.h"
 #include "grid/ChosenRows.h"
 #include "grid/GridColumns.h"
+#include "grid/GridHeader.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/Names.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,11 +86,13 @@ void TStaffSheet::buildGrid()
     Grid->setChosenByClickOnly(true);
     Grid->setObjectName(QStringLiteral("DBGridEh4"));
     Grid->setColumns(staffColumns());
-    // The names and the twelve rights are as wide as their titles and values, so all of them
-    // show beside each other; the restrictions' long titles follow at their own widths.
-    constexpr int C = ColumnFit::Content;
-    auto *fit = new ColumnFit(Grid, { C, C, C, C, C, C, C, C, C, C, C, C, C, C });
+    // The names and the rights are as wide as their titles and values; the restrictions, check
+    // boxes under long titles, and the longest right's title wrap over a taller header, just so
+    // much that every column shows without scrolling sideways.
+    constexpr int C = ColumnFit::Content, W = ColumnFit::Wrapped;
+    auto *fit = new ColumnFit(Grid, { C, C, C, C, C, C, C, C, C, W, C, C, C, C, W, W, W, W, W });
     connect(Grid, &DataGrid::loaded, fit, &ColumnFit::apply);
+    static_cast<TitleHeader *>(Grid->view()->horizontalHeader())->setTitlesWrap(true);
 
     AddButton = Forms::button(this, "Button_add", QStringLiteral("增加"));
     EditButton = Forms::button(this, "Button_change", QStringLiteral("修改"));

@@ -3,6 +3,7 @@
 #include "data/ULists.h"
 
 #include "Errors.h"
+#include "grid/GridHeader.h"
 #include "grid/GridLayout.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
@@ -49,6 +50,7 @@ void ColumnFit::apply()
 void ColumnFit::measure()
 {
     m_contentWidths.clear();
+    m_wrappedWidths.clear();
     QTableView *view = m_grid->view();
     QHeaderView *header = view->horizontalHeader();
     const QAbstractItemModel *model = view->model();
@@ -65,19 +67,33 @@ void ColumnFit::measure()
         const int logical = header->logicalIndex(v);
         if (header->isSectionHidden(logical))
             continue;
-        if (m_weights.value(shownIndex++) != Content)
+        const int weight = m_weights.value(shownIndex++);
+        const auto *wrapping = qobject_cast<const TitleHeader *>(header);
+        const bool wrapped = weight == Wrapped && wrapping && wrapping->titlesWrap();
+        if (weight != Content && !wrapped)
             continue;
-        const QString title = model->headerData(logical, Qt::Horizontal).toString().section(QLatin1Char('|'), -1);
-        int width = titles.horizontalAdvance(title) + titlePad;
+        const QString fullTitle = model->headerData(logical, Qt::Horizontal).toString();
+        const QString title = fullTitle.section(QLatin1Char('|'), -1);
         // The sort arrow stands beside the title of the column the list is sorted by.
-        if (logical < columns.size() && !m_grid->sortField().isEmpty()
-            && columns[logical].field.compare(m_grid->sortField(), Qt::CaseInsensitive) == 0)
+        const bool sorted = logical < columns.size() && !m_grid->sortField().isEmpty()
+                            && columns[logical].field.compare(m_grid->sortField(), Qt::CaseInsensitive) == 0;
+        int width = titles.horizontalAdvance(title) + titlePad;
+        if (sorted)
             width += view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + titlePad / 2;
+        int values = 0;
         for (int r = 0; r < rows; ++r)
-            width = std::max(width, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
+            values = std::max(values, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
         if (logical < columns.size())
-            width = std::max(width, cells.horizontalAdvance(m_grid->footerText(columns[logical].field)) + footerPad);
-        m_contentWidths.insert(logical, width);
+            values = std::max(values, cells.horizontalAdvance(m_grid->footerText(columns[logical].field)) + footerPad);
+        if (!wrapped) {
+            m_contentWidths.insert(logical, std::max(width, values));
+            continue;
+        }
+        const int above = int(fullTitle.count(QLatin1Char('|')));
+        QList<int> widths;
+        for (int lines = 1; lines <= MostTitleLines; ++lines)
+            widths << std::max(values, wrapping->narrowestWidth(title, lines - above, sorted));
+        m_wrappedWidths.insert(logical, widths);
     }
 }
 
@@ -91,9 +107,12 @@ void ColumnFit::distribute()
             shown << logical;
     }
     int weightSum = 0, fixed = 0;
+    QList<int> wrapped;
     const auto weight = [&](int i) { return m_weights.value(i); };
     for (int i = 0; i < shown.size(); ++i) {
-        if (weight(i) == Content && m_contentWidths.contains(shown[i])) {
+        if (weight(i) == Wrapped && m_wrappedWidths.contains(shown[i])) {
+            wrapped << shown[i];
+        } else if (weight(i) == Content && m_contentWidths.contains(shown[i])) {
             const int w = m_contentWidths.value(shown[i]);
             if (header->sectionSize(shown[i]) != w)
                 header->resizeSection(shown[i], w);
@@ -104,7 +123,26 @@ void ColumnFit::distribute()
             fixed += header->sectionSize(shown[i]);
         }
     }
-    const int room = m_grid->view()->viewport()->width() - fixed;
+    int room = m_grid->view()->viewport()->width() - fixed;
+    if (!wrapped.isEmpty()) {
+        // The fewest title lines at which the wrapped columns fit; past the most, they scroll.
+        int lines = 0, used = 0;
+        do {
+            used = 0;
+            for (int logical : wrapped)
+                used += m_wrappedWidths.value(logical).at(lines);
+        } while (used > room && ++lines < MostTitleLines);
+        lines = std::min(lines, MostTitleLines - 1);
+        // Without weighted columns they share what is left, so the columns end at the edge.
+        const int spare = weightSum > 0 ? 0 : std::max(0, room - used);
+        for (int k = 0; k < wrapped.size(); ++k) {
+            const int w = m_wrappedWidths.value(wrapped[k]).at(lines) + spare / int(wrapped.size())
+                          + (k < spare % wrapped.size() ? 1 : 0);
+            if (header->sectionSize(wrapped[k]) != w)
+                header->resizeSection(wrapped[k], w);
+        }
+        room -= used + spare;
+    }
     if (weightSum <= 0 || room <= 0)
         return;
     // What rounding leaves over goes to the last weighted column, so the columns end at the edge.

@@ -28,6 +28,11 @@ public:
     // MeasuredRows cells show whole; the weighted columns share what these leave.
     static constexpr int Content = -1;
     static constexpr int MeasuredRows = 2000;
+    // In a header that wraps its titles, the columns of this weight are as narrow as the fewest
+    // title lines that let them all show within the list allow (their values still whole), and
+    // share what is left over; a title under a group title has one line fewer for each level above it.
+    static constexpr int Wrapped = -2;
+    static constexpr int MostTitleLines = 4;
 
     // The weights of the shown columns, in their order; a column of weight 0, or past the list,
     // keeps its width.
@@ -45,6 +50,7 @@ private:
     DataGrid *m_grid;
     QList<int> m_weights;
     QHash<int, int> m_contentWidths;   // by logical column
+    QHash<int, QList<int>> m_wrappedWidths; // by logical column: the width for 1, 2, … title lines
     bool m_applied = false;
 };
 

@@ -19,6 +19,7 @@
 #include "data/Ukcdd.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
+#include "grid/GridHeader.h"
 #include "grid/MasterDetailGrid.h"
 #include "data/FindCodedb.h"
 #include "data/JHFindCode.h"
@@ -118,15 +119,26 @@ QStringList cutFigures(DataGrid *grid)
     return cut;
 }
 
-// The titles of a list whose own text its column cuts (the part under a group title).
+// The titles of a list its header does not show whole (the part under a group title): cut to
+// "…", a line wider than the column, or more lines than the header has room for.
 QStringList cutTitles(DataGrid *grid)
 {
-    QHeaderView *header = grid->view()->horizontalHeader();
+    auto *header = qobject_cast<TitleHeader *>(grid->view()->horizontalHeader());
+    const QFontMetrics metrics = header->fontMetrics();
     const int pad = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     QStringList cut;
     for (int c = 0; c < header->count(); ++c) {
-        const QString title = header->model()->headerData(c, Qt::Horizontal).toString().section(QLatin1Char('|'), -1);
-        if (!header->isSectionHidden(c) && header->fontMetrics().horizontalAdvance(title) + pad > header->sectionSize(c))
+        const QString full = header->model()->headerData(c, Qt::Horizontal).toString();
+        const QString title = full.section(QLatin1Char('|'), -1);
+        const QStringList lines = header->titleLines(c);
+        // A Chinese line may stand taller than the font's own line, in the font that supplies its characters.
+        int widest = 0, tall = int(full.count(QLatin1Char('|'))) * metrics.height();
+        for (const QString &line : lines) {
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+            tall += qMax(metrics.height(), metrics.boundingRect(line).height());
+        }
+        if (!header->isSectionHidden(c)
+            && (lines.join(QString()) != title || widest + pad > header->sectionSize(c) || tall > header->height()))
             cut << title;
     }
     return cut;
@@ -261,23 +273,18 @@ private slots:
             QVERIFY2(cutFigures(d).isEmpty(), qPrintable(cutFigures(d).join(QStringLiteral("; "))));
         }
 
-        // The staff list shows the names and every right beside each other, each title whole.
+        // The staff list shows every column beside each other, each title whole: the long ones wrap.
         Db::exec(QStringLiteral("INSERT INTO userinfo (userId, userName, ckright) VALUES ('wang', '王五', 1)"));
         w->open(Opener::Staff);
         QCoreApplication::processEvents();
         auto *staff = w->findChild<DataGrid *>(QStringLiteral("DBGridEh4"));
         QVERIFY(!staff->isEmpty());
-        QHeaderView *rights = staff->view()->horizontalHeader();
-        for (int c = 0; c < rights->count(); ++c) {
-            const QString title = rights->model()->headerData(c, Qt::Horizontal).toString();
-            if (title.startsWith(QStringLiteral("不允许")))
-                continue;
-            QVERIFY2(rights->sectionViewportPosition(c) + rights->sectionSize(c) <= staff->view()->viewport()->width(),
-                     qPrintable(title));
-        }
-        QStringList rightTitles = cutTitles(staff);
-        rightTitles.removeIf([](const QString &t) { return t.startsWith(QStringLiteral("不允许")); });
-        QVERIFY2(rightTitles.isEmpty(), qPrintable(rightTitles.join(QStringLiteral("; "))));
+        QCOMPARE(staff->view()->horizontalHeader()->count(), 19);
+        QVERIFY2(columnsEnd(staff) <= staff->view()->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(columnsEnd(staff)).arg(staff->view()->viewport()->width())));
+        QVERIFY2(cutTitles(staff).isEmpty(), qPrintable(cutTitles(staff).join(QStringLiteral("; "))));
+        // The taller header still leaves the list most of its height.
+        QVERIFY(staff->view()->horizontalHeader()->height() * 4 < staff->view()->viewport()->height());
 
         // The income list's note takes what the other columns leave.
         w->open(Opener::IncomeExpense);

@@ -96,6 +96,7 @@ private slots:
     void deletedRowsLeaveListAndSums();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
+    void wrappedTitlesShowWholeInATallerHeader();
     void sortByUnknownFieldThrowsAndKeepsState();
     void footerSumsWithOneStatement();
     void footerLeavesLastRowVisible();
@@ -367,6 +368,73 @@ void TstGrid::groupCellClickDoesNotSort()
     clickTitle(grid, 2, 0.2); // a single-level title fills both rows
     QCOMPARE(grid.sortField(), QStringLiteral("amount"));
     QCOMPARE(titles.size(), 2);
+}
+
+void TstGrid::wrappedTitlesShowWholeInATallerHeader()
+{
+    // A group over two short titles, a long Chinese title and a Latin word, each wider than its column.
+    const QString longTitle = QStringLiteral("不允许删除修改已录入的采购记录和销售记录（只允许增加记录）");
+    const QString word = QStringLiteral("Membershipstatus");
+    DataGrid plain, wrapping;
+    for (DataGrid *grid : { &plain, &wrapping }) {
+        grid->setColumns({ col("name", "客户|名称"), col("city", "客户|城市"), col("amount", longTitle), col("vip", word) });
+        showGrid(*grid);
+        grid->setQuery(QStringLiteral("SELECT name, city, amount, vip FROM people"));
+    }
+    auto *one = static_cast<TitleHeader *>(plain.view()->horizontalHeader());
+    auto *many = static_cast<TitleHeader *>(wrapping.view()->horizontalHeader());
+    const int oneLineHeight = one->height();
+    many->setTitlesWrap(true);
+    for (TitleHeader *header : { one, many }) {
+        header->resizeSection(2, 90);
+        header->resizeSection(3, 40);
+    }
+    QCoreApplication::processEvents();
+
+    // Not asked, a header keeps its one-line titles, cut with "…", and its height.
+    QCOMPARE(one->height(), oneLineHeight);
+    QCOMPARE(one->titleLines(2).size(), 1);
+    QVERIFY(one->titleLines(2).first().endsWith(QStringLiteral("…")));
+
+    // Asked, every title shows whole, each line within its column, the header tall enough for all.
+    const QFontMetrics metrics = many->fontMetrics();
+    const auto checkWhole = [&](const char *when) {
+        for (const auto &[column, title] : { std::pair{ 0, QStringLiteral("名称") }, std::pair{ 2, longTitle }, std::pair{ 3, word } }) {
+            const QStringList lines = many->titleLines(column);
+            QVERIFY2(lines.join(QString()) == title, qPrintable(QStringLiteral("%1: %2").arg(when, lines.join(QLatin1Char('/')))));
+            // A Chinese line may stand taller than the font's own line, in the font that supplies its characters.
+            int tall = 0;
+            for (const QString &line : lines) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= many->sectionSize(column), qPrintable(line));
+                tall += qMax(metrics.height(), metrics.boundingRect(line).height());
+            }
+            QVERIFY2(tall <= many->height(), when);
+        }
+    };
+    checkWhole("wrapped");
+    QVERIFY(many->titleLines(2).size() > 2);
+    QVERIFY(many->titleLines(3).size() > 1); // a word longer than its column breaks inside
+    QCOMPARE(many->titleLines(0).size(), 1);
+
+    // A narrower column makes the header taller at once; a wider one gives the height back.
+    const int before = many->height();
+    many->resizeSection(2, 60);
+    QCoreApplication::processEvents();
+    QVERIFY(many->height() > before);
+    checkWhole("narrowed");
+    many->resizeSection(2, many->narrowestWidth(longTitle, 3));
+    QCoreApplication::processEvents();
+    QCOMPARE(many->titleLines(2).size(), 3);
+    many->resizeSection(2, many->narrowestWidth(longTitle, 3) - 6);
+    QVERIFY(many->titleLines(2).size() > 3);
+
+    // The group keeps the top row alone: a click there does not sort, one on a title under it does.
+    QHeaderView *header = wrapping.view()->horizontalHeader();
+    const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 3));
+    QCOMPARE(wrapping.sortField(), QString());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() - 3));
+    QCOMPARE(wrapping.sortField(), QStringLiteral("city"));
 }
 
 void TstGrid::sortByUnknownFieldThrowsAndKeepsState()

@@ -5,11 +5,39 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QTextLayout>
 
 namespace {
 QStringList partsOf(const QString &title)
 {
     return title.split(QLatin1Char('|'));
+}
+
+// The lines of a text no wider than the width, broken between words where it can, else anywhere,
+// and how tall they stand: a fallback font for Chinese may stand taller than the header's own.
+struct Wrapped
+{
+    QStringList lines;
+    int height = 0;
+};
+
+Wrapped wrapped(const QString &text, const QFont &font, int width)
+{
+    Wrapped out;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        out.lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        height += line.height();
+    }
+    layout.endLayout();
+    out.height = qCeil(height);
+    return out;
 }
 }
 
@@ -67,8 +95,27 @@ TitleHeader::TitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 
 void TitleHeader::setSortMark(int logicalIndex, Qt::SortOrder order)
 {
+    const bool moved = m_sortSection != logicalIndex;
     m_sortSection = logicalIndex;
     m_sortOrder = order;
+    viewport()->update();
+    // The arrow takes room from its title, which may then need another line.
+    if (m_wrap && moved)
+        emit geometriesChanged();
+}
+
+void TitleHeader::setTitlesWrap(bool wrap)
+{
+    if (m_wrap == wrap)
+        return;
+    m_wrap = wrap;
+    if (wrap) {
+        // A narrower or wider column may change how many lines its title needs.
+        connect(this, &QHeaderView::sectionResized, this, &QHeaderView::geometriesChanged, Qt::UniqueConnection);
+    } else {
+        disconnect(this, &QHeaderView::sectionResized, this, &QHeaderView::geometriesChanged);
+    }
+    emit geometriesChanged();
     viewport()->update();
 }
 
@@ -84,8 +131,125 @@ int TitleHeader::rowHeight() const
 QSize TitleHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(rowHeight() * titleLevels(titlesOf(shownSections())));
+    if (!m_wrap) {
+        size.setHeight(rowHeight() * titleLevels(titlesOf(shownSections())));
+        return size;
+    }
+    int height = 0;
+    for (int h : layout().rowHeights)
+        height += h;
+    size.setHeight(height);
     return size;
+}
+
+int TitleHeader::labelWidth(int cellWidth, bool sorted) const
+{
+    // Measured on a cell one row tall: the arrow's room grows with the cell's height in some styles.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(0, 0, cellWidth, rowHeight());
+    opt.sortIndicator = sorted ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+}
+
+const TitleHeader::Layout &TitleHeader::layout() const
+{
+    const QList<int> sections = shownSections();
+    const QStringList titles = titlesOf(sections);
+    QString key = font().toString() + QLatin1Char('\n') + QString::number(m_sortSection) + QLatin1Char(m_wrap ? 'w' : 'e');
+    for (int i = 0; i < sections.size(); ++i)
+        key += QStringLiteral("\n%1 %2 ").arg(sections[i]).arg(sectionSize(sections[i])) + titles[i];
+    if (key == m_layoutKey)
+        return m_layout;
+    m_layoutKey = key;
+    m_layout = Layout{ sections, titleCells(titles), {}, {}, {} };
+    const int levels = titleLevels(titles);
+    const int row = rowHeight();
+    m_layout.rowHeights = QList<int>(levels, row);
+    if (!m_wrap)
+        return m_layout;
+
+    // Each row is as tall as its tallest one-row cell; a title reaching down over several rows
+    // stretches the lowest of them when it needs more.
+    const int oneLine = fontMetrics().height();
+    const auto need = [&](int i) { return row - oneLine + qMax(oneLine, m_layout.textHeights[i]); };
+    for (const TitleCell &cell : m_layout.cells) {
+        int width = 0;
+        for (int k = cell.first; k <= cell.last; ++k)
+            width += sectionSize(sections[k]);
+        const bool sorted = cell.own && sections[cell.first] == m_sortSection;
+        const Wrapped text = wrapped(cell.text, font(), labelWidth(width, sorted));
+        m_layout.lines.append(text.lines);
+        m_layout.textHeights.append(text.height);
+        if (cell.rows == 1)
+            m_layout.rowHeights[cell.level] = qMax(m_layout.rowHeights[cell.level], need(int(m_layout.lines.size()) - 1));
+    }
+    for (int i = 0; i < m_layout.cells.size(); ++i) {
+        const TitleCell &cell = m_layout.cells[i];
+        int have = 0;
+        for (int l = cell.level; l < cell.level + cell.rows; ++l)
+            have += m_layout.rowHeights[l];
+        if (cell.rows > 1 && need(i) > have)
+            m_layout.rowHeights[levels - 1] += need(i) - have;
+    }
+    return m_layout;
+}
+
+QList<int> TitleHeader::rowEdges(const Layout &layout, int height) const
+{
+    const int levels = int(layout.rowHeights.size());
+    QList<int> edges;
+    if (!m_wrap) {
+        for (int l = 0; l <= levels; ++l)
+            edges.append(height * l / qMax(1, levels));
+        return edges;
+    }
+    // A header held to another height than its own gives or takes the difference in its last row.
+    int y = 0;
+    for (int l = 0; l < levels; ++l) {
+        edges.append(qMin(y, height));
+        y += layout.rowHeights[l];
+    }
+    edges.append(height);
+    return edges;
+}
+
+int TitleHeader::narrowestWidth(const QString &title, int lines, bool sorted) const
+{
+    // The label is the section less a fixed margin (and the arrow's room): find the narrowest label.
+    const int probe = 1000;
+    const int frame = probe - labelWidth(probe, sorted);
+    int low = 1, high = qMax(1, fontMetrics().horizontalAdvance(title) + 1);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (wrapped(title, font(), mid).lines.size() <= qMax(1, lines))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high + frame;
+}
+
+QStringList TitleHeader::titleLines(int logicalIndex) const
+{
+    const Layout &lay = layout();
+    const int pos = lay.sections.indexOf(logicalIndex);
+    for (int i = 0; pos >= 0 && i < lay.cells.size(); ++i) {
+        const TitleCell &cell = lay.cells[i];
+        if (!cell.own || cell.first != pos)
+            continue;
+        if (m_wrap)
+            return lay.lines[i];
+        // One line, ended in "…" where the label's room is short, as paintSection draws it.
+        const QList<int> edges = rowEdges(lay, height());
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(0, 0, sectionSize(logicalIndex), edges[cell.level + cell.rows] - edges[cell.level]);
+        opt.sortIndicator = logicalIndex == m_sortSection ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+        return { room > 0 ? fontMetrics().elidedText(cell.text, Qt::ElideRight, room) : cell.text };
+    }
+    return {};
 }
 
 QList<int> TitleHeader::shownSections() const
@@ -113,23 +277,24 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 {
     if (!rect.isValid())
         return;
-    const QList<int> sections = shownSections();
+    const Layout &lay = layout();
+    const QList<int> &sections = lay.sections;
     const int pos = sections.indexOf(logicalIndex);
     if (pos < 0)
         return;
-    const QStringList titles = titlesOf(sections);
-    const int levels = titleLevels(titles);
+    const QList<int> edges = rowEdges(lay, rect.height());
     const int origin = sectionViewportPosition(logicalIndex);
 
-    for (const TitleCell &cell : titleCells(titles)) {
+    for (int i = 0; i < lay.cells.size(); ++i) {
+        const TitleCell &cell = lay.cells[i];
         if (pos < cell.first || pos > cell.last)
             continue;
         const int firstLogical = sections[cell.first];
         const int lastLogical = sections[cell.last];
         const int left = rect.left() + sectionViewportPosition(firstLogical) - origin;
         const int right = rect.left() + sectionViewportPosition(lastLogical) + sectionSize(lastLogical) - origin;
-        const int top = rect.top() + rect.height() * cell.level / levels;
-        const int bottom = rect.top() + rect.height() * (cell.level + cell.rows) / levels;
+        const int top = rect.top() + edges[cell.level];
+        const int bottom = rect.top() + edges[cell.level + cell.rows];
 
         QStyleOptionHeaderV2 opt;
         initStyleOption(&opt);
@@ -148,13 +313,33 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
             opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On);
             opt.position = QStyleOptionHeader::OnlyOneSection;
         }
-        // A title wider than its cell reads from its start and ends in "…", never as a piece of its middle.
-        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
-        if (room > 0)
-            opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room);
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
-        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        if (m_wrap) {
+            // The style's own steps for a header, with the label and the arrow placed as for one
+            // row: the arrow keeps its size in a tall cell and leaves the wrapped lines their room.
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+            QStyleOptionHeaderV2 label = opt;
+            const QRect oneRow(left, top + (bottom - top - rowHeight()) / 2, right - left, rowHeight());
+            label.rect = oneRow;
+            const QRect labelRow = style()->subElementRect(QStyle::SE_HeaderLabel, &label, this);
+            label.rect = QRect(labelRow.left(), top, labelRow.width(), bottom - top);
+            label.text = lay.lines[i].join(QLatin1Char('\n'));
+            label.textElideMode = Qt::ElideNone;
+            style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+            if (opt.sortIndicator != QStyleOptionHeader::None) {
+                QStyleOptionHeaderV2 arrow = opt;
+                arrow.rect = oneRow;
+                arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &arrow, this);
+                style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+            }
+        } else {
+            // A title wider than its cell reads from its start and ends in "…", never as a piece of its middle.
+            const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+            if (room > 0)
+                opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room);
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        }
         painter->restore();
     }
 }
@@ -162,14 +347,15 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 bool TitleHeader::onOwnPart(const QPoint &pos) const
 {
     const int logical = logicalIndexAt(pos);
-    const QList<int> sections = shownSections();
-    const int column = sections.indexOf(logical);
+    const Layout &lay = layout();
+    const int column = lay.sections.indexOf(logical);
     if (column < 0 || height() <= 0)
         return false;
-    const QStringList titles = titlesOf(sections);
-    const int levels = titleLevels(titles);
-    const int level = qBound(0, pos.y() * levels / height(), levels - 1);
-    for (const TitleCell &cell : titleCells(titles)) {
+    const QList<int> edges = rowEdges(lay, height());
+    int level = int(lay.rowHeights.size()) - 1;
+    while (level > 0 && pos.y() < edges[level])
+        --level;
+    for (const TitleCell &cell : lay.cells) {
         if (column >= cell.first && column <= cell.last && level >= cell.level && level < cell.level + cell.rows)
             return cell.own;
     }

@@ -34,6 +34,17 @@ public:
     void setSortMark(int logicalIndex, Qt::SortOrder order);
     int sortMarkSection() const { return m_sortSection; }
 
+    // Off by default: a title wider than its cell keeps one line and ends in "…". On, it wraps
+    // over as many lines as it needs (between words, or between any two characters where no word
+    // boundary falls, as in Chinese) and the header grows to hold the tallest title.
+    void setTitlesWrap(bool wrap);
+    bool titlesWrap() const { return m_wrap; }
+    // The lines the column's own title shows, as painted: whole, wrapped, or ended in "…".
+    QStringList titleLines(int logicalIndex) const;
+    // The narrowest section in which a title shows whole in at most that many wrapped lines,
+    // beside a sort arrow if it has one.
+    int narrowestWidth(const QString &title, int lines, bool sorted = false) const;
+
     QSize sizeHint() const override;
 
 signals:
@@ -45,12 +56,30 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The cells of the shown titles with the lines each shows, and the height of each level's row.
+    struct Layout
+    {
+        QList<int> sections;
+        QList<TitleCell> cells;
+        QList<QStringList> lines;
+        QList<int> textHeights;
+        QList<int> rowHeights;
+    };
+
     int rowHeight() const;
     QList<int> shownSections() const;
     QStringList titlesOf(const QList<int> &sections) const;
+    const Layout &layout() const;
+    // Where each level's row starts in a header of this height, and where the last one ends.
+    QList<int> rowEdges(const Layout &layout, int height) const;
+    int labelWidth(int cellWidth, bool sorted) const;
     bool onOwnPart(const QPoint &pos) const;
 
     int m_sortSection = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_pressOnOwn = false;
+    bool m_wrap = false;
+    // The last layout and what it was made from; titles, widths, font and mark rarely change.
+    mutable Layout m_layout;
+    mutable QString m_layoutKey;
 };
