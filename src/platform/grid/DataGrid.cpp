@@ -578,7 +578,8 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     if (!sortField.isEmpty() && indexOf(rows.fields, sortField) < 0)
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
 
-    // The footer sums come from the pass that reads the rows (or their keys), never from a second run.
+    // The footer sums come from the pass that reads the rows (or their keys, or counts a long
+    // list read by place), never from a second run.
     const QList<GridColumn> shown = shownColumns(rows.fields);
     QList<int> sumAt;
     QList<int> sumSource;
