@@ -93,6 +93,7 @@ private slots:
     void titleCells();
     void longListsOpenAtOnceInBoundedMemory();
     void longListSortsAsSqliteDoes();
+    void longListWithoutKeyReadsRowsByPlace();
     void deletedRowsLeaveListAndSums();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
@@ -188,21 +189,22 @@ void TstGrid::longListsOpenAtOnceInBoundedMemory()
         grid.setColumns(columns);
         QElapsedTimer timer;
         timer.start();
-        grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE n > ? ORDER BY n"), { 0 });
+        grid.setQuery(QStringLiteral("SELECT n, v FROM big WHERE v > ?"), { 0 });
         QVERIFY2(timer.elapsed() < AtOnceMs, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(grid.rowCount(), 200000);
-        QVERIFY(!grid.canFetchMore());
+        // Without a key the list reads by place the rows it does not hold.
+        QCOMPARE(grid.canFetchMore(), !keyed);
         QCOMPARE(grid.footerText(QStringLiteral("v")), QStringLiteral("10000050000"));
         QCOMPARE(grid.value(150000, QStringLiteral("n")).toInt(), 150001);
         QCOMPARE(grid.value(199999, QStringLiteral("v")).toDouble(), 100000.0);
         QVERIFY(!grid.value(200000, QStringLiteral("n")).isValid());
-        if (!keyed)
-            continue;
 
         // Rows read far apart are let go again: what is held stays bounded however far one reads.
         for (int row = 0; row < 200000; row += 97)
             QCOMPARE(grid.value(row, QStringLiteral("n")).toInt(), row + 1);
         QVERIFY2(grid.heldRows() <= 10000, qPrintable(QString::number(grid.heldRows())));
+        if (!keyed)
+            continue;
 
         // The last row and a chosen row far down are reached at once after a sort.
         grid.setCurrentRow(3);
@@ -262,6 +264,72 @@ void TstGrid::longListSortsAsSqliteDoes()
         QVERIFY(grid.heldRows() <= 10000);
     }
     Db::exec(QStringLiteral("DROP TABLE mixed"));
+}
+
+// A long list without a key reads its first rows when it opens and the others by their place as
+// they are wanted, and still sums, sorts, reaches its end and finds chosen rows as when read whole.
+void TstGrid::longListWithoutKeyReadsRowsByPlace()
+{
+    Db::exec(QStringLiteral("CREATE TABLE plain (id INTEGER PRIMARY KEY, name TEXT, v REAL)"));
+    Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) "
+                            "INSERT INTO plain SELECT x, 'n' || (x % 37), 12345678.91 FROM c"));
+    const QString list = QStringLiteral("SELECT id, name, v FROM plain WHERE id > ? ORDER BY id DESC");
+    DataGrid grid;
+    GridColumn v = col("v", "v");
+    v.footer = GridColumn::Footer::Sum;
+    grid.setColumns({ col("id", "id"), col("name", "name"), v });
+    showGrid(grid);
+    grid.setQuery(list, { 0 });
+    QCOMPARE(grid.rowCount(), 5000);
+    QVERIFY2(grid.heldRows() < 2500, qPrintable(QString::number(grid.heldRows())));
+    QVERIFY(grid.canFetchMore());
+    // Summed apart from the rows, the total keeps its low digits: a plain sum reads 61728394550.0077.
+    QCOMPARE(grid.footerText("v"), QStringLiteral("61728394550"));
+    for (int row = 4999; row >= 0; row -= 7)
+        QCOMPARE(grid.value(row, "id").toInt(), 5000 - row);
+
+    // Ctrl+End reaches the last row and chooses it; rows far down are found by their values.
+    QTest::keyClick(grid.view(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentRow(), 4999);
+    QCOMPARE(grid.selectedValues("id"), QVariantList{ 1 });
+    grid.selectByValues(QStringLiteral("id"), { 3, 40 }, 3);
+    QCOMPARE(grid.selectedRows(), (QList<int>{ 4960, 4997 }));
+    QCOMPARE(grid.currentRow(), 4997);
+
+    // A title click orders it as SQLite does; the sums stay; no sort takes it back to its own order.
+    clickTitle(grid, 1);
+    QCOMPARE(grid.sortField(), QStringLiteral("name"));
+    QVariantList sorted;
+    Db::Query q(QStringLiteral("SELECT id FROM (%1) ORDER BY name").arg(list), { 0 });
+    q.exec();
+    while (q.next())
+        sorted << q.value(0);
+    QCOMPARE(column(grid, "id"), sorted);
+    QCOMPARE(grid.footerText("v"), QStringLiteral("61728394550"));
+    grid.sortBy(QString(), Qt::AscendingOrder);
+    QCOMPARE(grid.value(4999, "id").toInt(), 1);
+    GridColumn name = col("name", "name");
+    name.footer = GridColumn::Footer::Text;
+    grid.setColumns({ col("id", "id"), name, v, col("v", "again") });
+    QCOMPARE(grid.footerText("v"), QStringLiteral("61728394550"));
+
+    // Those who read every row (a printout) hold them all at once.
+    grid.fetchAll();
+    QVERIFY(!grid.canFetchMore());
+    QCOMPARE(grid.heldRows(), 5000);
+    QCOMPARE(grid.value(4998, "id").toInt(), 2);
+
+    // A grouped list would group again for every read by place, in the table's order or sorted:
+    // it is read whole, in one pass.
+    for (const auto &[groups, rows] : { std::pair{ "id", 5000 }, std::pair{ "id % 3000", 3000 } }) {
+        g_passes = 0;
+        grid.setQuery(QStringLiteral("SELECT %1 AS id, count(*) AS name, sum(v) AS v FROM plain WHERE passes() > 0 GROUP BY %1")
+                          .arg(QLatin1String(groups)));
+        QCOMPARE(grid.rowCount(), rows);
+        QCOMPARE(grid.heldRows(), rows);
+        QCOMPARE(g_passes, 5000);
+    }
+    Db::exec(QStringLiteral("DROP TABLE plain"));
 }
 
 void TstGrid::deletedRowsLeaveListAndSums()

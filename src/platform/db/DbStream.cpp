@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -122,6 +123,51 @@ LabelSums::LabelSums(const QString &name, const QStringList &labels, const QSqlD
 }
 
 LabelSums::~LabelSums() { delete m_map; }
+
+namespace {
+
+struct Compensated
+{
+    double sum, carry;
+    bool any;
+};
+
+void compensatedStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, int(sizeof(Compensated))));
+    if (!total) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const double v = sqlite3_value_double(argv[0]);
+    const double t = total->sum + v;
+    total->carry += std::fabs(total->sum) >= std::fabs(v) ? (total->sum - t) + v : (v - t) + total->sum;
+    total->sum = t;
+    total->any = true;
+}
+
+void compensatedFinal(sqlite3_context *context)
+{
+    const auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, 0));
+    if (!total || !total->any)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, total->sum + total->carry);
+}
+
+} // namespace
+
+void addCompensatedSum(const QSqlDatabase &db)
+{
+    sqlite3 *handle = handleOf(db, QStringLiteral("compensated_sum"));
+    // Busy means the function is there already and a statement runs: it stays as it is.
+    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              nullptr, compensatedStep, compensatedFinal, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
+}
 
 void LabelSums::read(QByteArrayView blob, double *sums, int count)
 {

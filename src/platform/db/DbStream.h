@@ -27,6 +27,11 @@ inline void foldNoCase(char *begin, char *end)
 class LabelSums;
 struct LabelMap;
 
+// Makes the aggregate compensated_sum(x) known to the connection: the sum of the non-null
+// values with the low digits a plain sum of many amounts drops carried apart, so a long list
+// adds up as its rows do one by one; null when there is no such value.
+void addCompensatedSum(const QSqlDatabase &db = database());
+
 class Stream
 {
 public:

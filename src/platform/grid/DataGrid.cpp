@@ -74,6 +74,58 @@ QString withoutFinalOrder(const QString &sql)
     return sql.left(orderAt);
 }
 
+// A list without a key holds this many rows from its first; a longer one reads the others by
+// their place as they are wanted.
+constexpr int HeadRows = 2048;
+
+// The list's rows from a place on: the values, then how many rows and from which place.
+QString byPlace(const QString &statement)
+{
+    return QLatin1String("SELECT * FROM ") + subSelect(statement) + QLatin1String(" LIMIT ? OFFSET ?");
+}
+
+// Whether a row of the statement is reached by its place for no more than a walk up to it: its
+// rows come from one walk over one table (or an index holding every field it reads), with
+// nothing sorted, grouped, made distinct or looked up in another table on the way, all of which
+// every read would do again for every row before the place.
+bool readsByPlace(const QString &paged, const QVariantList &values, const QSqlDatabase &db)
+{
+    int walks = 0;
+    try {
+        Db::Stream plan(QLatin1String("EXPLAIN ") + paged, values + QVariantList{ 0, 0 }, db);
+        while (plan.next()) {
+            const QByteArrayView op = plan.bytes(1);
+            if (op == "OpenRead")
+                ++walks;
+            else if (op.startsWith("Agg") || op.startsWith("Sorter") || op.startsWith("Open"))
+                return false;
+        }
+    } catch (const DbError &) {
+        // A statement that cannot stand inside another (a pragma) is read whole as it is.
+        return false;
+    }
+    return walks == 1;
+}
+
+// How many rows the list has, and the sums of the fields (null where a field has no value), in
+// one pass that reads only them; the sums keep the low digits as the rows' own sums do.
+int countAndSum(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QStringList &fields,
+                QVariantList &sums)
+{
+    QString select = QStringLiteral("count(*)");
+    for (const QString &f : fields)
+        select += QLatin1String(", compensated_sum(") + quoted(f) + QLatin1Char(')');
+    if (!fields.isEmpty())
+        Db::addCompensatedSum(db);
+    Db::Stream pass(QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(withoutFinalOrder(sql)), values, db);
+    sums.clear();
+    if (!pass.next())
+        return 0;
+    for (int k = 0; k < fields.size(); ++k)
+        sums << pass.value(k + 1);
+    return int(pass.integer(0));
+}
+
 // A running total that keeps the low digits a plain sum of many amounts would drop.
 struct Total
 {
@@ -401,7 +453,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     }
     m_totals.clear();
     QStringList sums;
-    if (!m_sql.isEmpty() && !m_model->isKeyed()) {
+    if (!m_sql.isEmpty() && !m_model->isKeyed() && !m_model->isPaged()) {
         sums = rowSums(shownColumns(fields()));
     } else if (!m_sql.isEmpty()) {
         try {
@@ -515,7 +567,8 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
 {
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库未打开"));
-    Db::Stream all(sortedStatement(sql, sortField, order, m_keyField), values, db);
+    const QString sorted = sortedStatement(sql, sortField, order, m_keyField);
+    Db::Stream all(sorted, values, db);
     GridRows rows;
     for (int i = 0; i < all.columnCount(); ++i)
         rows.fields.append(all.columnName(i));
@@ -525,7 +578,8 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     if (!sortField.isEmpty() && indexOf(rows.fields, sortField) < 0)
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
 
-    // The footer sums come from the pass that reads the rows (or their keys), never from a second run.
+    // The footer sums come from the pass that reads the rows (or their keys, or counts a long
+    // list read by place), never from a second run.
     const QList<GridColumn> shown = shownColumns(rows.fields);
     QList<int> sumAt;
     QList<int> sumSource;
@@ -541,16 +595,16 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     QList<Total> totals(sumAt.size());
     rows.keyColumn = m_keyField.isEmpty() ? -1 : indexOf(rows.fields, m_keyField);
     const int width = int(rows.fields.size());
-    const auto readRow = [&] {
+    const auto readRow = [&](const Db::Stream &from) {
         for (int c = 0; c < width; ++c)
-            rows.cells.append(all.value(c));
+            rows.cells.append(from.value(c));
         for (int k = 0; k < sumSource.size(); ++k)
-            if (!all.isNull(sumSource[k]))
+            if (!from.isNull(sumSource[k]))
                 totals[k].add(rows.cells[rows.cells.size() - width + sumSource[k]].toDouble());
         ++rows.count;
     };
-    // A list with a key is held by its keys, read in one pass with the sums; any other is read
-    // whole in one pass. Only keys that are not whole numbers met once send a list to the second.
+    // A list with a key is held by its keys, read in one pass with the sums; only keys that are
+    // not whole numbers met once send it to be read whole.
     bool keyed = false;
     if (rows.keyColumn >= 0) {
         GridRows byKeys = rows;
@@ -561,8 +615,28 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
             keyed = true;
         }
     }
-    while (!keyed && all.next())
-        readRow();
+    // Any other list whose rows are reached by their place reads its first rows; when there are
+    // more, a narrow pass counts and sums them, and they are read as they are wanted. The rest
+    // (sorted, grouped) are read whole in one pass: a read by place would sort or group again.
+    bool paged = false;
+    QVariantList pagedSums;
+    const QString paging = byPlace(sorted);
+    if (!keyed && readsByPlace(paging, values, db)) {
+        {
+            Db::Stream head(paging, values + QVariantList{ HeadRows + 1, 0 }, db);
+            while (rows.count < HeadRows && head.next())
+                readRow(head);
+            paged = rows.count == HeadRows && head.next();
+        }
+        if (paged) {
+            rows.paged = true;
+            rows.rowSql = paging;
+            rows.count = countAndSum(sql, values, db, sumFields, pagedSums);
+        }
+    } else if (!keyed) {
+        while (all.next())
+            readRow(all);
+    }
     QStringList sums = m_sums;
     if (runSums) {
         sums = QStringList();
@@ -572,10 +646,18 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
             m_totals.append({ 0.0, 0 });
         }
         for (int k = 0; k < sumAt.size(); ++k) {
+            if (paged) {
+                if (!pagedSums.value(k).isNull())
+                    sums[sumAt[k]] = sumText(pagedSums.value(k).toDouble(), shown[sumAt[k]].maxDecimals);
+                continue;
+            }
             if (totals[k].any)
                 sums[sumAt[k]] = sumText(totals[k].value(), shown[sumAt[k]].maxDecimals);
             m_totals[sumAt[k]] = { totals[k].value(), totals[k].count };
         }
+        // How many values a paged list's sums hold is not counted: they are not taken apart.
+        if (paged)
+            m_totals.clear();
     }
 
     m_sql = sql;
@@ -622,29 +704,23 @@ QStringList DataGrid::footerSums(const QString &sql, const QVariantList &values,
                                  const QStringList &fields, const QList<GridColumn> &shown) const
 {
     QStringList sums;
-    QStringList terms;
+    QStringList summed;
     QList<int> at;
     for (int i = 0; i < shown.size(); ++i) {
         sums.append(QString());
         if (shown[i].footer == GridColumn::Footer::Sum && fields.contains(shown[i].field, Qt::CaseInsensitive)) {
-            terms.append(QLatin1String("sum(") + quoted(shown[i].field) + QLatin1Char(')'));
+            summed.append(shown[i].field);
             at.append(i);
         }
     }
-    if (terms.isEmpty())
+    if (summed.isEmpty())
         return sums;
     // One pass over the list for every sum, however many columns carry one.
-    Db::Query q(QLatin1String("SELECT ") + terms.join(QLatin1String(", ")) + QLatin1String(" FROM ")
-                    + subSelect(withoutFinalOrder(sql)),
-                values, db);
-    q.exec();
-    if (q.next()) {
-        for (int k = 0; k < at.size(); ++k) {
-            const QVariant v = q.value(k);
-            // Rounded to the money unit, so the order of the additions never shows in the last digits.
-            if (!v.isNull())
-                sums[at[k]] = sumText(v.toDouble(), shown[at[k]].maxDecimals);
-        }
+    QVariantList totals;
+    countAndSum(sql, values, db, summed, totals);
+    for (int k = 0; k < at.size(); ++k) {
+        if (!totals.value(k).isNull())
+            sums[at[k]] = sumText(totals.value(k).toDouble(), shown[at[k]].maxDecimals);
     }
     return sums;
 }
@@ -940,10 +1016,13 @@ int DataGrid::rowCount() const
 
 bool DataGrid::canFetchMore() const
 {
-    return false;
+    return m_model->isPaged();
 }
 
-void DataGrid::fetchAll() {}
+void DataGrid::fetchAll()
+{
+    m_model->readAll();
+}
 
 QVariant DataGrid::value(int row, const QString &field) const
 {
@@ -1003,10 +1082,7 @@ QList<int> DataGrid::rowsHolding(const QString &field, const QVariantList &value
         QSet<QString> wanted;
         for (const QVariant &v : values)
             wanted.insert(v.toString());
-        for (int row = 0; row < m_model->rowCount() && rows.size() < wanted.size(); ++row)
-            if (wanted.contains(m_model->fieldValue(row, source).toString()))
-                rows << row;
-        return rows;
+        return m_model->rowsWithTexts(source, wanted);
     }
     // A keyed list finds its rows among the keys it holds, without reading a row: the key
     // field's values directly, any other field's through one statement that names their keys.

@@ -95,11 +95,14 @@ public:
     QVariantList values() const { return m_values; }
 
     bool isEmpty() const;
-    // Every row of the list. A list with a key field holds only its keys and the rows around
-    // where they are looked at, reading others as they are wanted; any other list holds every row.
+    // Every row of the list, known at once. A list with a key field holds only its keys and the
+    // rows around where they are looked at, reading others as they are wanted. A long list
+    // without one whose rows come straight from its tables (no sort, grouping or distinct to
+    // build first) holds its first rows and reads the others by their place as they are wanted;
+    // any other list holds every row.
     int rowCount() const;
-    bool canFetchMore() const;              // always false: the count is known at once
-    void fetchAll();                        // nothing to do; kept for callers that read every row
+    bool canFetchMore() const;              // a long list without a key that does not hold every row
+    void fetchAll();                        // such a list reads and holds every row; throws DbError
     int heldRows() const;                   // rows held in memory now
     QVariant value(int row, const QString &field) const;  // any field of the query, shown or not
     QStringList fields() const;             // the query's field names

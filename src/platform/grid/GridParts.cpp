@@ -47,6 +47,8 @@ void GridModel::setRows(GridRows rows)
     m_pages.clear();
     m_recent.clear();
     m_failed = false;
+    m_nextPage = -1;
+    m_span = 1;
 }
 
 void GridModel::clear()
@@ -71,7 +73,9 @@ bool GridModel::isHeld(int row) const
 {
     if (row < 0 || row >= m_rows.count)
         return false;
-    return !m_rows.keyed || m_pages.contains(row / PageRows);
+    if (!m_rows.keyed && (!m_rows.paged || qsizetype(row) * m_rows.fields.size() < m_rows.cells.size()))
+        return true;
+    return m_pages.contains(row / PageRows);
 }
 
 void GridModel::dropRows(QList<int> rows)
@@ -98,37 +102,90 @@ void GridModel::dropRows(QList<int> rows)
 
 int GridModel::heldRows() const
 {
-    if (!m_rows.keyed)
+    const int width = qMax(1, int(m_rows.fields.size()));
+    if (!m_rows.keyed && !m_rows.paged)
         return m_rows.count;
-    int held = 0;
+    int held = m_rows.keyed ? 0 : int(m_rows.cells.size()) / width;
     for (const QList<QVariant> &page : m_pages)
-        held += int(page.size()) / qMax(1, int(m_rows.fields.size()));
+        held += int(page.size()) / width;
     return held;
+}
+
+void GridModel::readAll()
+{
+    if (!m_rows.paged)
+        return;
+    const int width = int(m_rows.fields.size());
+    QList<QVariant> cells(qsizetype(m_rows.count) * width);
+    Db::Stream rows(m_rows.rowSql, m_rows.values + QVariantList{ m_rows.count, 0 }, m_rows.db);
+    for (qsizetype at = 0; at < cells.size() && rows.next(); at += width)
+        for (int c = 0; c < width; ++c)
+            cells[at + c] = rows.value(c);
+    m_rows.cells = std::move(cells);
+    m_rows.paged = false;
+    m_pages.clear();
+    m_recent.clear();
+    if (m_rows.count > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.count - 1, int(m_columns.size()) - 1));
+}
+
+QList<int> GridModel::rowsWithTexts(int source, const QSet<QString> &texts) const
+{
+    QList<int> rows;
+    if (source < 0 || source >= m_rows.fields.size() || m_rows.keyed)
+        return rows;
+    if (!m_rows.paged) {
+        for (int row = 0; row < m_rows.count && rows.size() < texts.size(); ++row)
+            if (texts.contains(fieldValue(row, source).toString()))
+                rows << row;
+        return rows;
+    }
+    // One pass over the list rather than a read of every page it does not hold.
+    Db::Stream all(m_rows.rowSql, m_rows.values + QVariantList{ m_rows.count, 0 }, m_rows.db);
+    for (int row = 0; row < m_rows.count && rows.size() < texts.size() && all.next(); ++row)
+        if (texts.contains(all.value(source).toString()))
+            rows << row;
+    return rows;
 }
 
 void GridModel::readPage(int page) const
 {
+    // A paged list read on from where its last read ended reads twice as far each time, so a
+    // pass over it costs a few statements rather than one per page.
+    int pages = 1;
+    if (m_rows.paged) {
+        m_span = page == m_nextPage ? qMin(m_span * 2, HeldPages / 2) : 1;
+        pages = m_span;
+    }
     const int first = page * PageRows;
-    const int last = qMin(m_rows.count, first + PageRows);
+    const int last = qMin(m_rows.count, first + pages * PageRows);
+    pages = (last - first + PageRows - 1) / PageRows;
     const int width = int(m_rows.fields.size());
     QList<QVariant> cells((last - first) * width);
-    QHash<qint64, int> rowOfKey;
-    QString sql = m_rows.rowSql;
-    QVariantList values = m_rows.values;
-    for (int r = first; r < last; ++r) {
-        rowOfKey.insert(m_rows.keys[r], r - first);
-        sql += r == first ? QLatin1String("?") : QLatin1String(",?");
-        values << m_rows.keys[r];
-    }
-    sql += QLatin1Char(')');
     try {
-        Db::Stream rows(sql, values, m_rows.db);
-        while (rows.next()) {
-            const auto at = rowOfKey.constFind(rows.integer(m_rows.keyColumn));
-            if (at == rowOfKey.cend())
-                continue;
-            for (int c = 0; c < width; ++c)
-                cells[*at * width + c] = rows.value(c);
+        if (m_rows.paged) {
+            Db::Stream rows(m_rows.rowSql, m_rows.values + QVariantList{ last - first, first }, m_rows.db);
+            for (qsizetype at = 0; at < cells.size() && rows.next(); at += width)
+                for (int c = 0; c < width; ++c)
+                    cells[at + c] = rows.value(c);
+        } else {
+            QHash<qint64, int> rowOfKey;
+            QString sql = m_rows.rowSql;
+            QVariantList values = m_rows.values;
+            for (int r = first; r < last; ++r) {
+                rowOfKey.insert(m_rows.keys[r], r - first);
+                sql += r == first ? QLatin1String("?") : QLatin1String(",?");
+                values << m_rows.keys[r];
+            }
+            sql += QLatin1Char(')');
+            Db::Stream rows(sql, values, m_rows.db);
+            while (rows.next()) {
+                const auto at = rowOfKey.constFind(rows.integer(m_rows.keyColumn));
+                if (at == rowOfKey.cend())
+                    continue;
+                for (int c = 0; c < width; ++c)
+                    cells[*at * width + c] = rows.value(c);
+            }
         }
     } catch (const DbError &e) {
         // Painting cannot stop for a message: the rows show empty and the failure is told after.
@@ -138,11 +195,17 @@ void GridModel::readPage(int page) const
             QTimer::singleShot(0, [copy] { Guard::reportFailure(copy); });
         }
     }
+    m_nextPage = page + pages;
     // Rows far from where the view looks are let go; they are read again when wanted.
-    while (m_recent.size() >= HeldPages)
+    for (int p = page; p < page + pages; ++p)
+        m_recent.removeOne(p);
+    while (!m_recent.isEmpty() && m_recent.size() + pages > HeldPages)
         m_pages.remove(m_recent.takeFirst());
-    m_pages.insert(page, std::move(cells));
-    m_recent.append(page);
+    const qsizetype pageCells = qsizetype(PageRows) * width;
+    for (int p = 0; p < pages; ++p) {
+        m_pages.insert(page + p, cells.mid(p * pageCells, pageCells));
+        m_recent.append(page + p);
+    }
 }
 
 const QVariant *GridModel::rowAt(int row) const
@@ -150,7 +213,7 @@ const QVariant *GridModel::rowAt(int row) const
     if (row < 0 || row >= m_rows.count)
         return nullptr;
     const int width = int(m_rows.fields.size());
-    if (!m_rows.keyed)
+    if (!m_rows.keyed && (!m_rows.paged || qsizetype(row) * width < m_rows.cells.size()))
         return m_rows.cells.constData() + qsizetype(row) * width;
     const int page = row / PageRows;
     auto it = m_pages.constFind(page);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -20,17 +21,21 @@
 // at most 15 significant digits.
 QString gridNumberText(double value, int decimals);
 
-// What a load read: the query's fields and either every row, or for a list with a key field
-// only the keys in the list's order, its rows read a page at a time around where the view looks.
+// What a load read: the query's fields and either every row; or for a list with a key field
+// only the keys in the list's order, its rows read a page at a time around where the view looks;
+// or for a long list without a key its first rows, the others read by their place when wanted.
 struct GridRows
 {
     QStringList fields;
     int count = 0;
-    QList<QVariant> cells;     // every row, field by field, when not keyed
+    QList<QVariant> cells;     // the rows held from the first, field by field: all of them unless keyed or paged
     bool keyed = false;
     QList<qint64> keys;        // keyed: the key of each row, in order
     int keyColumn = -1;
-    QString rowSql;            // keyed: the rows whose keys are bound after the values, up to "IN ("
+    bool paged = false;        // no key: the rows after those in `cells` are read by their place
+    // keyed: the rows whose keys are bound after the values, up to "IN ("; paged: the list with
+    // LIMIT ? OFFSET ? bound after the values.
+    QString rowSql;
     QVariantList values;
     QSqlDatabase db;
 };
@@ -67,13 +72,20 @@ public:
     // The raw value of a field of the query, read from the database when its page is not held.
     QVariant fieldValue(int row, int source) const;
     bool isKeyed() const { return m_rows.keyed; }
+    // A long list without a key that holds only some of its rows.
+    bool isPaged() const { return m_rows.paged; }
+    // A paged list reads every row and holds them from now on; throws DbError.
+    void readAll();
+    // Without a key: the rows whose field reads as one of the texts, in ascending order, until
+    // as many rows as texts are found.
+    QList<int> rowsWithTexts(int source, const QSet<QString> &texts) const;
     const QList<qint64> &keys() const { return m_rows.keys; }
     int keyColumnIndex() const { return m_rows.keyColumn; }
     // Whether the row is in memory now, so reading it needs no statement.
     bool isHeld(int row) const;
     // The rows leave a keyed list, as removed rows do.
     void dropRows(QList<int> rows);
-    // Rows held in memory at the moment (every row when not keyed).
+    // Rows held in memory at the moment (every row when neither keyed nor paged).
     int heldRows() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -93,6 +105,8 @@ private:
     mutable QHash<int, QList<QVariant>> m_pages;
     mutable QList<int> m_recent;      // pages by last use, the latest at the end
     mutable bool m_failed = false;    // a page could not be read; said once per load
+    mutable int m_nextPage = -1;      // paged: the page after the last read
+    mutable int m_span = 1;           // paged: the pages the last read took
 };
 
 // The footer under the rows, cell for cell under the columns of the view.
