@@ -112,14 +112,9 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     if (r.amountText.trimmed().isEmpty())
         return QStringLiteral("请输入还款金额");
     double typed = 0;
-    switch (NumberText::parseAmount(r.amountText, &typed)) {
-    case NumberText::Amount::Number:
-        break;
-    case NumberText::Amount::TooLarge:
-        return NumberText::amountTooLarge(QStringLiteral("还款金额"));
-    case NumberText::Amount::NotNumber:
-        return QStringLiteral("还款金额输入有误,应为数字！");
-    }
+    const QString refusal = NumberText::amountRefusal(r.amountText, &typed, QStringLiteral("还款金额"), QStringLiteral("还款金额输入有误,应为数字！"));
+    if (!refusal.isEmpty())
+        return refusal;
     if (typed < 0)
         return QStringLiteral("还款金额不能为负数，请重新输入还款金额");
     double ticked = 0, total = 0;
