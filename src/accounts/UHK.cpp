@@ -62,6 +62,12 @@ double fromUnits(qint64 u) { return double(u) / 10000.0; }
 // The typed amount and the ticked sum are compared as six-decimal texts read back.
 double sixDecimals(double value) { return QString::number(value, 'f', 6).toDouble(); }
 
+// Why the repayment amount box's text is refused, empty for an amount; the same on a row click as on 还款.
+QString amountRefusal(const QString &text, double *value)
+{
+    return NumberText::amountRefusal(text, value, QStringLiteral("还款金额"), QStringLiteral("还款金额输入有误,应为数字！"));
+}
+
 QString partnerCondition(const RepaymentSide &side, bool fragment)
 {
     return side.partnerColumn + (fragment ? QStringLiteral(" LIKE ? ESCAPE '\\'") : QStringLiteral(" = ?"));
@@ -112,14 +118,9 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     if (r.amountText.trimmed().isEmpty())
         return QStringLiteral("请输入还款金额");
     double typed = 0;
-    switch (NumberText::parseAmount(r.amountText, &typed)) {
-    case NumberText::Amount::Number:
-        break;
-    case NumberText::Amount::TooLarge:
-        return NumberText::amountTooLarge(QStringLiteral("还款金额"));
-    case NumberText::Amount::NotNumber:
-        return QStringLiteral("还款金额输入有误,应为数字！");
-    }
+    const QString refusal = amountRefusal(r.amountText, &typed);
+    if (!refusal.isEmpty())
+        return refusal;
     if (typed < 0)
         return QStringLiteral("还款金额不能为负数，请重新输入还款金额");
     double ticked = 0, total = 0;
@@ -424,8 +425,9 @@ void TFrmHK::RowClick(int row)
         return;
     double base = 0;
     const QString typed = AmountEdit->text().trimmed();
-    if (!typed.isEmpty() && NumberText::parseAmount(typed, &base) != NumberText::Amount::Number) {
-        Prompt::inform(QStringLiteral("还款金额输入有误,应为数字！"), QStringLiteral("提示"), this);
+    const QString refusal = typed.isEmpty() ? QString() : amountRefusal(typed, &base);
+    if (!refusal.isEmpty()) {
+        Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
     if (!TickDrivenAmount)

@@ -375,14 +375,9 @@ bool TIncomeSheet::checkEntry(double &amount)
         Prompt::inform(QStringLiteral("日期不能为空！"));
         return false;
     }
-    switch (NumberText::parseAmount(AmountEdit->text(), &amount)) {
-    case NumberText::Amount::Number:
-        break;
-    case NumberText::Amount::TooLarge:
-        Prompt::inform(NumberText::amountTooLarge(QStringLiteral("金额")));
-        return false;
-    case NumberText::Amount::NotNumber:
-        Prompt::inform(QStringLiteral("金额有误,应为数字！"));
+    const QString refusal = NumberText::amountRefusal(AmountEdit->text(), &amount, QStringLiteral("金额"), QStringLiteral("金额有误,应为数字！"));
+    if (!refusal.isEmpty()) {
+        Prompt::inform(refusal);
         return false;
     }
     return true;

@@ -126,15 +126,7 @@ QString CheckTransfer(const TransferRow &row)
         return QStringLiteral("调出商品编码不能为空");
     if (row.cls.isEmpty())
         return QStringLiteral("您输入的商品编码不存在，请重新输入");
-    switch (NumberText::parseAmount(row.quantity, nullptr)) {
-    case NumberText::Amount::Number:
-        break;
-    case NumberText::Amount::TooLarge:
-        return NumberText::amountTooLarge(QStringLiteral("调拨数量"));
-    case NumberText::Amount::NotNumber:
-        return QStringLiteral("调拨数量输入有误,应为合法的数字值");
-    }
-    return QString();
+    return NumberText::amountRefusal(row.quantity, nullptr, QStringLiteral("调拨数量"), QStringLiteral("调拨数量输入有误,应为合法的数字值"));
 }
 
 namespace {

@@ -52,21 +52,10 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         return refuse(word + QStringLiteral("单价不能为空！"));
 
     // An amount is refused as no number, or by name when the books could not print it whole.
-    auto amount = [](const QString &text, double *value, const QString &subject, const QString &notNumber) {
-        switch (NumberText::parseAmount(text, value)) {
-        case NumberText::Amount::Number:
-            return QString();
-        case NumberText::Amount::TooLarge:
-            return NumberText::amountTooLarge(subject);
-        case NumberText::Amount::NotNumber:
-            break;
-        }
-        return notNumber;
-    };
     LedgerRow &r = out.row;
-    QString refusal = amount(e.price, &r.price, word + QStringLiteral("单价"), word + QStringLiteral("单价输入有误,应为数字！"));
+    QString refusal = NumberText::amountRefusal(e.price, &r.price, word + QStringLiteral("单价"), word + QStringLiteral("单价输入有误,应为数字！"));
     if (refusal.isEmpty())
-        refusal = amount(e.count, &r.count, word + QStringLiteral("数量"), word + QStringLiteral("数量输入有误,应为数字！"));
+        refusal = NumberText::amountRefusal(e.count, &r.count, word + QStringLiteral("数量"), word + QStringLiteral("数量输入有误,应为数字！"));
     if (!refusal.isEmpty())
         return refuse(refusal);
     // A product beyond what a number holds would be stored as 0.
@@ -86,9 +75,9 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
     }
 
-    refusal = amount(out.total, &r.total, QStringLiteral("合计"), QStringLiteral("合计输入有误,应为数字！"));
+    refusal = NumberText::amountRefusal(out.total, &r.total, QStringLiteral("合计"), QStringLiteral("合计输入有误,应为数字！"));
     if (refusal.isEmpty() && !e.returns)
-        refusal = amount(out.paid, &r.paid, QStringLiteral("已付金额"), QStringLiteral("已付金额输入有误,应为数字！"));
+        refusal = NumberText::amountRefusal(out.paid, &r.paid, QStringLiteral("已付金额"), QStringLiteral("已付金额输入有误,应为数字！"));
     if (!refusal.isEmpty())
         return refuse(refusal);
     if (e.paidShown && !e.returns && r.paid > r.total)

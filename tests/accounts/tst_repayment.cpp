@@ -219,6 +219,13 @@ private slots:
         FrmHK->RepayClick();
         QCOMPARE(Prompt::texts(), QStringList{ "还款金额输入有误,应为数字！" });
         QTest::keyClick(FrmHK->AmountEdit, Qt::Key_Backspace);
+        // A row click refuses a typed amount as 还款 does: one too long to print by its size.
+        FrmHK->AmountEdit->setText("1000000000000");
+        Prompt::clearRecords();
+        FrmHK->RowClick(rowOf(b));
+        QCOMPARE(Prompt::texts(), QStringList{ "还款金额超出范围,整数部分最多12位！" });
+        QCOMPARE(goods(b), QStringLiteral("0/150/0"));
+        FrmHK->AmountEdit->setText("12");
 
         Prompt::clearRecords();
         FrmHK->RepayClick();

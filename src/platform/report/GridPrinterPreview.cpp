@@ -4,6 +4,7 @@
 
 #include "prompt/Prompt.h"
 #include "prompt/Guard.h"
+#include "report/PageKeys.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,17 +104,7 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPri
     Guard::connect(in, &QPushButton::clicked, this, [this] { zoomIn(); });
     Guard::connect(out, &QPushButton::clicked, this, [this] { zoomOut(); });
     Guard::connect(close, &QPushButton::clicked, this, [this] { reject(); });
-    // The keys of a page viewer, wherever the focus is in the window.
-    const QList<QPair<QKeySequence, std::function<void()>>> keys{
-        { QKeySequence(Qt::Key_PageDown), [this] { showPage(currentPage() + 1); } },
-        { QKeySequence(Qt::Key_PageUp), [this] { showPage(currentPage() - 1); } },
-        { QKeySequence(Qt::Key_Home), [this] { showPage(0); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); } },
-        { QKeySequence(Qt::Key_End), [this] { showPage(pageCount() - 1); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); } },
-    };
-    for (const auto &key : keys)
-        Guard::connect(new QShortcut(key.first, this), &QShortcut::activated, this, key.second);
+    PageKeys::bind(this, [this] { return currentPage(); }, [this] { return pageCount(); }, [this](int page) { showPage(page); });
 
     rebuild();
     resize(900, 660);

@@ -72,16 +72,67 @@ double measureText(const QFontMetricsF &fm, const ReportObject &o, const QString
     return r.height() / 10 + 2 * InsetY;
 }
 
+// Advances of printable ASCII and the common Chinese characters in one font on the reference
+// device, so that the width of a plain line is a sum instead of a layout. It keeps no font, as a
+// cache of it may outlive the application's fonts: a Chinese character not met before is measured
+// in the font the caller gives.
+class PlainAdvances
+{
+public:
+    explicit PlainAdvances(const QFontMetricsF &fm)
+    {
+        for (int c = 0; c < 128; ++c)
+            m_advance[c] = c >= 0x20 && c < 0x7f ? fm.horizontalAdvance(QChar(c)) : -1;
+    }
+    double ascii(char c) const { return m_advance[int(c)]; }
+    // The plain width of a line in `font`, with `kinds` 1 for Latin characters, 2 for Chinese ones,
+    // 3 for both; -1 (and kinds 0) for a long text or one with any other character.
+    double width(const QString &text, const QFont &font, int *kinds = nullptr)
+    {
+        int seen = 0;
+        double width = text.size() < 200 ? 0 : -1;
+        for (qsizetype i = 0; width >= 0 && i < text.size(); ++i) {
+            const char16_t u = text.at(i).unicode();
+            double advance = -1;
+            if (u < 128) {
+                advance = m_advance[u];
+                seen |= 1;
+            } else if (u >= CjkFirst && u <= CjkLast) {
+                advance = cjkAdvance(u, font);
+                seen |= 2;
+            }
+            width = advance < 0 ? -1 : width + advance;
+        }
+        if (kinds)
+            *kinds = width < 0 ? 0 : seen;
+        return width;
+    }
+
+private:
+    static constexpr char16_t CjkFirst = 0x4e00, CjkLast = 0x9fff;
+
+    double cjkAdvance(char16_t u, const QFont &font)
+    {
+        if (m_cjk.isEmpty())
+            m_cjk.fill(-1, CjkLast - CjkFirst + 1);
+        float &a = m_cjk[u - CjkFirst];
+        if (a < 0)
+            a = float(QFontMetricsF(font, &referenceDevice()).horizontalAdvance(QChar(u))) * 1.001f;
+        return a;
+    }
+
+    double m_advance[128];
+    QList<float> m_cjk;
+};
+
 // The heights of one memo's texts. A list prints the same few fonts and widths on every row and
 // most of its texts are short: a line of plain ASCII that plainly fits has the height of one line
 // of the font, and other texts are measured once each.
 class TextMeasure
 {
 public:
-    explicit TextMeasure(const ReportObject &o) : m_object(o), m_fm(memoFont(o), &referenceDevice())
+    explicit TextMeasure(const ReportObject &o) : m_object(o), m_font(memoFont(o)), m_fm(m_font, &referenceDevice()), m_plain(m_fm)
     {
-        for (int c = 0; c < 128; ++c)
-            m_advance[c] = c >= 0x20 && c < 0x7f ? m_fm.horizontalAdvance(QChar(c)) : -1;
         // Kerning and rounding may add a little to the plain sum of advances.
         m_room = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10) * 0.97 - 2;
         // A line's height follows the fonts its characters come from: Latin, Chinese, or both.
@@ -89,7 +140,7 @@ public:
         m_oneLine[2] = measureText(m_fm, o, QStringLiteral("中"));
         m_oneLine[3] = measureText(m_fm, o, QStringLiteral("中0"));
         for (char c = '1'; c <= '9'; ++c)
-            m_sameDigits = m_sameDigits && m_advance[int(c)] == m_advance[int('0')];
+            m_sameDigits = m_sameDigits && m_plain.ascii(c) == m_plain.ascii('0');
     }
 
     double height(const QString &text)
@@ -107,28 +158,10 @@ public:
                 h = measureText(m_fm, m_object, text);
             return h;
         }
-        if (text.size() < 200) {
-            double width = 0;
-            int kinds = 0;
-            for (const QChar c : text) {
-                const char16_t u = c.unicode();
-                double advance = -1;
-                if (u < 128) {
-                    advance = m_advance[u];
-                    kinds |= 1;
-                } else if (u >= CjkFirst && u <= CjkLast) {
-                    advance = cjkAdvance(u);
-                    kinds |= 2;
-                }
-                if (advance < 0) {
-                    kinds = 0;
-                    break;
-                }
-                width += advance;
-            }
-            if (kinds && width <= m_room)
-                return m_oneLine[kinds];
-        }
+        int kinds = 0;
+        const double width = m_plain.width(text, m_font, &kinds);
+        if (kinds && width <= m_room)
+            return m_oneLine[kinds];
         auto found = m_known.constFind(text);
         if (found != m_known.cend())
             return found.value();
@@ -140,22 +173,10 @@ public:
     }
 
 private:
-    static constexpr char16_t CjkFirst = 0x4e00, CjkLast = 0x9fff; // the common Chinese characters
-
-    double cjkAdvance(char16_t u)
-    {
-        if (m_cjk.isEmpty())
-            m_cjk.fill(-1, CjkLast - CjkFirst + 1);
-        float &a = m_cjk[u - CjkFirst];
-        if (a < 0)
-            a = float(m_fm.horizontalAdvance(QChar(u))) * 1.001f;
-        return a;
-    }
-
     ReportObject m_object;
+    QFont m_font;
     QFontMetricsF m_fm;
-    double m_advance[128];
-    QList<float> m_cjk;
+    PlainAdvances m_plain;
     double m_room;
     double m_oneLine[4] = {};
     double m_empty = -1;
@@ -174,47 +195,6 @@ int storedDecimals(double v)
     return decimals;
 }
 
-// Widths of plain texts in one font on the reference device, to pass over the measuring of texts
-// that plainly fit their memo: most of a page. It keeps no font: it outlives the application's fonts.
-class PlainWidths
-{
-public:
-    explicit PlainWidths(const QFont &font)
-    {
-        const QFontMetricsF fm(font, &referenceDevice());
-        for (int c = 0; c < 128; ++c)
-            m_advance[c] = c >= 0x20 && c < 0x7f ? fm.horizontalAdvance(QChar(c)) : -1;
-    }
-    // The width of a line of ASCII and common Chinese characters in the font it was made for; -1
-    // for any other text.
-    double width(const QString &text, const QFont &font)
-    {
-        if (text.size() > 200)
-            return -1;
-        double width = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            double advance = -1;
-            if (u < 128) {
-                advance = m_advance[u];
-            } else if (u >= 0x4e00 && u <= 0x9fff) {
-                auto found = m_cjk.constFind(u);
-                if (found == m_cjk.cend())
-                    found = m_cjk.insert(u, QFontMetricsF(font, &referenceDevice()).horizontalAdvance(c) * 1.001);
-                advance = found.value();
-            }
-            if (advance < 0)
-                return -1;
-            width += advance;
-        }
-        return width;
-    }
-
-private:
-    double m_advance[128];
-    QHash<char16_t, double> m_cjk;
-};
-
 // A memo's text is measured and drawn at ten times its size, scaled down: a font's size in pixels
 // is rounded on every device, which at the screen's resolution makes a text some per cent wider
 // than on paper. At ten times the size the rounding is too small to tell, so a text that fits its
@@ -228,16 +208,16 @@ QFont scaledUp(QFont font)
 }
 
 // Measures in reference pixels at ten times the size: a hundred to the millimetre.
-PlainWidths &plainWidths(const QFont &font)
+PlainAdvances &plainAdvances(const QFont &font)
 {
     // Pages are drawn on one thread at a time, but a cache of another thread must not be shared.
-    thread_local QHash<QString, std::shared_ptr<PlainWidths>> known;
+    thread_local QHash<QString, std::shared_ptr<PlainAdvances>> known;
     const QString key = font.key();
     auto found = known.constFind(key);
     if (found == known.cend()) {
         if (known.size() > 64)
             known.clear();
-        found = known.insert(key, std::make_shared<PlainWidths>(font));
+        found = known.insert(key, std::make_shared<PlainAdvances>(QFontMetricsF(font, &referenceDevice())));
     }
     return *found.value();
 }
@@ -248,7 +228,7 @@ bool textFits(const QFont &font, int flags, const QString &text, double width, d
 {
     if (!text.contains(QLatin1Char('\n'))) {
         // Kerning and rounding may add a little to the plain sum of advances.
-        const double plain = plainWidths(font).width(text, font);
+        const double plain = plainAdvances(font).width(text, font);
         if (plain >= 0 && plain <= width * 0.97 - 2)
             return true;
     }

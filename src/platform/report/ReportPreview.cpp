@@ -5,6 +5,7 @@
 #include "Errors.h"
 
 #include "prompt/Guard.h"
+#include "report/PageKeys.h"
 #include "prompt/Prompt.h"
 #include "report/OutputProgress.h"
 #include "report/Report.h"
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -109,17 +109,7 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     Guard::connect(prevButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     Guard::connect(nextButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     Guard::connect(lastButton, &QPushButton::clicked, this, [this] { showPage(m_report.pageCount() - 1); });
-    // The keys of a page viewer, wherever the focus is in the window.
-    const QList<QPair<QKeySequence, std::function<void()>>> keys{
-        { QKeySequence(Qt::Key_PageDown), [this] { showPage(m_page + 1); } },
-        { QKeySequence(Qt::Key_PageUp), [this] { showPage(m_page - 1); } },
-        { QKeySequence(Qt::Key_Home), [this] { showPage(0); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); } },
-        { QKeySequence(Qt::Key_End), [this] { showPage(m_report.pageCount() - 1); } },
-        { QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(m_report.pageCount() - 1); } },
-    };
-    for (const auto &key : keys)
-        Guard::connect(new QShortcut(key.first, this), &QShortcut::activated, this, key.second);
+    PageKeys::bind(this, [this] { return m_page; }, [this] { return m_report.pageCount(); }, [this](int page) { showPage(page); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { setZoom(m_zoomBox->currentData().toDouble()); });
 
     m_needAllPages = { printButton, setupButton, pdfButton, xlsxButton, designButton };

@@ -98,6 +98,19 @@ QString amountTooLarge(const QString &subject)
     return subject + QStringLiteral("超出范围,整数部分最多%1位！").arg(AmountWholeDigits);
 }
 
+QString amountRefusal(const QString &text, double *value, const QString &subject, const QString &notNumber)
+{
+    switch (parseAmount(text, value)) {
+    case Amount::Number:
+        return QString();
+    case Amount::TooLarge:
+        return amountTooLarge(subject);
+    case Amount::NotNumber:
+        break;
+    }
+    return notNumber;
+}
+
 double roundUnits(double value)
 {
     return std::nearbyint(value * 10000.0) / 10000.0;

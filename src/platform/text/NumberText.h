@@ -25,6 +25,9 @@ constexpr int AmountWholeDigits = 12;
 Amount parseAmount(const QString &text, double *value);
 // The refusal of an amount too large to print, for the box named `subject`.
 QString amountTooLarge(const QString &subject);
+// Why an amount box's text is refused, empty when it holds an amount: `notNumber` for what is no
+// number, amountTooLarge(subject) for one too large to print. `value` is set for a number.
+QString amountRefusal(const QString &text, double *value, const QString &subject, const QString &notNumber);
 // True for a value the books hold as a number (integer or floating), not as text.
 bool isNumber(const QVariant &value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
