@@ -223,6 +223,17 @@ void TstPrompt::guardShowsOneBoxPerAction()
         fail("外二")();
     });
     QCOMPARE(Prompt::texts(), QStringList({ "外", "窗一", "窗二" }));
+
+    // A click let through while a long handler works is the user's next step: its failure does
+    // not silence the long one's.
+    Prompt::clearRecords();
+    QWidget window;
+    Guard::run([&] {
+        QTest::mouseClick(&window, Qt::LeftButton);
+        Guard::run(fail("点击"));
+        fail("排版")();
+    });
+    QCOMPARE(Prompt::texts(), QStringList({ "点击", "排版" }));
 }
 
 QTEST_MAIN(TstPrompt)

@@ -4,6 +4,8 @@
 #include "db/Db.h"
 #include "prompt/Prompt.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <QThread>
 #include <exception>
@@ -34,13 +36,50 @@ void reportFailure(const std::exception &error, const QString &headline)
 
 namespace {
 
+// Counts what the user presses, so that a click handled while a long handler lets events through
+// (a report laying out its pages) is an action of its own and not part of the one that runs.
+class InputCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    static quint64 serial;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            ++serial;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+quint64 InputCounter::serial = 0;
+
+quint64 inputSerial()
+{
+    static bool watching = false;
+    if (!watching && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(new InputCounter(QCoreApplication::instance()));
+        watching = true;
+    }
+    return InputCounter::serial;
+}
+
 // One user action is the outermost handler running at an event-loop level, with every handler
 // that its signals run on the way (a box refilled while a sheet sets itself up). It shows at most
 // one error box: the first failure says why, and what fails after it for the same cause would
-// only repeat it. A modal window opened meanwhile runs its own loop, so its handlers are actions
-// of their own.
+// only repeat it. A modal window opened meanwhile runs its own loop, and a key or click let
+// through meanwhile is the user's next step, so their handlers are actions of their own.
 struct Action {
     int loopLevel;
+    quint64 input;
     bool reported = false;
 };
 thread_local std::vector<Action> actions;
@@ -51,9 +90,10 @@ public:
     InAction()
     {
         const int level = QThread::currentThread()->loopLevel();
-        m_outer = actions.empty() || actions.back().loopLevel != level;
+        const quint64 input = inputSerial();
+        m_outer = actions.empty() || actions.back().loopLevel != level || actions.back().input != input;
         if (m_outer)
-            actions.push_back(Action{ level });
+            actions.push_back(Action{ level, input });
     }
     ~InAction()
     {
