@@ -66,10 +66,11 @@ void fitAxis(QValueAxis *axis, double low, double high, double share)
     axis->setRange(low < 0 ? low - pad : 0, high + pad);
     axis->applyNiceNumbers();
     // Qt Charts counts each tick from the lowest as min + i * step, and 0.1 has no exact binary
-    // form: the tick of 0 can come out a hair below it and read "-0.0". A billionth of a step
-    // higher, it reads 0, and nothing drawn moves by a pixel.
+    // form: the tick of 0 can come out a hair below it and read "-0.0". A hundred-billionth of a
+    // step higher, it reads 0, and nothing drawn moves by a pixel; a larger nudge would show in
+    // the labels of large steps (half a unit on a step of 500000000 reads 0 as "1").
     if (axis->min() < 0 && axis->tickCount() > 1) {
-        const double nudge = (axis->max() - axis->min()) / (axis->tickCount() - 1) * 1e-9;
+        const double nudge = (axis->max() - axis->min()) / (axis->tickCount() - 1) * 1e-11;
         axis->setRange(axis->min() + nudge, axis->max() + nudge);
     }
     axis->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(axis->min(), axis->max(), axis->tickCount())));

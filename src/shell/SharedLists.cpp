@@ -38,7 +38,9 @@ namespace SharedLists {
 
 QStringList warehouses()
 {
-    return Db::texts(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 仓库名称 <> '' GROUP BY 仓库名称 ORDER BY 仓库名称"));
+    // Every list puts the main warehouse first; old books may also keep it in the table.
+    return Db::texts(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 仓库名称 <> '' AND 仓库名称 <> ? GROUP BY 仓库名称 ORDER BY 仓库名称"),
+                     { Names::MainWarehouse });
 }
 
 QString defaultWarehouse()

@@ -16,7 +16,8 @@ void FillKeepingText(QComboBox *box, const QStringList &items, const QString &fi
 
 namespace SharedLists {
 
-// The warehouse names on the books, sorted; a row without a name gives no item.
+// The warehouse names on the books but 总仓库, which every list offers first, sorted; a row
+// without a name gives no item.
 QStringList warehouses();
 // The name of the default warehouse; 总仓库 when none is marked or its name is empty.
 QString defaultWarehouse();

@@ -147,12 +147,16 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("none marked") << QString() << QString("总仓库");
         QTest::newRow("a branch") << QString("北仓") << QString("北仓");
+        // Old books may list the main warehouse in the table, marked as the default.
+        QTest::newRow("总仓库 in the table") << QString("总仓库") << QString("总仓库");
     }
 
     void boxAndFiguresNameOneWarehouse()
     {
         QFETCH(QString, defaultWarehouse);
         QFETCH(QString, shown);
+        if (defaultWarehouse == "总仓库")
+            Books::warehouse("总仓库").isDefault(true).add();
         Books::warehouse("北仓").isDefault(defaultWarehouse == "北仓").add();
         Books::warehouse("南仓").add();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
@@ -177,6 +181,11 @@ private slots:
             QCOMPARE(s->WarehouseBox->currentText(), shown);
             QCOMPARE(s->WarehouseBox->itemText(s->WarehouseBox->currentIndex()), shown);
             QCOMPARE(rowShown(), figures(thisMonth, shown));
+            // Each warehouse is offered once.
+            QSet<QString> offered;
+            for (int i = 0; i < s->WarehouseBox->count(); ++i)
+                offered << s->WarehouseBox->itemText(i);
+            QCOMPARE(offered.size(), s->WarehouseBox->count());
             s->QueryButton->click();
             QCOMPARE(s->WarehouseBox->itemText(s->WarehouseBox->currentIndex()), shown);
             QCOMPARE(rowShown(), figures(thisMonth, shown));

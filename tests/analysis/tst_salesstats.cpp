@@ -31,6 +31,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
@@ -232,6 +234,9 @@ private slots:
         QCOMPARE(QSet<QString>(axis.begin(), axis.end()).size(), axis.size());
         for (const QString &text : axis)
             QVERIFY2(!text.startsWith(u("-")) || text.toDouble() != 0, qPrintable(axis.join(u(", "))));
+        // The axis spans 0 on round steps, so one tick stands on the axis line and reads 0.
+        QVERIFY2(std::any_of(axis.begin(), axis.end(), [](const QString &text) { return text.toDouble() == 0; }),
+                 qPrintable(axis.join(u(", "))));
     }
 
     void init()
