@@ -1114,7 +1114,7 @@ double widthFor(const QString &text, const ReportObject &o)
 struct ColumnNeeds
 {
     QHash<int, double> single;
-    QHash<QPair<int, int>, double> spans;
+    QMap<QPair<int, int>, double> spans; // in order, so the widths come out the same each time
 
     void add(int first, int last, double width)
     {
