@@ -123,6 +123,7 @@ private slots:
     void exportsWriteFiles();
     void excelKeepsCodesAndFitsNumbers_data();
     void excelKeepsCodesAndFitsNumbers();
+    void excelShowsTitlesAndHeadersWhole();
     void previewPagesExportsAndDesign();
     void outputShowsProgressAndStops_data();
     void outputShowsProgressAndStops();
@@ -1207,6 +1208,93 @@ void TstReport::excelKeepsCodesAndFitsNumbers()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("xlsxTest"));
+}
+
+// A title or header line wider than the sheet's first column is written over the columns its paper
+// width covers, keeping its alignment, on one line; one that its row's next memo leaves too little
+// room wraps in a row tall enough; merged ranges never overlap.
+void TstReport::excelShowsTitlesAndHeadersWhole()
+{
+    ReportDataSet ds = goods();
+    const QString title = QStringLiteral("鑫源五金商店销售出货报表");
+    const QString issuer = QStringLiteral("开单人：超级用户");
+    const QString printed = QStringLiteral("打印时间：2026-12-13 10:00:00");
+    const QString note = QStringLiteral("备注：本表金额含往期欠款，请于月底前结清全部款项");
+    auto placed = [](ReportObject o, double size, Qt::Alignment alignment) {
+        o.fontSize = size;
+        o.alignment = alignment | Qt::AlignVCenter;
+        return o;
+    };
+    ReportObject owed = placed(memo(QStringLiteral("owed"), QStringLiteral("1000000120.50"), 8, 14, 52), 9, Qt::AlignRight);
+    owed.numberFormat = QStringLiteral("0.00");
+    Report r;
+    r.setTemplate(onePage({ band(QStringLiteral("ReportTitle1"), ReportBand::ReportTitle, 18,
+                                 { placed(memo(QStringLiteral("mcaption"), title, 0, 0, 277, 9), 16, Qt::AlignHCenter),
+                                   placed(memo(QStringLiteral("mkdr"), issuer, 0, 11, 90), 9, Qt::AlignLeft),
+                                   placed(memo(QStringLiteral("mPrinted"), printed, 187, 11, 90), 9, Qt::AlignRight) }),
+                            // The first column is as narrow as a list's 序号.
+                            band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6,
+                                 { memo(QStringLiteral("no"), QStringLiteral("[Line#]"), 0, 0, 8), memo(QStringLiteral("pm"), QStringLiteral("[RMDBDataSet1.\"品名\"]"), 8, 0, 30),
+                                   memo(QStringLiteral("sl"), QStringLiteral("[RMDBDataSet1.\"数量\"]"), 38, 0, 22), memo(QStringLiteral("hj"), QStringLiteral("[RMDBDataSet1.\"合计\"]"), 60, 0, 25) },
+                                 Link1),
+                            // A note whose paper width runs under the page number beside it, and a
+                            // label narrower than its text beside an amount over two columns.
+                            band(QStringLiteral("ReportSummary1"), ReportBand::ReportSummary, 21,
+                                 { placed(memo(QStringLiteral("note"), note, 0, 0, 85), 9, Qt::AlignLeft),
+                                   placed(memo(QStringLiteral("page"), QStringLiteral("第1页 共1页"), 38, 0, 60), 9, Qt::AlignHCenter),
+                                   placed(memo(QStringLiteral("owedTitle"), QStringLiteral("往期欠款："), 0, 14, 8), 9, Qt::AlignLeft), owed }) },
+                          QSizeF(297, 210)));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    QCOMPARE(r.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.xlsx");
+    r.exportXlsx(path);
+    const auto cells = XlsxRead::firstSheet(path);
+    const QStringList merges = XlsxRead::firstSheetMerges(path);
+    const auto heights = XlsxRead::firstSheetRowHeights(path);
+
+    // Columns A..E start at 0, 8, 38, 60 and 187 mm; rows 1-2 the title band, 3-12 the goods,
+    // 13 the note, 14 the amount owed.
+    const struct {
+        const char *ref, *range;
+        QString text, horizontal;
+        bool wrap;
+    } expected[] = {
+        { "A1", "A1:E1", title, "center", false },
+        { "A2", "A2:D2", issuer, "left", false }, // up to the print time
+        { "E2", "", printed, "right", false },    // its own column is as wide as it on paper
+        { "A13", "A13:B13", note, "left", true }, // up to the page number, too narrow for one line
+        { "C13", "C13:D13", QStringLiteral("第1页 共1页"), "center", false },
+        { "A14", "", QStringLiteral("往期欠款："), "left", true },
+    };
+    for (const auto &e : expected) {
+        const XlsxRead::Cell c = cells.value(e.ref);
+        QVERIFY2(c.kind == "s" && c.value == e.text && c.horizontal == e.horizontal && c.wrap == e.wrap,
+                 qPrintable(QStringLiteral("%1: %2 %3 %4 wrap %5").arg(e.ref, c.kind, c.value, c.horizontal).arg(c.wrap)));
+        QVERIFY2(*e.range ? merges.contains(e.range) : !merges.join(' ').contains(QString(e.ref) + ':'), e.ref);
+    }
+    // A wrapped text gets the lines it needs.
+    QVERIFY2(heights.value(13) >= 2 * 9, qPrintable(QString::number(heights.value(13))));
+    QVERIFY2(heights.value(14) >= 3 * 9, qPrintable(QString::number(heights.value(14))));
+    // An amount over two columns stays a number with its format.
+    const XlsxRead::Cell amount = cells.value("B14");
+    QVERIFY2(amount.kind == "n" && amount.value == "1000000120.5" && amount.format == "0.00" && merges.contains("B14:C14"),
+             qPrintable(amount.kind + " " + amount.value + " " + amount.format));
+
+    // No cell lies in two merged ranges, and none but a range's first holds a value.
+    QHash<QString, QString> owner;
+    for (const QString &range : merges) {
+        const QStringList ends = range.split(':');
+        const int row = ends.first().mid(1).toInt();
+        QCOMPARE(ends.last().mid(1).toInt(), row);
+        for (QChar col = ends.first().at(0); col <= ends.last().at(0); col = QChar(col.unicode() + 1)) {
+            const QString ref = col + QString::number(row);
+            QVERIFY2(!owner.contains(ref), qPrintable(ref + " in " + owner.value(ref) + " and " + range));
+            owner.insert(ref, range);
+            QVERIFY2(ref == ends.first() || cells.value(ref).value.isEmpty(), qPrintable(ref));
+        }
+    }
 }
 
 void TstReport::previewPagesExportsAndDesign()

@@ -1,6 +1,7 @@
 // Reads back a written .xlsx in tests: the zip's parts inflated with zlib, and the first sheet's
 // cells with their kind, their number format and whether their own or their column's format is
-// text ("@"), and the sheet's column widths.
+// text ("@"), their alignment and wrapping, and the sheet's column widths, row heights and merged
+// ranges.
 #pragma once
 
 #include <QByteArray>
@@ -60,6 +61,8 @@ struct Cell {
     QString value;
     bool textFormat = false;
     QString format;   // the cell's own number format ("0.00", "@"); empty for the general one
+    QString horizontal; // "center", "right", "left"; empty for the general alignment
+    bool wrap = false;
 };
 
 // Cells by their reference ("A1"); an empty map when the file cannot be read.
@@ -69,6 +72,7 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
     // Styles whose number format is text: builtin 49 is "@".
     QList<bool> textStyles;
     QList<QString> styleFormats;
+    QList<QPair<QString, bool>> styleAlignments; // horizontal, wrapped
     {
         QHash<QString, QString> formats{ { "1", "0" }, { "2", "0.00" }, { "3", "#,##0" }, { "4", "#,##0.00" }, { "49", "@" } };
         QXmlStreamReader x(parts.value(QStringLiteral("xl/styles.xml")));
@@ -85,6 +89,10 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
             else if (inXfs && x.isStartElement() && x.name() == QLatin1String("xf")) {
                 textStyles << (x.attributes().value(QLatin1String("numFmtId")) == QLatin1String("49"));
                 styleFormats << formats.value(x.attributes().value(QLatin1String("numFmtId")).toString());
+                styleAlignments << qMakePair(QString(), false);
+            } else if (inXfs && x.isStartElement() && x.name() == QLatin1String("alignment") && !styleAlignments.isEmpty()) {
+                styleAlignments.last() = qMakePair(x.attributes().value(QLatin1String("horizontal")).toString(),
+                                                   x.attributes().value(QLatin1String("wrapText")) == QLatin1String("1"));
             }
         }
     }
@@ -118,7 +126,8 @@ inline QHash<QString, Cell> firstSheet(const QString &path)
             const int style = x.attributes().value(QLatin1String("s")).toInt();
             sharedText = t == QLatin1String("s");
             cell = Cell{ t == QLatin1String("b") ? QStringLiteral("b") : t.isEmpty() || t == QLatin1String("n") ? QStringLiteral("n") : QStringLiteral("s"),
-                         QString(), textStyles.value(style), styleFormats.value(style) };
+                         QString(), textStyles.value(style), styleFormats.value(style),
+                         styleAlignments.value(style).first, styleAlignments.value(style).second };
         } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
             cell.value += x.readElementText();
         } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
@@ -159,6 +168,32 @@ inline QHash<QString, double> firstSheetWidths(const QString &path)
         }
     }
     return widths;
+}
+
+// The first sheet's row heights in points, by row number from 1; rows of the default height are absent.
+inline QHash<int, double> firstSheetRowHeights(const QString &path)
+{
+    QHash<int, double> heights;
+    QXmlStreamReader x(unzip(path).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("row") && x.attributes().hasAttribute(QLatin1String("ht")))
+            heights.insert(x.attributes().value(QLatin1String("r")).toInt(), x.attributes().value(QLatin1String("ht")).toDouble());
+    }
+    return heights;
+}
+
+// The first sheet's merged ranges as written ("A1:E1").
+inline QStringList firstSheetMerges(const QString &path)
+{
+    QStringList merges;
+    QXmlStreamReader x(unzip(path).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("mergeCell"))
+            merges << x.attributes().value(QLatin1String("ref")).toString();
+    }
+    return merges;
 }
 
 } // namespace XlsxRead

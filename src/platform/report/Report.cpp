@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -980,9 +981,9 @@ public:
     explicit XlsxFormats(lxw_workbook *book) : m_book(book) {}
 
     // numberFormat: how a number cell shows ("0.00"); empty for text and plain numbers.
-    lxw_format *of(const ReportObject &o, const QString &numberFormat = QString())
+    lxw_format *of(const ReportObject &o, const QString &numberFormat, bool wrap)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(o.wordWrap).arg(numberFormat);
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6").arg(o.bold).arg(int(o.alignment)).arg(o.frames).arg(o.fontSize).arg(wrap).arg(numberFormat);
         lxw_format *f = m_formats.value(key);
         if (f)
             return f;
@@ -991,7 +992,7 @@ public:
         format_set_font_size(f, o.fontSize);
         if (o.bold)
             format_set_bold(f);
-        if (o.wordWrap)
+        if (wrap)
             format_set_text_wrap(f);
         if (numberFormat == QLatin1String("@"))
             format_set_num_format_index(f, 49); // the workbook's own text format
@@ -1099,7 +1100,7 @@ bool plainNumber(const QString &text, double *value, QString *format)
     return true;
 }
 
-// Column width, in the workbook's character widths, that shows a number or code whole.
+// Width, in the workbook's character widths, that shows a text on one line.
 double widthFor(const QString &text, const ReportObject &o)
 {
     double chars = 0;
@@ -1108,10 +1109,43 @@ double widthFor(const QString &text, const ReportObject &o)
     return chars * qMax(1.0, o.fontSize / 10) * 1.15 + 1.5;
 }
 
+// The widths a sheet's columns need beyond their paper width: a number or code in one column, and
+// in a range of merged columns together.
+struct ColumnNeeds
+{
+    QHash<int, double> single;
+    QMap<QPair<int, int>, double> spans; // in order, so the widths come out the same each time
+
+    void add(int first, int last, double width)
+    {
+        double &need = first == last ? single[first] : spans[qMakePair(first, last)];
+        need = qMax(need, width);
+    }
+    // The final widths: the paper's, each raised to what its own cells need, and a merged
+    // range's shortfall given to its last column.
+    QList<double> widths(QList<double> paper) const
+    {
+        for (auto it = single.cbegin(); it != single.cend(); ++it)
+            paper[it.key()] = qMax(paper.at(it.key()), it.value());
+        for (auto it = spans.cbegin(); it != spans.cend(); ++it) {
+            double sum = 0;
+            for (int c = it.key().first; c <= it.key().second; ++c)
+                sum += paper.at(c);
+            if (sum < it.value())
+                paper[it.key().second] += it.value() - sum;
+        }
+        return paper;
+    }
+};
+
 // Writes one page's memos from rowBase on, a row for each distinct top; returns the rows used.
-// The widths that numbers and codes need are raised in `needed`, by column.
-int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, const MemoEdges &columns, int rowBase,
-                  XlsxFormats &formats, const QSet<QString> &textMemos, QHash<int, double> &needed)
+// A memo whose paper width covers further columns of the sheet is written over them as a merged
+// range, up to the next memo on its row, so that a title or a header line keeps its width and its
+// alignment. A text wraps only when it is wider than that range, its row then made tall enough
+// for its lines. The widths that numbers and codes need are raised in `needs`; `paper` holds the
+// columns' widths on paper, which the sheet's columns keep at least.
+int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, const MemoEdges &columns, const QList<double> &paper,
+                  int rowBase, XlsxFormats &formats, const QSet<QString> &textMemos, ColumnNeeds &needs)
 {
     MemoEdges rows;
     for (const ReportObject &o : objects)
@@ -1119,42 +1153,76 @@ int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, cons
             rows.add(o.rect.top(), o.rect.height());
     rows.sort();
     const QList<int> &tops = rows.starts;
+    QList<double> heights;
     for (int r = 0; r < tops.size(); ++r) {
         const double hMm = r + 1 < tops.size() ? qMin(double(tops.at(r + 1) - tops.at(r)), rows.reach.value(tops.at(r)))
                                                : rows.reach.value(tops.at(r));
-        worksheet_set_row(sheet, lxw_row_t(rowBase + r), qMax(8.0, hMm * 72 / 25.4), nullptr);
+        heights << qMax(8.0, hMm * 72 / 25.4);
     }
-    QHash<QPair<int, int>, QString> cells;
-    QHash<QPair<int, int>, const ReportObject *> owners;
-    QSet<QPair<int, int>> texts;
+    struct Cell {
+        QString text;
+        const ReportObject *owner = nullptr;
+        double right = 0; // the farthest right edge of the memos joined in the cell
+        bool keepsText = false;
+    };
+    // By row, then by column: the next memo on a row bounds the range of the one before.
+    QMap<int, QMap<int, Cell>> cells;
     for (const ReportObject &o : objects) {
         if (o.kind != ReportObject::Memo)
             continue;
-        const QPair<int, int> cell(rowBase + rows.indexOf(o.rect.top()), columns.indexOf(o.rect.left()));
-        QString &text = cells[cell];
-        text = text.isEmpty() ? o.text : text + QLatin1Char(' ') + o.text;
-        if (!owners.contains(cell))
-            owners.insert(cell, &o);
+        Cell &cell = cells[rows.indexOf(o.rect.top())][columns.indexOf(o.rect.left())];
+        cell.text = cell.text.isEmpty() ? o.text : cell.text + QLatin1Char(' ') + o.text;
+        if (!cell.owner)
+            cell.owner = &o;
+        cell.right = qMax(cell.right, o.rect.right());
         if (textMemos.contains(o.name))
-            texts.insert(cell);
+            cell.keepsText = true;
     }
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        const ReportObject &owner = *owners.value(it.key());
-        const QString &text = it.value();
-        const lxw_row_t row = lxw_row_t(it.key().first);
-        const lxw_col_t column = lxw_col_t(it.key().second);
-        double number = 0;
-        QString format;
-        if (!texts.contains(it.key()) && plainNumber(text, &number, &format)) {
-            worksheet_write_number(sheet, row, column, number, formats.of(owner, format));
-        } else {
-            worksheet_write_string(sheet, row, column, text.toUtf8().constData(), formats.of(owner, texts.contains(it.key()) ? QStringLiteral("@") : QString()));
-            if (!texts.contains(it.key()))
-                continue;
+    for (auto row = cells.cbegin(); row != cells.cend(); ++row) {
+        for (auto it = row->cbegin(); it != row->cend(); ++it) {
+            const Cell &cell = it.value();
+            const ReportObject &owner = *cell.owner;
+            const int first = it.key();
+            const int next = std::next(it) == row->cend() ? int(columns.starts.size()) : std::next(it).key();
+            int last = first;
+            while (last + 1 < next && columns.starts.at(last + 1) < std::lround(cell.right))
+                ++last;
+            double room = 0;
+            for (int c = first; c <= last; ++c)
+                room += paper.at(c);
+            const lxw_row_t r = lxw_row_t(rowBase + row.key());
+            const lxw_col_t c = lxw_col_t(first);
+            double number = 0;
+            QString format;
+            lxw_format *look = nullptr;
+            const bool isNumber = !cell.keepsText && plainNumber(cell.text, &number, &format);
+            if (isNumber || cell.keepsText) {
+                look = formats.of(owner, isNumber ? format : QStringLiteral("@"), false);
+                needs.add(first, last, widthFor(cell.text, owner));
+            } else {
+                // Lines wider than the range wrap within it.
+                int lines = 0;
+                bool wrap = false;
+                for (const QString &line : cell.text.split(QLatin1Char('\n'))) {
+                    const double width = widthFor(line, owner);
+                    lines += qMax(1, int(std::ceil(width / qMax(1.0, room))));
+                    wrap = wrap || width > room;
+                }
+                wrap = wrap || lines > 1;
+                look = formats.of(owner, QString(), wrap);
+                heights[row.key()] = qMax(heights.at(row.key()), lines * owner.fontSize * 1.35 + 2);
+            }
+            const QByteArray utf8 = isNumber ? QByteArray() : cell.text.toUtf8();
+            if (last == first || worksheet_merge_range(sheet, r, c, r, lxw_col_t(last), utf8.constData(), look) != LXW_NO_ERROR) {
+                if (!isNumber)
+                    worksheet_write_string(sheet, r, c, utf8.constData(), look);
+            }
+            if (isNumber)
+                worksheet_write_number(sheet, r, c, number, look);
         }
-        double &width = needed[int(column)];
-        width = qMax(width, widthFor(text, owner));
     }
+    for (int r = 0; r < heights.size(); ++r)
+        worksheet_set_row(sheet, lxw_row_t(rowBase + r), heights.at(r), nullptr);
     return int(tops.size());
 }
 
@@ -1517,6 +1585,11 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
         const int last = qMin(int(m_pages.size()), first + PagesPerSheet);
         const QByteArray sheetName = QStringLiteral("第%1页").arg(first + 1).toUtf8();
         lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
+        // Printed from the spreadsheet, a page's width stays on one sheet of paper turned as the report's.
+        const QSizeF paperSize = pageSize(first);
+        if (paperSize.width() > paperSize.height())
+            worksheet_set_landscape(sheet);
+        worksheet_fit_to_pages(sheet, 1, 0);
         // Columns start at every distinct left edge (whole millimetres) of the sheet's memos.
         MemoEdges columns;
         for (int i = first; i < last; ++i)
@@ -1524,22 +1597,25 @@ void Report::exportXlsx(const QString &path, const PageProgress &progress) const
                 if (placed.kind == ReportObject::Memo)
                     columns.add(placed.rect.left(), placed.rect.right());
         columns.sort();
+        // The columns are as wide as on paper, and wider where a number or code needs it to show whole.
+        QList<double> paper;
+        for (int c = 0; c < columns.starts.size(); ++c) {
+            const int left = columns.starts.at(c);
+            const double widthMm = c + 1 < columns.starts.size() ? columns.starts.at(c + 1) - left : columns.reach.value(left) - left;
+            paper << qMax(1.0, widthMm / 1.9); // an Excel character is about 1.9 mm wide
+        }
         int rowBase = 0;
-        QHash<int, double> needed;
+        ColumnNeeds needs;
         for (int i = first; i < last; ++i) {
-            rowBase += writeXlsxPage(sheet, pageObjects(i), columns, rowBase, formats, textMemos, needed) + 1; // a blank row between pages
+            rowBase += writeXlsxPage(sheet, pageObjects(i), columns, paper, rowBase, formats, textMemos, needs) + 1; // a blank row between pages
             if (progress && !progress(i + 1, int(m_pages.size()))) {
                 lxw_workbook_free(book); // nothing written: the workbook is only written when closed
                 throw ReportCancelled();
             }
         }
-        // The columns are as wide as on paper, and wider where a number or code needs it to show whole.
-        for (int c = 0; c < columns.starts.size(); ++c) {
-            const int left = columns.starts.at(c);
-            const double widthMm = c + 1 < columns.starts.size() ? columns.starts.at(c + 1) - left : columns.reach.value(left) - left;
-            // An Excel character is about 1.9 mm wide.
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(qMax(1.0, widthMm / 1.9), needed.value(c)), nullptr);
-        }
+        const QList<double> widths = needs.widths(paper);
+        for (int c = 0; c < widths.size(); ++c)
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths.at(c), nullptr);
     }
     closeXlsx(book, path, int(m_pages.size()), progress);
     file.commit();
