@@ -285,6 +285,9 @@ private slots:
         pasteText(s->PaidEdit, digits);
         QCOMPARE(s->PaidEdit->text(), QString());
         QCOMPARE(Prompt::texts(), QStringList{ "已付金额最多可输入20个字符，粘贴的内容过长，未粘贴！" });
+        Prompt::clearRecords();
+        pasteText(s->SumEdit, digits);
+        QCOMPARE(Prompt::texts(), QStringList{ "合计最多可输入20个字符，粘贴的内容过长，未粘贴！" });
     }
 
     // Blanks around a sales code are no part of it, as on the purchase side.

@@ -253,7 +253,9 @@ QString AmountFilter::fieldName() const
     for (const QLabel *label : labels) {
         if (label->buddy() != m_field && (!edit || label->buddy() != edit))
             continue;
-        QString name = label->text().remove(QLatin1Char('&')).trimmed();
+        // A caption spaced out to line up with its neighbours ("合        计") is one word in a message.
+        QString name = label->text().remove(QLatin1Char('&'));
+        name.removeIf([](QChar c) { return c.isSpace(); });
         while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
             name.chop(1);
         if (!name.isEmpty())
