@@ -126,6 +126,9 @@ void Update(const QString &id, const Fields &fields)
 
 QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type)
 {
+    // Most edits keep the name: no record can be left behind, and nothing need be counted.
+    if (name.trimmed() == newName.trimmed())
+        return {};
     struct Source {
         const char *word, *table, *column, *logKind;   // logKind: the repayment log's HDLX of the kind
     };
