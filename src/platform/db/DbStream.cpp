@@ -8,9 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Db {
@@ -126,35 +126,28 @@ LabelSums::~LabelSums() { delete m_map; }
 
 namespace {
 
-struct Compensated
-{
-    double sum, carry;
-    bool any;
-};
+// SQLite hands the context over zeroed, which is the empty sum.
+static_assert(std::is_trivially_copyable_v<CompensatedSum>);
 
 void compensatedStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, int(sizeof(Compensated))));
+    auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, int(sizeof(CompensatedSum))));
     if (!total) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const double v = sqlite3_value_double(argv[0]);
-    const double t = total->sum + v;
-    total->carry += std::fabs(total->sum) >= std::fabs(v) ? (total->sum - t) + v : (v - t) + total->sum;
-    total->sum = t;
-    total->any = true;
+    total->add(sqlite3_value_double(argv[0]));
 }
 
 void compensatedFinal(sqlite3_context *context)
 {
-    const auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, 0));
+    const auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, 0));
     if (!total || !total->any)
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, total->sum + total->carry);
+        sqlite3_result_double(context, total->value());
 }
 
 } // namespace
