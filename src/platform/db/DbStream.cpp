@@ -3,6 +3,8 @@
 #include "db/DbStream.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -150,16 +152,36 @@ void compensatedFinal(sqlite3_context *context)
         sqlite3_result_double(context, total->value());
 }
 
+// The connections that know compensated_sum. Registering it again would expire every prepared
+// statement of the connection, on every long list opened. SQLite drops the function when the
+// connection closes, and the connection then leaves the set: a new one at the same address is
+// not taken for it.
+QMutex withSumLock;
+QSet<const sqlite3 *> withSum;
+
+void forgetSum(void *handle)
+{
+    const QMutexLocker lock(&withSumLock);
+    withSum.remove(static_cast<const sqlite3 *>(handle));
+}
+
 } // namespace
 
 void addCompensatedSum(const QSqlDatabase &db)
 {
     sqlite3 *handle = handleOf(db, QStringLiteral("compensated_sum"));
-    // Busy means the function is there already and a statement runs: it stays as it is.
-    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              nullptr, compensatedStep, compensatedFinal, nullptr);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+    {
+        const QMutexLocker lock(&withSumLock);
+        if (withSum.contains(handle))
+            return;
+    }
+    // Not under the lock: SQLite calls forgetSum itself when the registration fails.
+    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle,
+                                              nullptr, compensatedStep, compensatedFinal, forgetSum);
+    if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
+    const QMutexLocker lock(&withSumLock);
+    withSum.insert(handle);
 }
 
 void LabelSums::read(QByteArrayView blob, double *sums, int count)

@@ -48,7 +48,8 @@ struct CompensatedSum
 
 // Makes the aggregate compensated_sum(x) known to the connection: the sum of the non-null
 // values with the low digits a plain sum of many amounts drops carried apart, so a long list
-// adds up as its rows do one by one; null when there is no such value.
+// adds up as its rows do one by one; null when there is no such value. Once per connection:
+// later calls cost a look-up.
 void addCompensatedSum(const QSqlDatabase &db = database());
 
 class Stream
