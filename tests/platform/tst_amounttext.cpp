@@ -26,6 +26,8 @@ private slots:
         QTest::newRow("twelve digits") << "999999999999.9999" << A::Number << 999999999999.9999;
         QTest::newRow("leading zeros do not count") << "0000000000000001" << A::Number << 1.0;
         QTest::newRow("thirteen digits") << "1000000000000" << A::TooLarge << 1e12;
+        QTest::newRow("beyond a double") << QLatin1Char('1') + QString(400, QLatin1Char('0')) << A::TooLarge
+                                         << std::numeric_limits<double>::infinity();
         QTest::newRow("thirty digits") << "123456789012345678901234567890" << A::TooLarge << 1.2345678901234568e29;
         QTest::newRow("exponent") << "1e5" << A::NotNumber << 0.0;
         QTest::newRow("exponent with point") << "1.5E3" << A::NotNumber << 0.0;

@@ -94,6 +94,7 @@ private slots:
     void longListsOpenAtOnceInBoundedMemory();
     void longListSortsAsSqliteDoes();
     void longListWithoutKeyReadsRowsByPlace();
+    void longListSumsOnAReopenedConnection();
     void deletedRowsLeaveListAndSums();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
@@ -330,6 +331,33 @@ void TstGrid::longListWithoutKeyReadsRowsByPlace()
         QCOMPARE(g_passes, 5000);
     }
     Db::exec(QStringLiteral("DROP TABLE plain"));
+}
+
+// A long list's sums come from an aggregate a connection is given once; a connection closed and
+// opened again, which SQLite may well put where the old one was, is given it anew.
+void TstGrid::longListSumsOnAReopenedConnection()
+{
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reopened"));
+        other.setDatabaseName(QStringLiteral(":memory:"));
+        DataGrid grid;
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        grid.setColumns({ v });
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(other.open());
+            Db::exec(QStringLiteral("CREATE TABLE t (v REAL)"), {}, other);
+            Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                                    "INSERT INTO t SELECT 0.5 FROM c"),
+                     {}, other);
+            grid.setQuery(QStringLiteral("SELECT v FROM t"), {}, other);
+            QVERIFY(grid.canFetchMore());
+            QCOMPARE(grid.footerText("v"), QStringLiteral("1500"));
+            grid.clear();
+            other.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reopened"));
 }
 
 void TstGrid::deletedRowsLeaveListAndSums()

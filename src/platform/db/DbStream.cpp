@@ -3,14 +3,16 @@
 #include "db/DbStream.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Db {
@@ -126,35 +128,41 @@ LabelSums::~LabelSums() { delete m_map; }
 
 namespace {
 
-struct Compensated
-{
-    double sum, carry;
-    bool any;
-};
+// SQLite hands the context over zeroed, which is the empty sum.
+static_assert(std::is_trivially_copyable_v<CompensatedSum>);
 
 void compensatedStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, int(sizeof(Compensated))));
+    auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, int(sizeof(CompensatedSum))));
     if (!total) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const double v = sqlite3_value_double(argv[0]);
-    const double t = total->sum + v;
-    total->carry += std::fabs(total->sum) >= std::fabs(v) ? (total->sum - t) + v : (v - t) + total->sum;
-    total->sum = t;
-    total->any = true;
+    total->add(sqlite3_value_double(argv[0]));
 }
 
 void compensatedFinal(sqlite3_context *context)
 {
-    const auto *total = static_cast<Compensated *>(sqlite3_aggregate_context(context, 0));
+    const auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, 0));
     if (!total || !total->any)
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, total->sum + total->carry);
+        sqlite3_result_double(context, total->value());
+}
+
+// The connections that know compensated_sum. Registering it again would expire every prepared
+// statement of the connection, on every long list opened. SQLite drops the function when the
+// connection closes, and the connection then leaves the set: a new one at the same address is
+// not taken for it.
+QMutex withSumLock;
+QSet<const sqlite3 *> withSum;
+
+void forgetSum(void *handle)
+{
+    const QMutexLocker lock(&withSumLock);
+    withSum.remove(static_cast<const sqlite3 *>(handle));
 }
 
 } // namespace
@@ -162,11 +170,18 @@ void compensatedFinal(sqlite3_context *context)
 void addCompensatedSum(const QSqlDatabase &db)
 {
     sqlite3 *handle = handleOf(db, QStringLiteral("compensated_sum"));
-    // Busy means the function is there already and a statement runs: it stays as it is.
-    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              nullptr, compensatedStep, compensatedFinal, nullptr);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+    {
+        const QMutexLocker lock(&withSumLock);
+        if (withSum.contains(handle))
+            return;
+    }
+    // Not under the lock: SQLite calls forgetSum itself when the registration fails.
+    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle,
+                                              nullptr, compensatedStep, compensatedFinal, forgetSum);
+    if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
+    const QMutexLocker lock(&withSumLock);
+    withSum.insert(handle);
 }
 
 void LabelSums::read(QByteArrayView blob, double *sums, int count)

@@ -126,21 +126,15 @@ int countAndSum(const QString &sql, const QVariantList &values, const QSqlDataba
     return int(pass.integer(0));
 }
 
-// A running total that keeps the low digits a plain sum of many amounts would drop.
-struct Total
+// A footer's running sum and how many values made it, so that a deleted row's amount can come off.
+struct Total : Db::CompensatedSum
 {
-    double sum = 0, carry = 0;
-    bool any = false;
     int count = 0;
     void add(double v)
     {
-        const double t = sum + v;
-        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-        any = true;
+        CompensatedSum::add(v);
         ++count;
     }
-    double value() const { return sum + carry; }
 };
 
 int indexOf(const QStringList &fields, const QString &field)

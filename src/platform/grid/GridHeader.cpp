@@ -230,6 +230,13 @@ int TitleHeader::narrowestWidth(const QString &title, int lines, bool sorted) co
     return high + frame;
 }
 
+QString TitleHeader::oneLine(const QStyleOptionHeader &opt) const
+{
+    // A title wider than its cell reads from its start and ends in "…", never as a piece of its middle.
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+    return room > 0 ? opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room) : opt.text;
+}
+
 QStringList TitleHeader::titleLines(int logicalIndex) const
 {
     const Layout &lay = layout();
@@ -240,14 +247,13 @@ QStringList TitleHeader::titleLines(int logicalIndex) const
             continue;
         if (m_wrap)
             return lay.lines[i];
-        // One line, ended in "…" where the label's room is short, as paintSection draws it.
         const QList<int> edges = rowEdges(lay, height());
         QStyleOptionHeader opt;
         initStyleOption(&opt);
         opt.rect = QRect(0, 0, sectionSize(logicalIndex), edges[cell.level + cell.rows] - edges[cell.level]);
         opt.sortIndicator = logicalIndex == m_sortSection ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
-        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
-        return { room > 0 ? fontMetrics().elidedText(cell.text, Qt::ElideRight, room) : cell.text };
+        opt.text = cell.text;
+        return { oneLine(opt) };
     }
     return {};
 }
@@ -334,10 +340,7 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
                 style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
             }
         } else {
-            // A title wider than its cell reads from its start and ends in "…", never as a piece of its middle.
-            const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
-            if (room > 0)
-                opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room);
+            opt.text = oneLine(opt);
             style()->drawControl(QStyle::CE_Header, &opt, painter, this);
         }
         painter->restore();

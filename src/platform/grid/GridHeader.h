@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QStyleOptionHeader;
+
 // One cell of a multi-level title over the shown columns first..last (positions in display order).
 struct TitleCell
 {
@@ -73,6 +75,8 @@ private:
     // Where each level's row starts in a header of this height, and where the last one ends.
     QList<int> rowEdges(const Layout &layout, int height) const;
     int labelWidth(int cellWidth, bool sorted) const;
+    // The option's text as a cell that does not wrap shows it, on one line.
+    QString oneLine(const QStyleOptionHeader &opt) const;
     bool onOwnPart(const QPoint &pos) const;
 
     int m_sortSection = -1;

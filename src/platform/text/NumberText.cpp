@@ -86,7 +86,8 @@ Amount parseAmount(const QString &text, double *value)
     }
     if (digits == 0)
         return Amount::NotNumber;
-    // Plain digits always read: the C locale of toDouble, no exponent left to overflow.
+    // Plain digits always read in the C locale of toDouble; beyond a double's range as infinite,
+    // which is too large anyway.
     const double v = t.toDouble() + 0.0;
     if (value)
         *value = v;
