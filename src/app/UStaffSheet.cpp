@@ -283,7 +283,7 @@ void TStaffSheet::DeleteClick()
     } else {
         for (int row : selected)
             ids << Grid->value(row, QStringLiteral("userId")).toString();
-        question = QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(selected.size());
+        question = ChosenRows::deleteQuestion(int(selected.size()));
     }
     if (!Prompt::ask(question))
         return;
