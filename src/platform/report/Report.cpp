@@ -235,7 +235,10 @@ bool textFits(const QFont &font, int flags, const QString &text, double width, d
     }
     const QFontMetricsF fm(font, &referenceDevice());
     const QRectF need = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text);
-    return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5;
+    // A stretched row is made tall enough at the memo's own size, where the font's pixel size is
+    // rounded and a line may come out up to a reference pixel shorter: such a row holds its lines.
+    const double rounding = TextScale * std::ceil(need.height() / fm.lineSpacing());
+    return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5 + rounding;
 }
 
 // A format's decimals are the fewest shown: a value keeps the decimals it has in the books, so a
