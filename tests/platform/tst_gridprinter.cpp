@@ -646,6 +646,16 @@ void TstGridPrinter::previewKeysTurnPages()
         const QPoint top = pages.at(step.second)->mapTo(view->viewport(), QPoint(0, 0));
         QVERIFY2(top.y() >= 0 && top.y() < 20, qPrintable(QString::number(top.y())));
     }
+    // Zoomed out, the last pages' tops cannot all reach the top of the view: the keys still count
+    // from the page asked for, and none is skipped.
+    preview.setZoom(0.3);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(preview.currentPage(), last);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QCOMPARE(preview.currentPage(), last - 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(preview.currentPage(), last);
 }
 
 void TstGridPrinter::longListShowsProgressAndStops()

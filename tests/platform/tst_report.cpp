@@ -112,6 +112,8 @@ private slots:
     void streamedRowsPrintAsRowsInMemory();
     void stretchedHeightsAreTheFontsOwn_data();
     void stretchedHeightsAreTheFontsOwn();
+    void stretchedRowsPrintTheirTextsAtTheirOwnSize_data();
+    void stretchedRowsPrintTheirTextsAtTheirOwnSize();
     void numbersKeepTheirStoredDecimals_data();
     void numbersKeepTheirStoredDecimals();
     void textsThatDoNotFitPrintWhole_data();
@@ -669,6 +671,44 @@ void TstReport::stretchedHeightsAreTheFontsOwn()
         const QRectF need = fm.boundingRect(QRectF(0, 0, (width - 1) * 10, 1e6), int(m.alignment) | Qt::TextWordWrap, samples.at(i));
         QCOMPARE(boxes.at(i).text, samples.at(i));
         QVERIFY2(qFuzzyCompare(boxes.at(i).rect.height(), qMax(3.0, need.height() / 10 + 0.6)), qPrintable(samples.at(i)));
+    }
+}
+
+void TstReport::stretchedRowsPrintTheirTextsAtTheirOwnSize_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    const QString wqy = QStringLiteral("WenQuanYi Zen Hei");
+    QTest::newRow("Chinese, two lines") << wqy << QStringLiteral("不锈钢内六角圆柱头螺丝钉加长型");
+    QTest::newRow("mixed, two lines") << wqy << QStringLiteral("镀锌膨胀螺栓套装 M8 加长款");
+    QTest::newRow("words, two lines") << QString() << QStringLiteral("Stainless hex socket cap screw long");
+    QTest::newRow("three lines") << wqy << QStringLiteral("备注：这是一条比较长的备注，用来看看换行后三行的样子");
+}
+
+// A row stretched to a wrapped text's lines holds them at the memo's own size on every device:
+// the text is not shrunk for the room its own row was given.
+void TstReport::stretchedRowsPrintTheirTextsAtTheirOwnSize()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    ReportDataSet ds({ QStringLiteral("t") });
+    ds.appendRow({ text });
+    ReportObject m = memo(QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"t\"]"), 0, 0, 27, 6);
+    m.fontFamily = family;
+    m.fontSize = 7.5;
+    m.wordWrap = true;
+    ReportBand data = band(QStringLiteral("MasterData1"), ReportBand::MasterData, 6, { m }, Link1);
+    data.stretch = true;
+    Report r;
+    r.setTemplate(onePage({ data }));
+    r.setDataSet(Link1, &ds);
+    r.prepare();
+    const ReportObject placed = r.pageObjects(0).first();
+    QVERIFY2(placed.rect.height() > 6, "the text should need more than one line");
+    QCOMPARE(fitMemo(placed).font.pointSizeF(), 7.5);
+    for (int dpi : { 96, 300, 1200 }) {
+        const QString outside = memoDrawnOutside(r, 0, dpi);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
     }
 }
 

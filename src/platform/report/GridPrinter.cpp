@@ -6,6 +6,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridParts.h"
 #include "report/GridPrinterPreview.h"
+#include "report/ScaledText.h"
 
 #include "Errors.h"
 #include "text/NumberText.h"
@@ -36,7 +37,6 @@ constexpr double PadV = 0.6;
 constexpr double Gap = 2.0;      // between the blocks of a page
 constexpr double MinFontPt = 6.0;
 constexpr double MinNumberPt = 5.0; // the least a figure is shrunk to, still legible
-constexpr double TextScale = 10.0; // lines are drawn at ten times their size, scaled down
 constexpr double FramePenMm = 0.2;
 
 QPaintDevice *measureDevice()
@@ -647,11 +647,8 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         }
         if (box.lines.isEmpty())
             continue;
-        // A font's size in pixels is rounded on a coarse device, which would make a line some per
-        // cent wider on the screen than where it was measured; at ten times the size it is not.
         QFont font = box.font;
-        font.setPointSizeF(box.font.pointSizeF() * fontScale * TextScale);
-        painter.setFont(font);
+        font.setPointSizeF(box.font.pointSizeF() * fontScale);
         painter.setPen(Qt::black);
         painter.setClipRect(rect);
         const double padH = box.framed ? PadH : 0;
@@ -659,13 +656,8 @@ void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm
         // Framed cells centre their lines; free text starts at the top of its box.
         double y = box.framed ? box.rect.top() + qMax(PadV, (box.rect.height() - textH) / 2) : box.rect.top();
         for (const QString &line : box.lines) {
-            const QRectF lineRect = px(QRectF(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight));
-            painter.save();
-            painter.translate(lineRect.topLeft());
-            painter.scale(1 / TextScale, 1 / TextScale);
-            painter.drawText(QRectF(0, 0, lineRect.width() * TextScale, lineRect.height() * TextScale),
-                             int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
-            painter.restore();
+            const QRectF lineRect(box.rect.left() + padH, y, box.rect.width() - 2 * padH, box.lineHeight);
+            ScaledText::draw(painter, px(lineRect), font, int(horizontal(box.alignment) | Qt::AlignVCenter | Qt::TextDontClip), line);
             y += box.lineHeight;
         }
         painter.setClipping(false);

@@ -121,6 +121,7 @@ void GridPrinterPreview::rebuild()
 void GridPrinterPreview::setZoom(double zoom)
 {
     m_zoom = qBound(MinZoom, zoom, MaxZoom);
+    m_asked = -1;
     for (PreviewPage *page : m_pages->findChildren<PreviewPage *>(QString(), Qt::FindDirectChildrenOnly))
         page->setZoom(m_zoom);
 }
@@ -136,6 +137,10 @@ int GridPrinterPreview::currentPage() const
     // the one being read.
     const int top = m_scroll->verticalScrollBar()->value();
     const QList<QWidget *> pages = pageWidgets();
+    // A page asked for near the end may not reach the top of the view; it is the one being read
+    // until the view moves.
+    if (m_asked >= 0 && m_asked < pages.size() && top == m_askedTop)
+        return m_asked;
     int current = 0;
     for (int i = 0; i < pages.size(); ++i)
         if (pages.at(i)->y() - m_pagesLayout->spacing() <= top)
@@ -148,8 +153,10 @@ void GridPrinterPreview::showPage(int page)
     const QList<QWidget *> pages = pageWidgets();
     if (pages.isEmpty())
         return;
-    QWidget *shown = pages.at(qBound(0, page, int(pages.size()) - 1));
-    m_scroll->verticalScrollBar()->setValue(shown->y() - m_pagesLayout->spacing() / 2);
+    m_asked = qBound(0, page, int(pages.size()) - 1);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(pages.at(m_asked)->y() - m_pagesLayout->spacing() / 2);
+    m_askedTop = bar->value();
 }
 
 void GridPrinterPreview::zoomIn()

@@ -44,4 +44,6 @@ private:
     QWidget *m_pages;
     QVBoxLayout *m_pagesLayout;
     QLabel *m_status;
+    int m_asked = -1;   // the page showPage was last asked for, while the view stays where it put it
+    int m_askedTop = 0;
 };

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "report/Code128.h"
 #include "report/ReportExpr.h"
+#include "report/ScaledText.h"
 #include "text/NumberText.h"
 
 #include <QDate>
@@ -196,18 +197,6 @@ int storedDecimals(double v)
     return decimals;
 }
 
-// A memo's text is measured and drawn at ten times its size, scaled down: a font's size in pixels
-// is rounded on every device, which at the screen's resolution makes a text some per cent wider
-// than on paper. At ten times the size the rounding is too small to tell, so a text that fits its
-// box on one device fits it on every one.
-const double TextScale = 10;
-
-QFont scaledUp(QFont font)
-{
-    font.setPointSizeF(font.pointSizeF() * TextScale);
-    return font;
-}
-
 // Measures in reference pixels at ten times the size: a hundred to the millimetre.
 PlainAdvances &plainAdvances(const QFont &font)
 {
@@ -235,7 +224,10 @@ bool textFits(const QFont &font, int flags, const QString &text, double width, d
     }
     const QFontMetricsF fm(font, &referenceDevice());
     const QRectF need = fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text);
-    return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5;
+    // A stretched row is made tall enough at the memo's own size, where the font's pixel size is
+    // rounded and a line may come out up to a reference pixel shorter: such a row holds its lines.
+    const double rounding = ScaledText::Scale * std::ceil(need.height() / fm.lineSpacing());
+    return need.width() <= width + 0.5 && need.height() <= qMax(height, fm.height()) + 0.5 + rounding;
 }
 
 // A format's decimals are the fewest shown: a value keeps the decimals it has in the books, so a
@@ -1411,9 +1403,9 @@ MemoFit fitMemo(const ReportObject &o)
     MemoFit fit{ memoFont(o), o.text, textFlags(o) };
     if (o.text.isEmpty())
         return fit;
-    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10 * TextScale);
-    const double height = qMax(1.0, (o.rect.height() - 2 * InsetY) * 10 * TextScale);
-    QFont font = scaledUp(fit.font);
+    const double width = qMax(1.0, (o.rect.width() - 2 * InsetX) * 10 * ScaledText::Scale);
+    const double height = qMax(1.0, (o.rect.height() - 2 * InsetY) * 10 * ScaledText::Scale);
+    QFont font = ScaledText::scaledUp(fit.font);
     if (textFits(font, fit.flags, o.text, width, height))
         return fit;
     const double own = fit.font.pointSizeF();
@@ -1425,7 +1417,7 @@ MemoFit fitMemo(const ReportObject &o)
     if (need > width)
         size = qMin(size, std::ceil(own * width / need * 2) / 2);
     for (; size >= floor - 1e-9; size -= 0.5) {
-        font.setPointSizeF(size * TextScale);
+        font.setPointSizeF(size * ScaledText::Scale);
         // A hair of room to spare for a size chosen here.
         if (textFits(font, fit.flags, o.text, width * 0.99, height)) {
             fit.font.setPointSizeF(size);
@@ -1443,7 +1435,8 @@ MemoFit fitMemo(const ReportObject &o)
     fit.font.setPointSizeF(floor);
     // Lines break between words where they can, else anywhere; they may reach beyond the box.
     const int words = int(align) | Qt::TextWordWrap;
-    const QRectF byWords = QFontMetricsF(scaledUp(fit.font), &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), words, o.text);
+    const QRectF byWords =
+        QFontMetricsF(ScaledText::scaledUp(fit.font), &referenceDevice()).boundingRect(QRectF(0, 0, width, 1e6), words, o.text);
     fit.flags = byWords.width() <= width + 0.5 ? words : int(align) | Qt::TextWrapAnywhere;
     return fit;
 }
@@ -1469,13 +1462,9 @@ void Report::renderPage(QPainter &p, int page) const
             // Preview, paper and PDF draw the same fit; a hair's overrun on a coarse device shows
             // rather than losing a character.
             const MemoFit fit = fitMemo(o);
-            const QRectF inner = r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky);
-            const QTransform page = p.worldTransform();
-            p.setWorldTransform(QTransform(1 / TextScale, 0, 0, 1 / TextScale, inner.x(), inner.y()), true);
-            p.setFont(scaledUp(fit.font));
             p.setPen(o.color);
-            p.drawText(QRectF(0, 0, inner.width() * TextScale, inner.height() * TextScale), fit.flags | Qt::TextDontClip, fit.text);
-            p.setWorldTransform(page);
+            ScaledText::draw(p, r.adjusted(InsetX * k, InsetY * ky, -InsetX * k, -InsetY * ky), fit.font, fit.flags | Qt::TextDontClip,
+                             fit.text);
             p.setPen(pen);
             if (o.frames & ReportObject::LeftSide)
                 p.drawLine(r.topLeft(), r.bottomLeft());
