@@ -94,30 +94,57 @@ class TestSalesStats : public QObject
     }
 
 private slots:
-    // Label boxes in order of precedence; those that may stand in a plot of 0,0 to 100,50.
+    // Label boxes in order of precedence, with their points and bars where a row gives them;
+    // those that may stand in a plot of 0,0 to 100,50.
     void keepApart_data()
     {
         QTest::addColumn<QList<QRectF>>("boxes");
+        QTest::addColumn<QList<int>>("points");
+        QTest::addColumn<QList<QRectF>>("bars");
         QTest::addColumn<QList<int>>("kept");
         const QRectF a(10, 20, 20, 10);
-        QTest::newRow("apart") << QList<QRectF>{ a, a.translated(30, 0), a.translated(0, 20) } << QList<int>{ 0, 1, 2 };
-        QTest::newRow("overlap") << QList<QRectF>{ a, a.translated(10, 5) } << QList<int>{ 0 };
+        const QList<int> none;
+        const QList<QRectF> noBars;
+        QTest::newRow("apart") << QList<QRectF>{ a, a.translated(30, 0), a.translated(0, 20) } << none << noBars
+                               << QList<int>{ 0, 1, 2 };
+        QTest::newRow("overlap") << QList<QRectF>{ a, a.translated(10, 5) } << none << noBars << QList<int>{ 0 };
         // Closer than the spacing counts as touching: side by side two spaces' width, above and below a pixel.
         QTest::newRow("touching") << QList<QRectF>{ a, a.translated(25, 0), a.translated(0, 10.5), a.translated(0, -12) }
-                                  << QList<int>{ 0, 3 };
-        QTest::newRow("spaced") << QList<QRectF>{ a, a.translated(27, 0), a.translated(0, -11.5) } << QList<int>{ 0, 1, 2 };
+                                  << none << noBars << QList<int>{ 0, 3 };
+        QTest::newRow("spaced") << QList<QRectF>{ a, a.translated(27, 0), a.translated(0, -11.5) } << none << noBars
+                                << QList<int>{ 0, 1, 2 };
         // A label dropped takes no room from those after it.
-        QTest::newRow("chain") << QList<QRectF>{ a, a.translated(15, 0), a.translated(30, 0) } << QList<int>{ 0, 2 };
+        QTest::newRow("chain") << QList<QRectF>{ a, a.translated(15, 0), a.translated(30, 0) } << none << noBars
+                               << QList<int>{ 0, 2 };
         QTest::newRow("over the edge") << QList<QRectF>{ a.translated(-15, 0), a.translated(70, 0), a.translated(0, 35) }
-                                       << QList<int>{ 1 };
-        QTest::newRow("wider than the plot") << QList<QRectF>{ QRectF(0, 0, 101, 10) } << QList<int>{};
+                                       << none << noBars << QList<int>{ 1 };
+        QTest::newRow("wider than the plot") << QList<QRectF>{ QRectF(0, 0, 101, 10) } << none << noBars << QList<int>{};
+        // Point 1 loses its large label to point 0's: its small one, free as it is, would then read
+        // as the point's value. Point 0's small one may stand beside its large one.
+        QTest::newRow("small one of a point left out")
+            << QList<QRectF>{ a, a.translated(5, 0), a.translated(0, 20), a.translated(40, 20) } << QList<int>{ 0, 1, 1, 0 }
+            << noBars << QList<int>{ 0, 3 };
+        QTest::newRow("point out of the plot") << QList<QRectF>{ a.translated(0, -25), a } << QList<int>{ 2, 2 } << noBars
+                                               << QList<int>{};
+        // A label wider than its bar would lie on the taller bar beside it, black on that bar's colour.
+        QTest::newRow("on a neighbour's bar")
+            << QList<QRectF>{ QRectF(38, 0, 14, 10), QRectF(10, 20, 40, 10) } << QList<int>{ 1, 0 }
+            << QList<QRectF>{ QRectF(40, 12, 10, 38), QRectF(25, 32, 10, 18) } << QList<int>{ 0 };
+        QTest::newRow("over a lower neighbour")
+            << QList<QRectF>{ QRectF(10, 20, 40, 10), QRectF(52, 32, 10, 5) } << QList<int>{ 0, 1 }
+            << QList<QRectF>{ QRectF(25, 32, 10, 18), QRectF(40, 39, 10, 11) } << QList<int>{ 0, 1 };
     }
 
     void keepApart()
     {
         QFETCH(QList<QRectF>, boxes);
+        QFETCH(QList<int>, points);
+        QFETCH(QList<QRectF>, bars);
         QFETCH(QList<int>, kept);
-        QCOMPARE(KeepApart(boxes, QRectF(0, 0, 100, 50)), kept);
+        QList<LabelWish> wishes;
+        for (int i = 0; i < boxes.size(); ++i)
+            wishes.append({ boxes[i], points.value(i, -1), bars.value(i) });
+        QCOMPARE(KeepApart(wishes, QRectF(0, 0, 100, 50)), kept);
     }
 
     // The value labels of the monthly and daily charts, at 1366×768 on big and negative amounts:
@@ -541,6 +568,51 @@ private slots:
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
         QCOMPARE(customers->Chart->legendTexts(), QStringList({ u("未知客户 60.00%"), u("乙 40.00%") }));
         QVERIFY(customers->Chart->title().endsWith(u("总仓库客户销售统计")));
+    }
+
+    // The customer chart after each change of the boxes and of its display mode: one value label
+    // per bar, none over the pie, and nothing left of an earlier query.
+    void customerChartRedraws()
+    {
+        pencils().qty(1).total(2175).on("2026-12-03").partner("客户乙").add();
+        pencils().qty(1).total(905).on("2026-12-04").partner("王五").add();
+        for (const auto &[name, amount] : { std::pair{ "甲", 1762.0 }, std::pair{ "丙", 1449.0 }, std::pair{ "丁", 918.0 },
+                                             std::pair{ "戊", 623.0 }, std::pair{ "己", 222.0 } })
+            pencils().qty(1).total(amount).on("2025-05-06").partner(u(name)).add();
+        pencils(Books::salesReturn()).qty(1).total(130).on("2025-05-07").partner("庚").add();
+        open(u("超级用户"));
+        w->open(Opener::CustomerSales);
+        TShareChart *chart = customers->Chart;
+        // What the chart draws of its own: value labels and pie labels.
+        const auto drawn = [&] {
+            QStringList out;
+            for (QGraphicsItem *item : chart->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                    out << text->text();
+            out.sort();
+            return out;
+        };
+        const auto step = [&](const char *year, const char *month, int mode) {
+            customers->YearBox->setEditText(u(year));
+            if (customers->MonthBox->isEnabled())
+                customers->MonthBox->setEditText(u(month));
+            customers->ModeItems[mode]->setChecked(true);
+            QCoreApplication::processEvents();
+        };
+        const QStringList december{ u("2175"), u("905") }, all{ u("-130"), u("1449"), u("1762"), u("2175"), u("222"), u("623"), u("905"), u("918") };
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), QStringList({ u("2175"), u("905") }));
+        step("所有年", "", 0);
+        QCOMPARE(drawn(), all);
+        step("所有年", "", 1);
+        QVERIFY(drawn().size() <= 8);
+        for (const QString &text : drawn())
+            QVERIFY2(text.contains(u("%")), qPrintable(text));
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), december);
+        step("202", "12", 0);
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), december);
     }
 
     // Hundreds of customers of a month, one of them with more returned than bought.
