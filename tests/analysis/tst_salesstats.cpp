@@ -93,6 +93,36 @@ class TestSalesStats : public QObject
         Prompt::clearRecords();
     }
 
+    // No value label stands where it would read as another's: none lies on a bar, none stands at a
+    // point whose larger amounts lost theirs, and no bar or point is labelled twice.
+    void checkLabelsOwnTheirPlaces(TPeriodStatSheet *sheet, int ticks)
+    {
+        const QList<ChartValueLabel> labels = sheet->Chart->valueLabels();
+        QSet<QPair<int, int>> labelled;
+        QHash<int, QStringList> atPoint;
+        for (const ChartValueLabel &l : labels) {
+            QVERIFY2(!labelled.contains({ l.series, l.index }), qPrintable(l.text));
+            labelled.insert({ l.series, l.index });
+            atPoint[l.index] << l.text;
+        }
+        const QString titles[] = { u("实际销售金额"), u("销售出货金额"), u("销售退货金额") };
+        for (const ChartValueLabel &l : labels)
+            for (int i = 0; i < 3; ++i) {
+                const double v = sheet->Grid->value(l.index, titles[i]).toDouble();
+                if (ticks & (1 << i) && std::fabs(v) > std::fabs(l.value))
+                    QVERIFY2(atPoint[l.index].contains(NumberText::format(v)),
+                             qPrintable(sheet->Chart->labels().value(l.index) + u(": ") + atPoint[l.index].join(u(", "))));
+            }
+        const QList<QColor> colours{ Qt::blue, Qt::yellow, Qt::red };
+        for (QGraphicsItem *item : sheet->Chart->scene()->items())
+            if (auto *bar = qgraphicsitem_cast<QGraphicsRectItem *>(item);
+                bar && bar->isVisible() && colours.contains(bar->brush().color())) {
+                const QRectF drawn = sheet->Chart->chart()->mapRectFromScene(bar->mapRectToScene(bar->rect()));
+                for (const ChartValueLabel &l : labels)
+                    QVERIFY2(!l.box.intersects(drawn.adjusted(0.5, 0.5, -0.5, -0.5)), qPrintable(l.text));
+            }
+    }
+
 private slots:
     // Label boxes in order of precedence, with their points and bars where a row gives them;
     // those that may stand in a plot of 0,0 to 100,50.
@@ -153,23 +183,32 @@ private slots:
     void periodChartLabels_data()
     {
         QTest::addColumn<bool>("daily");
+        QTest::addColumn<int>("year");
         QTest::addColumn<int>("month");   // of the daily sheet
         QTest::addColumn<bool>("lines");
         QTest::addColumn<int>("ticks");   // 1 实际, 2 出货, 4 退货
         QTest::addColumn<QStringList>("shown");   // labels that must stand
-        QTest::newRow("months, bars, out and back") << false << 0 << false << 6 << QStringList{ u("1132654362.59"), u("-12345678.9") };
-        QTest::newRow("months, lines, all") << false << 0 << true << 7 << QStringList{ u("1132654362.59"), u("-12345678.9") };
-        QTest::newRow("days, bars, all") << true << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
-        QTest::newRow("days, lines, all") << true << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
-        QTest::newRow("days, back only") << true << 5 << false << 4 << QStringList{ u("-12345678.9") };
-        QTest::newRow("small return") << true << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
-        QTest::newRow("month without sales") << true << 6 << false << 1 << QStringList();
-        QTest::newRow("month without sales, lines") << true << 6 << true << 7 << QStringList();
+        QTest::newRow("months, bars, out and back") << false << 2015 << 0 << false << 6 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("months, lines, all") << false << 2015 << 0 << true << 7 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("days, bars, all") << true << 2015 << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, lines, all") << true << 2015 << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, back only") << true << 2015 << 5 << false << 4 << QStringList{ u("-12345678.9") };
+        QTest::newRow("small return") << true << 2015 << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
+        QTest::newRow("month without sales") << true << 2015 << 6 << false << 1 << QStringList();
+        QTest::newRow("month without sales, lines") << true << 2015 << 6 << true << 7 << QStringList();
+        // Hundreds of millions beside ordinary amounts: a small value never stands alone where a large one lost its label.
+        QTest::newRow("large months, lines, all") << false << 2016 << 0 << true << 7 << QStringList{ u("999999999.99") };
+        QTest::newRow("large months, bars, all") << false << 2016 << 0 << false << 7 << QStringList{ u("999999999.99") };
+        // Ten digits over bars a few pixels wide: a label lies on no neighbour's bar.
+        QTest::newRow("ten digits, days, bars") << true << 2016 << 9 << false << 1 << QStringList{ u("4567891230") };
+        QTest::newRow("ten digits, days, bars, all") << true << 2016 << 9 << false << 7 << QStringList{ u("4567891230") };
+        QTest::newRow("ten digits, days, lines, all") << true << 2016 << 9 << true << 7 << QStringList{ u("4567891230") };
     }
 
     void periodChartLabels()
     {
         QFETCH(bool, daily);
+        QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(bool, lines);
         QFETCH(int, ticks);
@@ -181,11 +220,20 @@ private slots:
         pencils().qty(1).total(40).on("2015-05-03").add();
         pencils().qty(1).total(0.1).on("2015-07-01").add();
         pencils(Books::salesReturn()).qty(1).total(0.2).on("2015-07-02").add();
+        for (const auto &[day, amount] : { std::pair{ "2016-01-05", 123456789.12 }, std::pair{ "2016-02-05", 905.0 },
+                                           std::pair{ "2016-03-05", 2175.0 }, std::pair{ "2016-05-05", 98765432.1 },
+                                           std::pair{ "2016-06-05", 100000000.0 }, std::pair{ "2016-07-05", 888888888.88 },
+                                           std::pair{ "2016-08-05", 999999999.99 }, std::pair{ "2016-09-01", 4567891230.0 },
+                                           std::pair{ "2016-09-02", 3333333333.33 }, std::pair{ "2016-09-03", 12.0 },
+                                           std::pair{ "2016-09-04", 987654321.0 }, std::pair{ "2016-09-05", 1234567890.0 } })
+            pencils().qty(1).total(amount).on(day).add();
+        for (const char *day : { "2016-02-06", "2016-05-06", "2016-07-06", "2016-09-03", "2016-09-05" })
+            pencils(Books::salesReturn()).qty(1).total(130).on(day).add();
         open(u("超级用户"));
         TPeriodStatSheet *sheet = daily ? this->daily : monthly;
         w->open(daily ? Opener::DailySales : Opener::MonthlySales);
         sheet->WarehouseBox->setEditText(u("所有仓库"));
-        sheet->YearBox->setEditText(u("2015"));
+        sheet->YearBox->setEditText(QString::number(year));
         if (daily) {
             sheet->MonthBox->setEditText(QString::number(month));
             emit sheet->MonthBox->activated(0);
@@ -232,6 +280,7 @@ private slots:
         }
         for (const QString &text : shown)
             QVERIFY2(texts.contains(text), qPrintable(texts.join(u(", "))));
+        checkLabelsOwnTheirPlaces(sheet, ticks);
 
         // Over each bar, or at each point, a tooltip tells its value: a dropped label loses nothing.
         QSet<QString> tipped;
