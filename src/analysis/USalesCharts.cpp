@@ -559,13 +559,11 @@ void TShareChart::fitBars()
     }
     // The axis' new texts may have narrowed the plot.
     const QRectF area = chart()->plotArea();
-    // Hundreds of customers leave each bar a few pixels: a label could not tell whose it is.
+    // Hundreds of customers leave each bar a few pixels: a label could not tell whose it is. Wider
+    // bars each take the label that has room (one wider than its bar where it covers no other).
     const QList<QBarSet *> sets = m_bars->barSets();
-    double widest = 0;
-    const QFontMetricsF metrics{ QFont() };
-    for (int i = 0; !sets.isEmpty() && i < sets[0]->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
-    const bool room = !sets.isEmpty() && sets[0]->count() > 0 && area.width() / sets[0]->count() >= widest + 2;
+    const double shortFigure = QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("00000"));
+    const bool room = !sets.isEmpty() && sets[0]->count() > 0 && area.width() / sets[0]->count() >= shortFigure;
     ReplaceLabels(m_valueLayer, room ? PlaceValueLabels(chart(), BarMarks(chart(), m_bars)) : QList<QGraphicsItem *>());
 }
 

@@ -629,6 +629,8 @@ private slots:
                                              std::pair{ "戊", 623.0 }, std::pair{ "己", 222.0 } })
             pencils().qty(1).total(amount).on("2025-05-06").partner(u(name)).add();
         pencils(Books::salesReturn()).qty(1).total(130).on("2025-05-07").partner("庚").add();
+        // Its label is wider than its bar, and covers no other.
+        pencils().qty(1).total(16903695164.42).on("2024-01-02").partner("大客户").add();
         open(u("超级用户"));
         w->open(Opener::CustomerSales);
         TShareChart *chart = customers->Chart;
@@ -648,14 +650,18 @@ private slots:
             customers->ModeItems[mode]->setChecked(true);
             QCoreApplication::processEvents();
         };
-        const QStringList december{ u("2175"), u("905") }, all{ u("-130"), u("1449"), u("1762"), u("2175"), u("222"), u("623"), u("905"), u("918") };
+        const QStringList december{ u("2175"), u("905") };
+        const QStringList all{ u("-130"), u("1449"), u("16903695164.42"), u("1762"), u("2175"), u("222"), u("623"), u("905"), u("918") };
         step("2026", "12", 0);
         QCOMPARE(drawn(), QStringList({ u("2175"), u("905") }));
         step("所有年", "", 0);
         QCOMPARE(drawn(), all);
+        // The pie: at most one label per slice of a positive amount, and none of the bars'.
         step("所有年", "", 1);
-        QVERIFY(drawn().size() <= 8);
-        for (const QString &text : drawn())
+        const QStringList pie = drawn();
+        QVERIFY(!pie.isEmpty() && pie.size() <= 8);
+        QCOMPARE(QSet<QString>(pie.begin(), pie.end()).size(), pie.size());
+        for (const QString &text : pie)
             QVERIFY2(text.contains(u("%")), qPrintable(text));
         step("2026", "12", 0);
         QCOMPARE(drawn(), december);
