@@ -31,10 +31,10 @@ struct LabelWish {
 
 // Of the value labels wished for, in order of precedence, those that can stand: inside `area`,
 // more than `spacing` away from every label kept before (sideways by its width, above and below
-// by its height), and on no bar but their own, where they would cover that bar and read as its
-// value. Once a label of a point is left out, the later ones of that point are too: a small value
-// left alone there would read as the point's value. Returns their indices. Two numbers a space
-// apart would read as one, so the default keeps labels side by side two spaces apart.
+// by its height), and lying on no other bar, where they would read as that bar's value. Once a
+// label of a point is left out, the later ones of that point are too: a small value left alone
+// there would read as the point's value. Returns their indices. Two numbers a space apart would
+// read as one, so the default keeps labels side by side two spaces apart.
 QList<int> KeepApart(const QList<LabelWish> &wishes, const QRectF &area, QSizeF spacing = QSizeF(6, 1));
 
 // A value label as a chart shows it, where it stands in the chart.
