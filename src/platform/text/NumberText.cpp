@@ -145,6 +145,18 @@ QString fixed(double value, int decimals)
     return text.startsWith(QLatin1Char('-')) && text.toDouble() == 0 ? text.mid(1) : text;
 }
 
+double held(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double units = roundUnits(value);
+    const bool noise = std::fabs(units - value) <= std::fabs(value) * 1e-12;
+    // A value at the unit below 2^36 has at most fifteen digits already.
+    if (noise && std::fabs(units) < 68719476736.0)
+        return units;
+    return QString::number(noise ? units : value, 'g', 15).toDouble() + 0.0;
+}
+
 bool ExactSum::toUnits(double value, qint64 *units)
 {
     // Nine hundred billion, 9e18 units, is still a qint64 and far beyond what the books hold.

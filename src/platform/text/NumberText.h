@@ -41,6 +41,10 @@ double roundUnits(double value);
 int shownDecimals(double value);
 // At most `wanted` decimals, and no more than the fifteen significant digits of the value allow.
 int heldDecimals(double value, int wanted);
+// The value as a figure shows it, for a file that stores the number itself: within a few hundred
+// parts in a million million of the books' unit it is taken as at that unit (740740734.0600052 is
+// 740740734.06), and it keeps no more than fifteen significant digits.
+double held(double value);
 // The value with `decimals` decimals, or fewer where a double holds no more (see heldDecimals).
 QString fixed(double value, int decimals);
 
