@@ -99,8 +99,8 @@ SqlPiece BuildBusinessProfit(const BusinessProfitRequest &r)
     const SqlConditions &bought = cost.period;
     // What was received for sales and given back on returns, read in the same pass as the sold goods.
     SqlPiece received, returned;
-    received.add(QStringLiteral("sum(CASE WHEN 合计 >= 0 THEN 已付金额 END)"));
-    returned.add(QStringLiteral("sum(CASE WHEN 合计 < 0 THEN 合计 END)"));
+    received.add(QStringLiteral("exact_sum(CASE WHEN 合计 >= 0 THEN 已付金额 END)"));
+    returned.add(QStringLiteral("exact_sum(CASE WHEN 合计 < 0 THEN 合计 END)"));
     const QList<NamedSum> salesMoney{ { QStringLiteral("s_paid"), received }, { QStringLiteral("s_back"), returned } };
 
     SqlPiece s;
@@ -112,15 +112,15 @@ SqlPiece BuildBusinessProfit(const BusinessProfitRequest &r)
         "round(inc + s_paid + b_back, 4) AS 累计收入, round(outg + b_paid + s_back, 4) AS 累计支出, "
         "round(inc + s_paid + b_back - outg - b_paid - s_back, 4) AS 最终收益 FROM "));
     // Only business income and expense count; daily and bank entries stay out.
-    s.add(QStringLiteral("(SELECT ifnull(sum(CASE WHEN 活动名称 LIKE '%经营收入%' THEN 金额 END), 0) AS inc, "
-                         "ifnull(abs(sum(CASE WHEN 活动名称 LIKE '%经营支出%' THEN 金额 END)), 0) AS outg FROM zjsz"));
+    s.add(QStringLiteral("(SELECT ifnull(exact_sum(CASE WHEN 活动名称 LIKE '%经营收入%' THEN 金额 END), 0) AS inc, "
+                         "ifnull(abs(exact_sum(CASE WHEN 活动名称 LIKE '%经营支出%' THEN 金额 END)), 0) AS outg FROM zjsz"));
     s.add(where(entries));
-    s.add(QStringLiteral(") AS a, (SELECT ifnull(sum(CASE WHEN 合计 >= 0 THEN 已付金额 END), 0) AS b_paid, "
-                         "ifnull(abs(sum(CASE WHEN 合计 < 0 THEN 合计 END)), 0) AS b_back FROM ypRk"));
+    s.add(QStringLiteral(") AS a, (SELECT ifnull(exact_sum(CASE WHEN 合计 >= 0 THEN 已付金额 END), 0) AS b_paid, "
+                         "ifnull(abs(exact_sum(CASE WHEN 合计 < 0 THEN 合计 END)), 0) AS b_back FROM ypRk"));
     s.add(where(bought));
     // A product's profit is taken to cents before the products are added up.
-    s.add(QStringLiteral(") AS b, (SELECT ifnull(sum(s_paid), 0) AS s_paid, ifnull(abs(sum(s_back)), 0) AS s_back, "
-                         "ifnull(sum(round(出库金额1 - 单件成本 * 出库数量1, 2)), 0) AS profit FROM ("));
+    s.add(QStringLiteral(") AS b, (SELECT ifnull(exact_sum(s_paid), 0) AS s_paid, ifnull(abs(exact_sum(s_back)), 0) AS s_back, "
+                         "ifnull(exact_sum(round(出库金额1 - 单件成本 * 出库数量1, 2)), 0) AS profit FROM ("));
     s.add(SoldUnitCostTable(cost, salesMoney));
     s.add(QStringLiteral(")) AS c"));
     return s;

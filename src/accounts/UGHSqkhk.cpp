@@ -82,9 +82,9 @@ const ArrearsSide &ArrearsSideOf(bool supplier) { return supplier ? Supplier : C
 KeptQuery ArrearsMaster(const ArrearsSide &side, const SqlConditions &where)
 {
     KeptQuery q;
-    q.sql = QStringLiteral("SELECT '+' AS \"+\", %4 AS %2, round(sum(合计), 4) AS 合计, round(sum(已付金额), 4) AS 已付金额, "
-                           "round(sum(欠款金额), 4) AS 欠款金额 FROM %1 WHERE 欠款金额 <> 0%3 GROUP BY %1.%2 "
-                           "HAVING round(sum(欠款金额), 4) <> 0")
+    q.sql = QStringLiteral("SELECT '+' AS \"+\", %4 AS %2, exact_sum(合计) AS 合计, exact_sum(已付金额) AS 已付金额, "
+                           "exact_sum(欠款金额) AS 欠款金额 FROM %1 WHERE 欠款金额 <> 0%3 GROUP BY %1.%2 "
+                           "HAVING exact_sum(欠款金额) <> 0")
                 .arg(side.table, side.partnerColumn, where.joined(), PartySpelling(side.partnerColumn));
     q.values = where.values;
     return q;
@@ -304,7 +304,7 @@ void TFrmQkhk::OpenArrearsFind()
 {
     const ArrearsSide &s = side();
     FillKeepingText(ArrearsPartnerBox, Db::texts(QStringLiteral("SELECT %3 FROM %1 WHERE 欠款金额 <> 0 GROUP BY %2 "
-                                                                "HAVING sum(欠款金额) <> 0 ORDER BY %2")
+                                                                "HAVING exact_sum(欠款金额) <> 0 ORDER BY %2")
                                                      .arg(s.table, s.partnerColumn, PartySpelling(s.partnerColumn))));
     ArrearsFindPanel->show();
 }

@@ -90,14 +90,14 @@ const RepaymentSide &RepaymentSideOf(bool supplier) { return supplier ? Supplier
 
 bool HasOpenArrears(const RepaymentSide &side)
 {
-    // Rounded to the money unit, so float noise in old rows does not count as an open debt.
-    return Db::exists(QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING round(sum(欠款金额), 4) <> 0 LIMIT 1")
+    // Exact at the money unit, so float noise in old rows does not count as an open debt.
+    return Db::exists(QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING exact_sum(欠款金额) <> 0 LIMIT 1")
                           .arg(side.table, side.partnerColumn));
 }
 
 QStringList RepaymentPartners(const RepaymentSide &side)
 {
-    return Db::texts(QStringLiteral("SELECT %3 FROM %1 GROUP BY %2 HAVING sum(欠款金额) > 0.0000001 OR sum(欠款金额) < 0 "
+    return Db::texts(QStringLiteral("SELECT %3 FROM %1 GROUP BY %2 HAVING exact_sum(欠款金额) <> 0 "
                                     "ORDER BY %2")
                          .arg(side.table, side.partnerColumn, PartySpelling(side.partnerColumn)));
 }
@@ -378,7 +378,7 @@ void TFrmHK::showReturnNote()
 bool TFrmHK::partnerHasNoDebt(bool fragment)
 {
     const RepaymentSide &s = side();
-    Db::Query q(QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE %3 GROUP BY %2").arg(s.table, s.partnerColumn, partnerCondition(s, fragment)),
+    Db::Query q(QStringLiteral("SELECT exact_sum(欠款金额) FROM %1 WHERE %3 GROUP BY %2").arg(s.table, s.partnerColumn, partnerCondition(s, fragment)),
                 { partnerValue(PartnerBox->currentText(), fragment) });
     q.exec();
     if (!q.next())

@@ -156,7 +156,7 @@ QueryResult BuildQuery(const QueryRequest &r)
     result.grouped = r.grouped && r.kind <= QueryRequest::Both;
     if (result.grouped) {
         result.amountTitle = r.amountTitle.isEmpty() ? r.periodWord + QStringLiteral("金额") : r.amountTitle;
-        result.query.sql = QStringLiteral("SELECT 活动名称, sum(金额) AS %1 FROM zjsz WHERE (1=1)%2 GROUP BY 活动名称")
+        result.query.sql = QStringLiteral("SELECT 活动名称, exact_sum(金额) AS %1 FROM zjsz WHERE (1=1)%2 GROUP BY 活动名称")
                                .arg(quotedName(result.amountTitle), where.joined());
     } else {
         result.query.sql = QStringLiteral("SELECT ") + EntryColumns + QStringLiteral(" FROM zjsz WHERE (1=1)")

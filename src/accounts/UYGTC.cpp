@@ -88,8 +88,8 @@ SqlPiece Build(const Request &r)
     // Each goods-out row's profit is its total less its quantity at its product's unit cost. The
     // rows are summed per staff member and product, and each such sum takes its product's cost
     // beside it in the same partition, where a missing specification meets a missing one.
-    s.add(QStringLiteral("LEFT JOIN (SELECT 员工, round(sum(q), 3) AS 销售数量合计, round(sum(m), 3) AS 销售金额合计, "
-                         "round(ifnull(sum(paid), 0), 3) AS 已付金额合计, sum(pm - pq * uc) AS 员工利润 "
+    s.add(QStringLiteral("LEFT JOIN (SELECT 员工, round(sum(q), 3) AS 销售数量合计, round(exact_sum(m), 3) AS 销售金额合计, "
+                         "round(ifnull(exact_sum(paid), 0), 3) AS 已付金额合计, exact_sum(pm - pq * uc) AS 员工利润 "
                          "FROM (SELECT 员工, q, m, paid, pq, pm, max(uc) OVER (PARTITION BY k1 COLLATE NOCASE, "
                          "k2 COLLATE NOCASE, k3 COLLATE NOCASE, k4 COLLATE NOCASE) AS uc FROM ("
                          "SELECT 商品大类 AS k1, 商品名称 AS k2, 商品规格 AS k3, 商品编码 AS k4, NULL AS 员工, 单件成本 AS uc, "
@@ -97,13 +97,13 @@ SqlPiece Build(const Request &r)
     s.add(SoldUnitCostTable(cost));
     // A row without a quantity or a total has no profit; the others count whole.
     s.add(QStringLiteral(") UNION ALL SELECT 商品大类, 商品名称, 商品规格, 商品编码, ifnull(出库人, ''), NULL, sum(出库数量), "
-                         "sum(合计), sum(已付金额), sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 出库数量 END), "
-                         "sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 合计 END) FROM ypck WHERE (1 = 1)"));
+                         "exact_sum(合计), exact_sum(已付金额), sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 出库数量 END), "
+                         "exact_sum(CASE WHEN 出库数量 IS NOT NULL AND 合计 IS NOT NULL THEN 合计 END) FROM ypck WHERE (1 = 1)"));
     s.add(cost.sold.joined(), cost.sold.values);
     s.add(QStringLiteral(" GROUP BY 商品大类, 商品名称, 商品规格, 商品编码, 出库人)) WHERE 员工 IS NOT NULL "
                          "GROUP BY 员工 COLLATE NOCASE) AS z ON z.员工 = ckr.员工 COLLATE NOCASE "));
     s.add(QStringLiteral("LEFT JOIN userinfo ON userinfo.userId = ckr.员工 "));
-    s.add(QStringLiteral("LEFT JOIN (SELECT ifnull(JSR, '') COLLATE NOCASE AS jsr, round(ifnull(sum(HKJE), 0), 3) AS 还款金额 "
+    s.add(QStringLiteral("LEFT JOIN (SELECT ifnull(JSR, '') COLLATE NOCASE AS jsr, round(ifnull(exact_sum(HKJE), 0), 3) AS 还款金额 "
                          "FROM hkjl WHERE (1 = 1)"));
     s.add(repaid.joined(), repaid.values);
     s.add(QStringLiteral(" GROUP BY 1) AS h ON h.jsr = ckr.员工 COLLATE NOCASE ORDER BY ckr.员工 COLLATE NOCASE DESC"));

@@ -8,6 +8,7 @@
 #include "data/UPeriodSelector.h"
 #include "db/Db.h"
 #include "db/DbStream.h"
+#include "text/NumberText.h"
 #include "shell/Names.h"
 
 #include <cstring>
@@ -85,16 +86,10 @@ QString costedRows(ProfitBy by)
 // The TEMP table of the master's sums, one row per customer or operator.
 QString sumsTableName(ProfitBy by) { return by == ProfitBy::Customer ? QStringLiteral("temp.khzb") : QStringLiteral("temp.ckrzb"); }
 
-// A sum as the engine's sum() forms it: nulls left out, null when every value was.
-struct EngineSum {
-    double value = 0;
-    bool any = false;
-    void add(double v)
-    {
-        value += v;
-        any = true;
-    }
-    QVariant result() const { return any ? QVariant(value) : QVariant(); }
+// A sum as exact_sum() forms it: each value at the books' unit, nulls left out, null when every
+// value was.
+struct EngineSum : NumberText::ExactSum {
+    QVariant result() const { return any() ? QVariant(value()) : QVariant(); }
 };
 
 struct PartySums {

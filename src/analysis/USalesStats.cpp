@@ -53,8 +53,8 @@ SqlPiece periodTable(const QString &label, int count, const QString &part, int p
     // The sum of the two rounded amounts is rounded once more, so no binary residue shows.
     p.add(QStringLiteral("SELECT tabmonth.a AS %1, round(%2 + %3, %5) AS 实际销售金额, %2 AS 销售出货金额, %3 AS 销售退货金额 "
                          "FROM tabmonth LEFT JOIN (SELECT CAST(strftime('%4', 出库日期) AS INTEGER) AS b, "
-                         "round(sum(CASE WHEN 出库数量 >= 0 THEN 合计 END), 4) AS summoney, "
-                         "round(sum(CASE WHEN 出库数量 < 0 THEN 合计 END), 4) AS tkmoney "
+                         "exact_sum(CASE WHEN 出库数量 >= 0 THEN 合计 END) AS summoney, "
+                         "exact_sum(CASE WHEN 出库数量 < 0 THEN 合计 END) AS tkmoney "
                          "FROM ypck WHERE (1 = 1)")
               .arg(label, money, back, part, QString::number(places)));
     p.add(where.joined(), where.values);
@@ -125,10 +125,10 @@ SqlPiece ShareSalesStatement(ShareBy by, const QString &year, const QString &mon
     p.add(QStringLiteral("SELECT b.person AS %1, b.金额 AS 销售金额, "
                          "CASE WHEN ifnull(a.合计1, 0) = 0 THEN '100.00%' "
                          "ELSE printf('%.2f%%', b.金额 * 100.0 / a.合计1) END AS 所占百分比 "
-                         "FROM (SELECT %2 AS person, ifnull(round(sum(合计), 4), 0) AS 金额 FROM ypck WHERE (1 = 1)")
+                         "FROM (SELECT %2 AS person, ifnull(exact_sum(合计), 0) AS 金额 FROM ypck WHERE (1 = 1)")
               .arg(title, PartySpelling(person)));
     p.add(where.joined(), where.values);
-    p.add(QStringLiteral(" GROUP BY ypck.%1) AS b, (SELECT round(sum(合计), 4) AS 合计1 FROM ypck WHERE (1 = 1)").arg(person));
+    p.add(QStringLiteral(" GROUP BY ypck.%1) AS b, (SELECT exact_sum(合计) AS 合计1 FROM ypck WHERE (1 = 1)").arg(person));
     p.add(where.joined(), where.values);
     p.add(QStringLiteral(") AS a ORDER BY b.person COLLATE NOCASE"));
     return p;

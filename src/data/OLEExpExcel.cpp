@@ -334,7 +334,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
             else if (f.text)
                 sheet.text(c, textOf(v), sheet.textFormat());
             else if (NumberText::isNumber(v))
-                sheet.number(c, v.toDouble());
+                sheet.number(c, NumberText::held(v.toDouble()));
             else
                 sheet.text(c, v.toString());
         }
@@ -396,7 +396,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
             } else if (col.checkBox) {
                 sheet.boolean(c, v.toInt() != 0);
             } else if (NumberText::isNumber(v)) {
-                sheet.number(c, v.toDouble());
+                sheet.number(c, NumberText::held(v.toDouble()));
             } else {
                 // A stored day arrives as a date, as the grid shows it.
                 const QString t = v.toString();

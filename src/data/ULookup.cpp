@@ -127,9 +127,9 @@ QString CustomerArrearsNote(const QString &customer)
     const QString c = customer.trimmed();
     if (c.isEmpty())
         return QString();
-    Db::Query q(QStringLiteral("SELECT round(ifnull(sum(欠款金额), 0), 4), "
-                               "round(ifnull(sum(CASE WHEN 欠款金额 > 0 THEN 欠款金额 END), 0), 4), "
-                               "round(ifnull(sum(CASE WHEN 欠款金额 < 0 THEN 欠款金额 END), 0), 4) "
+    Db::Query q(QStringLiteral("SELECT ifnull(exact_sum(欠款金额), 0), "
+                               "ifnull(exact_sum(CASE WHEN 欠款金额 > 0 THEN 欠款金额 END), 0), "
+                               "ifnull(exact_sum(CASE WHEN 欠款金额 < 0 THEN 欠款金额 END), 0) "
                                "FROM ypck WHERE 客户 = ?"),
                 { c });
     q.exec();
@@ -154,7 +154,7 @@ double PartnerArrearsUntil(bool purchase, const QString &partner, const QDate &d
         where.add(QStringLiteral("ID <> ?"), { excludedId.toLongLong() });
     // Up to and including the day, whether a row holds a time of day or not.
     where.add(u(n.date) + u(" < ?"), { DateText(day.addDays(1)) });
-    const QVariant sum = Db::scalar(QStringLiteral("SELECT sum(欠款金额) FROM %1 WHERE 1 = 1%2").arg(u(n.table), where.joined()),
+    const QVariant sum = Db::scalar(QStringLiteral("SELECT exact_sum(欠款金额) FROM %1 WHERE 1 = 1%2").arg(u(n.table), where.joined()),
                                     where.values);
     // Arrears are kept in units of 1/10000; float noise must not decide which case applies.
     return NumberText::roundUnits(sum.toDouble());

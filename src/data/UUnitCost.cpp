@@ -98,7 +98,9 @@ NamedSum Sum(const QString &alias, SumForm form, const QString &column, const Sq
     NamedSum s;
     s.alias = alias;
     s.rounded = isRounded(form);
-    s.expr.add(QStringLiteral("sum(%1)").arg(orZero ? QStringLiteral("ifnull(%1, 0)").arg(column) : column));
+    // Money adds up exactly at the books' unit; quantities keep the engine's sum and its rounding.
+    const QString sum = column == QLatin1String("合计") ? QStringLiteral("exact_sum(%1)") : QStringLiteral("sum(%1)");
+    s.expr.add(sum.arg(orZero ? QStringLiteral("ifnull(%1, 0)").arg(column) : column));
     if (!when.parts.isEmpty())
         s.expr.add(QStringLiteral(" FILTER (WHERE ") + when.parts.join(QStringLiteral(" AND ")) + QStringLiteral(")"),
                    when.values);

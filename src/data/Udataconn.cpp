@@ -3,6 +3,7 @@
 #include "data/Udataconn.h"
 
 #include "db/Db.h"
+#include "db/DbStream.h"
 #include "system/System.h"
 
 #include <QHash>
@@ -74,6 +75,16 @@ bool open(QString *error)
         return false;
     }
     Db::setColumnCaptions(columnCaptions());
+    // Every money sum the user sees is taken with exact_sum.
+    try {
+        Db::addExactSum(db);
+    } catch (const DbError &e) {
+        g_openFailureCause = e.text();
+        if (error)
+            *error = e.text();
+        db.close();
+        return false;
+    }
     g_readOnlyCause.clear();
     QSqlQuery q(db);
     // Helper threads halve the sort of a long list by a column, which the lists do on a title click.

@@ -206,7 +206,7 @@ static QString money(double v)
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,
                       const PrintedRows &printed)
 {
-    const QString total = QStringLiteral("SELECT ifnull(sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
+    const QString total = QStringLiteral("SELECT ifnull(exact_sum(欠款金额), 0) FROM %1 WHERE %2 = ?").arg(table, partnerColumn);
     if (report.hasMemo(QStringLiteral("mwqqk"))) {
         QString before = total;
         QVariantList values{ partner };

@@ -236,8 +236,8 @@ private slots:
                 for (; m.next(); ++gotRows)
                     got.insert(keyOf(m.value(field)), { m.value(u("销售数量合计")), m.value(u("销售金额合计")),
                                                         m.value(u("销售成本")), m.value(profit) });
-                Db::Query ref(u("SELECT k.%1, round(sum(k.出库数量), 3), round(sum(k.合计), 3), sum(k.出库数量 * c.单件成本), "
-                                "sum(k.合计 - k.出库数量 * c.单件成本) FROM ypck k LEFT JOIN %2 c ON c.商品编码 IS k.商品编码 "
+                Db::Query ref(u("SELECT k.%1, round(sum(k.出库数量), 3), round(exact_sum(k.合计), 3), exact_sum(k.出库数量 * c.单件成本), "
+                                "exact_sum(k.合计 - k.出库数量 * c.单件成本) FROM ypck k LEFT JOIN %2 c ON c.商品编码 IS k.商品编码 "
                                 "AND c.商品规格 IS k.商品规格 AND c.商品名称 IS k.商品名称 AND c.商品大类 IS k.商品大类 "
                                 "WHERE k.商品大类 IS NOT NULL AND k.商品名称 IS NOT NULL AND k.商品编码 IS NOT NULL %3 GROUP BY k.%1")
                                   .arg(party, CostTableName(by), u(test.where)));

@@ -58,6 +58,72 @@ private slots:
             QVERIFY(!std::signbit(got) || got != 0);
         }
     }
+
+    // Sums of amounts up to thirteen digits are exact at 1/10000 and show only the digits a double
+    // holds; a plain sum of the same rows shows noise in most of these cases.
+    void exactSums_data()
+    {
+        QTest::addColumn<QList<double>>("rows");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("exact");   // the sum as a decimal
+        QTest::addColumn<QString>("shown");   // as a figure with at least two decimals prints it
+        QTest::newRow("300,000 purchases of two decimals") << QList<double>{ 275.8 } << 300000 << "82740000" << "82740000.00";
+        QTest::newRow("arrears of thirteen digits")
+            << QList<double>{ 123456789012.34, 987654321098.76, 941677778787.82 } << 1 << "2052788888898.92" << "2052788888898.92";
+        QTest::newRow("staff sales") << QList<double>{ 530061728394.52, 530061728394.53 } << 1 << "1060123456789.05"
+                                     << "1060123456789.05";
+        QTest::newRow("returns net out") << QList<double>{ 999999999999.99, -999999999999.99, 0.01 } << 1 << "0.01" << "0.01";
+        QTest::newRow("negative total") << QList<double>{ -1234567890123.45, 0.05, -0.1 } << 7 << "-8641975230864.5" << "-8641975230864.50";
+        QTest::newRow("mixed decimals") << QList<double>{ 0.0001, 1234567890123.5, -0.1 } << 1 << "1234567890123.4001"
+                                        << "1234567890123.40";
+        QTest::newRow("a third counts at its unit") << QList<double>{ 0.1, 0.2, 10.0 / 3 } << 3 << "10.8999" << "10.8999";
+        QTest::newRow("beyond 2^53 units") << QList<double>{ 9999999999999.99 } << 100 << "999999999999999" << "999999999999999";
+        QTest::newRow("four decimals") << QList<double>{ 0.0125, 740740734.06 } << 8 << "5925925872.58" << "5925925872.58";
+    }
+
+    void exactSums()
+    {
+        QFETCH(QList<double>, rows);
+        QFETCH(int, repeat);
+        QFETCH(QString, exact);
+        QFETCH(QString, shown);
+        NumberText::ExactSum sum;
+        for (int i = 0; i < repeat; ++i)
+            for (double v : rows)
+                sum.add(v);
+        QCOMPARE(sum.count(), repeat * int(rows.size()));
+        QCOMPARE(sum.value(), exact.toDouble());
+        const int decimals = qMax(2, NumberText::shownDecimals(sum.value()));
+        QCOMPARE(NumberText::fixed(sum.value(), decimals), shown);
+        // A row taken back leaves the sum of the others; all taken back, none.
+        for (double v : rows)
+            sum.remove(v);
+        if (repeat == 1) {
+            QVERIFY(!sum.any());
+            QCOMPARE(sum.value(), 0.0);
+        }
+    }
+
+    // What a figure shows and what a file stores: the books' unit, no noise, no more than a double holds.
+    void figures()
+    {
+        qint64 units = 0;
+        QVERIFY(NumberText::ExactSum::toUnits(2052788888898.92, &units));
+        QCOMPARE(units, Q_INT64_C(20527888888989200));
+        QVERIFY(NumberText::ExactSum::toUnits(-0.00005, &units));
+        QCOMPARE(units, Q_INT64_C(0));
+        QVERIFY(!NumberText::ExactSum::toUnits(1e300, &units));
+        QCOMPARE(NumberText::shownDecimals(2052788888898.9199), 2);
+        QCOMPARE(NumberText::shownDecimals(82740000.0002), 4);
+        QCOMPARE(NumberText::shownDecimals(0.1 + 0.2), 1);
+        QCOMPARE(NumberText::shownDecimals(999999999999.99), 2);
+        QCOMPARE(NumberText::fixed(1060123456789.049, 3), QStringLiteral("1060123456789.05"));
+        QCOMPARE(NumberText::fixed(-0.00001, 2), QStringLiteral("0.00"));
+        QCOMPARE(NumberText::held(740740734.0600052), 740740734.06);
+        QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);
+        QCOMPARE(NumberText::held(10.0 / 3), 3.33333333333333);
+        QCOMPARE(NumberText::held(0.0125), 0.0125);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAmountText)

@@ -96,6 +96,7 @@ private slots:
     void longListWithoutKeyReadsRowsByPlace();
     void longListSumsOnAReopenedConnection();
     void deletedRowsLeaveListAndSums();
+    void thirteenDigitSumsAreExact();
     void titleClickSortsAlternatelyWithBoundValues();
     void groupCellClickDoesNotSort();
     void wrappedTitlesShowWholeInATallerHeader();
@@ -403,6 +404,43 @@ void TstGrid::deletedRowsLeaveListAndSums()
         }
     }
     Db::exec(QStringLiteral("DROP TABLE gone"));
+}
+
+// Footers of amounts up to thirteen digits are exact at 1/10000 and show no noise, read whole,
+// by keys or by place, and after a row is deleted.
+void TstGrid::thirteenDigitSumsAreExact()
+{
+    Db::exec(QStringLiteral("CREATE TABLE owed (id INTEGER PRIMARY KEY, v REAL)"));
+    Db::exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                            "INSERT INTO owed SELECT x, CASE x % 3 WHEN 0 THEN 123456789012.34 WHEN 1 THEN 987654321098.76 "
+                            "ELSE 941677778787.82 END FROM c"));
+    const struct {
+        const char *key;
+        int rows, decimals;
+        const char *sum, *afterDelete;
+    } cases[] = {
+        { "", 3, 2, "2052788888898.92", "1111111110111.1" },
+        { "id", 3, -1, "2052788888898.92", "1111111110111.1" },
+        { "id", 3000, 4, "2052788888898920", "2051847211120132" },
+        { "", 3000, -1, "2052788888898920", "2051847211120132" },
+    };
+    for (const auto &c : cases) {
+        DataGrid grid;
+        grid.setKeyField(QString::fromLatin1(c.key));
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        v.maxDecimals = c.decimals;
+        grid.setColumns({ col("id", "id"), v });
+        showGrid(grid);
+        grid.setQuery(QStringLiteral("SELECT id, v FROM owed WHERE id <= ? ORDER BY id"), { c.rows });
+        QCOMPARE(grid.rowCount(), c.rows);
+        QCOMPARE(grid.footerText("v"), QString::fromLatin1(c.sum));
+        Db::exec(QStringLiteral("DELETE FROM owed WHERE id = 2"));
+        grid.dropDeleted({ 2 });
+        QCOMPARE(grid.footerText("v"), QString::fromLatin1(c.afterDelete));
+        Db::exec(QStringLiteral("INSERT INTO owed VALUES (2, 941677778787.82)"));
+    }
+    Db::exec(QStringLiteral("DROP TABLE owed"));
 }
 
 void TstGrid::titleClickSortsAlternatelyWithBoundValues()

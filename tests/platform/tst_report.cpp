@@ -116,6 +116,7 @@ private slots:
     void stretchedRowsPrintTheirTextsAtTheirOwnSize();
     void numbersKeepTheirStoredDecimals_data();
     void numbersKeepTheirStoredDecimals();
+    void sumsPrintWhatTheRowsHold();
     void textsThatDoNotFitPrintWhole_data();
     void textsThatDoNotFitPrintWhole();
     void previewShowsItsFirstPageAndStopsWhenClosed();
@@ -727,6 +728,8 @@ void TstReport::numbersKeepTheirStoredDecimals_data()
     QTest::newRow("whole format, part quantity") << "0" << 2.5 << "2.5";
     QTest::newRow("four decimals asked") << "0.0000" << 1.5 << "1.5000";
     QTest::newRow("ten digits") << "0.00" << 1000000000.5 << "1000000000.50";
+    QTest::newRow("thirteen digits") << "0.00" << 2052788888898.92 << "2052788888898.92";
+    QTest::newRow("thirteen digits, four asked") << "0.0000" << 1060123456789.05 << "1060123456789.05";
 }
 
 // A format gives the fewest decimals: 8000 x 0.0125 = 100.00 never prints as 8000 x 0.01.
@@ -744,6 +747,36 @@ void TstReport::numbersKeepTheirStoredDecimals()
     r.setDataSet(Link1, &ds);
     r.prepare();
     QCOMPARE(texts(r, 0), QStringList{ shown });
+}
+
+// A Sum is exact at the books' unit and prints no digit a double does not hold: 20,000 rows of
+// 275.80 add to 5516000.00 (a plain sum reads 5515999.99999794), and three 13-digit arrears
+// to 2052788888898.92 (the double's own decimals read .9199).
+void TstReport::sumsPrintWhatTheRowsHold()
+{
+    const struct {
+        QList<double> rows;
+        int repeat;
+        const char *shown;
+    } cases[] = {
+        { { 275.8 }, 20000, "5516000.00" },
+        { { 123456789012.34, 987654321098.76, 941677778787.82 }, 1, "2052788888898.92" },
+        { { -999999999999.99, 999999999999.99, 0.01 }, 1, "0.01" },
+    };
+    for (const auto &c : cases) {
+        ReportDataSet ds({ QStringLiteral("v") });
+        for (int i = 0; i < c.repeat; ++i)
+            for (double v : c.rows)
+                ds.appendRow({ v });
+        ReportObject total = memo(QStringLiteral("hj"), QStringLiteral("[Sum(RMDBDataSet1.\"v\")]"));
+        total.numberFormat = QStringLiteral("0.00");
+        Report r;
+        r.setTemplate(onePage({ band(QStringLiteral("MasterData1"), ReportBand::MasterData, 0.01, {}, Link1),
+                                band(QStringLiteral("Summary1"), ReportBand::ReportSummary, 8, { total }) }));
+        r.setDataSet(Link1, &ds);
+        r.prepare();
+        QCOMPARE(texts(r, r.pageCount() - 1).last(), QString::fromLatin1(c.shown));
+    }
 }
 
 void TstReport::textsThatDoNotFitPrintWhole_data()

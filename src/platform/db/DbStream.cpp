@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSqlDriver>
 
+#include "text/NumberText.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -128,31 +130,38 @@ LabelSums::~LabelSums() { delete m_map; }
 
 namespace {
 
-// SQLite hands the context over zeroed, which is the empty sum.
-static_assert(std::is_trivially_copyable_v<CompensatedSum>);
+// SQLite hands the context over zeroed, which is the empty sum; it is copied in and out because
+// SQLite's memory need not be aligned for the sum's 128-bit integer.
+static_assert(std::is_trivially_copyable_v<NumberText::ExactSum>);
 
-void compensatedStep(sqlite3_context *context, int, sqlite3_value **argv)
+void exactStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, int(sizeof(CompensatedSum))));
-    if (!total) {
+    void *memory = sqlite3_aggregate_context(context, int(sizeof(NumberText::ExactSum)));
+    if (!memory) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    total->add(sqlite3_value_double(argv[0]));
+    NumberText::ExactSum total;
+    std::memcpy(static_cast<void *>(&total), memory, sizeof total);
+    total.add(sqlite3_value_double(argv[0]));
+    std::memcpy(memory, static_cast<const void *>(&total), sizeof total);
 }
 
-void compensatedFinal(sqlite3_context *context)
+void exactFinal(sqlite3_context *context)
 {
-    const auto *total = static_cast<CompensatedSum *>(sqlite3_aggregate_context(context, 0));
-    if (!total || !total->any)
+    const void *memory = sqlite3_aggregate_context(context, 0);
+    NumberText::ExactSum total;
+    if (memory)
+        std::memcpy(static_cast<void *>(&total), memory, sizeof total);
+    if (!total.any())
         sqlite3_result_null(context);
     else
-        sqlite3_result_double(context, total->value());
+        sqlite3_result_double(context, total.value());
 }
 
-// The connections that know compensated_sum. Registering it again would expire every prepared
+// The connections that know exact_sum. Registering it again would expire every prepared
 // statement of the connection, on every long list opened. SQLite drops the function when the
 // connection closes, and the connection then leaves the set: a new one at the same address is
 // not taken for it.
@@ -167,17 +176,17 @@ void forgetSum(void *handle)
 
 } // namespace
 
-void addCompensatedSum(const QSqlDatabase &db)
+void addExactSum(const QSqlDatabase &db)
 {
-    sqlite3 *handle = handleOf(db, QStringLiteral("compensated_sum"));
+    sqlite3 *handle = handleOf(db, QStringLiteral("exact_sum"));
     {
         const QMutexLocker lock(&withSumLock);
         if (withSum.contains(handle))
             return;
     }
     // Not under the lock: SQLite calls forgetSum itself when the registration fails.
-    const int rc = sqlite3_create_function_v2(handle, "compensated_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle,
-                                              nullptr, compensatedStep, compensatedFinal, forgetSum);
+    const int rc = sqlite3_create_function_v2(handle, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle,
+                                              nullptr, exactStep, exactFinal, forgetSum);
     if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
     const QMutexLocker lock(&withSumLock);

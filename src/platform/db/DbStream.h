@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <cmath>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,28 +28,11 @@ inline void foldNoCase(char *begin, char *end)
 class LabelSums;
 struct LabelMap;
 
-// A running sum that carries apart the low digits a plain sum of many amounts drops. The
-// compensated_sum aggregate adds with it too, so a list summed by SQLite and the same list summed
-// row by row show the same total. All zero is the empty sum.
-struct CompensatedSum
-{
-    double sum = 0, carry = 0;
-    bool any = false;
-    void add(double v)
-    {
-        const double t = sum + v;
-        carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-        any = true;
-    }
-    double value() const { return sum + carry; }
-};
-
-// Makes the aggregate compensated_sum(x) known to the connection: the sum of the non-null
-// values with the low digits a plain sum of many amounts drops carried apart, so a long list
-// adds up as its rows do one by one; null when there is no such value. Once per connection:
-// later calls cost a look-up.
-void addCompensatedSum(const QSqlDatabase &db = database());
+// Makes the aggregate exact_sum(x) known to the connection: the sum of the non-null values
+// exact at the books' unit of 1/10000 (NumberText::ExactSum), so a long list adds up to what its
+// rows say whatever their number and order; null when there is no such value. Once per
+// connection: later calls cost a look-up.
+void addExactSum(const QSqlDatabase &db = database());
 
 class Stream
 {

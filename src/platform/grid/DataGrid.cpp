@@ -108,15 +108,15 @@ bool readsByPlace(const QString &paged, const QVariantList &values, const QSqlDa
 }
 
 // How many rows the list has, and the sums of the fields (null where a field has no value), in
-// one pass that reads only them; the sums keep the low digits as the rows' own sums do.
+// one pass that reads only them; the sums are exact, as the rows' own sums are.
 int countAndSum(const QString &sql, const QVariantList &values, const QSqlDatabase &db, const QStringList &fields,
                 QVariantList &sums)
 {
     QString select = QStringLiteral("count(*)");
     for (const QString &f : fields)
-        select += QLatin1String(", compensated_sum(") + quoted(f) + QLatin1Char(')');
+        select += QLatin1String(", exact_sum(") + quoted(f) + QLatin1Char(')');
     if (!fields.isEmpty())
-        Db::addCompensatedSum(db);
+        Db::addExactSum(db);
     Db::Stream pass(QLatin1String("SELECT ") + select + QLatin1String(" FROM ") + subSelect(withoutFinalOrder(sql)), values, db);
     sums.clear();
     if (!pass.next())
@@ -126,16 +126,8 @@ int countAndSum(const QString &sql, const QVariantList &values, const QSqlDataba
     return int(pass.integer(0));
 }
 
-// A footer's running sum and how many values made it, so that a deleted row's amount can come off.
-struct Total : Db::CompensatedSum
-{
-    int count = 0;
-    void add(double v)
-    {
-        CompensatedSum::add(v);
-        ++count;
-    }
-};
+// A footer's running sum, which also counts its values, so that a deleted row's amount can come off.
+using Total = NumberText::ExactSum;
 
 int indexOf(const QStringList &fields, const QString &field)
 {
@@ -377,7 +369,7 @@ bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::
 }
 }
 
-// Rounded to the money unit first, so the order of the additions never shows in the last digits.
+// An exact sum shown as the rows are: within the fifteen digits a double holds.
 static QString sumText(double total, int maxDecimals)
 {
     const double v = NumberText::roundUnits(total);
@@ -499,12 +491,10 @@ void DataGrid::dropDeleted(const QVariantList &keys)
             continue;
         for (const int row : rows) {
             const QVariant v = m_model->fieldValue(row, source);
-            if (!v.isNull()) {
-                m_totals[i].first -= v.toDouble();
-                --m_totals[i].second;
-            }
+            if (!v.isNull())
+                m_totals[i].remove(v.toDouble());
         }
-        m_sums[i] = m_totals[i].second > 0 ? sumText(m_totals[i].first, m_shown[i].maxDecimals) : QString();
+        m_sums[i] = m_totals[i].any() ? sumText(m_totals[i].value(), m_shown[i].maxDecimals) : QString();
     }
     m_model->dropRows(rows);
     updateFooter();
@@ -637,7 +627,7 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
         m_totals.clear();
         for (int i = 0; i < shown.size(); ++i) {
             sums.append(QString());
-            m_totals.append({ 0.0, 0 });
+            m_totals.append(Total());
         }
         for (int k = 0; k < sumAt.size(); ++k) {
             if (paged) {
@@ -645,9 +635,9 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
                     sums[sumAt[k]] = sumText(pagedSums.value(k).toDouble(), shown[sumAt[k]].maxDecimals);
                 continue;
             }
-            if (totals[k].any)
+            if (totals[k].any())
                 sums[sumAt[k]] = sumText(totals[k].value(), shown[sumAt[k]].maxDecimals);
-            m_totals[sumAt[k]] = { totals[k].value(), totals[k].count };
+            m_totals[sumAt[k]] = totals[k];
         }
         // How many values a paged list's sums hold is not counted: they are not taken apart.
         if (paged)
@@ -907,7 +897,7 @@ QStringList DataGrid::rowSums(const QList<GridColumn> &shown) const
                     total.add(v.toDouble());
             }
         }
-        sums << (total.any ? sumText(total.value(), c.maxDecimals) : QString());
+        sums << (total.any() ? sumText(total.value(), c.maxDecimals) : QString());
     }
     return sums;
 }

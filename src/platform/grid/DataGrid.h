@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/Db.h"
+#include "text/NumberText.h"
 
 #include <QHash>
 #include <QList>
@@ -184,7 +185,7 @@ private:
     QList<GridColumn> m_shown;        // what the view's columns are now
     QHash<QString, int> m_autoWidths; // dragged widths of columns shown without a column list
     QStringList m_sums;               // per shown column, the summed text
-    QList<QPair<double, int>> m_totals; // per shown column, the sum and how many values made it; empty when unknown
+    QList<NumberText::ExactSum> m_totals; // per shown column, the exact sum; empty when unknown
     QString m_sql;
     QVariantList m_values;
     QSqlDatabase m_db;

@@ -182,14 +182,10 @@ private:
     QHash<QString, double> m_known;
 };
 
-// The decimals a value has in the books' unit of 1/10000.
+// The decimals a value has in the books' unit of 1/10000, within what a double holds.
 int storedDecimals(double v)
 {
-    const QString text = QString::number(NumberText::roundUnits(v), 'f', 4);
-    int decimals = 4;
-    while (decimals > 0 && text.at(text.size() - 5 + decimals) == QLatin1Char('0'))
-        --decimals;
-    return decimals;
+    return NumberText::shownDecimals(v);
 }
 
 // Measures in reference pixels at ten times the size: a hundred to the millimetre.
@@ -236,6 +232,8 @@ QString formatNumber(double v, const QString &pattern)
             ++decimals;
     if (decimals < 4)
         decimals = qMax(decimals, storedDecimals(v));
+    // Nor more than the fifteen digits a double holds: a 13-digit total shows no noise.
+    decimals = NumberText::heldDecimals(v, decimals);
     if (pattern.contains(QLatin1Char(','))) {
         QLocale l(QLocale::English);
         return l.toString(v, 'f', decimals);
@@ -403,12 +401,12 @@ private:
         bool number = false;
     };
     // A Sum of the template, added up as the rows of its band print: over the report, the page,
-    // the group and the master row.
+    // the group and the master row; exact at the books' unit, so 300,000 rows of cents add to cents.
     struct Total {
         const ReportExpr::Node *expr;
         ReportExpr::NodePtr node;
         const ReportBand *target;
-        double report = 0, page = 0, group = 0, parent = 0;
+        NumberText::ExactSum report, page, group, parent;
     };
 
     ReportTemplate &m_t;
@@ -535,12 +533,12 @@ QVariant Engine::sum(const ReportExpr::NodePtr &expr, const QString &bandName)
     if (!total)
         return 0.0;
     if (m_band && m_band->type == ReportBand::PageFooter)
-        return total->page;
+        return total->page.value();
     if (m_band && m_band->type == ReportBand::GroupFooter)
-        return total->group;
+        return total->group.value();
     if (m_band && m_band->type == ReportBand::DetailFooter)
-        return total->parent;
-    return total->report;
+        return total->parent.value();
+    return total->report.value();
 }
 
 bool Engine::deferrable(const ReportBand &b, const ReportObject &o)
@@ -649,7 +647,7 @@ void Engine::findTotals(const ReportExpr::NodePtr &node)
                 known = known || (t.expr == expr.get() && t.target == target);
             if (!known) {
                 m_totalsOf[target] << int(m_totals.size());
-                m_totals << Total{ expr.get(), expr, target };
+                m_totals << Total{ expr.get(), expr, target, {}, {}, {}, {} };
             }
         }
     }
@@ -721,7 +719,7 @@ void Engine::runMaster(const ReportBand &master)
                     printBand(*f);
             m_repeat.removeAll(g);
             for (Total &t : m_totals)
-                t.group = 0;
+                t.group = NumberText::ExactSum();
             printBand(*g);
             if (g->printOnEveryPage)
                 m_repeat << g;
@@ -762,7 +760,7 @@ void Engine::runDetails(ReportDataSet *masterSet)
             rows = linked;
         }
         for (Total &t : m_totals)
-            t.parent = 0;
+            t.parent = NumberText::ExactSum();
         m_lines.remove(detail->name);
         const int keep = ds->current();
         const QList<const ReportBand *> headers = bands(ReportBand::DetailHeader);
@@ -797,7 +795,7 @@ void Engine::startPage()
     ++m_pageCount;
     m_pageBytes.clear();
     for (Total &t : m_totals)
-        t.page = 0;
+        t.page = NumberText::ExactSum();
     m_y = m_page->margins.top();
     m_bottom = size.height() - m_page->margins.bottom() - footerHeight();
     m_pageHasBody = false;
@@ -880,9 +878,9 @@ inline void Engine::printBand(const ReportBand &band, ReportDataSet *ds)
             for (int t : totals.value()) {
                 Total &total = m_totals[t];
                 const double v = ReportExpr::toNumber(ReportExpr::evaluate(total.node, *this));
-                total.report += v;
-                total.group += v;
-                total.parent += v;
+                total.report.add(v);
+                total.group.add(v);
+                total.parent.add(v);
                 parts << v;
             }
     }
@@ -896,7 +894,7 @@ inline void Engine::printBand(const ReportBand &band, ReportDataSet *ds)
     if (!parts.isEmpty()) {
         const QList<int> &totals = m_totalsOf[&band];
         for (int i = 0; i < parts.size(); ++i)
-            m_totals[totals.at(i)].page += parts.at(i);
+            m_totals[totals.at(i)].page.add(parts.at(i));
     }
     if (m_mode == Store) {
         for (int i = 0; i < objects.size(); ++i) {

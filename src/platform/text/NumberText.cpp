@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace NumberText {
@@ -115,6 +116,112 @@ QString amountRefusal(const QString &text, double *value, const QString &subject
 double roundUnits(double value)
 {
     return std::nearbyint(value * 10000.0) / 10000.0;
+}
+
+int heldDecimals(double value, int wanted)
+{
+    const double a = std::fabs(value);
+    if (wanted <= 0 || !std::isfinite(a) || a < 1)
+        return qMax(0, wanted);
+    // Digits before the point, counted on the text so that 999.99995 and the like do not err.
+    const int before = int(QString::number(a, 'f', 0).size());
+    return qBound(0, 15 - before, wanted);
+}
+
+int shownDecimals(double value)
+{
+    const double v = roundUnits(value);
+    const int held = heldDecimals(v, 4);
+    const QString text = QString::number(v, 'f', held);
+    int decimals = held;
+    while (decimals > 0 && text.at(text.size() - 1 - (held - decimals)) == QLatin1Char('0'))
+        --decimals;
+    return decimals;
+}
+
+QString fixed(double value, int decimals)
+{
+    const QString text = QString::number(value, 'f', heldDecimals(value, decimals));
+    return text.startsWith(QLatin1Char('-')) && text.toDouble() == 0 ? text.mid(1) : text;
+}
+
+double held(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double units = roundUnits(value);
+    const bool noise = std::fabs(units - value) <= std::fabs(value) * 1e-12;
+    // A value at the unit below 2^36 has at most fifteen digits already.
+    if (noise && std::fabs(units) < 68719476736.0)
+        return units;
+    return QString::number(noise ? units : value, 'g', 15).toDouble() + 0.0;
+}
+
+bool ExactSum::toUnits(double value, qint64 *units)
+{
+    // Nine hundred billion, 9e18 units, is still a qint64 and far beyond what the books hold.
+    if (!std::isfinite(value) || std::fabs(value) >= 9e14)
+        return false;
+    // The shortest text that reads back as the value is the decimal it was made from.
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const char *c = text;
+    const bool negative = *c == '-';
+    if (negative)
+        ++c;
+    qint64 whole = 0;
+    for (; c < r.ptr && *c != '.'; ++c)
+        whole = whole * 10 + (*c - '0');
+    qint64 fraction = 0;
+    int places = 0;
+    bool rest = false;
+    int next = -1; // the fifth decimal, which decides the rounding with what follows it
+    if (c < r.ptr && *c == '.')
+        for (++c; c < r.ptr; ++c, ++places) {
+            if (places < 4)
+                fraction = fraction * 10 + (*c - '0');
+            else if (places == 4)
+                next = *c - '0';
+            else
+                rest = rest || *c != '0';
+        }
+    for (int p = places; p < 4; ++p)
+        fraction *= 10;
+    qint64 u = whole * 10000 + fraction;
+    if (next > 5 || (next == 5 && (rest || (u & 1))))
+        ++u;
+    *units = negative ? -u : u;
+    return true;
+}
+
+double ExactSum::value() const
+{
+    double exact;
+    const __int128 limit = __int128(1) << 53;
+    if (m_units > -limit && m_units < limit) {
+        // Both are exact doubles, and a division rounds once: the nearest double to the sum.
+        exact = double(qint64(m_units)) / 10000.0;
+    } else {
+        unsigned __int128 a = m_units < 0 ? -static_cast<unsigned __int128>(m_units) : m_units;
+        char digits[48];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + int(a % 10));
+            a /= 10;
+        } while (a != 0 || n < 5);
+        char text[52];
+        char *t = text;
+        if (m_units < 0)
+            *t++ = '-';
+        for (int i = n - 1; i >= 0; --i) {
+            *t++ = digits[i];
+            if (i == 4)
+                *t++ = '.';
+        }
+        // Read back correctly rounded, and whatever the C locale's point is.
+        std::from_chars(text, t, exact);
+    }
+    return m_beyond == 0 ? exact : exact + m_beyond;
 }
 
 bool isNumber(const QVariant &value)

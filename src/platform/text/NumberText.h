@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 namespace NumberText {
 
 QString format(double value);
@@ -32,5 +34,57 @@ QString amountRefusal(const QString &text, double *value, const QString &subject
 bool isNumber(const QVariant &value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
 double roundUnits(double value);
+
+// The decimals a figure shows: those it has at the books' unit of 1/10000, within the fifteen
+// significant digits a double holds, so binary noise in the last bits shows as no digit
+// (2052788888898.9199... shows 2 decimals, 0.1 + 0.2 one).
+int shownDecimals(double value);
+// At most `wanted` decimals, and no more than the fifteen significant digits of the value allow.
+int heldDecimals(double value, int wanted);
+// The value as a figure shows it, for a file that stores the number itself: within a few hundred
+// parts in a million million of the books' unit it is taken as at that unit (740740734.0600052 is
+// 740740734.06), and it keeps no more than fifteen significant digits.
+double held(double value);
+// The value with `decimals` decimals, or fewer where a double holds no more (see heldDecimals).
+QString fixed(double value, int decimals);
+
+// A sum of amounts exact at the books' unit: each value is taken as the nearest whole number of
+// 1/10000 to the decimal a double holds (its shortest text) and added as an integer, so neither
+// the order nor the number of rows shows in the total. Values beyond what the books hold (over
+// 900 billion billion units) are added plainly apart. All zero is the empty sum, so it may live
+// in memory handed over zeroed; it is trivially copyable.
+class ExactSum
+{
+public:
+    void add(double value) { step(value, 1); }
+    // Takes a value added before back off (a deleted row).
+    void remove(double value) { step(value, -1); }
+    // How many values were added, less those removed.
+    int count() const { return m_count; }
+    bool any() const { return m_count > 0; }
+    // The double nearest to the exact sum.
+    double value() const;
+    // The units of one value, false for one beyond them.
+    static bool toUnits(double value, qint64 *units);
+
+private:
+    void step(double value, int sign)
+    {
+        // Below 2^36 the nearest unit of value * 10000 is the nearest unit of its decimal.
+        qint64 units;
+        if (std::fabs(value) < 68719476736.0) {
+            units = std::llrint(value * 10000.0);
+        } else if (!toUnits(value, &units)) {
+            m_beyond += sign * value;
+            m_count += sign;
+            return;
+        }
+        m_units += sign * units;
+        m_count += sign;
+    }
+    __int128 m_units = 0;
+    double m_beyond = 0;
+    int m_count = 0;
+};
 
 } // namespace NumberText
