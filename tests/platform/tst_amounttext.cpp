@@ -60,7 +60,8 @@ private slots:
     }
 
     // Sums of amounts up to thirteen digits are exact at 1/10000 and show only the digits a double
-    // holds; a plain sum of the same rows shows noise in most of these cases.
+    // holds, which is every digit the books hold; a plain sum of the same rows shows noise in most of
+    // these cases.
     void exactSums_data()
     {
         QTest::addColumn<QList<double>>("rows");
@@ -75,9 +76,9 @@ private slots:
         QTest::newRow("returns net out") << QList<double>{ 999999999999.99, -999999999999.99, 0.01 } << 1 << "0.01" << "0.01";
         QTest::newRow("negative total") << QList<double>{ -1234567890123.45, 0.05, -0.1 } << 7 << "-8641975230864.5" << "-8641975230864.50";
         QTest::newRow("mixed decimals") << QList<double>{ 0.0001, 1234567890123.5, -0.1 } << 1 << "1234567890123.4001"
-                                        << "1234567890123.40";
+                                        << "1234567890123.4001";
         QTest::newRow("a third counts at its unit") << QList<double>{ 0.1, 0.2, 10.0 / 3 } << 3 << "10.8999" << "10.8999";
-        QTest::newRow("beyond 2^53 units") << QList<double>{ 9999999999999.99 } << 100 << "999999999999999" << "999999999999999";
+        QTest::newRow("beyond 2^53 units") << QList<double>{ 9999999999999.99 } << 100 << "999999999999999" << "999999999999999.00";
         QTest::newRow("four decimals") << QList<double>{ 0.0125, 740740734.06 } << 8 << "5925925872.58" << "5925925872.58";
     }
 
@@ -117,7 +118,12 @@ private slots:
         QCOMPARE(NumberText::shownDecimals(82740000.0002), 4);
         QCOMPARE(NumberText::shownDecimals(0.1 + 0.2), 1);
         QCOMPARE(NumberText::shownDecimals(999999999999.99), 2);
-        QCOMPARE(NumberText::fixed(1060123456789.049, 3), QStringLiteral("1060123456789.05"));
+        QCOMPARE(NumberText::fixed(876543210987.6543, 3), QStringLiteral("876543210987.654"));
+        QCOMPARE(NumberText::shownDecimals(876543210987.6543), 4);
+        QCOMPARE(NumberText::fixed(2.675, 2), QStringLiteral("2.68"));
+        QCOMPARE(NumberText::fixed(-9999.99995, 4), QStringLiteral("-10000.0000"));
+        QCOMPARE(NumberText::fixed(-0.99994, 4), QStringLiteral("-0.9999"));
+        QCOMPARE(NumberText::fixed(9999.99995, 3), QStringLiteral("10000.000"));
         QCOMPARE(NumberText::fixed(-0.00001, 2), QStringLiteral("0.00"));
         QCOMPARE(NumberText::held(740740734.0600052), 740740734.06);
         QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);

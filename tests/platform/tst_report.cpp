@@ -729,7 +729,9 @@ void TstReport::numbersKeepTheirStoredDecimals_data()
     QTest::newRow("four decimals asked") << "0.0000" << 1.5 << "1.5000";
     QTest::newRow("ten digits") << "0.00" << 1000000000.5 << "1000000000.50";
     QTest::newRow("thirteen digits") << "0.00" << 2052788888898.92 << "2052788888898.92";
-    QTest::newRow("thirteen digits, four asked") << "0.0000" << 1060123456789.05 << "1060123456789.05";
+    QTest::newRow("thirteen digits, four asked") << "0.0000" << 1060123456789.05 << "1060123456789.0500";
+    QTest::newRow("thirteen digits and noise") << "0.00" << 2052788888898.9199 << "2052788888898.92";
+    QTest::newRow("twelve digits, four held") << "0.00" << 876543210987.6543 << "876543210987.6543";
 }
 
 // A format gives the fewest decimals: 8000 x 0.0125 = 100.00 never prints as 8000 x 0.01.

@@ -28,8 +28,8 @@ QString gridNumberText(double value, int decimals)
 {
     if (decimals < 0)
         return NumberText::whole(value);
-    // No more decimals than a double holds: a 13-digit amount shows no noise at its fourth decimal.
-    QString text = QString::number(value, 'f', NumberText::heldDecimals(value, decimals));
+    // Made from what the double holds: a 13-digit amount shows no noise at its fourth decimal.
+    QString text = NumberText::fixed(value, decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

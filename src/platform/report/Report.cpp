@@ -232,13 +232,15 @@ QString formatNumber(double v, const QString &pattern)
             ++decimals;
     if (decimals < 4)
         decimals = qMax(decimals, storedDecimals(v));
-    // Nor more than the fifteen digits a double holds: a 13-digit total shows no noise.
-    decimals = NumberText::heldDecimals(v, decimals);
+    // Made from what the double holds, so a 13-digit total shows no binary noise.
+    QString text = NumberText::fixed(v, decimals);
     if (pattern.contains(QLatin1Char(','))) {
-        QLocale l(QLocale::English);
-        return l.toString(v, 'f', decimals);
+        const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        const int point = int(text.indexOf(QLatin1Char('.')));
+        for (int i = (point < 0 ? int(text.size()) : point) - 3; i > start; i -= 3)
+            text.insert(i, QLatin1Char(','));
     }
-    return QString::number(v, 'f', decimals);
+    return text;
 }
 
 QString cellText(const QVariant &v, const ReportObject &o)

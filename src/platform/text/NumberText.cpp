@@ -1,5 +1,5 @@
 // Numbers written back into boxes and grids, and the rounding to 1/10000.
-// Fifteen significant digits hide binary noise: 0.1 * 3 is shown as 0.3.
+// A figure is made from the shortest text that reads back as its double, so 0.1 * 3 shows 0.3.
 #include "text/NumberText.h"
 
 #include <QLocale>
@@ -118,43 +118,74 @@ double roundUnits(double value)
     return std::nearbyint(value * 10000.0) / 10000.0;
 }
 
-int heldDecimals(double value, int wanted)
+namespace {
+// The value's shortest decimal text that reads back as it (what the double holds, without its
+// binary noise), rounded half away from zero to `decimals` places.
+QString roundedShortest(double value, int decimals)
 {
-    const double a = std::fabs(value);
-    if (wanted <= 0 || !std::isfinite(a) || a < 1)
-        return qMax(0, wanted);
-    // Digits before the point, counted on the text so that 999.99995 and the like do not err.
-    const int before = int(QString::number(a, 'f', 0).size());
-    return qBound(0, 15 - before, wanted);
+    char text[400];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    QByteArray digits(text, int(r.ptr - text));
+    const bool negative = digits.startsWith('-');
+    if (negative)
+        digits.remove(0, 1);
+    int point = int(digits.indexOf('.'));
+    if (point < 0) {
+        point = int(digits.size());
+        digits.append('.');
+    }
+    const int have = int(digits.size()) - point - 1;
+    const bool up = have > decimals && digits.at(point + 1 + decimals) >= '5';
+    if (have > decimals)
+        digits.truncate(point + 1 + decimals);
+    else
+        digits.append(QByteArray(decimals - have, '0'));
+    for (int i = int(digits.size()) - 1; up && i >= 0; --i) {
+        if (digits.at(i) == '.')
+            continue;
+        if (digits.at(i) < '9') {
+            digits[i] = char(digits.at(i) + 1);
+            break;
+        }
+        digits[i] = '0';
+        if (i == 0)
+            digits.prepend('1');
+    }
+    if (digits.endsWith('.'))
+        digits.chop(1);
+    const bool zero = digits.count('0') + digits.count('.') == digits.size();
+    return QString::fromLatin1(negative && !zero ? '-' + digits : digits);
+}
 }
 
 int shownDecimals(double value)
 {
-    const double v = roundUnits(value);
-    const int held = heldDecimals(v, 4);
-    const QString text = QString::number(v, 'f', held);
-    int decimals = held;
-    while (decimals > 0 && text.at(text.size() - 1 - (held - decimals)) == QLatin1Char('0'))
+    if (!std::isfinite(value))
+        return 0;
+    const QString text = roundedShortest(value, 4);
+    int decimals = 4;
+    while (decimals > 0 && text.at(text.size() - 5 + decimals) == QLatin1Char('0'))
         --decimals;
     return decimals;
 }
 
 QString fixed(double value, int decimals)
 {
-    const QString text = QString::number(value, 'f', heldDecimals(value, decimals));
-    return text.startsWith(QLatin1Char('-')) && text.toDouble() == 0 ? text.mid(1) : text;
+    if (!std::isfinite(value))
+        return QString::number(value);
+    return roundedShortest(value, qMax(0, decimals));
 }
 
 double held(double value)
 {
     if (!std::isfinite(value))
         return value;
-    const double units = roundUnits(value);
-    const bool noise = std::fabs(units - value) <= std::fabs(value) * 1e-12;
-    // A value at the unit below 2^36 has at most fifteen digits already.
-    if (noise && std::fabs(units) < 68719476736.0)
-        return units;
-    return QString::number(noise ? units : value, 'g', 15).toDouble() + 0.0;
+    const double units = roundedShortest(value, 4).toDouble() + 0.0;
+    // Off the unit by more than binary noise, it is a computed figure (a unit cost): kept to the
+    // fifteen digits a double holds.
+    if (std::fabs(units - value) > std::fabs(value) * 1e-12)
+        return QString::number(value, 'g', 15).toDouble() + 0.0;
+    return units;
 }
 
 bool ExactSum::toUnits(double value, qint64 *units)

@@ -35,17 +35,16 @@ bool isNumber(const QVariant &value);
 // Rounds to whole units of 1/10000, halves to the even unit (the system's money unit).
 double roundUnits(double value);
 
-// The decimals a figure shows: those it has at the books' unit of 1/10000, within the fifteen
-// significant digits a double holds, so binary noise in the last bits shows as no digit
-// (2052788888898.9199... shows 2 decimals, 0.1 + 0.2 one).
+// The decimals a figure shows: those of the shortest text that reads back as the value (what the
+// double holds, without its binary noise), rounded to the books' unit of 1/10000
+// (2052788888898.9199... shows 2 decimals, 0.1 + 0.2 one, 876543210987.6543 four).
 int shownDecimals(double value);
-// At most `wanted` decimals, and no more than the fifteen significant digits of the value allow.
-int heldDecimals(double value, int wanted);
-// The value as a figure shows it, for a file that stores the number itself: within a few hundred
-// parts in a million million of the books' unit it is taken as at that unit (740740734.0600052 is
-// 740740734.06), and it keeps no more than fifteen significant digits.
+// The value as a file that stores the number itself should hold it: within binary noise of the
+// books' unit, that shortest text rounded to 1/10000 (740740734.0600052 is 740740734.06); a
+// computed figure off the unit keeps fifteen significant digits.
 double held(double value);
-// The value with `decimals` decimals, or fewer where a double holds no more (see heldDecimals).
+// The value with exactly `decimals` decimals, rounded half away from zero from that shortest
+// text, never "-0".
 QString fixed(double value, int decimals);
 
 // A sum of amounts exact at the books' unit: each value is taken as the nearest whole number of
