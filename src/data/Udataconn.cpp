@@ -2,7 +2,9 @@
 // The file is held exclusively from the moment it is opened until the program ends.
 #include "data/Udataconn.h"
 
+#include "data/OLEExpExcel.h"
 #include "db/Db.h"
+#include "report/XlsxCells.h"
 #include "system/System.h"
 
 #include <QHash>
@@ -74,6 +76,8 @@ bool open(QString *error)
         return false;
     }
     Db::setColumnCaptions(columnCaptions());
+    // Reports and exports keep the books' codes as text by the one rule of the export.
+    XlsxCells::setTextFieldRule(IsTextExportField);
     g_readOnlyCause.clear();
     QSqlQuery q(db);
     // Helper threads halve the sort of a long list by a column, which the lists do on a title click.
