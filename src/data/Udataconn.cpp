@@ -3,10 +3,12 @@
 #include "data/Udataconn.h"
 
 #include "data/OLEExpExcel.h"
+#include "data/Usettings.h"
 #include "db/Db.h"
 #include "report/XlsxCells.h"
 #include "system/System.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +49,14 @@ bool fail(QSqlDatabase &db, QSqlQuery &q, QString *error)
 }
 
 QString databasePath() { return System::programFile(DatabaseFileName); }
+
+System::BookFiles bookFiles()
+{
+    // The settings, the grid layouts and the designed templates go along; the database of an
+    // older edition counts as books too.
+    return { { DatabaseFileName, QStringLiteral("dbOffice.mdb") }, { QFileInfo(Usettings::iniPath()).fileName() },
+             { QStringLiteral("cknewcolumn") }, { QStringLiteral("*.chm") } };
+}
 
 QString readOnlyCause() { return g_readOnlyCause; }
 
