@@ -130,7 +130,24 @@ public:
         worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &dt, m_date);
     }
     lxw_format *textFormat() const { return m_text; }
-    lxw_format *titleFormat() const { return m_title; }
+    // The heading row: a title of two levels ("进货统计|总仓库进货数") on two lines of its cell.
+    void headings(const QStringList &titles)
+    {
+        if (!m_heading) {
+            m_heading = workbook_add_format(m_book);
+            format_set_text_wrap(m_heading);
+            format_set_align(m_heading, LXW_ALIGN_VERTICAL_TOP);
+            copyFont(m_heading, m_owner.TitleFont);
+        }
+        int lines = 1;
+        for (const QString &t : titles)
+            lines = qMax(lines, int(t.count(QLatin1Char('|'))) + 1);
+        if (lines > 1)
+            worksheet_set_row(m_sheet, lxw_row_t(row), lines * 15.0, nullptr);
+        for (int c = 0; c < titles.size(); ++c)
+            text(c, titles[c].split(QLatin1Char('|')).join(QLatin1Char(' ')), m_heading);
+        ++row;
+    }
     // A column's width, and the text format for the whole column when `text`.
     void column(int column, double width, bool text)
     {
@@ -204,6 +221,7 @@ private:
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_text = nullptr, *m_date = nullptr, *m_cell = nullptr, *m_title = nullptr;
     lxw_format *m_numbers[5] = {};
+    lxw_format *m_heading = nullptr;
     bool m_closed = false;
 };
 
@@ -322,7 +340,7 @@ namespace {
 // many decimals its numbers show, as the survey of all its rows found.
 struct OutColumn {
     int index = -1; // in the statement's record; -1 writes nothing
-    QString title;
+    QString title;          // "Top|Sub" for a title of two levels
     bool text = false;      // codes, telephone numbers, bill numbers: text whatever they look like
     bool yesNo = false;     // a statement's Yes/No field: 是 or 否
     bool checkBox = false;  // a grid's check box: the workbook's TRUE or FALSE
@@ -387,7 +405,8 @@ int shownDecimals(const OutColumn &c)
 bool survey(const QString &sql, const QVariantList &values, QList<OutColumn> &columns, int around)
 {
     for (OutColumn &c : columns)
-        c.width = XlsxCells::width(c.title);
+        for (const QString &level : c.title.split(QLatin1Char('|')))
+            c.width = qMax(c.width, XlsxCells::width(level));
     Db::Query query(sql, values);
     query.raw().setForwardOnly(true);
     query.exec();
@@ -425,9 +444,10 @@ void writeRows(Sheet &sheet, const QString &sql, const QVariantList &values, con
 {
     for (int c = 0; c < columns.size(); ++c)
         sheet.column(c, columns[c].width, columns[c].textColumn);
-    for (int c = 0; c < columns.size(); ++c)
-        sheet.text(c, columns[c].title, sheet.titleFormat());
-    ++sheet.row;
+    QStringList titles;
+    for (const OutColumn &c : columns)
+        titles << c.title;
+    sheet.headings(titles);
     Db::Query query(sql, values);
     query.raw().setForwardOnly(true);
     query.exec();
@@ -527,7 +547,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
     for (const GridColumn &g : shown) {
         OutColumn c;
         c.index = record.indexOf(g.field);
-        c.title = g.title.split(QLatin1Char('|')).join(QLatin1Char(' '));
+        c.title = g.title;
         c.text = IsTextExportField(g.field);
         c.checkBox = g.checkBox;
         c.dates = g.field.contains(QStringLiteral("日期"));

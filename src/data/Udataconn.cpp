@@ -3,6 +3,7 @@
 #include "data/Udataconn.h"
 
 #include "data/OLEExpExcel.h"
+#include "data/ULists.h"
 #include "data/Usettings.h"
 #include "db/Db.h"
 #include "report/XlsxCells.h"
@@ -88,6 +89,7 @@ bool open(QString *error)
     Db::setColumnCaptions(columnCaptions());
     // Reports and exports keep the books' codes as text by the one rule of the export.
     XlsxCells::setTextFieldRule(IsTextExportField);
+    DataGrid::setWidestValueRule(WidestValueOf);
     g_readOnlyCause.clear();
     QSqlQuery q(db);
     // Helper threads halve the sort of a long list by a column, which the lists do on a title click.

@@ -190,6 +190,7 @@ private slots:
         Books::warehouse("北仓").note("13800138000").isDefault(true).add();
         DataGrid grid;
         GridColumn cost = gridColumn("销售成本", 80);
+        cost.title = "本年累计销售统计|销售成本";
         cost.maxDecimals = 2;
         GridColumn tick = gridColumn("默认仓库", 40);
         tick.checkBox = true;
@@ -203,6 +204,10 @@ private slots:
         QVERIFY(x.ExportGrid(grid));
         const auto cells = XlsxRead::firstSheet(x.writtenFile());
         const auto widths = XlsxRead::firstSheetWidths(x.writtenFile());
+        // A title of two levels takes two lines of its cell, the column as wide as the longer.
+        QCOMPARE(cells.value("B2").value, QString("本年累计销售统计 销售成本"));
+        QVERIFY(cells.value("B2").wrap);
+        QVERIFY2(widths.value("B") >= 16 + 1 && widths.value("B") < 25, qPrintable(QString::number(widths.value("B"))));
         QCOMPARE(cells.value("B3").value, QString("1234567890.6667"));
         QCOMPARE(cells.value("B3").format, QString("0.00"));
         QCOMPARE(cells.value("C3").kind, QString("b"));
