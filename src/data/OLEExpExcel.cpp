@@ -1,5 +1,5 @@
 // The Excel export, written with libxlsxwriter row by row in its constant-memory mode, so a long
-// list takes no more memory than a short one.
+// list takes no more memory than a short one; a first pass over the rows sizes the columns.
 #include "data/OLEExpExcel.h"
 
 #include "data/U_database.h"
@@ -22,6 +22,7 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -400,16 +401,19 @@ int shownDecimals(const OutColumn &c)
     return qMin(c.maxDecimals, qMax(2, c.decimals));
 }
 
-// Reads every row once before writing: counts them and finds each column's widest value and most
-// decimals. False after a message when they are more than a sheet holds.
-bool survey(const QString &sql, const QVariantList &values, QList<OutColumn> &columns, int around)
+// Reads every row once before writing: the columns `columnsOf` makes of the statement's fields,
+// each with its widest value and most decimals found, and the rows counted. Nothing, after a
+// message, when they are more than a sheet holds.
+using ColumnsOf = std::function<QList<OutColumn>(const QSqlRecord &)>;
+std::optional<QList<OutColumn>> survey(const QString &sql, const QVariantList &values, const ColumnsOf &columnsOf, int around)
 {
-    for (OutColumn &c : columns)
-        for (const QString &level : c.title.split(QLatin1Char('|')))
-            c.width = qMax(c.width, XlsxCells::width(level));
     Db::Query query(sql, values);
     query.raw().setForwardOnly(true);
     query.exec();
+    QList<OutColumn> columns = columnsOf(query.raw().record());
+    for (OutColumn &c : columns)
+        for (const QString &level : c.title.split(QLatin1Char('|')))
+            c.width = qMax(c.width, XlsxCells::width(level));
     qint64 rows = 0;
     while (query.next()) {
         ++rows;
@@ -427,7 +431,7 @@ bool survey(const QString &sql, const QVariantList &values, QList<OutColumn> &co
         }
     }
     if (tooManyRows(rows, around))
-        return false;
+        return std::nullopt;
     // A column is never wider than a screen's part of a sheet; a long note wraps in the spreadsheet.
     const double Widest = 60;
     for (OutColumn &c : columns) {
@@ -436,7 +440,7 @@ bool survey(const QString &sql, const QVariantList &values, QList<OutColumn> &co
             c.width = qMax(c.width, XlsxCells::width(QString(c.integerChars + (decimals ? decimals + 1 : 0), QLatin1Char('0'))));
         c.width = qMin(c.width, Widest);
     }
-    return true;
+    return columns;
 }
 
 // The heading row and one row for each of the statement's rows.
@@ -481,36 +485,31 @@ void writeRows(Sheet &sheet, const QString &sql, const QVariantList &values, con
     }
 }
 
-QSqlRecord recordOf(const QString &sql, const QVariantList &values)
-{
-    Db::Query query(sql, values);
-    query.raw().setForwardOnly(true);
-    query.exec();
-    return query.raw().record();
-}
-
 } // namespace
 
 bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
 {
     if (!m_connected)
         return false;
-    const QSqlRecord record = recordOf(sql, values);
-    QList<OutColumn> columns;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
-        if (IsSkippedExportField(name))
-            continue;
-        OutColumn c;
-        c.index = i;
-        c.title = name;
-        c.text = IsTextExportField(name);
-        c.yesNo = booleanFields().contains(name);
-        c.textColumn = name.contains(QStringLiteral("日期"));
-        columns << c;
-    }
+    const auto fieldsOf = [](const QSqlRecord &record) {
+        QList<OutColumn> columns;
+        for (int i = 0; i < record.count(); ++i) {
+            const QString name = record.fieldName(i);
+            if (IsSkippedExportField(name))
+                continue;
+            OutColumn c;
+            c.index = i;
+            c.title = name;
+            c.text = IsTextExportField(name);
+            c.yesNo = booleanFields().contains(name);
+            c.textColumn = name.contains(QStringLiteral("日期"));
+            columns << c;
+        }
+        return columns;
+    };
     const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
-    if (!survey(sql, values, columns, around))
+    const auto columns = survey(sql, values, fieldsOf, around);
+    if (!columns)
         return false;
 
     Sheet sheet(target(), *this);
@@ -518,7 +517,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
         return false;
     sheet.titleLines(Title);
     sheet.block(PageHeader);
-    writeRows(sheet, sql, values, columns);
+    writeRows(sheet, sql, values, *columns);
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
 }
@@ -542,21 +541,24 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
     }
     // The rows in the order the grid shows them, read once from the start.
     const QString sql = grid.statement();
-    const QSqlRecord record = recordOf(sql, grid.values());
-    QList<OutColumn> columns;
-    for (const GridColumn &g : shown) {
-        OutColumn c;
-        c.index = record.indexOf(g.field);
-        c.title = g.title;
-        c.text = IsTextExportField(g.field);
-        c.checkBox = g.checkBox;
-        c.dates = g.field.contains(QStringLiteral("日期"));
-        if (g.maxDecimals >= 0)
-            c.maxDecimals = qMin(4, g.maxDecimals);
-        columns << c;
-    }
+    const auto fieldsOf = [&shown](const QSqlRecord &record) {
+        QList<OutColumn> columns;
+        for (const GridColumn &g : shown) {
+            OutColumn c;
+            c.index = record.indexOf(g.field);
+            c.title = g.title;
+            c.text = IsTextExportField(g.field);
+            c.checkBox = g.checkBox;
+            c.dates = g.field.contains(QStringLiteral("日期"));
+            if (g.maxDecimals >= 0)
+                c.maxDecimals = qMin(4, g.maxDecimals);
+            columns << c;
+        }
+        return columns;
+    };
     const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
-    if (!survey(sql, grid.values(), columns, around))
+    const auto columns = survey(sql, grid.values(), fieldsOf, around);
+    if (!columns)
         return false;
 
     Sheet sheet(target(), *this);
@@ -564,7 +566,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
         return false;
     sheet.titleLines(Title);
     sheet.block(PageHeader);
-    writeRows(sheet, sql, grid.values(), columns);
+    writeRows(sheet, sql, grid.values(), *columns);
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
 }
