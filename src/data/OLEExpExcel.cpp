@@ -146,7 +146,7 @@ public:
         if (lines > 1)
             worksheet_set_row(m_sheet, lxw_row_t(row), lines * 15.0, nullptr);
         for (int c = 0; c < titles.size(); ++c)
-            text(c, titles[c].split(QLatin1Char('|')).join(QLatin1Char(' ')), m_heading);
+            text(c, titles[c].split(QLatin1Char('|')).join(QLatin1Char('\n')), m_heading);
         ++row;
     }
     // A column's width, and the text format for the whole column when `text`.

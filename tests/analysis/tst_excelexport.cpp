@@ -124,7 +124,7 @@ private slots:
         QVERIFY(x.Connect());
         QVERIFY(x.ExportGrid(grid));
         const auto cells = XlsxRead::firstSheet(x.writtenFile());
-        QCOMPARE(cells.value("A2").value, QString("名称 仓库"));
+        QCOMPARE(cells.value("A2").value, QString("名称\n仓库"));
         QCOMPARE(cells.value("D2").value, QString("编码"));
         QCOMPARE(cells.value("A3").value, QString("北仓"));   // 北 sorts before 南
         QCOMPARE(cells.value("B3").value, QString("007"));
@@ -205,7 +205,7 @@ private slots:
         const auto cells = XlsxRead::firstSheet(x.writtenFile());
         const auto widths = XlsxRead::firstSheetWidths(x.writtenFile());
         // A title of two levels takes two lines of its cell, the column as wide as the longer.
-        QCOMPARE(cells.value("B2").value, QString("本年累计销售统计 销售成本"));
+        QCOMPARE(cells.value("B2").value, QString("本年累计销售统计\n销售成本"));
         QVERIFY(cells.value("B2").wrap);
         QVERIFY2(widths.value("B") >= 16 + 1 && widths.value("B") < 25, qPrintable(QString::number(widths.value("B"))));
         QCOMPARE(cells.value("B3").value, QString("1234567890.6667"));
