@@ -423,8 +423,10 @@ std::optional<QList<OutColumn>> survey(const QString &sql, const QVariantList &v
             const OutCell cell = cellOf(c, query.value(c.index));
             if (cell.kind == OutCell::Number) {
                 c.decimals = qMax(c.decimals, cell.number.decimals);
-                const qint64 whole = qint64(std::abs(cell.number.value));
-                c.integerChars = qMax(c.integerChars, int(QString::number(whole).size()) + (cell.number.value < 0 ? 1 : 0));
+                // Digits before the point, also of a value beyond any integer type (1e29 from old imports).
+                const double size = std::abs(cell.number.value);
+                const int digits = size < 1 ? 1 : int(std::floor(std::log10(size))) + 1;
+                c.integerChars = qMax(c.integerChars, digits + (cell.number.value < 0 ? 1 : 0));
             } else if (cell.kind != OutCell::None) {
                 c.width = qMax(c.width, XlsxCells::width(cell.text));
             }

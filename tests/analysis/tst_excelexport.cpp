@@ -145,7 +145,8 @@ private slots:
         const QString file = exportOf("SELECT 1 AS n, 3 AS 数量, 100 AS 库存金额, 12.3457 AS 单价, 740740734.0600052 AS 合计, "
                                       "'办公用品类商品' AS 商品名称, 20261201001 AS 单据号 "
                                       "UNION ALL SELECT 2, 1234567890123, 1234567890123.5, 0.5, 0.1 * 3, '笔', 7 "
-                                      "UNION ALL SELECT 3, -5, 2052788888898.9199, 999999999999.99, -12.345, NULL, NULL ORDER BY 1",
+                                      "UNION ALL SELECT 3, -5, 2052788888898.9199, 999999999999.99, -12.345, NULL, NULL "
+                                      "UNION ALL SELECT 4, -1.23456789012346e29, NULL, NULL, NULL, NULL, NULL ORDER BY 1",
                                       x);
         const auto cells = XlsxRead::firstSheet(file);
         const auto widths = XlsxRead::firstSheetWidths(file);
@@ -167,21 +168,20 @@ private slots:
         QCOMPARE(cells.value("G4").kind, QString("s"));
         QCOMPARE(cells.value("G4").value, QString("20261201001"));
         QVERIFY(cells.value("G4").textFormat);
-        // Wide enough for "-1234567890123", "2052788888898.92", "999999999999.9900" and the name;
+        // Wide enough for a 30-digit figure an old import stored, "2052788888898.92", "999999999999.9900" and the name;
         // a column of short values as wide as its title; none at the default width.
         const struct {
             const char *column;
             QString widest;
-        } fits[] = { { "B", "1234567890123" }, { "C", "2052788888898.92" }, { "D", "999999999999.9900" },
+        } fits[] = { { "B", "-123456789012346000000000000000" }, { "C", "2052788888898.92" }, { "D", "999999999999.9900" },
                      { "E", "740740734.060" }, { "F", "办公用品类商品" }, { "G", "20261201001" }, { "A", "n" } };
         for (const auto &f : fits) {
             double chars = 0;
             for (const QChar ch : f.widest)
                 chars += ch.unicode() < 0x2e80 ? 1 : 2;
-            QVERIFY2(widths.value(f.column) >= chars + 1 && widths.value(f.column) < chars + 6,
+            QVERIFY2(widths.value(f.column) >= chars + 1 && widths.value(f.column) < chars * 1.25 + 3,
                      qPrintable(QString(f.column) + ": " + QString::number(widths.value(f.column))));
         }
-        QVERIFY(widths.value("C") >= widths.value("B"));
     }
 
     // A grid: its columns' decimals as it shows them, its dates and check boxes, widths of titles and values.
