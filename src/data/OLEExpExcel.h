@@ -22,7 +22,8 @@ struct TPageColontitle {
 
 // Fields that an export of a statement leaves out (compared with their case).
 bool IsSkippedExportField(const QString &name);
-// Fields whose values an export writes as text, so codes and telephone numbers keep their zeros.
+// Fields whose values an export writes as text, so codes, telephone and bill numbers keep their
+// zeros and digits: the one rule, which the books hand to the report's export when they open.
 bool IsTextExportField(const QString &name);
 
 class TOLEExcel

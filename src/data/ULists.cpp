@@ -166,6 +166,31 @@ bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QString WidestValueOf(const QString &own)
+{
+    if (own.endsWith(QStringLiteral("时间")))
+        return QStringLiteral("2026-12-12 23:59:59");
+    if (own.endsWith(QStringLiteral("日期")))
+        return QStringLiteral("2026-12-12");
+    if (own.contains(QStringLiteral("率")))
+        return QStringLiteral("-1000.00%");
+    static const char *const amounts[] = { "金额", "合计", "价", "利润", "成本", "收入", "支出", "收益", "欠款", "还款" };
+    for (const char *a : amounts)
+        if (own.contains(QString::fromUtf8(a)))
+            return QStringLiteral("-123456.78");
+    // Partners: a shop's name of eight characters, as most are no longer.
+    static const char *const partners[] = { "客户", "供货商", "往来单位", "供应商" };
+    for (const char *p : partners)
+        if (own == QString::fromUtf8(p))
+            return QStringLiteral("城东农贸批发市场");
+    if (own.endsWith(QStringLiteral("简称")))
+        return QStringLiteral("城东农贸批发市场");
+    // Operators and staff: the longest name the program gives one itself.
+    if (own.endsWith(QStringLiteral("人")) || own.endsWith(QStringLiteral("员")) || own.startsWith(QStringLiteral("员工")))
+        return QStringLiteral("超级用户");
+    return {};
+}
+
 QString LayoutFolder()
 {
     const QString folder = System::programFile(QStringLiteral("cknewcolumn"));

@@ -54,6 +54,11 @@ private:
     bool m_applied = false;
 };
 
+// The widest value a column of this title (its own level) shows in full, for a grid that fits its
+// columns before their rows are read: a date, a time, a rate, an amount, a partner's or an
+// operator's name; empty when the title says nothing of its values.
+QString WidestValueOf(const QString &title);
+
 // The folder of the layout files, created when missing.
 QString LayoutFolder();
 // Applies a list's layout file: the first column is hidden; an existing file gives the columns,

@@ -5,6 +5,8 @@
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
+#include "grid/DataGrid.h"
+#include "report/XlsxCells.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 
@@ -97,6 +99,26 @@ private slots:
                  QStringLiteral("银行支出银行取款"));
         QVERIFY(Udataconn::TableExistsWithConnect("CKDB"));
         QVERIFY(!Udataconn::TableExistsWithConnect("ckdb2"));
+    }
+
+    // Opening the books hands the platform what only the books know: which columns hold codes and
+    // how wide a column's values run by its title.
+    void openBooksHandTheirRulesDown()
+    {
+        TestHome home;
+        U_database::PrepareDatabase();
+        QVERIFY(Udataconn::open());
+        for (const char *code : { "商品编码", "赠品编码", "会员卡号", "手机", "Peomobil", "联系电话", "PeoTel", "单据号", "djh", "HKDH", "商品规格" })
+            QVERIFY2(XlsxCells::isTextField(QString::fromUtf8(code)), code);
+        for (const char *figure : { "合计", "进货数量", "欠款金额", "商品名称" })
+            QVERIFY2(!XlsxCells::isTextField(QString::fromUtf8(figure)), figure);
+        const struct {
+            const char *title, *widest;
+        } widths[] = { { "出货日期", "2026-12-12" }, { "发送时间", "2026-12-12 23:59:59" }, { "利润统计|利润率", "-1000.00%" },
+                       { "销售统计|总仓库12月出货金额", "-123456.78" }, { "客户", "城东农贸批发市场" }, { "供货商简称", "城东农贸批发市场" },
+                       { "出货人", "超级用户" }, { "商品名称", "" } };
+        for (const auto &w : widths)
+            QCOMPARE(DataGrid::widestValue(QString::fromUtf8(w.title)), QString::fromUtf8(w.widest));
     }
 
     void columnsRefuseWhatTheyCannotHold()

@@ -938,6 +938,17 @@ void TstGrid::frozenColumnsStayAtTheLeft()
 // titles still show whole; widths from a layout file or a drag are kept as they are.
 void TstGrid::tableWidthsShowValuesWhole()
 {
+    // What a title says of its values is the program's to say: here the values this test shows.
+    DataGrid::setWidestValueRule([](const QString &title) {
+        static const QHash<QString, QString> widest{ { QStringLiteral("出货日期"), QStringLiteral("2026-12-12") },
+                                                     { QStringLiteral("发送时间"), QStringLiteral("2026-12-12 23:59:59") },
+                                                     { QStringLiteral("合计"), QStringLiteral("-123456.78") },
+                                                     { QStringLiteral("出货人"), QStringLiteral("超级用户") },
+                                                     { QStringLiteral("利润率"), QStringLiteral("-1000.00%") },
+                                                     { QStringLiteral("总仓库12月出货金额"), QStringLiteral("-123456.78") },
+                                                     { QStringLiteral("客户"), QStringLiteral("城东农贸批发市场") } };
+        return widest.value(title);
+    });
     Db::exec(QStringLiteral("CREATE TABLE ledger (day TEXT, stamp TEXT, total REAL, who TEXT, rate TEXT, qty REAL, partner TEXT)"));
     Db::exec(QStringLiteral("INSERT INTO ledger VALUES ('2026-12-12', '2026-12-12 23:59:59', -123456.78, '超级用户', '-100.5%', 3, '城东农贸批发市场'), "
                             "('2026-01-01', '2026-01-01 08:00:00', 987654.32, '李强', ' 12.3%', 4, 'Amy')"));
@@ -985,6 +996,7 @@ void TstGrid::tableWidthsShowValuesWhole()
         QVERIFY(grid.columns()[0].pixelWidth);
     }
     Db::exec(QStringLiteral("DROP TABLE ledger"));
+    DataGrid::setWidestValueRule({});
 }
 
 // A list whose edits act on the clicked row: nothing chosen after a query, and a sort keeps what

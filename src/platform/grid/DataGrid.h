@@ -66,7 +66,10 @@ public:
     // The pixels a column takes at this grid's font, before it is fitted to what it shows.
     int pixelWidth(const GridColumn &column) const;
     // The widest value a column of this title shows in full (a date, an amount, an operator's name);
-    // empty when the title says nothing of its values.
+    // empty when the title says nothing of its values. The program installs its rule at start;
+    // without one no title says anything.
+    using WidestValueRule = std::function<QString(const QString &title)>;
+    static void setWidestValueRule(WidestValueRule rule);
     static QString widestValue(const QString &title);
 
     explicit DataGrid(QWidget *parent = nullptr);

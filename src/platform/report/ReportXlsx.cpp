@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "report/ReportExpr.h"
+#include "report/XlsxCells.h"
 
 #include <QFile>
 #include <QHash>
@@ -80,22 +81,8 @@ struct MemoEdges
     int indexOf(double start) const { return int(starts.indexOf(int(std::lround(start)))); }
 };
 
-// Field names of codes, bill numbers, phone numbers and the like: digits that are no amount.
-bool codeField(const QString &name)
-{
-    static const QStringList parts{ QStringLiteral("编码"), QStringLiteral("编号"), QStringLiteral("单据号"), QStringLiteral("单号"),
-                                    QStringLiteral("条码"), QStringLiteral("卡号"), QStringLiteral("电话"), QStringLiteral("手机"),
-                                    QStringLiteral("号码"), QStringLiteral("传真"), QStringLiteral("邮编"), QStringLiteral("账号"),
-                                    QStringLiteral("规格"), QStringLiteral("code"), QStringLiteral("tel"), QStringLiteral("mobil"),
-                                    QStringLiteral("fax"), QStringLiteral("qq"), QStringLiteral("djh"), QStringLiteral("hkdh") };
-    for (const QString &p : parts)
-        if (name.contains(p, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // Whether the cells of a memo stay text in a workbook even when they read as numbers: a memo that
-// shows one field whose name says it holds codes, or whose value is text in the data, as codes
+// shows one field the text-field rule names, or whose value is text in the data, as codes
 // and bill numbers are kept (a code of thirteen digits is no amount, and one with a leading zero
 // must not sit in the same column as numbers).
 bool keepsText(const ReportObject &o, const QMap<QString, ReportDataSet *> &sets)
@@ -106,7 +93,7 @@ bool keepsText(const ReportObject &o, const QMap<QString, ReportDataSet *> &sets
     const ReportExpr::NodePtr node = ReportExpr::parse(segments.first().text);
     if (!node || node->kind != ReportExpr::Node::Field)
         return false;
-    if (codeField(node->text))
+    if (XlsxCells::isTextField(node->text))
         return true;
     const ReportDataSet *set = sets.value(node->link.toLower());
     return set && set->heldValue(node->text).typeId() == QMetaType::QString;
@@ -139,18 +126,8 @@ bool plainNumber(const QString &text, double *value, QString *format)
     const int decimals = int(m.captured(4).size());
     const bool grouped = !m.captured(2).isEmpty();
     // Shown as printed: a general format would turn a long number into 1E+09 in a narrow cell.
-    *format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
-              + (decimals ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
+    *format = XlsxCells::numberFormat(decimals, grouped);
     return true;
-}
-
-// Width, in the workbook's character widths, that shows a text on one line.
-double widthFor(const QString &text, const ReportObject &o)
-{
-    double chars = 0;
-    for (const QChar c : text)
-        chars += c.unicode() < 0x2e80 ? 1 : 2;
-    return chars * qMax(1.0, o.fontSize / 10) * 1.15 + 1.5;
 }
 
 // The widths a sheet's columns need beyond their paper width: a number or code in one column, and
@@ -242,13 +219,13 @@ int writeXlsxPage(lxw_worksheet *sheet, const QList<ReportObject> &objects, cons
             const bool isNumber = !cell.keepsText && plainNumber(cell.text, &number, &format);
             if (isNumber || cell.keepsText) {
                 look = formats.of(owner, isNumber ? format : QStringLiteral("@"), false);
-                needs.add(first, last, widthFor(cell.text, owner));
+                needs.add(first, last, XlsxCells::width(cell.text, owner.fontSize));
             } else {
                 // Lines wider than the range wrap within it.
                 int lines = 0;
                 bool wrap = false;
                 for (const QString &line : cell.text.split(QLatin1Char('\n'))) {
-                    const double width = widthFor(line, owner);
+                    const double width = XlsxCells::width(line, owner.fontSize);
                     lines += qMax(1, int(std::ceil(width / qMax(1.0, room))));
                     wrap = wrap || width > room;
                 }
