@@ -468,7 +468,7 @@ void TstGridPrinter::longTextStretchesItsRow()
     QCOMPARE(cells[7].lines, (QStringList{ "甲", "乙" }));
     QVERIFY(cells[7].rect.height() > plain.rect.height());
 
-    // A number too wide for its column keeps one line in a smaller font instead of being split.
+    // A number too wide for its column takes room from the wide ones and keeps one line at its size.
     GridPrintData narrow = plainData(1);
     narrow.widths = { 200, 200, 50 };
     narrow.rows[0][1].text = QStringLiteral("长文字不是数字");
@@ -476,7 +476,7 @@ void TstGridPrinter::longTextStretchesItsRow()
     narrow.rows[0][2].text = QStringLiteral("1234567.89");
     const QList<GridPrintBox> row = boxesOf(layoutGridPages(narrow, a5Options()), Kind::Cell);
     QCOMPARE(row[2].lines, QStringList{ "1234567.89" });
-    QVERIFY(row[2].font.pointSizeF() < row[0].font.pointSizeF());
+    QCOMPARE(row[2].font.pointSizeF(), row[0].font.pointSizeF());
     QCOMPARE(row[2].rect.height(), plain.rect.height());
 }
 
@@ -510,7 +510,9 @@ void TstGridPrinter::figuresPrintWholeOrAsHashes()
         row << GridPrintCell{ text, Qt::Alignment(alignment) };
     }
     d.rows << row;
-    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    GridPrintOptions o = a5Options();
+    o.landscapeWhenNeeded = false;
+    const GridPrintLayout layout = layoutGridPages(d, o);
     const GridPrintBox cell = boxesOf(layout, Kind::Cell).last();
     const GridPrintBox title = boxesOf(layout, Kind::ColumnTitle).last();
     QCOMPARE(cell.text, text);
