@@ -357,6 +357,8 @@ public:
 
     int count() const { return m_columns; }
     Fit fit() const { return m_fit; }
+    // The size the smallest figure prints at; the grid's size when there are none.
+    double smallestFigurePt() const;
     const QList<double> &widths() const { return m_widths; }
     double lineHeight() const { return m_lh; }
     double titlesHeight() const { return m_titlesH; }
@@ -367,7 +369,8 @@ public:
     void placeRow(Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) const;
 
 private:
-    struct Needs { QList<double> least, figuresWhole, ease; };
+    // lastResort: a figure at the floor size, any other text a character wide.
+    struct Needs { QList<double> figure, figureFloor, lastResort, least, figuresWhole, ease; };
     void fitWidths(const QList<ColumnTexts> &texts, const GridPrintOptions &options, double bodyWidth);
     Needs needs(const QList<ColumnTexts> &texts, double bodyWidth) const;
     void measureTitles();
@@ -375,6 +378,7 @@ private:
 
     int m_columns;
     Fit m_fit = Fit::AtEase;
+    QList<double> m_figures; // the widest figure of each column at the grid's size
     QList<double> m_widths;
     QList<double> m_xs;
     QFont m_font;
@@ -403,6 +407,15 @@ ListColumns::ListColumns(const GridPrintData &data, const QList<ColumnTexts> &te
     measureTitles();
 }
 
+double ListColumns::smallestFigurePt() const
+{
+    double pt = m_font.pointSizeF();
+    for (int c = 0; c < m_columns; ++c)
+        if (m_figures[c] > 0)
+            pt = qMin(pt, m_font.pointSizeF() * (m_widths[c] - 2 * PadH) / m_figures[c] * 0.98);
+    return pt;
+}
+
 // The least width at which a title takes at most two lines, no word of it broken.
 double twoLineWidth(const QString &title, const QFont &font, double full)
 {
@@ -426,7 +439,9 @@ ListColumns::Needs ListColumns::needs(const QList<ColumnTexts> &texts, double bo
 {
     const QFontMetricsF fm(m_font, measureDevice());
     const double pad = 2 * PadH + 0.5;
-    Needs n{ QList<double>(m_columns, pad), QList<double>(m_columns, pad), QList<double>(m_columns, pad) };
+    Needs n{ QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0),
+             QList<double>(m_columns, pad), QList<double>(m_columns, pad), QList<double>(m_columns, pad) };
+    const double oneCharacter = fm.horizontalAdvance(QChar(0x4e2d)) / MeasurePxPerMm + pad;
     for (const TitleCell &cell : m_cells) {
         if (cell.first != cell.last)
             continue;
@@ -439,9 +454,11 @@ ListColumns::Needs ListColumns::needs(const QList<ColumnTexts> &texts, double bo
         const double figure = t.figures.widthMm(fm);
         // A run as wide as a good part of the page (a web address) may break rather than crowd out the rest.
         const double run = qMin(t.unbroken.widthMm(fm) + pad, bodyWidth / 4);
+        n.figure[c] = figure;
         if (figure > 0)
-            n.least[c] = qMax(n.least[c], figure * FigureText::FloorPt / m_font.pointSizeF() / 0.97 + 2 * PadH);
-        n.least[c] = qMax(n.least[c], run);
+            n.figureFloor[c] = figure * FigureText::FloorPt / m_font.pointSizeF() / 0.97 + 2 * PadH;
+        n.least[c] = std::max({ n.least[c], n.figureFloor[c], run });
+        n.lastResort[c] = figure > 0 ? n.figureFloor[c] : qMin(n.least[c], oneCharacter);
         n.figuresWhole[c] = qMax(n.least[c], figure > 0 ? figure + pad : 0);
         n.ease[c] = std::max({ n.ease[c], n.figuresWhole[c], qMin(m_widths[c], t.lines.widthMm(fm) + pad) });
     }
@@ -467,6 +484,7 @@ void ListColumns::fitWidths(const QList<ColumnTexts> &texts, const GridPrintOpti
     }
     m_font = scaledFont(options.font, scale);
     const Needs n = needs(texts, bodyWidth);
+    m_figures = n.figure;
     auto sum = [](const QList<double> &l) {
         double s = 0;
         for (double v : l)
@@ -490,7 +508,14 @@ void ListColumns::fitWidths(const QList<ColumnTexts> &texts, const GridPrintOpti
     }
     const bool wrapped = sum(n.figuresWhole) <= total + 1e-9;
     if (!wrapped && sum(n.least) > total + 1e-9) {
+        // Figures still at the floor size where the page holds them, the other texts broken where
+        // they must; else the screen's proportions.
         m_fit = Fit::Overfull;
+        if (sum(n.figureFloor) > 0 && sum(n.lastResort) <= total + 1e-9) {
+            for (int c = 0; c < m_columns; ++c)
+                weights[c] = n.figure[c] > 0 ? 0 : m_widths[c];
+            share(n.lastResort, weights);
+        }
         return;
     }
     m_fit = wrapped ? Fit::Wrapped : Fit::Squeezed;
@@ -721,15 +746,22 @@ QPageLayout::Orientation orientationFor(const GridPrintData &data, const QList<C
     const QPageLayout::Orientation asked = options.pageLayout.orientation();
     if (!options.landscapeWhenNeeded || asked == QPageLayout::Landscape || data.titles.isEmpty())
         return asked;
+    // How the columns fit, and the size of the smallest figure.
     auto fitOn = [&](QPageLayout::Orientation orientation) {
         o.pageLayout.setOrientation(orientation);
         const PageFrame f = pageFrame(o);
-        return f.body.isEmpty() ? Fit::Overfull : ListColumns(data, texts, o, f.body).fit();
+        if (f.body.isEmpty())
+            return std::make_pair(Fit::Overfull, 0.0);
+        const ListColumns columns(data, texts, o, f.body);
+        return std::make_pair(columns.fit(), columns.smallestFigurePt());
     };
-    const Fit portrait = fitOn(QPageLayout::Portrait);
-    if (portrait <= Fit::Wrapped)
+    const auto portrait = fitOn(QPageLayout::Portrait);
+    if (portrait.first <= Fit::Wrapped)
         return QPageLayout::Portrait;
-    return fitOn(QPageLayout::Landscape) < portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto landscape = fitOn(QPageLayout::Landscape);
+    const bool better = landscape.first < portrait.first
+                        || (landscape.first == portrait.first && landscape.second > portrait.second * 1.2);
+    return better ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 }
 
