@@ -3,6 +3,7 @@
 #include "app/Titles.h"
 #include "app/tallbook.h"
 #include "app/uniLogin.h"
+#include "data/Udataconn.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
 #include "Errors.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
     // Books of an earlier edition, kept beside the executable, move along once; a folder that
     // cannot be made stops the start before empty books are created elsewhere.
     try {
-        const QString note = System::prepareProgramFolder();
+        const QString note = System::prepareProgramFolder(Udataconn::bookFiles());
         if (!note.isEmpty())
             Prompt::inform(note);
     } catch (const FileError &e) {

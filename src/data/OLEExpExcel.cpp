@@ -7,6 +7,7 @@
 #include "grid/DataGrid.h"
 #include "grid/MasterDetailGrid.h"
 #include "prompt/Prompt.h"
+#include "report/XlsxCells.h"
 #include "text/NumberText.h"
 
 #include <QDate>
@@ -20,6 +21,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -117,7 +119,10 @@ public:
     {
         worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8(value).constData(), format ? format : m_cell);
     }
-    void number(int column, double value) { worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, m_cell); }
+    void number(int column, double value, int decimals)
+    {
+        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, numberFormat(decimals));
+    }
     void boolean(int column, bool value) { worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(column), value, m_cell); }
     void date(int column, const QDate &d)
     {
@@ -126,7 +131,11 @@ public:
     }
     lxw_format *textFormat() const { return m_text; }
     lxw_format *titleFormat() const { return m_title; }
-    void textColumn(int column) { worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), LXW_DEF_COL_WIDTH, m_text); }
+    // A column's width, and the text format for the whole column when `text`.
+    void column(int column, double width, bool text)
+    {
+        worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, text ? m_text : nullptr);
+    }
 
     void titleLines(const QStringList &lines)
     {
@@ -154,6 +163,17 @@ public:
     }
 
 private:
+    lxw_format *numberFormat(int decimals)
+    {
+        lxw_format *&f = m_numbers[qBound(0, decimals, 4)];
+        if (!f) {
+            f = workbook_add_format(m_book);
+            format_set_num_format(f, utf8(XlsxCells::numberFormat(decimals)).constData());
+            if (m_cell)
+                copyFont(f, m_owner.CellFont);
+        }
+        return f;
+    }
     lxw_format *fontFormat(const QFont &font)
     {
         if (m_owner.IgnoreFont)
@@ -183,6 +203,7 @@ private:
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_text = nullptr, *m_date = nullptr, *m_cell = nullptr, *m_title = nullptr;
+    lxw_format *m_numbers[5] = {};
     bool m_closed = false;
 };
 
@@ -210,9 +231,17 @@ bool IsSkippedExportField(const QString &name)
 
 bool IsTextExportField(const QString &name)
 {
-    static const QStringList texts{ QStringLiteral("商品编码"), QStringLiteral("会员卡号"), QStringLiteral("手机"),
-                                    QStringLiteral("联系电话"), QStringLiteral("赠品编码"), QStringLiteral("商品规格") };
-    return texts.contains(name);
+    // By the parts of a name, so that every spelling of the books finds its codes: 商品编码 and
+    // 赠品编码, 联系电话 and PeoTel, 手机 and Peomobil, 单据号, djh and HKDH.
+    static const QStringList parts{ QStringLiteral("编码"), QStringLiteral("编号"), QStringLiteral("单据号"), QStringLiteral("单号"),
+                                    QStringLiteral("条码"), QStringLiteral("卡号"), QStringLiteral("电话"), QStringLiteral("手机"),
+                                    QStringLiteral("号码"), QStringLiteral("传真"), QStringLiteral("邮编"), QStringLiteral("账号"),
+                                    QStringLiteral("规格"), QStringLiteral("code"), QStringLiteral("tel"), QStringLiteral("mobil"),
+                                    QStringLiteral("fax"), QStringLiteral("qq"), QStringLiteral("djh"), QStringLiteral("hkdh") };
+    for (const QString &p : parts)
+        if (name.contains(p, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 TOLEExcel::TOLEExcel() = default;
@@ -287,59 +316,189 @@ bool cannotOpen(const Sheet &sheet, const QString &file)
 
 } // namespace
 
+namespace {
+
+// One column of an export: where its values come from, how they go out, and how wide and with how
+// many decimals its numbers show, as the survey of all its rows found.
+struct OutColumn {
+    int index = -1; // in the statement's record; -1 writes nothing
+    QString title;
+    bool text = false;      // codes, telephone numbers, bill numbers: text whatever they look like
+    bool yesNo = false;     // a statement's Yes/No field: 是 or 否
+    bool checkBox = false;  // a grid's check box: the workbook's TRUE or FALSE
+    bool dates = false;     // a grid's date field: a stored day goes out as a date
+    bool textColumn = false; // the whole column is text (a statement's dates)
+    int maxDecimals = 4;    // what the grid shows at most
+    int decimals = -1;      // the most any of its numbers has; -1 before the first
+    int integerChars = 0;   // the longest integer part of its numbers, with the sign
+    double width = 0;
+};
+
+// What one cell receives.
+struct OutCell {
+    enum Kind { None, Text, Code, Number, Boolean, Date } kind = None;
+    QString text;
+    XlsxCells::Shown number;
+    QDate date;
+};
+
+OutCell cellOf(const OutColumn &c, const QVariant &v)
+{
+    OutCell cell;
+    if (v.isNull())
+        return cell;
+    if (c.yesNo) {
+        cell.kind = OutCell::Text;
+        cell.text = v.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+    } else if (c.text) {
+        cell.kind = OutCell::Code;
+        cell.text = textOf(v);
+    } else if (c.checkBox) {
+        cell.kind = OutCell::Boolean;
+        cell.text = v.toInt() != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else if (NumberText::isNumber(v)) {
+        cell.kind = OutCell::Number;
+        cell.number = XlsxCells::shown(v.toDouble());
+    } else {
+        cell.kind = OutCell::Text;
+        cell.text = v.toString();
+        // A stored day arrives as a date, as the grid shows it.
+        const QDate d = QDate::fromString(cell.text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (c.dates && d.isValid() && (cell.text.size() == 10 || cell.text.size() == 19)) {
+            cell.kind = OutCell::Date;
+            cell.date = d;
+            cell.text = d.toString(Qt::ISODate);
+        }
+    }
+    return cell;
+}
+
+// Decimals a column's numbers show: none when all are whole, else at least two (money), as many
+// as the most exact of them holds, never more than the grid shows.
+int shownDecimals(const OutColumn &c)
+{
+    if (c.decimals <= 0)
+        return 0;
+    return qMin(c.maxDecimals, qMax(2, c.decimals));
+}
+
+// Reads every row once before writing: counts them and finds each column's widest value and most
+// decimals. False after a message when they are more than a sheet holds.
+bool survey(const QString &sql, const QVariantList &values, QList<OutColumn> &columns, int around)
+{
+    for (OutColumn &c : columns)
+        c.width = XlsxCells::width(c.title);
+    Db::Query query(sql, values);
+    query.raw().setForwardOnly(true);
+    query.exec();
+    qint64 rows = 0;
+    while (query.next()) {
+        ++rows;
+        for (OutColumn &c : columns) {
+            if (c.index < 0)
+                continue;
+            const OutCell cell = cellOf(c, query.value(c.index));
+            if (cell.kind == OutCell::Number) {
+                c.decimals = qMax(c.decimals, cell.number.decimals);
+                const qint64 whole = qint64(std::abs(cell.number.value));
+                c.integerChars = qMax(c.integerChars, int(QString::number(whole).size()) + (cell.number.value < 0 ? 1 : 0));
+            } else if (cell.kind != OutCell::None) {
+                c.width = qMax(c.width, XlsxCells::width(cell.text));
+            }
+        }
+    }
+    if (tooManyRows(rows, around))
+        return false;
+    // A column is never wider than a screen's part of a sheet; a long note wraps in the spreadsheet.
+    const double Widest = 60;
+    for (OutColumn &c : columns) {
+        const int decimals = shownDecimals(c);
+        if (c.integerChars > 0)
+            c.width = qMax(c.width, XlsxCells::width(QString(c.integerChars + (decimals ? decimals + 1 : 0), QLatin1Char('0'))));
+        c.width = qMin(c.width, Widest);
+    }
+    return true;
+}
+
+// The heading row and one row for each of the statement's rows.
+void writeRows(Sheet &sheet, const QString &sql, const QVariantList &values, const QList<OutColumn> &columns)
+{
+    for (int c = 0; c < columns.size(); ++c)
+        sheet.column(c, columns[c].width, columns[c].textColumn);
+    for (int c = 0; c < columns.size(); ++c)
+        sheet.text(c, columns[c].title, sheet.titleFormat());
+    ++sheet.row;
+    Db::Query query(sql, values);
+    query.raw().setForwardOnly(true);
+    query.exec();
+    while (query.next()) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const OutColumn &col = columns[c];
+            if (col.index < 0)
+                continue;
+            const OutCell cell = cellOf(col, query.value(col.index));
+            switch (cell.kind) {
+            case OutCell::None:
+                break;
+            case OutCell::Text:
+                sheet.text(c, cell.text);
+                break;
+            case OutCell::Code:
+                sheet.text(c, cell.text, sheet.textFormat());
+                break;
+            case OutCell::Number:
+                sheet.number(c, cell.number.value, shownDecimals(col));
+                break;
+            case OutCell::Boolean:
+                sheet.boolean(c, cell.text == QLatin1String("TRUE"));
+                break;
+            case OutCell::Date:
+                sheet.date(c, cell.date);
+                break;
+            }
+        }
+        ++sheet.row;
+    }
+}
+
+QSqlRecord recordOf(const QString &sql, const QVariantList &values)
+{
+    Db::Query query(sql, values);
+    query.raw().setForwardOnly(true);
+    query.exec();
+    return query.raw().record();
+}
+
+} // namespace
+
 bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
 {
     if (!m_connected)
         return false;
-    const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
-    const qint64 rows = Db::scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), values).toLongLong();
-    if (tooManyRows(rows, around))
-        return false;
-
-    Db::Query query(sql, values);
-    query.raw().setForwardOnly(true);
-    query.exec();
-    const QSqlRecord record = query.raw().record();
-    struct Field {
-        int index;
-        QString name;
-        bool text, boolean;
-    };
-    QList<Field> fields;
+    const QSqlRecord record = recordOf(sql, values);
+    QList<OutColumn> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
-        if (!IsSkippedExportField(name))
-            fields << Field{ i, name, IsTextExportField(name), booleanFields().contains(name) };
+        if (IsSkippedExportField(name))
+            continue;
+        OutColumn c;
+        c.index = i;
+        c.title = name;
+        c.text = IsTextExportField(name);
+        c.yesNo = booleanFields().contains(name);
+        c.textColumn = name.contains(QStringLiteral("日期"));
+        columns << c;
     }
+    const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
+    if (!survey(sql, values, columns, around))
+        return false;
 
     Sheet sheet(target(), *this);
     if (cannotOpen(sheet, m_file))
         return false;
-    for (int c = 0; c < fields.size(); ++c)
-        if (fields[c].name.contains(QStringLiteral("日期")))
-            sheet.textColumn(c);
     sheet.titleLines(Title);
     sheet.block(PageHeader);
-    for (int c = 0; c < fields.size(); ++c)
-        sheet.text(c, fields[c].name, sheet.titleFormat());
-    ++sheet.row;
-    while (query.next()) {
-        for (int c = 0; c < fields.size(); ++c) {
-            const Field &f = fields[c];
-            const QVariant v = query.value(f.index);
-            if (v.isNull())
-                continue;
-            if (f.boolean)
-                sheet.text(c, v.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否"));
-            else if (f.text)
-                sheet.text(c, textOf(v), sheet.textFormat());
-            else if (NumberText::isNumber(v))
-                sheet.number(c, v.toDouble());
-            else
-                sheet.text(c, v.toString());
-        }
-        ++sheet.row;
-    }
+    writeRows(sheet, sql, values, columns);
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
 }
@@ -348,67 +507,44 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
 {
     if (!m_connected || grid.sql().isEmpty())
         return false;
-    QList<GridColumn> columns;
+    QList<GridColumn> shown;
     // The "+" that opens a master row onto its details means nothing on paper.
     for (const GridColumn &c : grid.columns())
         if (c.visible && c.field != MasterDetailGrid::marker())
-            columns << c;
+            shown << c;
     if (grid.columns().isEmpty()) {
         for (const QString &field : grid.fields()) {
             GridColumn c;
             c.field = field;
             c.title = field;
-            columns << c;
+            shown << c;
         }
     }
-    const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
-    const qint64 rows = Db::scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(grid.sql()), grid.values()).toLongLong();
-    if (tooManyRows(rows, around))
-        return false;
-
     // The rows in the order the grid shows them, read once from the start.
-    Db::Query query(grid.statement(), grid.values());
-    query.raw().setForwardOnly(true);
-    query.exec();
-    const QSqlRecord record = query.raw().record();
+    const QString sql = grid.statement();
+    const QSqlRecord record = recordOf(sql, grid.values());
+    QList<OutColumn> columns;
+    for (const GridColumn &g : shown) {
+        OutColumn c;
+        c.index = record.indexOf(g.field);
+        c.title = g.title.split(QLatin1Char('|')).join(QLatin1Char(' '));
+        c.text = IsTextExportField(g.field);
+        c.checkBox = g.checkBox;
+        c.dates = g.field.contains(QStringLiteral("日期"));
+        if (g.maxDecimals >= 0)
+            c.maxDecimals = qMin(4, g.maxDecimals);
+        columns << c;
+    }
+    const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
+    if (!survey(sql, grid.values(), columns, around))
+        return false;
 
     Sheet sheet(target(), *this);
     if (cannotOpen(sheet, m_file))
         return false;
     sheet.titleLines(Title);
     sheet.block(PageHeader);
-    for (int c = 0; c < columns.size(); ++c)
-        sheet.text(c, columns[c].title.split(QLatin1Char('|')).join(QLatin1Char(' ')), sheet.titleFormat());
-    ++sheet.row;
-    QList<int> indexes;
-    for (const GridColumn &c : columns)
-        indexes << record.indexOf(c.field);
-    while (query.next()) {
-        for (int c = 0; c < columns.size(); ++c) {
-            if (indexes[c] < 0)
-                continue;
-            const QVariant v = query.value(indexes[c]);
-            if (v.isNull())
-                continue;
-            const GridColumn &col = columns[c];
-            if (col.field == QStringLiteral("商品编码")) {
-                sheet.text(c, textOf(v), sheet.textFormat());
-            } else if (col.checkBox) {
-                sheet.boolean(c, v.toInt() != 0);
-            } else if (NumberText::isNumber(v)) {
-                sheet.number(c, v.toDouble());
-            } else {
-                // A stored day arrives as a date, as the grid shows it.
-                const QString t = v.toString();
-                const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-                if (col.field.contains(QStringLiteral("日期")) && d.isValid() && (t.size() == 10 || t.size() == 19))
-                    sheet.date(c, d);
-                else
-                    sheet.text(c, t);
-            }
-        }
-        ++sheet.row;
-    }
+    writeRows(sheet, sql, grid.values(), columns);
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
 }

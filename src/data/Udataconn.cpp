@@ -2,9 +2,13 @@
 // The file is held exclusively from the moment it is opened until the program ends.
 #include "data/Udataconn.h"
 
+#include "data/OLEExpExcel.h"
+#include "data/Usettings.h"
 #include "db/Db.h"
+#include "report/XlsxCells.h"
 #include "system/System.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +50,14 @@ bool fail(QSqlDatabase &db, QSqlQuery &q, QString *error)
 
 QString databasePath() { return System::programFile(DatabaseFileName); }
 
+System::BookFiles bookFiles()
+{
+    // The settings, the grid layouts and the designed templates go along; the database of an
+    // older edition counts as books too.
+    return { { DatabaseFileName, QStringLiteral("dbOffice.mdb") }, { QFileInfo(Usettings::iniPath()).fileName() },
+             { QStringLiteral("cknewcolumn") }, { QStringLiteral("*.chm") } };
+}
+
 QString readOnlyCause() { return g_readOnlyCause; }
 
 QString openFailureCause() { return g_openFailureCause; }
@@ -74,6 +86,8 @@ bool open(QString *error)
         return false;
     }
     Db::setColumnCaptions(columnCaptions());
+    // Reports and exports keep the books' codes as text by the one rule of the export.
+    XlsxCells::setTextFieldRule(IsTextExportField);
     g_readOnlyCause.clear();
     QSqlQuery q(db);
     // Helper threads halve the sort of a long list by a column, which the lists do on a title click.

@@ -5,12 +5,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "system/System.h"
+
 namespace Udataconn {
 
 inline const QString ConnectionName = QStringLiteral("adoConn");
 inline const QString DatabaseFileName = QStringLiteral("dbOffice.db");
 
 QString databasePath();          // dbOffice.db in the program folder
+// The books' files as the program folder holds them, for the one-time copy of old books at start.
+System::BookFiles bookFiles();
 QSqlDatabase adoConn();
 
 // Opens the file exclusively: no other process can read or write it while the program runs.

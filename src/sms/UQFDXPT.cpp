@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -478,6 +479,15 @@ void TFrmQFDXPT::PartnerCellClick(int row)
 
 QString TFrmQFDXPT::ResultText(int code)
 {
+    // Where the modem is set up: these books' settings file, its section and keys.
+    const QString section = QString::fromLatin1(Usettings::SmsGateway.section);
+    if (code == Sms::NotLoaded)
+        return QStringLiteral("%1。请在 %2 的 [%3] 中写上 %4=modem，并用 %5 指明 Gammu 短信服务（gammu-smsd）的配置文件")
+            .arg(Sms::resultText(code), QDir::toNativeSeparators(Usettings::iniPath()), section,
+                 QString::fromLatin1(Usettings::SmsGateway.key), QString::fromLatin1(Usettings::SmsdConfig.key));
+    if (code == Sms::ModemNoConfig)
+        return QStringLiteral("%1（%2 中 [%3] %4）")
+            .arg(Sms::resultText(code), QFileInfo(Usettings::iniPath()).fileName(), section, QString::fromLatin1(Usettings::SmsdConfig.key));
     return Sms::resultText(code);
 }
 

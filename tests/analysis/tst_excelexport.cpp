@@ -10,6 +10,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "prompt/Prompt.h"
+#include "report/Report.h"
 
 #include <QtTest>
 #include <memory>
@@ -133,6 +134,130 @@ private slots:
         QCOMPARE(cells.value("D3").value, QString("0012"));
         QVERIFY(cells.value("D3").textFormat);
         QVERIFY(!cells.contains("E3"));
+    }
+
+    // Every column as wide as its title and its widest value as shown; money with the decimals it
+    // holds (at least two, at most four), the noise of a sum left out; whole numbers plain.
+    void widthsAndNumberFormats()
+    {
+        TOLEExcel x;
+        x.Title = QStringList{ "库存查看" };
+        const QString file = exportOf("SELECT 1 AS n, 3 AS 数量, 100 AS 库存金额, 12.3457 AS 单价, 740740734.0600052 AS 合计, "
+                                      "'办公用品类商品' AS 商品名称, 20261201001 AS 单据号 "
+                                      "UNION ALL SELECT 2, 1234567890123, 1234567890123.5, 0.5, 0.1 * 3, '笔', 7 "
+                                      "UNION ALL SELECT 3, -5, 2052788888898.9199, 999999999999.99, -12.345, NULL, NULL ORDER BY 1",
+                                      x);
+        const auto cells = XlsxRead::firstSheet(file);
+        const auto widths = XlsxRead::firstSheetWidths(file);
+        const struct {
+            const char *ref, *value, *format;
+        } numbers[] = {
+            { "B4", "3", "0" },                  { "B5", "1234567890123", "0" },     { "B6", "-5", "0" },
+            { "C4", "100", "0.00" },             { "C5", "1234567890123.5", "0.00" }, { "C6", "2052788888898.92", "0.00" },
+            { "D4", "12.3457", "0.0000" },       { "D5", "0.5", "0.0000" },           { "D6", "999999999999.99", "0.0000" },
+            { "E4", "740740734.06", "0.000" },   { "E5", "0.3", "0.000" },            { "E6", "-12.345", "0.000" },
+        };
+        for (const auto &n : numbers) {
+            const XlsxRead::Cell c = cells.value(n.ref);
+            // The file keeps 16 digits, "740740734.0599999": the same double as 740740734.06.
+            QVERIFY2(c.kind == "n" && QString::number(c.value.toDouble(), 'g', 15) == n.value && c.format == n.format,
+                     qPrintable(QString(n.ref) + ": " + c.kind + " " + c.value + " " + c.format));
+        }
+        // A bill number is text even when the statement gives a number.
+        QCOMPARE(cells.value("G4").kind, QString("s"));
+        QCOMPARE(cells.value("G4").value, QString("20261201001"));
+        QVERIFY(cells.value("G4").textFormat);
+        // Wide enough for "-1234567890123", "2052788888898.92", "999999999999.9900" and the name;
+        // a column of short values as wide as its title; none at the default width.
+        const struct {
+            const char *column;
+            QString widest;
+        } fits[] = { { "B", "1234567890123" }, { "C", "2052788888898.92" }, { "D", "999999999999.9900" },
+                     { "E", "740740734.060" }, { "F", "办公用品类商品" }, { "G", "20261201001" }, { "A", "n" } };
+        for (const auto &f : fits) {
+            double chars = 0;
+            for (const QChar ch : f.widest)
+                chars += ch.unicode() < 0x2e80 ? 1 : 2;
+            QVERIFY2(widths.value(f.column) >= chars + 1 && widths.value(f.column) < chars + 6,
+                     qPrintable(QString(f.column) + ": " + QString::number(widths.value(f.column))));
+        }
+        QVERIFY(widths.value("C") >= widths.value("B"));
+    }
+
+    // A grid: its columns' decimals as it shows them, its dates and check boxes, widths of titles and values.
+    void gridWidthsAndFormats()
+    {
+        Books::warehouse("北仓").note("13800138000").isDefault(true).add();
+        DataGrid grid;
+        GridColumn cost = gridColumn("销售成本", 80);
+        cost.maxDecimals = 2;
+        GridColumn tick = gridColumn("默认仓库", 40);
+        tick.checkBox = true;
+        GridColumn tel = gridColumn("备注", 80);
+        tel.title = "联系电话";
+        tel.field = "联系电话";
+        grid.setColumns({ gridColumn("仓库名称", 80), cost, tick, gridColumn("盘点日期", 80), tel });
+        grid.setQuery("SELECT 仓库名称, 1234567890.6667 AS 销售成本, 默认仓库, '2026-12-01' AS 盘点日期, 备注 AS 联系电话 FROM ckxx");
+        TOLEExcel x;
+        QVERIFY(x.Connect());
+        QVERIFY(x.ExportGrid(grid));
+        const auto cells = XlsxRead::firstSheet(x.writtenFile());
+        const auto widths = XlsxRead::firstSheetWidths(x.writtenFile());
+        QCOMPARE(cells.value("B3").value, QString("1234567890.6667"));
+        QCOMPARE(cells.value("B3").format, QString("0.00"));
+        QCOMPARE(cells.value("C3").kind, QString("b"));
+        QCOMPARE(cells.value("D3").format, QString("yyyy-mm-dd"));
+        QCOMPARE(cells.value("E3").value, QString("13800138000"));
+        QVERIFY(cells.value("E3").textFormat);
+        QVERIFY2(widths.value("B") >= QString("1234567890.67").size() + 1, qPrintable(QString::number(widths.value("B"))));
+        QVERIFY2(widths.value("D") >= 10 + 1, qPrintable(QString::number(widths.value("D"))));
+        QVERIFY2(widths.value("C") >= 8 + 1, qPrintable(QString::number(widths.value("C")))); // its title, 默认仓库
+    }
+
+    // One rule says which columns hold codes: the books' own names stay text in a report's export
+    // and in a list's, whatever their values look like.
+    void oneRuleOfTextColumns()
+    {
+        const QString sql = "SELECT 20261201001 AS HKDH, 20261202 AS djh, 13800138000 AS Peomobil, 57188886666 AS PeoTel, "
+                            "6901234567892 AS 商品编码, 5 AS 数量";
+        TOLEExcel x;
+        const auto listCells = XlsxRead::firstSheet(exportOf(sql, x));
+        ReportDataSet ds;
+        ds.setQuery(sql, {});
+        Report r;
+        ReportTemplate t;
+        ReportPage page;
+        page.paper = QSizeF(210, 297);
+        ReportBand band;
+        band.name = "MasterData1";
+        band.type = ReportBand::MasterData;
+        band.height = 6;
+        band.dataset = "RMDBDataSet1";
+        const QStringList fields{ "HKDH", "djh", "Peomobil", "PeoTel", "商品编码", "数量" };
+        for (int i = 0; i < fields.size(); ++i) {
+            ReportObject o;
+            o.name = QString("m%1").arg(i);
+            o.text = QString("[RMDBDataSet1.\"%1\"]").arg(fields[i]);
+            o.rect = QRectF(30 * i, 0, 30, 6);
+            band.objects << o;
+        }
+        page.bands << band;
+        t.pages << page;
+        r.setTemplate(t);
+        r.setDataSet("RMDBDataSet1", &ds);
+        r.prepare();
+        const QString reportFile = home->file("r.xlsx");
+        r.exportXlsx(reportFile);
+        const auto reportCells = XlsxRead::firstSheet(reportFile);
+        const char *columns = "ABCDEF";
+        for (int i = 0; i < fields.size(); ++i) {
+            const bool text = fields[i] != "数量";
+            const XlsxRead::Cell list = listCells.value(QString(columns[i]) + "3");
+            const XlsxRead::Cell report = reportCells.value(QString(columns[i]) + "1");
+            QVERIFY2((list.kind == "s") == text && list.textFormat == text, qPrintable(fields[i] + " list: " + list.kind));
+            QVERIFY2((report.kind == "s") == text && report.textFormat == text, qPrintable(fields[i] + " report: " + report.kind));
+        }
+        QCOMPARE(reportCells.value("A1").value, QString("20261201001"));
     }
 
     // Failures are said: a file that cannot be made, more rows than a sheet holds, a closed hand-over.

@@ -93,11 +93,13 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
     };
     TestHome home;
     QTemporaryDir data, earlier;
+    const System::BookFiles books{ { QStringLiteral("dbOffice.db"), QStringLiteral("dbOffice.mdb") }, { QStringLiteral("filename.ini") },
+                                   { QStringLiteral("cknewcolumn") }, { QStringLiteral("*.chm") } };
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
 
     // TALLBOOK_HOME still decides: nothing is copied into the folder it names.
     write(earlier.filePath(QStringLiteral("dbOffice.db")), "books");
-    QCOMPARE(System::prepareProgramFolder(earlier.path()), QString());
+    QCOMPARE(System::prepareProgramFolder(books, earlier.path()), QString());
     QVERIFY(!QFile::exists(home.file(QStringLiteral("dbOffice.db"))));
 
     qunsetenv("TALLBOOK_HOME");
@@ -105,7 +107,7 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
     // A data folder without books and no books beside the executable: a fresh start, no note.
     {
         QTemporaryDir empty;
-        QCOMPARE(System::prepareProgramFolder(empty.path()), QString());
+        QCOMPARE(System::prepareProgramFolder(books, empty.path()), QString());
         QFileInfo made(folder);
         QVERIFY(made.isDir());
         QCOMPARE(int(made.permissions() & 0x0077), 0); // no right for the group or others
@@ -121,7 +123,7 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
     write(folder + QStringLiteral("/filename.ini"), "[Sys]\ntop1=new\n");
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 
-    const QString note = System::prepareProgramFolder(earlier.path());
+    const QString note = System::prepareProgramFolder(books, earlier.path());
     QVERIFY(note.contains(folder));
     QVERIFY(note.contains(earlier.path()));
     QCOMPARE(read(folder + QStringLiteral("/dbOffice.db")), QByteArray("books"));
@@ -138,7 +140,7 @@ void TstSystem::booksMoveOnceIntoTheDataFolder()
 
     // Once the data folder holds books, later starts copy nothing and say nothing.
     write(folder + QStringLiteral("/dbOffice.db"), "kept since");
-    QCOMPARE(System::prepareProgramFolder(earlier.path()), QString());
+    QCOMPARE(System::prepareProgramFolder(books, earlier.path()), QString());
     QCOMPARE(read(folder + QStringLiteral("/dbOffice.db")), QByteArray("kept since"));
 
     // Tools and shipped files are found beside the executable unless the program folder has them.

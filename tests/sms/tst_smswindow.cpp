@@ -352,6 +352,7 @@ private slots:
         QTest::newRow("5") << 5 << "其它错误值: 5";
         QTest::newRow("123") << 123 << "其它错误值: 123";
         QTest::newRow("-7") << -7 << "其它错误值: -7";
+        QTest::newRow("304") << 304 << "读不到短信猫服务的配置文件（filename.ini 中 [dx] SmsdConfig）";
     }
 
     void resultTexts()

@@ -3,9 +3,7 @@
 #include "sms/SmsGateway.h"
 
 #include "sms/SmsdGateway.h"
-#include "system/System.h"
 
-#include <QDir>
 #include <QHash>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -69,7 +67,7 @@ const QHash<int, QString> &texts()
             { ModemNoSchedule, QStringLiteral("短信猫不能定时发送，请选择即时发送") },
             { ModemNoBalance, QStringLiteral("短信猫没有余额可查询") },
             { ModemNoAccount, QStringLiteral("短信猫不需要注册或注销卡号") },
-            { ModemNoConfig, QStringLiteral("读不到短信猫服务的配置文件（filename.ini 中 [dx] SmsdConfig）") },
+            { ModemNoConfig, QStringLiteral("读不到短信猫服务的配置文件") },
             { ModemRefused, QStringLiteral("短信猫服务没有接收短信，请检查它的发件箱") },
         };
         return t;
@@ -81,12 +79,10 @@ const QHash<int, QString> &texts()
 
 QString resultText(int code)
 {
-    // There is no vendor library to load here: what is missing is the modem's setting, and the
-    // user is told where it goes.
+    // There is no vendor library to load here: what is missing is the modem's setting, which the
+    // caller, knowing where settings are kept, names.
     if (code == NotLoaded)
-        return QStringLiteral("本机没有设置短信猫。请在 %1 的 [dx] 中写上 SmsGateway=modem，"
-                              "并用 SmsdConfig 指明 Gammu 短信服务（gammu-smsd）的配置文件")
-            .arg(QDir::toNativeSeparators(System::programFile(QStringLiteral("filename.ini"))));
+        return QStringLiteral("本机没有设置短信猫");
     const auto it = texts().constFind(code);
     if (it != texts().constEnd())
         return *it;

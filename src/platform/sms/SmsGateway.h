@@ -23,7 +23,8 @@ enum Code : int {
     ModemRefused = 305,
 };
 
-// The text shown for a result code; an unknown code reads "其它错误值: " and the code.
+// The text shown for a result code; an unknown code reads "其它错误值: " and the code. For
+// NotLoaded and ModemNoConfig it says what is missing; where that is set is the caller's to add.
 QString resultText(int code);
 
 // A number a gateway may be given: 5 to 20 ASCII digits, with one optional leading "+".

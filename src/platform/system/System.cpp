@@ -56,11 +56,9 @@ QString installedFile(const QString &name)
 
 namespace {
 
-const QStringList BookFiles = { QStringLiteral("dbOffice.db"), QStringLiteral("dbOffice.mdb") };
-
-bool holdsBooks(const QString &folder)
+bool holdsBooks(const BookFiles &books, const QString &folder)
 {
-    for (const QString &name : BookFiles)
+    for (const QString &name : books.databases)
         if (QFileInfo::exists(folder + QLatin1Char('/') + name))
             return true;
     return false;
@@ -95,12 +93,12 @@ void copyFolderOnce(const QString &from, const QString &to)
 
 } // namespace
 
-QString prepareProgramFolder()
+QString prepareProgramFolder(const BookFiles &books)
 {
-    return prepareProgramFolder(executableFolder());
+    return prepareProgramFolder(books, executableFolder());
 }
 
-QString prepareProgramFolder(const QString &old)
+QString prepareProgramFolder(const BookFiles &books, const QString &old)
 {
     const QString folder = programFolder();
     if (!qEnvironmentVariableIsEmpty("TALLBOOK_HOME")) {
@@ -115,20 +113,22 @@ QString prepareProgramFolder(const QString &old)
         throw FileError(QStringLiteral("无法创建文件夹：") + folder);
     ::chmod(native.constData(), 0700);
 
-    if (holdsBooks(folder) || !holdsBooks(old) || QFileInfo(old).canonicalFilePath() == QFileInfo(folder).canonicalFilePath())
+    if (holdsBooks(books, folder) || !holdsBooks(books, old) || QFileInfo(old).canonicalFilePath() == QFileInfo(folder).canonicalFilePath())
         return QString();
 
     // Settings, layouts and designed templates first, the books last: a copy cut short leaves no
     // books behind, so the next start copies again instead of opening empty ones.
     const QDir source(old);
-    if (source.exists(QStringLiteral("filename.ini")))
-        copyOnce(old + QStringLiteral("/filename.ini"), folder + QStringLiteral("/filename.ini"));
-    if (source.exists(QStringLiteral("cknewcolumn")))
-        copyFolderOnce(old + QStringLiteral("/cknewcolumn"), folder + QStringLiteral("/cknewcolumn"));
-    for (const QString &name : source.entryList({ QStringLiteral("*.chm") }, QDir::Files))
+    for (const QString &name : books.files)
+        if (source.exists(name))
+            copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    for (const QString &name : books.folders)
+        if (source.exists(name))
+            copyFolderOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    for (const QString &name : source.entryList(books.patterns, QDir::Files))
         copyOnce(old + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
     // A journal left by a copy that ended without closing belongs to the books: SQLite rolls it back.
-    for (const QString &name : BookFiles) {
+    for (const QString &name : books.databases) {
         if (!QFileInfo::exists(old + QLatin1Char('/') + name))
             continue;
         for (const QString &side : { QStringLiteral("-journal"), QStringLiteral("-wal") })

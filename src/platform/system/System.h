@@ -25,13 +25,22 @@ QString programFile(const QString &name);
 // Full path of the running executable.
 QString executablePath();
 
+// What books are made of in a folder, as the program names them: the database files (any one of
+// them says the folder holds books), and the files, folders and file patterns that go with them.
+struct BookFiles {
+    QStringList databases;
+    QStringList files;
+    QStringList folders;
+    QStringList patterns; // "*.x"
+};
+
 // Makes the program folder (mode 0700 for the data folder, whose books only the user may read).
 // Where it is the data folder and holds no books while the executable's folder does, as earlier
 // editions kept them there, copies those books over (nothing is deleted) and returns a note for
 // the user; otherwise returns the empty text. Throws FileError when the folder cannot be made.
-QString prepareProgramFolder();
+QString prepareProgramFolder(const BookFiles &books);
 // The same with the earlier editions' folder given.
-QString prepareProgramFolder(const QString &earlierFolder);
+QString prepareProgramFolder(const BookFiles &books, const QString &earlierFolder);
 
 // Starts a program detached; false when it cannot be started (no message).
 bool startProgram(const QString &program, const QStringList &args = {});
