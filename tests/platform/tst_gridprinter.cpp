@@ -5,6 +5,7 @@
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
 #include "report/OutputProgress.h"
+#include "report/ScaledText.h"
 #include "DrawnTexts.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -86,7 +90,7 @@ bool inside(const QRectF &outer, const QRectF &inner)
            && inner.top() >= outer.top() - 1e-6 && inner.bottom() <= outer.bottom() + 1e-6;
 }
 
-// The first line of a page's boxes that is not drawn whole inside its box at the given resolution.
+// The first line of a page's boxes that is not drawn whole between its box's sides at the given resolution.
 QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
 {
     DrawnTexts device(layout.paperMm, dpi);
@@ -94,25 +98,13 @@ QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
         QPainter painter(&device);
         renderGridPage(painter, layout.pages.at(page), device.pxPerMm());
     }
-    const QList<DrawnTexts::Run> &runs = device.runs();
-    int next = 0;
     const double k = device.pxPerMm();
-    for (const GridPrintBox &b : layout.pages.at(page).boxes) {
-        const QRectF box(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k);
-        for (const QString &line : b.lines) {
-            QString drawn;
-            while (next < runs.size() && drawn.size() < QString(line).remove(QLatin1Char(' ')).size()) {
-                const DrawnTexts::Run &run = runs.at(next++);
-                drawn += QString(run.text).remove(QLatin1Char(' '));
-                if (run.rect.left() < box.left() - 1 || run.rect.right() > box.right() + 1)
-                    return QStringLiteral("\"%1\" drawn at %2..%3 px outside its box %4..%5 px")
-                        .arg(run.text).arg(run.rect.left()).arg(run.rect.right()).arg(box.left()).arg(box.right());
-            }
-            if (drawn != QString(line).remove(QLatin1Char(' ')))
-                return QStringLiteral("\"%1\" drawn as \"%2\"").arg(line, drawn);
-        }
-    }
-    return QString();
+    QList<ExpectedText> expected;
+    for (const GridPrintBox &b : layout.pages.at(page).boxes)
+        for (const QString &line : b.lines)
+            expected << ExpectedText{ QString(), line, QRectF(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k),
+                                      ExpectedText::Within::Sides };
+    return textDrawnOutside(device.runs(), expected);
 }
 
 int pdfPageCount(const QString &path)
@@ -151,6 +143,7 @@ private slots:
     void listGivesEachColumnItsRoom_data();
     void listGivesEachColumnItsRoom();
     void previewTurnsThePage();
+    void scaledTextDrawsAsMeasured();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
     void previewKeysTurnPages();
@@ -666,6 +659,43 @@ void TstGridPrinter::previewTurnsThePage()
     QFile pdf(m_home->file(QStringLiteral("upright.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().contains("/MediaBox [0 0 595")); // A4 upright, in points
+}
+
+// Drawn on a screen's resolution, a line takes the width it measures at ten times its size on a
+// fine raster, at every size a cell may take; drawn plainly, the rounded pixel size of its font
+// would make it a few per cent wider or narrower, past the edge of a cell measured to fit it.
+void TstGridPrinter::scaledTextDrawsAsMeasured()
+{
+    const QString text = QStringLiteral("-999999999999.9999 合计");
+    QImage fine(1, 1, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(47244); // 1200 dpi
+    fine.setDotsPerMeterY(47244);
+    const double fineDpi = 47244 * 0.0254;
+    double worst = 0;
+    for (int tenths = 50; tenths <= 120; tenths += 3) {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(tenths / 10.0);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const double mm = QFontMetricsF(ScaledText::scaledUp(font), &fine).horizontalAdvance(text) / ScaledText::Scale / fineDpi * 25.4;
+        DrawnTexts device(QSizeF(120, 20), 96);
+        const double k = device.pxPerMm();
+        {
+            QPainter painter(&device);
+            ScaledText::draw(painter, QRectF(10 * k, 5 * k, mm * k, 6 * k), font, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+        }
+        QString drawn;
+        double left = 1e9, right = -1e9;
+        for (const DrawnTexts::Run &run : device.runs()) {
+            drawn += run.text;
+            left = qMin(left, run.rect.left());
+            right = qMax(right, run.rect.right());
+        }
+        QCOMPARE(drawn, text);
+        worst = qMax(worst, qAbs((right - left) / (mm * k) - 1));
+        QVERIFY2(qAbs(left - 10 * k) < 0.5, qPrintable(QString::number(left)));
+    }
+    // Drawn plainly, this text is up to 6 % off at some sizes; drawn scaled, within 0.6 %.
+    QVERIFY2(worst < 0.015, qPrintable(QString::number(worst)));
 }
 
 void TstGridPrinter::writesPdfAndPrinterPages()
