@@ -342,10 +342,11 @@ QList<ColumnTexts> gatherTexts(const GridPrintData &data)
     return out;
 }
 
-// How well the columns fit the page, best first: all at ease; other texts wrapped, figures at the
+// How well the columns fit the page, best first: every text on one line (as far as a text may
+// ask); at ease (texts as wide as the screen showed them); other texts wrapped, figures at the
 // grid's size; figures smaller too (not under the floor); or not at all, when the screen's
 // proportions are kept and a figure may show as "####".
-enum class Fit { AtEase, Wrapped, Squeezed, Overfull };
+enum class Fit { Whole, AtEase, Wrapped, Squeezed, Overfull };
 
 // The list's columns as they fit the page: their widths and left edges, the font that follows
 // a grid shrunk to the page, and the rows of column titles.
@@ -370,7 +371,7 @@ public:
 
 private:
     // lastResort: a figure at the floor size, any other text a character wide.
-    struct Needs { QList<double> figure, figureFloor, lastResort, least, figuresWhole, ease; };
+    struct Needs { QList<double> figure, figureFloor, lastResort, least, figuresWhole, ease, whole; };
     void fitWidths(const QList<ColumnTexts> &texts, const GridPrintOptions &options, double bodyWidth);
     Needs needs(const QList<ColumnTexts> &texts, double bodyWidth) const;
     void measureTitles();
@@ -440,7 +441,8 @@ ListColumns::Needs ListColumns::needs(const QList<ColumnTexts> &texts, double bo
     const QFontMetricsF fm(m_font, measureDevice());
     const double pad = 2 * PadH + 0.5;
     Needs n{ QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0),
-             QList<double>(m_columns, pad), QList<double>(m_columns, pad), QList<double>(m_columns, pad) };
+             QList<double>(m_columns, pad), QList<double>(m_columns, pad), QList<double>(m_columns, pad),
+             QList<double>(m_columns, pad) };
     const double oneCharacter = fm.horizontalAdvance(QChar(0x4e2d)) / MeasurePxPerMm + pad;
     for (const TitleCell &cell : m_cells) {
         if (cell.first != cell.last)
@@ -457,10 +459,15 @@ ListColumns::Needs ListColumns::needs(const QList<ColumnTexts> &texts, double bo
         n.figure[c] = figure;
         if (figure > 0)
             n.figureFloor[c] = figure * FigureText::FloorPt / m_font.pointSizeF() / 0.97 + 2 * PadH;
-        n.least[c] = std::max({ n.least[c], n.figureFloor[c], run });
+        // A short text (a name, 超级用户) is not broken either.
+        const double line = t.lines.widthMm(fm) + pad;
+        const double shortLine = line <= pad + 4 * (oneCharacter - pad) + 0.01 ? line : 0;
+        n.least[c] = std::max({ n.least[c], n.figureFloor[c], run, shortLine });
         n.lastResort[c] = figure > 0 ? n.figureFloor[c] : qMin(n.least[c], oneCharacter);
         n.figuresWhole[c] = qMax(n.least[c], figure > 0 ? figure + pad : 0);
-        n.ease[c] = std::max({ n.ease[c], n.figuresWhole[c], qMin(m_widths[c], t.lines.widthMm(fm) + pad) });
+        // An empty column is at ease with its title on two lines.
+        n.ease[c] = t.empty() ? n.least[c] : std::max({ n.ease[c], n.figuresWhole[c], qMin(m_widths[c], line) });
+        n.whole[c] = qMax(n.ease[c], qMin(line, bodyWidth / 4));
     }
     return n;
 }
@@ -498,32 +505,28 @@ void ListColumns::fitWidths(const QList<ColumnTexts> &texts, const GridPrintOpti
         for (int c = 0; c < m_columns; ++c)
             m_widths[c] = low[c] + (all > 0 ? left * weights[c] / all : left / m_columns);
     };
+    // The highest step the page holds; between it and the next each column grows by what it lacks.
+    const QList<double> *steps[] = { &n.least, &n.figuresWhole, &n.ease, &n.whole };
+    const Fit fits[] = { Fit::Squeezed, Fit::Wrapped, Fit::AtEase, Fit::Whole };
     QList<double> weights(m_columns);
-    if (sum(n.ease) <= total + 1e-9) {
-        m_fit = Fit::AtEase;
+    for (int k = 3; k >= 0; --k) {
+        const QList<double> &low = *steps[k];
+        if (sum(low) > total + 1e-9)
+            continue;
+        m_fit = fits[k];
         for (int c = 0; c < m_columns; ++c)
-            weights[c] = qMax(0.0, m_widths[c] - n.ease[c]);
-        share(n.ease, weights);
+            weights[c] = k == 3 ? qMax(0.0, m_widths[c] - low[c]) : (*steps[k + 1])[c] - low[c];
+        share(low, weights);
         return;
     }
-    const bool wrapped = sum(n.figuresWhole) <= total + 1e-9;
-    if (!wrapped && sum(n.least) > total + 1e-9) {
-        // Figures still at the floor size where the page holds them, the other texts broken where
-        // they must; else the screen's proportions.
-        m_fit = Fit::Overfull;
-        if (sum(n.figureFloor) > 0 && sum(n.lastResort) <= total + 1e-9) {
-            for (int c = 0; c < m_columns; ++c)
-                weights[c] = n.figure[c] > 0 ? 0 : m_widths[c];
-            share(n.lastResort, weights);
-        }
-        return;
+    // Figures still at the floor size where the page holds them, the other texts broken where they
+    // must; else the screen's proportions.
+    m_fit = Fit::Overfull;
+    if (sum(n.figureFloor) > 0 && sum(n.lastResort) <= total + 1e-9) {
+        for (int c = 0; c < m_columns; ++c)
+            weights[c] = n.figure[c] > 0 ? 0 : m_widths[c];
+        share(n.lastResort, weights);
     }
-    m_fit = wrapped ? Fit::Wrapped : Fit::Squeezed;
-    const QList<double> &low = wrapped ? n.figuresWhole : n.least;
-    const QList<double> &high = wrapped ? n.ease : n.figuresWhole;
-    for (int c = 0; c < m_columns; ++c)
-        weights[c] = high[c] - low[c];
-    share(low, weights);
 }
 
 // The rows of levels, each as tall as its tallest one-row cell; a cell reaching down over
@@ -737,8 +740,9 @@ PageFrame pageFrame(const GridPrintOptions &options)
     return f;
 }
 
-// Portrait unless the columns fit a landscape page better: a list printed across is easier to
-// read than figures squeezed small or shown as "####".
+// Portrait unless some text of it wraps and its columns fit a landscape page better, or as well
+// in a clearly larger size: a list printed across is easier to read than one squeezed small, wrapped
+// or shown as "####".
 QPageLayout::Orientation orientationFor(const GridPrintData &data, const QList<ColumnTexts> &texts,
                                         const GridPrintOptions &options)
 {
@@ -756,11 +760,11 @@ QPageLayout::Orientation orientationFor(const GridPrintData &data, const QList<C
         return std::make_pair(columns.fit(), columns.smallestFigurePt());
     };
     const auto portrait = fitOn(QPageLayout::Portrait);
-    if (portrait.first <= Fit::Wrapped)
+    if (portrait.first == Fit::Whole)
         return QPageLayout::Portrait;
     const auto landscape = fitOn(QPageLayout::Landscape);
     const bool better = landscape.first < portrait.first
-                        || (landscape.first == portrait.first && landscape.second > portrait.second * 1.2);
+                        || (landscape.first == portrait.first && landscape.second > portrait.second * 1.15);
     return better ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 }

@@ -62,11 +62,12 @@ struct GridPrintOptions
     // On: columns are scaled so the grid fills the width between the margins. Off: only a grid
     // wider than that is scaled down. Shrinking scales the grid's font with it (to 6 pt at the least).
     // Then each column is given what its texts need where the page has the room: figures whole
-    // (down to 5 pt), codes and phone numbers unbroken, titles on at most two lines; other texts
-    // wrap, and an empty column keeps room for its title only.
+    // (down to 5 pt), codes, phone numbers and short names unbroken, titles on at most two lines;
+    // other texts wrap, and an empty column keeps room for its title only, on two lines.
     bool fitToPageWidth = true;
-    // On: a portrait page turns to landscape when the columns fit that better (figures at their
-    // size rather than squeezed or shown as "####"). Off: the page layout's orientation holds.
+    // On: a portrait page turns to landscape when its columns are not at ease and fit that better
+    // (figures at their size rather than squeezed or "####", a larger font). Off: the page
+    // layout's orientation holds.
     bool landscapeWhenNeeded = true;
     QDate date;                    // for &[Date]; today when not set
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -85,6 +86,8 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPri
     m_orientation->addItem(QStringLiteral("纵向"), int(QPageLayout::Portrait));
     m_orientation->addItem(QStringLiteral("横向"), int(QPageLayout::Landscape));
     m_orientation->setCurrentIndex(m_layout.orientation == QPageLayout::Landscape ? 1 : 0);
+    // The page keys turn pages wherever the focus was; a box holding it would take Home and End.
+    m_orientation->setFocusPolicy(Qt::NoFocus);
     auto *orientationLabel = new QLabel(QStringLiteral("方向"), this);
     orientationLabel->setBuddy(m_orientation);
     m_status = Forms::named(new QLabel(this), QStringLiteral("Label_page"));
@@ -168,7 +171,10 @@ void GridPrinterPreview::zoomOut()
 
 bool GridPrinterPreview::setOrientation(QPageLayout::Orientation orientation)
 {
+    if (m_turning)
+        return false;
     if (orientation != m_layout.orientation) {
+        const QScopedValueRollback<bool> turning(m_turning, true);
         GridPrintOptions options = m_printer.options();
         options.pageLayout.setOrientation(orientation);
         options.landscapeWhenNeeded = false;

@@ -29,7 +29,7 @@ public:
     void showPage(int page);
     QPageLayout::Orientation orientation() const { return m_layout.orientation; }
     // Lays the list out again on a page so turned, with the progress notice, and shows the first
-    // page; false when the clerk stopped it, which keeps the pages there were.
+    // page; false when the clerk stopped it, which keeps the pages there were (or while it runs).
     bool setOrientation(QPageLayout::Orientation orientation);
 
 public slots:
@@ -46,6 +46,7 @@ private:
     GridPrintLayout m_layout;
     double m_zoom = 1.0;
     int m_page = 0;
+    bool m_turning = false; // laying the pages out again; the clerk may turn pages meanwhile
     QScrollArea *m_scroll;
     GridPreviewPage *m_view;
     QLabel *m_status;
