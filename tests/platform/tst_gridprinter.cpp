@@ -5,12 +5,17 @@
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
 #include "report/OutputProgress.h"
+#include "report/ScaledText.h"
 #include "DrawnTexts.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -85,7 +90,7 @@ bool inside(const QRectF &outer, const QRectF &inner)
            && inner.top() >= outer.top() - 1e-6 && inner.bottom() <= outer.bottom() + 1e-6;
 }
 
-// The first line of a page's boxes that is not drawn whole inside its box at the given resolution.
+// The first line of a page's boxes that is not drawn whole between its box's sides at the given resolution.
 QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
 {
     DrawnTexts device(layout.paperMm, dpi);
@@ -93,25 +98,13 @@ QString lineDrawnOutside(const GridPrintLayout &layout, int page, int dpi)
         QPainter painter(&device);
         renderGridPage(painter, layout.pages.at(page), device.pxPerMm());
     }
-    const QList<DrawnTexts::Run> &runs = device.runs();
-    int next = 0;
     const double k = device.pxPerMm();
-    for (const GridPrintBox &b : layout.pages.at(page).boxes) {
-        const QRectF box(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k);
-        for (const QString &line : b.lines) {
-            QString drawn;
-            while (next < runs.size() && drawn.size() < QString(line).remove(QLatin1Char(' ')).size()) {
-                const DrawnTexts::Run &run = runs.at(next++);
-                drawn += QString(run.text).remove(QLatin1Char(' '));
-                if (run.rect.left() < box.left() - 1 || run.rect.right() > box.right() + 1)
-                    return QStringLiteral("\"%1\" drawn at %2..%3 px outside its box %4..%5 px")
-                        .arg(run.text).arg(run.rect.left()).arg(run.rect.right()).arg(box.left()).arg(box.right());
-            }
-            if (drawn != QString(line).remove(QLatin1Char(' ')))
-                return QStringLiteral("\"%1\" drawn as \"%2\"").arg(line, drawn);
-        }
-    }
-    return QString();
+    QList<ExpectedText> expected;
+    for (const GridPrintBox &b : layout.pages.at(page).boxes)
+        for (const QString &line : b.lines)
+            expected << ExpectedText{ QString(), line, QRectF(b.rect.x() * k, b.rect.y() * k, b.rect.width() * k, b.rect.height() * k),
+                                      ExpectedText::Within::Sides };
+    return textDrawnOutside(device.runs(), expected);
 }
 
 int pdfPageCount(const QString &path)
@@ -147,9 +140,14 @@ private slots:
     void figuresPrintWholeOrAsHashes();
     void figuresTakeRoomFromOtherColumns();
     void narrowTitleTakesSpareWidth();
+    void listGivesEachColumnItsRoom_data();
+    void listGivesEachColumnItsRoom();
+    void previewTurnsThePage();
+    void scaledTextDrawsAsMeasured();
     void writesPdfAndPrinterPages();
     void previewShowsPagesAndExports();
     void previewKeysTurnPages();
+    void previewShowsAnyPageWhole();
     void longListShowsProgressAndStops();
 
 private:
@@ -468,7 +466,7 @@ void TstGridPrinter::longTextStretchesItsRow()
     QCOMPARE(cells[7].lines, (QStringList{ "甲", "乙" }));
     QVERIFY(cells[7].rect.height() > plain.rect.height());
 
-    // A number too wide for its column keeps one line in a smaller font instead of being split.
+    // A number too wide for its column takes room from the wide ones and keeps one line at its size.
     GridPrintData narrow = plainData(1);
     narrow.widths = { 200, 200, 50 };
     narrow.rows[0][1].text = QStringLiteral("长文字不是数字");
@@ -476,7 +474,7 @@ void TstGridPrinter::longTextStretchesItsRow()
     narrow.rows[0][2].text = QStringLiteral("1234567.89");
     const QList<GridPrintBox> row = boxesOf(layoutGridPages(narrow, a5Options()), Kind::Cell);
     QCOMPARE(row[2].lines, QStringList{ "1234567.89" });
-    QVERIFY(row[2].font.pointSizeF() < row[0].font.pointSizeF());
+    QCOMPARE(row[2].font.pointSizeF(), row[0].font.pointSizeF());
     QCOMPARE(row[2].rect.height(), plain.rect.height());
 }
 
@@ -510,7 +508,9 @@ void TstGridPrinter::figuresPrintWholeOrAsHashes()
         row << GridPrintCell{ text, Qt::Alignment(alignment) };
     }
     d.rows << row;
-    const GridPrintLayout layout = layoutGridPages(d, a5Options());
+    GridPrintOptions o = a5Options();
+    o.landscapeWhenNeeded = false;
+    const GridPrintLayout layout = layoutGridPages(d, o);
     const GridPrintBox cell = boxesOf(layout, Kind::Cell).last();
     const GridPrintBox title = boxesOf(layout, Kind::ColumnTitle).last();
     QCOMPARE(cell.text, text);
@@ -553,6 +553,151 @@ void TstGridPrinter::figuresTakeRoomFromOtherColumns()
     QCOMPARE(cells[0].lines, QStringList{ "r0c0" });
 }
 
+// A list as the shop prints it: the partner list's phone numbers beside empty columns, or the
+// business summary's columns of eleven-digit figures, or twelve-digit ones with four decimals and
+// thirteen-digit sums.
+GridPrintData shopList(const QString &kind)
+{
+    GridPrintData d;
+    if (kind == QLatin1String("partners")) {
+        d.titles = QStringList{ "简称", "联系人", "公司名", "联系电话", "手机", "通讯地址", "电子邮箱", "传真", "网址",
+                                "邮编", "性别", "职务", "业务员", "QQ/MSN", "备注" };
+        for (int r = 0; r < 40; ++r) {
+            QList<GridPrintCell> row;
+            for (const QString &t : QStringList{ QStringLiteral("客户%1").arg(24960 + r), "张三", "杭州某某贸易有限公司",
+                                                 "0571-88886666", QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0')),
+                                                 "浙江省杭州市西湖区文三路100号", "", "", "", "", "男", "经理", "超级用户", "", "" })
+                row.append({ t, Qt::AlignLeft });
+            d.rows.append(row);
+        }
+        d.widths = QList<double>(d.titles.size(), 80);
+        return d;
+    }
+    const int columns = kind == QLatin1String("twelve digits") ? 8 : kind == QLatin1String("nine columns") ? 9 : 11;
+    const QString value = kind == QLatin1String("twelve digits") ? QStringLiteral("999999999999.9999") : QStringLiteral("12345678901.25");
+    const QString sum = kind == QLatin1String("twelve digits") ? QStringLiteral("-9999999999999.9999") : QStringLiteral("24691357802.50");
+    for (int c = 0; c < columns; ++c) {
+        d.titles.append(c == 0 ? QStringLiteral("月份") : QStringLiteral("收入%1").arg(c));
+        d.widths.append(c == 0 ? 60 : 80);
+    }
+    for (int r = 0; r < 2; ++r) {
+        QList<GridPrintCell> row{ { QStringLiteral("2026-%1").arg(r + 1), Qt::AlignLeft } };
+        for (int c = 1; c < columns; ++c)
+            row.append({ value, Qt::AlignRight });
+        d.rows.append(row);
+    }
+    d.footer.append({ QStringLiteral("合计"), Qt::AlignLeft });
+    for (int c = 1; c < columns; ++c)
+        d.footer.append({ sum, Qt::AlignRight });
+    return d;
+}
+
+void TstGridPrinter::listGivesEachColumnItsRoom_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("mayTurn");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("partner list") << "partners" << true << int(QPageLayout::Portrait);
+    QTest::newRow("eleven figure columns turn") << "figures" << true << int(QPageLayout::Landscape);
+    QTest::newRow("figures squeezed on an upright page") << "nine columns" << false << int(QPageLayout::Portrait);
+    QTest::newRow("twelve digits and four decimals") << "twelve digits" << true << int(QPageLayout::Landscape);
+}
+
+// Figures print whole at 5 pt or more, codes and phone numbers on one line, empty columns keep
+// room for their titles only, and a list whose figures would be squeezed turns to landscape.
+void TstGridPrinter::listGivesEachColumnItsRoom()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, mayTurn);
+    QFETCH(int, orientation);
+    const GridPrintData d = shopList(list);
+    GridPrintOptions o;
+    o.landscapeWhenNeeded = mayTurn;
+    const GridPrintLayout layout = layoutGridPages(d, o);
+    QCOMPARE(int(layout.orientation), orientation);
+    QCOMPARE(int(gridPrintOrientation(d, o)), orientation);
+    QCOMPARE(layout.paperMm.width() > layout.paperMm.height(), orientation == int(QPageLayout::Landscape));
+    for (const GridPrintBox &b : boxesOf(layout, Kind::Cell) + boxesOf(layout, Kind::Footer)) {
+        const bool figure = b.alignment & Qt::AlignRight;
+        const bool code = b.text.startsWith(QLatin1String("139")) || b.text.startsWith(QLatin1String("0571"));
+        if (figure || code)
+            QVERIFY2(b.lines == QStringList{ b.text }, qPrintable(b.text + QLatin1String(" as ") + b.lines.join(QLatin1Char('|'))));
+        if (figure)
+            QVERIFY2(b.font.pointSizeF() >= 5, qPrintable(QString::number(b.font.pointSizeF())));
+    }
+    if (list == QLatin1String("partners")) {
+        // The empty columns (电子邮箱, 传真, 网址, 邮编, QQ/MSN, 备注) gave way to the phone numbers.
+        const double natural = layout.bodyMm.width() / d.titles.size();
+        for (int c : { 6, 7, 8, 9, 13, 14 })
+            QVERIFY2(layout.columnWidthsMm[c] < natural, qPrintable(d.titles[c]));
+        for (int c : { 3, 4 })
+            QVERIFY2(layout.columnWidthsMm[c] > natural, qPrintable(d.titles[c]));
+    }
+    for (int dpi : { 96, 300 }) {
+        const QString outside = lineDrawnOutside(layout, int(layout.pages.size()) - 1, dpi);
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 dpi: %2").arg(dpi).arg(outside)));
+    }
+}
+
+// The preview opens in the orientation the list was laid out in and lays it out again on the
+// other; printing and export follow what is shown.
+void TstGridPrinter::previewTurnsThePage()
+{
+    GridPrinter printer(shopList(QStringLiteral("figures")));
+    GridPrinterPreview preview(printer);
+    auto *box = preview.findChild<QComboBox *>(QStringLiteral("Combo_orientation"));
+    QCOMPARE(box->currentText(), QStringLiteral("横向"));
+    QCOMPARE(preview.orientation(), QPageLayout::Landscape);
+    auto *page = preview.findChild<QWidget *>(QStringLiteral("previewPage"));
+    QVERIFY(page->width() > page->height());
+
+    QVERIFY(preview.setOrientation(QPageLayout::Portrait));
+    QCOMPARE(box->currentText(), QStringLiteral("纵向"));
+    QVERIFY(page->width() < page->height());
+    Prompt::answerNextFile(m_home->file(QStringLiteral("upright.pdf")));
+    preview.findChild<QPushButton *>(QStringLiteral("Button_pdf"))->click();
+    QFile pdf(m_home->file(QStringLiteral("upright.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().contains("/MediaBox [0 0 595")); // A4 upright, in points
+}
+
+// Drawn on a screen's resolution, a line takes the width it measures at ten times its size on a
+// fine raster, at every size a cell may take; drawn plainly, the rounded pixel size of its font
+// would make it a few per cent wider or narrower, past the edge of a cell measured to fit it.
+void TstGridPrinter::scaledTextDrawsAsMeasured()
+{
+    const QString text = QStringLiteral("-999999999999.9999 合计");
+    QImage fine(1, 1, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(47244); // 1200 dpi
+    fine.setDotsPerMeterY(47244);
+    const double fineDpi = 47244 * 0.0254;
+    double worst = 0;
+    for (int tenths = 50; tenths <= 120; tenths += 3) {
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(tenths / 10.0);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const double mm = QFontMetricsF(ScaledText::scaledUp(font), &fine).horizontalAdvance(text) / ScaledText::Scale / fineDpi * 25.4;
+        DrawnTexts device(QSizeF(120, 20), 96);
+        const double k = device.pxPerMm();
+        {
+            QPainter painter(&device);
+            ScaledText::draw(painter, QRectF(10 * k, 5 * k, mm * k, 6 * k), font, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+        }
+        QString drawn;
+        double left = 1e9, right = -1e9;
+        for (const DrawnTexts::Run &run : device.runs()) {
+            drawn += run.text;
+            left = qMin(left, run.rect.left());
+            right = qMax(right, run.rect.right());
+        }
+        QCOMPARE(drawn, text);
+        worst = qMax(worst, qAbs((right - left) / (mm * k) - 1));
+        QVERIFY2(qAbs(left - 10 * k) < 0.5, qPrintable(QString::number(left)));
+    }
+    // Drawn plainly, this text is up to 6 % off at some sizes; drawn scaled, within 0.6 %.
+    QVERIFY2(worst < 0.015, qPrintable(QString::number(worst)));
+}
+
 void TstGridPrinter::writesPdfAndPrinterPages()
 {
     std::unique_ptr<DataGrid> grid(makeGrid());
@@ -586,25 +731,38 @@ void TstGridPrinter::previewShowsPagesAndExports()
     GridPrinterPreview preview(printer);
     QCOMPARE(preview.windowTitle(), QStringLiteral("打印预览"));
     QStringList captions;
-    for (const char *name : { "Button_print", "Button_pdf", "Button_zoomIn", "Button_zoomOut", "Button_close" }) {
+    for (const char *name : { "Button_print", "Button_pdf", "Button_zoomIn", "Button_zoomOut", "Button_first", "Button_prev",
+                              "Button_next", "Button_last", "Button_close" }) {
         auto *b = preview.findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(b, name);
         captions.append(b->text());
     }
-    QCOMPARE(captions, (QStringList{ "打印", "导出PDF", "放大", "缩小", "关闭" }));
-    const QList<QWidget *> pages = preview.findChildren<QWidget *>(QStringLiteral("previewPage"));
-    QCOMPARE(pages.size(), printer.layout().pages.size());
-    QCOMPARE(preview.pageCount(), int(pages.size()));
+    QCOMPARE(captions, (QStringList{ "打印", "导出PDF", "放大", "缩小", "首页", "上一页", "下一页", "末页", "关闭" }));
+    QCOMPARE(preview.pageCount(), printer.layout().pages.size());
+    auto *label = preview.findChild<QLabel *>(QStringLiteral("Label_page"));
+    QCOMPARE(label->text(), QStringLiteral("第 1 / %1 页").arg(preview.pageCount()));
 
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    const int width = pages[0]->width();
+    auto *page = preview.findChild<QWidget *>(QStringLiteral("previewPage"));
+    const int width = page->width();
     preview.findChild<QPushButton *>(QStringLiteral("Button_zoomIn"))->click();
-    QVERIFY(pages[0]->width() > width);
+    QVERIFY(page->width() > width);
     preview.findChild<QPushButton *>(QStringLiteral("Button_zoomOut"))->click();
-    QCOMPARE(pages[0]->width(), width);
+    QCOMPARE(page->width(), width);
     // Painting a page at another zoom must not fail.
-    pages[0]->grab();
+    page->grab();
+
+    // The buttons turn the pages and keep within them.
+    const int last = preview.pageCount() - 1;
+    const QList<QPair<const char *, int>> clicks{ { "Button_next", 1 }, { "Button_next", 2 }, { "Button_prev", 1 },
+                                                  { "Button_last", last }, { "Button_next", last }, { "Button_first", 0 },
+                                                  { "Button_prev", 0 } };
+    for (const auto &click : clicks) {
+        preview.findChild<QPushButton *>(QLatin1String(click.first))->click();
+        QCOMPARE(preview.currentPage(), click.second);
+        QCOMPARE(label->text(), QStringLiteral("第 %1 / %2 页").arg(click.second + 1).arg(last + 1));
+    }
 
     Prompt::clearRecords();
     Prompt::answerNextFile(m_home->file(QStringLiteral("preview")));
@@ -631,31 +789,61 @@ void TstGridPrinter::previewKeysTurnPages()
     QVERIFY(QTest::qWaitForWindowActive(&preview));
     const int last = preview.pageCount() - 1;
     QVERIFY(last >= 3);
-    auto *view = preview.findChild<QScrollArea *>();
-    const QList<QWidget *> pages = preview.findChildren<QWidget *>(QStringLiteral("previewPage"));
-    // Each key brings its page's top into view, whatever button has the focus.
+    // Each key turns to its page, whatever button has the focus.
     preview.findChild<QPushButton *>(QStringLiteral("Button_zoomIn"))->setFocus();
     const QList<QPair<QKeyCombination, int>> steps{
         { Qt::Key_PageDown, 1 }, { Qt::Key_PageDown, 2 }, { Qt::Key_PageUp, 1 }, { Qt::Key_End, last },
-        { Qt::Key_Home, 0 }, { Qt::Key_PageUp, 0 }, { QKeyCombination(Qt::ControlModifier, Qt::Key_End), last },
-        { Qt::Key_PageUp, last - 1 }, { QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 0 },
+        { Qt::Key_PageDown, last }, { Qt::Key_Home, 0 }, { Qt::Key_PageUp, 0 },
+        { QKeyCombination(Qt::ControlModifier, Qt::Key_End), last }, { Qt::Key_PageUp, last - 1 },
+        { QKeyCombination(Qt::ControlModifier, Qt::Key_Home), 0 },
     };
     for (const auto &step : steps) {
         QTest::keyClick(QApplication::focusWidget(), step.first.key(), step.first.keyboardModifiers());
         QCOMPARE(preview.currentPage(), step.second);
-        const QPoint top = pages.at(step.second)->mapTo(view->viewport(), QPoint(0, 0));
-        QVERIFY2(top.y() >= 0 && top.y() < 20, qPrintable(QString::number(top.y())));
     }
-    // Zoomed out, the last pages' tops cannot all reach the top of the view: the keys still count
-    // from the page asked for, and none is skipped.
-    preview.setZoom(0.3);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-    QCOMPARE(preview.currentPage(), last);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
-    QCOMPARE(preview.currentPage(), last - 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    QCOMPARE(preview.currentPage(), last);
+}
+
+// Ten thousand pages show as one: the page in view has the paper's size at the zoom, its top at
+// the top of the view, and draws its own rows and page number, as the first page of a short list does.
+void TstGridPrinter::previewShowsAnyPageWhole()
+{
+    GridPrintOptions o;
+    o.pageLayout = gridPageLayout(QSizeF(100, 30), QMarginsF(3, 3, 3, 3));
+    o.pageFooter.right = QStringLiteral("&[Page]/&[Pages]");
+    o.landscapeWhenNeeded = false;
+    GridPrinter one(plainData(1));
+    one.options() = o;
+    GridPrinterPreview short_(one);
+    const QSize paper = short_.findChild<QWidget *>(QStringLiteral("previewPage"))->size();
+
+    GridPrinter printer(plainData(20000)); // two rows a page
+    printer.options() = o;
+    const GridPrintLayout layout = printer.layout();
+    const int pages = int(layout.pages.size());
+    QVERIFY2(pages >= 10000, qPrintable(QString::number(pages)));
+    GridPrinterPreview preview(printer, layout);
+    preview.resize(1000, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *view = preview.findChild<QScrollArea *>();
+    auto *page = preview.findChild<QWidget *>(QStringLiteral("previewPage"));
+    for (int key : { int(Qt::Key_End), int(Qt::Key_PageUp), int(Qt::Key_Home) }) {
+        QTest::keyClick(&preview, Qt::Key(key));
+        QApplication::processEvents();
+        const int at = preview.currentPage();
+        QCOMPARE(at, key == Qt::Key_End ? pages - 1 : key == Qt::Key_PageUp ? pages - 2 : 0);
+        QCOMPARE(page->size(), paper);
+        const QPoint top = page->mapTo(view->viewport(), QPoint(0, 0));
+        QVERIFY2(top.y() >= 0 && top.y() < 20, qPrintable(QString::number(top.y())));
+        DrawnTexts drawn(layout.paperMm, page->logicalDpiX());
+        page->render(&drawn);
+        QString texts;
+        for (const DrawnTexts::Run &run : drawn.runs())
+            texts += run.text + QLatin1Char('|');
+        const int row = boxesOf(layout.pages[at], Kind::Cell).last().row;
+        QVERIFY2(texts.contains(QStringLiteral("%1/%2|").arg(at + 1).arg(pages)), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("r%1c0|").arg(row)), qPrintable(texts));
+    }
 }
 
 void TstGridPrinter::longListShowsProgressAndStops()

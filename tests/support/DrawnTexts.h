@@ -88,6 +88,48 @@ private:
     mutable Engine m_engine;
 };
 
+// A text a page should draw, in the order drawn: its box in device pixels and how far its glyphs
+// must keep to it.
+struct ExpectedText
+{
+    enum class Within { Anywhere, Sides, Box };
+    QString label;       // names it in the answer
+    QString text;        // as drawn; blanks and line breaks are not compared
+    QRectF box;
+    Within within = Within::Box;
+};
+
+// The first expected text that the runs, taken in order, do not draw whole, or draw with glyphs
+// more than a pixel outside its box; empty when every one is drawn whole inside.
+inline QString textDrawnOutside(const QList<DrawnTexts::Run> &runs, const QList<ExpectedText> &expected)
+{
+    auto bare = [](QString s) { return s.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+    int next = 0;
+    for (const ExpectedText &e : expected) {
+        const QString want = bare(e.text);
+        QString drawn;
+        while (next < runs.size() && drawn.size() < want.size()) {
+            const DrawnTexts::Run &run = runs.at(next++);
+            drawn += bare(run.text);
+            const QRectF &r = run.rect;
+            const bool sides = r.left() >= e.box.left() - 1 && r.right() <= e.box.right() + 1;
+            const bool inside = e.within == ExpectedText::Within::Anywhere
+                                || (sides && (e.within == ExpectedText::Within::Sides
+                                              || (r.top() >= e.box.top() - 1 && r.bottom() <= e.box.bottom() + 1)));
+            if (!inside)
+                return QStringLiteral("%1 \"%2\" drawn at %3..%4 px outside its box %5..%6 px")
+                    .arg(e.label, run.text)
+                    .arg(r.left(), 0, 'f', 1)
+                    .arg(r.right(), 0, 'f', 1)
+                    .arg(e.box.left(), 0, 'f', 1)
+                    .arg(e.box.right(), 0, 'f', 1);
+        }
+        if (drawn != want)
+            return QStringLiteral("%1 drawn as \"%2\" for \"%3\"").arg(e.label, drawn, want);
+    }
+    return QString();
+}
+
 // The first memo of a report page whose drawn text is not its whole text (or the "####" of a
 // number too wide) or whose glyphs reach outside its box, drawn at the given resolution; empty
 // when every memo prints whole inside its box.
@@ -98,37 +140,19 @@ inline QString memoDrawnOutside(const Report &report, int page, int dpi)
         QPainter painter(&device);
         report.renderPage(painter, page);
     }
-    auto bare = [](QString s) { return s.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
-    const QList<DrawnTexts::Run> &runs = device.runs();
-    int next = 0;
+    QList<ExpectedText> expected;
+    const double k = device.pxPerMm();
     for (const ReportObject &o : report.pageObjects(page)) {
-        if ((o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode) || bare(o.text).isEmpty())
+        if ((o.kind != ReportObject::Memo && o.kind != ReportObject::Barcode) || o.text.trimmed().isEmpty())
             continue;
         const MemoFit fit = fitMemo(o);
-        const QString expected = bare(o.kind == ReportObject::Memo ? fit.text : o.text);
-        const double k = device.pxPerMm();
-        const QRectF box(o.rect.x() * k, o.rect.y() * k, o.rect.width() * k, o.rect.height() * k);
         // Lines wrapped at the floor size may go past the box's foot, never past its sides.
         const bool wrapped = fit.font.pointSizeF() <= MemoFit::FloorPt && fit.font.pointSizeF() < o.fontSize;
-        QString drawn;
-        while (next < runs.size() && drawn.size() < expected.size()) {
-            const DrawnTexts::Run &run = runs.at(next++);
-            drawn += bare(run.text);
-            if (o.kind != ReportObject::Memo)
-                continue;
-            const QRectF r = run.rect;
-            const bool inside = r.left() >= box.left() - 1 && r.right() <= box.right() + 1
-                                && (wrapped || (r.top() >= box.top() - 1 && r.bottom() <= box.bottom() + 1));
-            if (!inside)
-                return QStringLiteral("%1 \"%2\" drawn at %3..%4 px outside its box %5..%6 px")
-                    .arg(o.name, run.text)
-                    .arg(r.left(), 0, 'f', 1)
-                    .arg(r.right(), 0, 'f', 1)
-                    .arg(box.left(), 0, 'f', 1)
-                    .arg(box.right(), 0, 'f', 1);
-        }
-        if (drawn != expected)
-            return QStringLiteral("%1 drawn as \"%2\" for \"%3\"").arg(o.name, drawn, expected);
+        expected << ExpectedText{ o.name, o.kind == ReportObject::Memo ? fit.text : o.text,
+                                  QRectF(o.rect.x() * k, o.rect.y() * k, o.rect.width() * k, o.rect.height() * k),
+                                  o.kind != ReportObject::Memo ? ExpectedText::Within::Anywhere
+                                  : wrapped                     ? ExpectedText::Within::Sides
+                                                                : ExpectedText::Within::Box };
     }
-    return QString();
+    return textDrawnOutside(device.runs(), expected);
 }

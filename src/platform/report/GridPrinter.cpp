@@ -5,11 +5,11 @@
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
 #include "grid/GridParts.h"
+#include "report/FigureText.h"
 #include "report/GridPrinterPreview.h"
 #include "report/ScaledText.h"
 
 #include "Errors.h"
-#include "text/NumberText.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -36,7 +37,6 @@ constexpr double PadH = 1.0;     // text inside a cell's frame
 constexpr double PadV = 0.6;
 constexpr double Gap = 2.0;      // between the blocks of a page
 constexpr double MinFontPt = 6.0;
-constexpr double MinNumberPt = 5.0; // the least a figure is shrunk to, still legible
 constexpr double FramePenMm = 0.2;
 
 QPaintDevice *measureDevice()
@@ -101,15 +101,9 @@ QStringList wrapLines(const QString &text, const QFont &font, double widthMm)
     return out;
 }
 
-bool isFigure(const QString &text)
-{
-    double value = 0;
-    return NumberText::parse(QString(text).remove(QLatin1Char(',')), &value);
-}
-
 // Lines of a cell. A right-aligned text is a number or a sum: broken over two lines it would read
 // as two values, so it keeps one line in a smaller font as long as that stays legible; a figure
-// too wide even then shows as "####", as a spreadsheet shows it, never a part of it.
+// too wide even then shows as "####", never a part of it.
 QStringList fittedLines(const QString &text, Qt::Alignment alignment, const QFont &font, double widthMm,
                         QFont *cellFont)
 {
@@ -120,14 +114,12 @@ QStringList fittedLines(const QString &text, Qt::Alignment alignment, const QFon
         if (need <= widthMm)
             return { text };
         const double pt = font.pointSizeF() * widthMm / need * 0.98;
-        if (pt >= MinNumberPt) {
+        if (pt >= FigureText::FloorPt) {
             cellFont->setPointSizeF(pt);
             return { text };
         }
-        if (isFigure(text)) {
-            const double mark = fm.horizontalAdvance(QLatin1Char('#')) / MeasurePxPerMm;
-            return { QString(qMax(1, int(widthMm / mark)), QLatin1Char('#')) };
-        }
+        if (FigureText::isFigure(text))
+            return { FigureText::hashes(widthMm * MeasurePxPerMm, fm) };
     }
     return wrapLines(text, font, widthMm);
 }
@@ -260,14 +252,114 @@ QFont scaledFont(QFont font, double scale)
     return font;
 }
 
+// The texts of a column that decide its width, gathered once from every row: the longest figures,
+// the longest lines of other texts and the longest runs no line may break (codes, phone and bill
+// numbers; a Chinese character stands alone). A few of each are kept, by an estimate of their
+// width, and measured in the font the page is printed in.
+class Widest
+{
+public:
+    void offer(QStringView text, int weight)
+    {
+        if (weight <= 0 || (m_top.size() == Keep && weight <= m_top.last().first))
+            return;
+        int at = 0;
+        while (at < m_top.size() && m_top[at].first >= weight)
+            ++at;
+        m_top.insert(at, { weight, text.toString() });
+        if (m_top.size() > Keep)
+            m_top.removeLast();
+    }
+    double widthMm(const QFontMetricsF &fm) const
+    {
+        double w = 0;
+        for (const auto &t : m_top)
+            w = qMax(w, fm.horizontalAdvance(t.second) / MeasurePxPerMm);
+        return w;
+    }
+    bool isEmpty() const { return m_top.isEmpty(); }
+
+private:
+    static constexpr int Keep = 6;
+    QList<QPair<int, QString>> m_top;
+};
+
+int charWeight(QChar c)
+{
+    return c.unicode() < 0x2e80 ? 1 : 2;
+}
+
+struct ColumnTexts
+{
+    Widest figures;  // right-aligned figures, which never wrap
+    Widest lines;    // lines of other texts
+    Widest unbroken; // runs of those lines that must not break
+    bool empty() const { return figures.isEmpty() && lines.isEmpty(); }
+
+    void offer(const GridPrintCell &cell)
+    {
+        if (cell.text.isEmpty())
+            return;
+        if ((horizontal(cell.alignment) & Qt::AlignRight) && FigureText::isFigure(cell.text)) {
+            figures.offer(cell.text, int(cell.text.size()));
+            return;
+        }
+        const QStringView text(cell.text);
+        int lineStart = 0, lineWeight = 0, runStart = 0, runWeight = 0;
+        for (int i = 0; i <= text.size(); ++i) {
+            const QChar c = i < text.size() ? text[i] : QChar(QLatin1Char('\n'));
+            const bool alone = c.unicode() >= 0x2e80;
+            if (c.isSpace() || alone) {
+                unbroken.offer(text.mid(runStart, i - runStart), runWeight);
+                if (alone)
+                    unbroken.offer(text.mid(i, 1), 2);
+                runStart = i + 1;
+                runWeight = 0;
+            } else {
+                runWeight += 1;
+            }
+            if (c == QLatin1Char('\n')) {
+                lines.offer(text.mid(lineStart, i - lineStart), lineWeight);
+                lineStart = i + 1;
+                lineWeight = 0;
+            } else {
+                lineWeight += charWeight(c);
+            }
+        }
+    }
+};
+
+QList<ColumnTexts> gatherTexts(const GridPrintData &data)
+{
+    QList<ColumnTexts> out(data.titles.size());
+    auto look = [&out](const QList<GridPrintCell> &cells) {
+        for (int c = 0; c < out.size() && c < cells.size(); ++c)
+            out[c].offer(cells[c]);
+    };
+    for (const QList<GridPrintCell> &row : data.rows)
+        look(row);
+    look(data.footer);
+    return out;
+}
+
+// How well the columns fit the page, best first: every text on one line (as far as a text may
+// ask); at ease (texts as wide as the screen showed them); other texts wrapped, figures at the
+// grid's size; figures smaller too (not under the floor); or not at all, when the screen's
+// proportions are kept and a figure may show as "####".
+enum class Fit { Whole, AtEase, Wrapped, Squeezed, Overfull };
+
 // The list's columns as they fit the page: their widths and left edges, the font that follows
 // a grid shrunk to the page, and the rows of column titles.
 class ListColumns
 {
 public:
-    ListColumns(const GridPrintData &data, const GridPrintOptions &options, const QRectF &body);
+    ListColumns(const GridPrintData &data, const QList<ColumnTexts> &texts, const GridPrintOptions &options,
+                const QRectF &body);
 
     int count() const { return m_columns; }
+    Fit fit() const { return m_fit; }
+    // The size the smallest figure prints at; the grid's size when there are none.
+    double smallestFigurePt() const;
     const QList<double> &widths() const { return m_widths; }
     double lineHeight() const { return m_lh; }
     double titlesHeight() const { return m_titlesH; }
@@ -278,14 +370,16 @@ public:
     void placeRow(Pager &pager, GridPrintBox::Kind kind, int row, const QList<GridPrintCell> &rowCells) const;
 
 private:
-    void fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth);
-    QList<double> titleNeeds() const;
-    void giveTitlesRoom(double bodyWidth, double used);
-    void giveFiguresRoom(const GridPrintData &data);
+    // lastResort: a figure at the floor size, any other text a character wide.
+    struct Needs { QList<double> figure, figureFloor, lastResort, least, figuresWhole, ease, whole; };
+    void fitWidths(const QList<ColumnTexts> &texts, const GridPrintOptions &options, double bodyWidth);
+    Needs needs(const QList<ColumnTexts> &texts, double bodyWidth) const;
     void measureTitles();
     double spanWidth(int first, int last) const { return m_xs[last] + m_widths[last] - m_xs[first]; }
 
     int m_columns;
+    Fit m_fit = Fit::AtEase;
+    QList<double> m_figures; // the widest figure of each column at the grid's size
     QList<double> m_widths;
     QList<double> m_xs;
     QFont m_font;
@@ -297,10 +391,13 @@ private:
     double m_titlesH = 0;
 };
 
-ListColumns::ListColumns(const GridPrintData &data, const GridPrintOptions &options, const QRectF &body)
+ListColumns::ListColumns(const GridPrintData &data, const QList<ColumnTexts> &texts, const GridPrintOptions &options,
+                         const QRectF &body)
     : m_columns(int(data.titles.size())), m_cells(titleCells(data.titles))
 {
-    fitWidths(data, options, body.width());
+    for (int c = 0; c < m_columns; ++c)
+        m_widths.append(qMax(1.0, data.widths.value(c, DataGrid::DefaultColumnWidth)) * ScreenMmPerPx);
+    fitWidths(texts, options, body.width());
     double x = body.left();
     for (double w : m_widths) {
         m_xs.append(x);
@@ -311,15 +408,79 @@ ListColumns::ListColumns(const GridPrintData &data, const GridPrintOptions &opti
     measureTitles();
 }
 
-// The screen widths scaled to the page, the font following a grid that shrinks.
-void ListColumns::fitWidths(const GridPrintData &data, const GridPrintOptions &options, double bodyWidth)
+double ListColumns::smallestFigurePt() const
+{
+    double pt = m_font.pointSizeF();
+    for (int c = 0; c < m_columns; ++c)
+        if (m_figures[c] > 0)
+            pt = qMin(pt, m_font.pointSizeF() * (m_widths[c] - 2 * PadH) / m_figures[c] * 0.98);
+    return pt;
+}
+
+// The least width at which a title takes at most two lines, no word of it broken.
+double twoLineWidth(const QString &title, const QFont &font, double full)
+{
+    ColumnTexts words;
+    words.offer({ title, Qt::AlignLeft });
+    double lo = qMin(full, words.unbroken.widthMm(QFontMetricsF(font, measureDevice())));
+    double hi = full;
+    if (wrapLines(title, font, lo).size() <= 2)
+        return lo;
+    for (int i = 0; i < 12 && hi - lo > 0.2; ++i) {
+        const double mid = (lo + hi) / 2;
+        (wrapLines(title, font, mid).size() <= 2 ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+// Per column, in millimetres with its padding: the least it may take (titles on two lines, runs
+// unbroken, figures at the floor size); with its figures at the grid's size; and at ease (texts
+// on one line as far as the screen showed them so, titles on one).
+ListColumns::Needs ListColumns::needs(const QList<ColumnTexts> &texts, double bodyWidth) const
+{
+    const QFontMetricsF fm(m_font, measureDevice());
+    const double pad = 2 * PadH + 0.5;
+    Needs n{ QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0), QList<double>(m_columns, 0.0),
+             QList<double>(m_columns, pad), QList<double>(m_columns, pad), QList<double>(m_columns, pad),
+             QList<double>(m_columns, pad) };
+    const double oneCharacter = fm.horizontalAdvance(QChar(0x4e2d)) / MeasurePxPerMm + pad;
+    for (const TitleCell &cell : m_cells) {
+        if (cell.first != cell.last)
+            continue;
+        const double full = fm.horizontalAdvance(cell.text) / MeasurePxPerMm;
+        n.least[cell.first] = qMax(n.least[cell.first], twoLineWidth(cell.text, m_font, full) + pad);
+        n.ease[cell.first] = qMax(n.ease[cell.first], full + pad);
+    }
+    for (int c = 0; c < m_columns; ++c) {
+        const ColumnTexts &t = texts[c];
+        const double figure = t.figures.widthMm(fm);
+        // A run as wide as a good part of the page (a web address) may break rather than crowd out the rest.
+        const double run = qMin(t.unbroken.widthMm(fm) + pad, bodyWidth / 4);
+        n.figure[c] = figure;
+        if (figure > 0)
+            n.figureFloor[c] = figure * FigureText::FloorPt / m_font.pointSizeF() / 0.97 + 2 * PadH;
+        // A short text (a name, 超级用户) is not broken either.
+        const double line = t.lines.widthMm(fm) + pad;
+        const double shortLine = line <= pad + 4 * (oneCharacter - pad) + 0.01 ? line : 0;
+        n.least[c] = std::max({ n.least[c], n.figureFloor[c], run, shortLine });
+        n.lastResort[c] = figure > 0 ? n.figureFloor[c] : qMin(n.least[c], oneCharacter);
+        n.figuresWhole[c] = qMax(n.least[c], figure > 0 ? figure + pad : 0);
+        // An empty column is at ease with its title on two lines.
+        n.ease[c] = t.empty() ? n.least[c] : std::max({ n.ease[c], n.figuresWhole[c], qMin(m_widths[c], line) });
+        n.whole[c] = qMax(n.ease[c], qMin(line, bodyWidth / 4));
+    }
+    return n;
+}
+
+// The screen's widths scaled to the page, the font following a grid that shrinks; then each column
+// is given what its texts need, from the page's spare width and from columns with more than they
+// need (an empty one keeps room for its title): first at ease, else with other texts wrapped, else
+// with figures smaller down to the floor size.
+void ListColumns::fitWidths(const QList<ColumnTexts> &texts, const GridPrintOptions &options, double bodyWidth)
 {
     double natural = 0;
-    for (int c = 0; c < m_columns; ++c) {
-        const double px = data.widths.value(c, DataGrid::DefaultColumnWidth);
-        m_widths.append(qMax(1.0, px) * ScreenMmPerPx);
-        natural += m_widths.last();
-    }
+    for (double w : m_widths)
+        natural += w;
     double scale = natural > 0 ? bodyWidth / natural : 1.0;
     if (!options.fitToPageWidth)
         scale = qMin(scale, 1.0);
@@ -329,79 +490,42 @@ void ListColumns::fitWidths(const GridPrintData &data, const GridPrintOptions &o
         used += w;
     }
     m_font = scaledFont(options.font, scale);
-    giveTitlesRoom(bodyWidth, used);
-    giveFiguresRoom(data);
-}
-
-QList<double> ListColumns::titleNeeds() const
-{
-    const QFontMetricsF titleMetrics(m_font, measureDevice());
-    QList<double> titleNeed(m_columns, 0.0);
-    for (const TitleCell &cell : m_cells)
-        if (cell.first == cell.last)
-            titleNeed[cell.first] = qMax(titleNeed[cell.first],
-                                         titleMetrics.horizontalAdvance(cell.text) / MeasurePxPerMm + 2 * PadH + 0.5);
-    return titleNeed;
-}
-
-// A column whose figures would not fit it even at the least size takes the room they need from
-// columns wider than their titles and figures, so a figure prints rather than "####" where the
-// page has the room.
-void ListColumns::giveFiguresRoom(const GridPrintData &data)
-{
-    // The figure of most characters stands for its column: digits are of one width.
-    QList<QString> longest(m_columns);
-    auto look = [&](const QList<GridPrintCell> &cells) {
-        for (int c = 0; c < m_columns && c < cells.size(); ++c) {
-            const GridPrintCell &cell = cells[c];
-            if (cell.text.size() > longest[c].size() && (horizontal(cell.alignment) & Qt::AlignRight) && isFigure(cell.text))
-                longest[c] = cell.text;
-        }
+    const Needs n = needs(texts, bodyWidth);
+    m_figures = n.figure;
+    auto sum = [](const QList<double> &l) {
+        double s = 0;
+        for (double v : l)
+            s += v;
+        return s;
     };
-    for (const QList<GridPrintCell> &row : data.rows)
-        look(row);
-    look(data.footer);
-    const QFontMetricsF fm(m_font, measureDevice());
-    const QList<double> titleNeed = titleNeeds();
-    QList<double> floorNeed(m_columns, 0.0), keep(m_columns, 0.0);
-    double missing = 0, slack = 0;
-    for (int c = 0; c < m_columns; ++c) {
-        const double figure = longest[c].isEmpty() ? 0 : fm.horizontalAdvance(longest[c]) / MeasurePxPerMm;
-        floorNeed[c] = figure > 0 ? figure * MinNumberPt / m_font.pointSizeF() / 0.97 + 2 * PadH : 0;
-        keep[c] = qMax(titleNeed[c], figure > 0 ? figure + 2 * PadH + 0.5 : 0);
-        missing += qMax(0.0, floorNeed[c] - m_widths[c]);
-        slack += qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2;
-    }
-    if (missing <= 0 || slack <= 0)
+    const double total = options.fitToPageWidth ? bodyWidth : qMin(bodyWidth, qMax(used, sum(n.ease)));
+    // From `low` up, each column takes its share of what is left by its `weights`.
+    auto share = [&](const QList<double> &low, const QList<double> &weights) {
+        const double left = total - sum(low), all = sum(weights);
+        for (int c = 0; c < m_columns; ++c)
+            m_widths[c] = low[c] + (all > 0 ? left * weights[c] / all : left / m_columns);
+    };
+    // The highest step the page holds; between it and the next each column grows by what it lacks.
+    const QList<double> *steps[] = { &n.least, &n.figuresWhole, &n.ease, &n.whole };
+    const Fit fits[] = { Fit::Squeezed, Fit::Wrapped, Fit::AtEase, Fit::Whole };
+    QList<double> weights(m_columns);
+    for (int k = 3; k >= 0; --k) {
+        const QList<double> &low = *steps[k];
+        if (sum(low) > total + 1e-9)
+            continue;
+        m_fit = fits[k];
+        for (int c = 0; c < m_columns; ++c)
+            weights[c] = k == 3 ? qMax(0.0, m_widths[c] - low[c]) : (*steps[k + 1])[c] - low[c];
+        share(low, weights);
         return;
-    const double given = qMin(missing, slack);
-    for (int c = 0; c < m_columns; ++c) {
-        if (floorNeed[c] > m_widths[c])
-            m_widths[c] += (floorNeed[c] - m_widths[c]) * given / missing;
-        else
-            m_widths[c] -= given * qMax(0.0, m_widths[c] - qMax(keep[c], floorNeed[c])) / 2 / slack;
     }
-}
-
-// A narrow column's title is not broken inside a word ("A1sout h"): the column takes what its
-// title needs from the page's spare width, else from columns wider than their own titles.
-void ListColumns::giveTitlesRoom(double bodyWidth, double used)
-{
-    const QList<double> titleNeed = titleNeeds();
-    double missing = 0, slack = 0;
-    for (int c = 0; c < m_columns; ++c) {
-        missing += qMax(0.0, titleNeed[c] - m_widths[c]);
-        slack += qMax(0.0, m_widths[c] - titleNeed[c]) / 2;
-    }
-    const double spare = qMax(0.0, bodyWidth - used);
-    if (missing > 0 && missing <= spare + slack) {
-        const double fromOthers = qMax(0.0, missing - spare);
-        for (int c = 0; c < m_columns; ++c) {
-            if (titleNeed[c] > m_widths[c])
-                m_widths[c] = titleNeed[c];
-            else if (slack > 0)
-                m_widths[c] -= fromOthers * (m_widths[c] - titleNeed[c]) / 2 / slack;
-        }
+    // Figures still at the floor size where the page holds them, the other texts broken where they
+    // must; else the screen's proportions.
+    m_fit = Fit::Overfull;
+    if (sum(n.figureFloor) > 0 && sum(n.lastResort) <= total + 1e-9) {
+        for (int c = 0; c < m_columns; ++c)
+            weights[c] = n.figure[c] > 0 ? 0 : m_widths[c];
+        share(n.lastResort, weights);
     }
 }
 
@@ -589,37 +713,94 @@ GridPrintData GridPrintData::fromGrid(DataGrid &grid)
     return data;
 }
 
-GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options, const PageProgress &progress)
+namespace {
+// The parts of a page the options leave: the area between the margins, the page texts' heights
+// and the body between them; no body when the paper leaves no room.
+struct PageFrame
 {
-    GridPrintLayout layout;
-    const QRectF paper = options.pageLayout.fullRect(QPageLayout::Millimeter);
-    const QMarginsF margins = options.pageLayout.margins(QPageLayout::Millimeter);
-    layout.paperMm = paper.size();
-    const QRectF area = QRectF(QPointF(0, 0), paper.size()).marginsRemoved(margins);
+    QRectF area;
+    QRectF body;
+    QFont pageFont;
+    double headerH = 0;
+    double footerH = 0;
+};
 
-    const QFont pageFont = scaledFont(options.pageTextFont, 1.0);
-    const double headerH = pageTextHeight(options.pageHeader, pageFont, area.width());
-    const double footerH = pageTextHeight(options.pageFooter, pageFont, area.width());
-    const double top = area.top() + (headerH > 0 ? headerH + Gap : 0);
-    const double bottom = area.bottom() - (footerH > 0 ? footerH + Gap : 0);
-    if (area.width() <= 2 * PadH || bottom - top <= 0)
+PageFrame pageFrame(const GridPrintOptions &options)
+{
+    PageFrame f;
+    const QRectF paper = options.pageLayout.fullRect(QPageLayout::Millimeter);
+    f.area = QRectF(QPointF(0, 0), paper.size()).marginsRemoved(options.pageLayout.margins(QPageLayout::Millimeter));
+    f.pageFont = scaledFont(options.pageTextFont, 1.0);
+    f.headerH = pageTextHeight(options.pageHeader, f.pageFont, f.area.width());
+    f.footerH = pageTextHeight(options.pageFooter, f.pageFont, f.area.width());
+    const double top = f.area.top() + (f.headerH > 0 ? f.headerH + Gap : 0);
+    const double bottom = f.area.bottom() - (f.footerH > 0 ? f.footerH + Gap : 0);
+    if (f.area.width() > 2 * PadH && bottom - top > 0)
+        f.body = QRectF(f.area.left(), top, f.area.width(), bottom - top);
+    return f;
+}
+
+// Portrait unless some text of it wraps and its columns fit a landscape page better, or as well
+// in a clearly larger size: a list printed across is easier to read than one squeezed small, wrapped
+// or shown as "####".
+QPageLayout::Orientation orientationFor(const GridPrintData &data, const QList<ColumnTexts> &texts,
+                                        const GridPrintOptions &options)
+{
+    GridPrintOptions o = options;
+    const QPageLayout::Orientation asked = options.pageLayout.orientation();
+    if (!options.landscapeWhenNeeded || asked == QPageLayout::Landscape || data.titles.isEmpty())
+        return asked;
+    // How the columns fit, and the size of the smallest figure.
+    auto fitOn = [&](QPageLayout::Orientation orientation) {
+        o.pageLayout.setOrientation(orientation);
+        const PageFrame f = pageFrame(o);
+        if (f.body.isEmpty())
+            return std::make_pair(Fit::Overfull, 0.0);
+        const ListColumns columns(data, texts, o, f.body);
+        return std::make_pair(columns.fit(), columns.smallestFigurePt());
+    };
+    const auto portrait = fitOn(QPageLayout::Portrait);
+    if (portrait.first == Fit::Whole)
+        return QPageLayout::Portrait;
+    const auto landscape = fitOn(QPageLayout::Landscape);
+    const bool better = landscape.first < portrait.first
+                        || (landscape.first == portrait.first && landscape.second > portrait.second * 1.15);
+    return better ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+}
+
+QPageLayout::Orientation gridPrintOrientation(const GridPrintData &data, const GridPrintOptions &options)
+{
+    return orientationFor(data, gatherTexts(data), options);
+}
+
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &asked, const PageProgress &progress)
+{
+    const QList<ColumnTexts> texts = gatherTexts(data);
+    GridPrintOptions options = asked;
+    options.pageLayout.setOrientation(orientationFor(data, texts, asked));
+    GridPrintLayout layout;
+    layout.orientation = options.pageLayout.orientation();
+    layout.paperMm = options.pageLayout.fullRect(QPageLayout::Millimeter).size();
+    const PageFrame frame = pageFrame(options);
+    if (frame.body.isEmpty())
         return layout;
-    layout.bodyMm = QRectF(area.left(), top, area.width(), bottom - top);
+    layout.bodyMm = frame.body;
     const QRectF body = layout.bodyMm;
-    const ListColumns columns(data, options, body);
+    const ListColumns columns(data, texts, options, body);
     layout.columnWidthsMm = columns.widths();
 
     Pager pager(layout, nullptr);
     pager.newPage();
     placeText(pager, GridPrintBox::Kind::Title, options.title, scaledFont(options.titleFont, 1.0), Qt::AlignHCenter,
               body);
-    placeText(pager, GridPrintBox::Kind::TextBefore, options.textBefore, pageFont, Qt::AlignLeft, body);
+    placeText(pager, GridPrintBox::Kind::TextBefore, options.textBefore, frame.pageFont, Qt::AlignLeft, body);
     if (columns.count() > 0 && !placeList(pager, columns, data, progress)) {
         layout.pages.clear();
         return layout;
     }
-    placeText(pager, GridPrintBox::Kind::TextAfter, options.textAfter, pageFont, Qt::AlignLeft, body);
-    addPageTexts(layout, options, pageFont, area, headerH, footerH);
+    placeText(pager, GridPrintBox::Kind::TextAfter, options.textAfter, frame.pageFont, Qt::AlignLeft, body);
+    addPageTexts(layout, options, frame.pageFont, frame.area, frame.headerH, frame.footerH);
     return layout;
 }
 
@@ -711,6 +892,7 @@ bool GridPrinter::print(QPrinter *printer, const PageProgress &progress, const P
     printer->setFullPage(true);
     GridPrintOptions options = m_options;
     options.pageLayout = printer->pageLayout();
+    options.landscapeWhenNeeded = false; // the paper as chosen in the print dialog
     const GridPrintLayout layout = layoutGridPages(m_data, options, layoutProgress);
     if (layout.pages.isEmpty())
         return false;
@@ -731,7 +913,9 @@ bool GridPrinter::printWithDialog(QWidget *parent) const
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(m_options.pageLayout);
+    QPageLayout paper = m_options.pageLayout;
+    paper.setOrientation(gridPrintOrientation(m_data, m_options));
+    printer.setPageLayout(paper);
     if (!m_options.title.isEmpty())
         printer.setDocName(m_options.title);
     QPrintDialog dialog(&printer, parent);

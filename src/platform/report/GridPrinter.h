@@ -61,7 +61,14 @@ struct GridPrintOptions
     QFont pageTextFont;            // page header, footer, text before and after
     // On: columns are scaled so the grid fills the width between the margins. Off: only a grid
     // wider than that is scaled down. Shrinking scales the grid's font with it (to 6 pt at the least).
+    // Then each column is given what its texts need where the page has the room: figures whole
+    // (down to 5 pt), codes, phone numbers and short names unbroken, titles on at most two lines;
+    // other texts wrap, and an empty column keeps room for its title only, on two lines.
     bool fitToPageWidth = true;
+    // On: a portrait page turns to landscape when its columns are not at ease and fit that better
+    // (figures at their size rather than squeezed or "####", a larger font). Off: the page
+    // layout's orientation holds.
+    bool landscapeWhenNeeded = true;
     QDate date;                    // for &[Date]; today when not set
 };
 
@@ -95,13 +102,18 @@ struct GridPrintPage
 
 struct GridPrintLayout
 {
+    QPageLayout::Orientation orientation = QPageLayout::Portrait; // as laid out, perhaps turned
     QSizeF paperMm;
     QRectF bodyMm;                 // between the margins, under the page header and above the page footer
     QList<double> columnWidthsMm;  // shown columns after scaling
     QList<GridPrintPage> pages;    // never empty when the paper leaves room between its margins
 };
 
-// Lays the list out into pages: column titles repeated on each page, each row as tall as its
+// The orientation the list is laid out in: the options' own, or landscape where they allow it and
+// the columns fit that better.
+QPageLayout::Orientation gridPrintOrientation(const GridPrintData &data, const GridPrintOptions &options);
+
+// Lays the list out into pages (on a page turned as gridPrintOrientation says): column titles repeated on each page, each row as tall as its
 // wrapped text, the footer after the last row and a row never split over two pages. progress runs
 // every few dozen rows with the rows done and the list's rows; when it answers false the pages so
 // far are given back.

@@ -1,16 +1,21 @@
-// The preview window of the list printer: pages drawn from the same layout that goes to
-// the printer, so what is seen is what is printed.
+// The preview window of the list printer: the page in view drawn from the same layout that goes
+// to the printer, so what is seen is what is printed. One page is shown at a time, so the view is
+// the same at any count of pages.
 #include "report/GridPrinterPreview.h"
 
-#include "prompt/Prompt.h"
 #include "prompt/Guard.h"
+#include "prompt/Prompt.h"
 #include "report/PageKeys.h"
+#include "widgets/Forms.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -19,18 +24,21 @@ namespace {
 constexpr double ZoomStep = 1.25;
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
+}
 
-class PreviewPage : public QWidget
+// The page in view, drawn at the zoom.
+class GridPreviewPage : public QWidget
 {
 public:
-    PreviewPage(const GridPrintLayout &layout, int index, QWidget *parent)
-        : QWidget(parent), m_layout(layout), m_index(index)
+    GridPreviewPage(const GridPrintLayout &layout, QWidget *parent) : QWidget(parent), m_layout(layout)
     {
         setObjectName(QStringLiteral("previewPage"));
     }
 
-    void setZoom(double zoom)
+    int page() const { return m_page; }
+    void showAt(int page, double zoom)
     {
+        m_page = page;
         m_pxPerMm = zoom * logicalDpiX() / 25.4;
         setFixedSize(qCeil(m_layout.paperMm.width() * m_pxPerMm), qCeil(m_layout.paperMm.height() * m_pxPerMm));
         update();
@@ -41,23 +49,15 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        renderGridPage(painter, m_layout.pages[m_index], m_pxPerMm);
+        if (m_page >= 0 && m_page < m_layout.pages.size())
+            renderGridPage(painter, m_layout.pages[m_page], m_pxPerMm);
     }
 
 private:
     const GridPrintLayout &m_layout;
-    int m_index;
+    int m_page = 0;
     double m_pxPerMm = 1.0;
 };
-
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-}
 
 GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, QWidget *parent)
     : GridPrinterPreview(printer, printer.layout(), parent)
@@ -69,30 +69,44 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPri
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setObjectName(QStringLiteral("GridPrinterPreview"));
+    // Printed and exported as shown: the page keeps the orientation it was laid out in.
+    m_printer.options().pageLayout.setOrientation(m_layout.orientation);
+    m_printer.options().landscapeWhenNeeded = false;
 
-    auto *print = button(QStringLiteral("打印"), QStringLiteral("Button_print"), this);
-    auto *pdf = button(QStringLiteral("导出PDF"), QStringLiteral("Button_pdf"), this);
-    auto *in = button(QStringLiteral("放大"), QStringLiteral("Button_zoomIn"), this);
-    auto *out = button(QStringLiteral("缩小"), QStringLiteral("Button_zoomOut"), this);
-    auto *close = button(QStringLiteral("关闭"), QStringLiteral("Button_close"), this);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("Label_pages"));
+    auto *print = Forms::button(this, "Button_print", QStringLiteral("打印"));
+    auto *pdf = Forms::button(this, "Button_pdf", QStringLiteral("导出PDF"));
+    auto *in = Forms::button(this, "Button_zoomIn", QStringLiteral("放大"));
+    auto *out = Forms::button(this, "Button_zoomOut", QStringLiteral("缩小"));
+    auto *first = Forms::button(this, "Button_first", QStringLiteral("首页"));
+    auto *prev = Forms::button(this, "Button_prev", QStringLiteral("上一页"));
+    auto *next = Forms::button(this, "Button_next", QStringLiteral("下一页"));
+    auto *last = Forms::button(this, "Button_last", QStringLiteral("末页"));
+    auto *close = Forms::button(this, "Button_close", QStringLiteral("关闭"));
+    m_orientation = Forms::named(new QComboBox(this), QStringLiteral("Combo_orientation"));
+    m_orientation->addItem(QStringLiteral("纵向"), int(QPageLayout::Portrait));
+    m_orientation->addItem(QStringLiteral("横向"), int(QPageLayout::Landscape));
+    m_orientation->setCurrentIndex(m_layout.orientation == QPageLayout::Landscape ? 1 : 0);
+    // The page keys turn pages wherever the focus was; a box holding it would take Home and End.
+    m_orientation->setFocusPolicy(Qt::NoFocus);
+    auto *orientationLabel = new QLabel(QStringLiteral("方向"), this);
+    orientationLabel->setBuddy(m_orientation);
+    m_status = Forms::named(new QLabel(this), QStringLiteral("Label_page"));
+    m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(QStringLiteral("第 888888 / 888888 页")));
 
     auto *bar = new QHBoxLayout;
-    for (QPushButton *b : { print, pdf, in, out, close })
-        bar->addWidget(b);
+    for (QWidget *w : std::initializer_list<QWidget *>{ print, pdf, orientationLabel, m_orientation, in, out, first, prev,
+                                                        next, last, m_status })
+        bar->addWidget(w);
     bar->addStretch();
-    bar->addWidget(m_status);
+    bar->addWidget(close);
 
-    m_pages = new QWidget;
-    m_pages->setObjectName(QStringLiteral("previewPages"));
-    m_pagesLayout = new QVBoxLayout(m_pages);
-    m_pagesLayout->setSpacing(12);
-    m_pagesLayout->setAlignment(Qt::AlignHCenter);
+    m_view = new GridPreviewPage(m_layout, nullptr);
+    auto *holder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->addWidget(m_view, 0, Qt::AlignHCenter | Qt::AlignTop);
     m_scroll = new QScrollArea(this);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setWidget(m_pages);
+    m_scroll->setWidget(holder);
     m_scroll->setWidgetResizable(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -103,60 +117,46 @@ GridPrinterPreview::GridPrinterPreview(const GridPrinter &printer, const GridPri
     Guard::connect(pdf, &QPushButton::clicked, this, [this] { exportPdf(); });
     Guard::connect(in, &QPushButton::clicked, this, [this] { zoomIn(); });
     Guard::connect(out, &QPushButton::clicked, this, [this] { zoomOut(); });
+    Guard::connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
+    Guard::connect(prev, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    Guard::connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    Guard::connect(last, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
     Guard::connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    Guard::connect(m_orientation, &QComboBox::activated, this, [this] {
+        setOrientation(QPageLayout::Orientation(m_orientation->currentData().toInt()));
+    });
     PageKeys::bind(this, [this] { return currentPage(); }, [this] { return pageCount(); }, [this](int page) { showPage(page); });
 
-    rebuild();
     resize(900, 660);
+    fitWindowToPaper();
+    showPage(0);
 }
 
-void GridPrinterPreview::rebuild()
+// Wide enough for a page at its own size where the screen allows, so a landscape page shows whole.
+void GridPrinterPreview::fitWindowToPaper()
 {
-    for (int i = 0; i < m_layout.pages.size(); ++i)
-        m_pagesLayout->addWidget(new PreviewPage(m_layout, i, m_pages));
-    m_status->setText(QStringLiteral("共%1页").arg(m_layout.pages.size()));
-    setZoom(m_zoom);
+    const int page = int(m_layout.paperMm.width() / 25.4 * logicalDpiX() * m_zoom);
+    const int room = screen() ? screen()->availableGeometry().width() - 40 : width();
+    resize(qMin(qMax(width(), page + 80), qMax(width(), room)), height());
+}
+
+void GridPrinterPreview::showCount()
+{
+    m_status->setText(QStringLiteral("第 %1 / %2 页").arg(pageCount() ? m_page + 1 : 0).arg(pageCount()));
+}
+
+void GridPrinterPreview::showPage(int page)
+{
+    m_page = qBound(0, page, qMax(0, pageCount() - 1));
+    m_view->showAt(m_page, m_zoom);
+    m_scroll->verticalScrollBar()->setValue(0);
+    showCount();
 }
 
 void GridPrinterPreview::setZoom(double zoom)
 {
     m_zoom = qBound(MinZoom, zoom, MaxZoom);
-    m_asked = -1;
-    for (PreviewPage *page : m_pages->findChildren<PreviewPage *>(QString(), Qt::FindDirectChildrenOnly))
-        page->setZoom(m_zoom);
-}
-
-QList<QWidget *> GridPrinterPreview::pageWidgets() const
-{
-    return m_pages->findChildren<QWidget *>(QStringLiteral("previewPage"), Qt::FindDirectChildrenOnly);
-}
-
-int GridPrinterPreview::currentPage() const
-{
-    // The last page whose top is at or above the top of the view; a page scrolled half out is still
-    // the one being read.
-    const int top = m_scroll->verticalScrollBar()->value();
-    const QList<QWidget *> pages = pageWidgets();
-    // A page asked for near the end may not reach the top of the view; it is the one being read
-    // until the view moves.
-    if (m_asked >= 0 && m_asked < pages.size() && top == m_askedTop)
-        return m_asked;
-    int current = 0;
-    for (int i = 0; i < pages.size(); ++i)
-        if (pages.at(i)->y() - m_pagesLayout->spacing() <= top)
-            current = i;
-    return current;
-}
-
-void GridPrinterPreview::showPage(int page)
-{
-    const QList<QWidget *> pages = pageWidgets();
-    if (pages.isEmpty())
-        return;
-    m_asked = qBound(0, page, int(pages.size()) - 1);
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    bar->setValue(pages.at(m_asked)->y() - m_pagesLayout->spacing() / 2);
-    m_askedTop = bar->value();
+    showPage(m_page);
 }
 
 void GridPrinterPreview::zoomIn()
@@ -167,6 +167,33 @@ void GridPrinterPreview::zoomIn()
 void GridPrinterPreview::zoomOut()
 {
     setZoom(m_zoom / ZoomStep);
+}
+
+bool GridPrinterPreview::setOrientation(QPageLayout::Orientation orientation)
+{
+    if (m_turning)
+        return false;
+    if (orientation != m_layout.orientation) {
+        const QScopedValueRollback<bool> turning(m_turning, true);
+        GridPrintOptions options = m_printer.options();
+        options.pageLayout.setOrientation(orientation);
+        options.landscapeWhenNeeded = false;
+        GridPrintLayout turned;
+        {
+            OutputProgress progress(QStringLiteral("正在排版"), this, QStringLiteral("行"));
+            turned = layoutGridPages(m_printer.data(), options, progress.hook());
+            if (progress.stopped()) {
+                m_orientation->setCurrentIndex(m_layout.orientation == QPageLayout::Landscape ? 1 : 0);
+                return false;
+            }
+        }
+        m_printer.setOptions(options);
+        m_layout = turned;
+        fitWindowToPaper();
+    }
+    m_orientation->setCurrentIndex(orientation == QPageLayout::Landscape ? 1 : 0);
+    showPage(0);
+    return true;
 }
 
 void GridPrinterPreview::printPages()

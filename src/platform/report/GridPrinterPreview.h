@@ -1,15 +1,16 @@
-// The preview window of the list printer: the laid-out pages one under another, with zoom, the
-// page keys, printing through the print dialog, export to PDF and close.
+// The preview window of the list printer: one laid-out page at a time at a chosen zoom, turned by
+// 首页/上一页/下一页/末页 and the page keys, with the page's orientation, printing through the
+// print dialog, export to PDF and close.
 #pragma once
 
 #include "report/GridPrinter.h"
 
 #include <QDialog>
-#include <QList>
 
+class QComboBox;
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
+class GridPreviewPage;
 
 class GridPrinterPreview : public QDialog
 {
@@ -23,9 +24,13 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);             // 1.0 shows the paper at its real size on the screen
     int pageCount() const { return int(m_layout.pages.size()); }
-    // The page at the top of the view, from 0; showPage scrolls a page's top there.
-    int currentPage() const;
+    // The page in view, from 0; showPage brings a page into view with its top at the top.
+    int currentPage() const { return m_page; }
     void showPage(int page);
+    QPageLayout::Orientation orientation() const { return m_layout.orientation; }
+    // Lays the list out again on a page so turned, with the progress notice, and shows the first
+    // page; false when the clerk stopped it, which keeps the pages there were (or while it runs).
+    bool setOrientation(QPageLayout::Orientation orientation);
 
 public slots:
     void zoomIn();
@@ -34,16 +39,16 @@ public slots:
     void exportPdf();                      // asks for a file name, then writes it with the progress notice
 
 private:
-    void rebuild();
-    QList<QWidget *> pageWidgets() const;
+    void showCount();
+    void fitWindowToPaper();
 
     GridPrinter m_printer;
     GridPrintLayout m_layout;
     double m_zoom = 1.0;
+    int m_page = 0;
+    bool m_turning = false; // laying the pages out again; the clerk may turn pages meanwhile
     QScrollArea *m_scroll;
-    QWidget *m_pages;
-    QVBoxLayout *m_pagesLayout;
+    GridPreviewPage *m_view;
     QLabel *m_status;
-    int m_asked = -1;   // the page showPage was last asked for, while the view stays where it put it
-    int m_askedTop = 0;
+    QComboBox *m_orientation;
 };

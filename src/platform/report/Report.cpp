@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "report/Code128.h"
 #include "report/ReportExpr.h"
+#include "report/FigureText.h"
 #include "report/ScaledText.h"
 #include "text/NumberText.h"
 
@@ -607,8 +608,7 @@ inline Engine::Compiled &Engine::compiled(const ReportObject &o, const ReportBan
     c.source = o.text;
     c.deferred = mentionsTotalPages(o.text) && deferrable(band, o);
     c.expressions = o.text.contains(QLatin1Char('['));
-    double constant = 0;
-    c.constantNumber = !c.expressions && o.text.trimmed() == o.text && NumberText::parse(o.text, &constant);
+    c.constantNumber = !c.expressions && FigureText::isFigure(o.text);
     if (c.expressions)
         for (const ReportExpr::Segment &seg : ReportExpr::split(o.text))
             c.pieces << Piece{ seg.expression, seg.text, seg.expression ? parsed(seg.text) : ReportExpr::NodePtr() };
@@ -1149,9 +1149,7 @@ MemoFit fitMemo(const ReportObject &o)
     }
     const Qt::Alignment align = o.alignment;
     if (o.number) {
-        // As a spreadsheet shows a number too wide for its cell: never a part of it.
-        const double mark = ownMetrics.horizontalAdvance(QLatin1Char('#'));
-        fit.text = QString(qMax(1, int(width / qMax(1.0, mark))), QLatin1Char('#'));
+        fit.text = FigureText::hashes(width, ownMetrics);
         fit.flags = int(align);
         return fit;
     }

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 
+#include "report/FigureText.h"
 #include "report/OutputProgress.h"
 #include "report/ReportData.h"
 #include "report/ReportTemplate.h"
@@ -42,7 +43,7 @@ struct TextBox
 // that a number shows as "####" and any other text wraps at the floor size. A text is never cut.
 struct MemoFit
 {
-    static constexpr double FloorPt = 5;
+    static constexpr double FloorPt = FigureText::FloorPt;
 
     QFont font;
     QString text;

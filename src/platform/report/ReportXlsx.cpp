@@ -4,12 +4,12 @@
 
 #include "Errors.h"
 #include "report/ReportExpr.h"
+#include "report/FigureText.h"
 #include "report/XlsxCells.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <chrono>
@@ -99,34 +99,20 @@ bool keepsText(const ReportObject &o, const QMap<QString, ReportDataSet *> &sets
     return set && set->heldValue(node->text).typeId() == QMetaType::QString;
 }
 
-// A cell text that is a plain decimal number, as the report prints one ("-1234.50", "1,234.50"),
-// with the format that shows it so; false for anything else. Digits beyond what a number keeps
-// exactly stay text.
+// A cell text that the printers call a figure, with the format that shows it as printed; false
+// for anything else. Digits beyond what a number keeps exactly stay text.
 bool plainNumber(const QString &text, double *value, QString *format)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
-    const QRegularExpressionMatch m = plain.match(text);
-    if (!m.hasMatch())
-        return false;
-    const QString integer = m.captured(1);
-    // A leading zero makes a code, not a number ("007", but not "0.50").
-    if (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
-        return false;
-    QString digits = integer + m.captured(4);
-    digits.remove(QLatin1Char(','));
-    while (digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    if (digits.size() > 15)
+    FigureText::Shape shape;
+    if (!FigureText::isFigure(text, &shape) || shape.digits > 15)
         return false;
     QString bare = text;
     bool ok = false;
     *value = bare.remove(QLatin1Char(',')).toDouble(&ok);
     if (!ok)
         return false;
-    const int decimals = int(m.captured(4).size());
-    const bool grouped = !m.captured(2).isEmpty();
     // Shown as printed: a general format would turn a long number into 1E+09 in a narrow cell.
-    *format = XlsxCells::numberFormat(decimals, grouped);
+    *format = XlsxCells::numberFormat(shape.decimals, shape.grouped);
     return true;
 }
 
