@@ -96,7 +96,8 @@ private slots:
         QTest::newRow("above the ticked") << "200" << true << "您输入的还款金额大于已勾取记录的累计欠款金额150，请重新输入还款金额";
         QTest::newRow("the ticked sum") << "150" << true << "";
         QTest::newRow("zero") << "0" << true << "还款金额不能为0，请重新输入还款金额";
-        QTest::newRow("below the money unit") << "0.00004" << true << "还款金额不能为0，请重新输入还款金额";
+        QTest::newRow("below the money unit") << "0.00004" << true << "还款金额输入有误,小数部分最多4位！";
+        QTest::newRow("five decimals") << "12.34567" << true << "还款金额输入有误,小数部分最多4位！";
         QTest::newRow("one unit") << "0.0001" << true << "";
     }
 

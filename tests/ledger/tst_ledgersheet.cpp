@@ -198,7 +198,9 @@ private slots:
         Prompt::clearRecords();
         p->PriceEdit->setText("12.5.");
         QCOMPARE(Prompt::texts(), QStringList{ "进货单价输入有误,应为合法的数字值" });
-        QCOMPARE(QApplication::focusWidget(), p->PriceEdit);
+        // A tip at the box: the focus stays where the clerk has it.
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
+        QVERIFY(QApplication::focusWidget() != p->PriceEdit);
         QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
 
         // A total that is not a number leaves the label as it was and raises nothing.
