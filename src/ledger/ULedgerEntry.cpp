@@ -37,10 +37,14 @@ bool TLedgerSheet::checkNumber(QLineEdit *box, bool price, bool typing)
 {
     // A tip at the box, never a message box: the clerk's next key must still go into the box.
     double value = 0;
-    const NumberText::Amount kind = NumberText::parseAmount(box->text(), &value);
+    NumberText::Amount kind = NumberText::parseAmount(box->text(), &value);
+    // A minus alone is refused as one: no amount the box takes starts with it.
+    const QString text = box->text().trimmed();
+    if (kind == NumberText::Amount::NotNumber && text.startsWith(QLatin1Char('-')) && NumberText::amountPrefix(text.mid(1)))
+        kind = NumberText::Amount::Negative;
     const bool number = kind != NumberText::Amount::NotNumber && kind != NumberText::Amount::Negative;
     // What may still become an amount waits for the next key; so does an empty box.
-    if (kind == NumberText::Amount::Number || box->text().trimmed().isEmpty() || (typing && NumberText::amountPrefix(box->text()))) {
+    if (kind == NumberText::Amount::Number || text.isEmpty() || (typing && NumberText::amountPrefix(text))) {
         Prompt::clearTip(box);
         return number;
     }

@@ -2,6 +2,7 @@
 // of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
 #include "AccountsWindows.h"
 #include "Books.h"
+#include "TypedText.h"
 #include "HostDouble.h"
 #include "LedgerSheets.h"
 #include "TestBooks.h"
@@ -258,6 +259,50 @@ private slots:
         FrmHK->reject();
         QCOMPARE(goods(a) + goods(b), QStringLiteral("0/100/00/150/0"));
         QVERIFY(logRows().isEmpty());
+    }
+
+    // 全部还清 fills the whole arrears to the last unit, typed or pasted over it the same rule
+    // holds, and 还款 then leaves nothing owing.
+    void settleAllToTheLastUnit()
+    {
+        const qlonglong a = sale("甲", 999999999585.6544, 0, 999999999585.6544);
+        GlobalWindows::make(FrmHK);
+        FrmHK->show();
+        FrmHK->PartnerBox->setEditText("甲");
+        FrmHK->PartnerPicked();
+        QCOMPARE(FrmHK->ArrearsLabel->text(), QStringLiteral("该客户累计欠款金额：999999999585.6544"));
+        FrmHK->AllClick();
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("999999999585.6544"));
+        Prompt::clearRecords();
+        FrmHK->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "还款成功" });
+        QCOMPARE(Db::scalar("SELECT 欠款金额 FROM ypck WHERE ID = ?", { a }).toDouble(), 0.0);
+        QCOMPARE(Db::scalar("SELECT 已付金额 FROM ypck WHERE ID = ?", { a }).toDouble(), 999999999585.6544);
+    }
+
+    // A fifth decimal is refused by the box's name, typed or pasted; nothing is written.
+    void fifthDecimalRefused()
+    {
+        const qlonglong a = sale("甲", 100, 0, 100);
+        GlobalWindows::make(FrmHK);
+        for (const bool pasted : { false, true }) {
+            FrmHK->show();
+            FrmHK->PartnerBox->setEditText("甲");
+            FrmHK->PartnerPicked();
+            FrmHK->AllClick();
+            FrmHK->AmountEdit->clear();
+            FrmHK->AmountEdit->setFocus();
+            if (pasted)
+                pasteText(FrmHK->AmountEdit, "12.34567");
+            else
+                typeText(FrmHK->AmountEdit, "12.34567");
+            Prompt::clearRecords();
+            FrmHK->RepayClick();
+            QCOMPARE(Prompt::texts(), QStringList{ "还款金额输入有误,小数部分最多4位！" });
+            QCOMPARE(goods(a), QStringLiteral("0/100/1"));
+            QVERIFY(logRows().isEmpty());
+            FrmHK->reject();
+        }
     }
 
     void openedFromTheSheets()
