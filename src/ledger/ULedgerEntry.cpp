@@ -61,8 +61,12 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
     double price = 0, count = 0;
     if (PriceEdit->text().trimmed().isEmpty() || CountEdit->text().trimmed().isEmpty())
         return;
-    if (NumberText::parseAmount(PriceEdit->text(), &price) == NumberText::Amount::NotNumber
-        || NumberText::parseAmount(CountEdit->text(), &count) == NumberText::Amount::NotNumber)
+    // A minus makes no product either: the total box would take an amount the add refuses.
+    const auto factor = [](const QLineEdit *box, double *value) {
+        const NumberText::Amount kind = NumberText::parseAmount(box->text(), value);
+        return kind != NumberText::Amount::NotNumber && kind != NumberText::Amount::Negative;
+    };
+    if (!factor(PriceEdit, &price) || !factor(CountEdit, &count))
         return;
     const QString product = ProductText(price, count);
     if (toSum)

@@ -201,6 +201,9 @@ private slots:
         p->PriceEdit->setText("0.125");
         p->CountEdit->setText("0.125");
         QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("0.0156|0.0156"));
+        // A minus makes no product: the boxes keep the last one.
+        p->CountEdit->setText("-8");
+        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("0.0156|0.0156"));
         p->PriceEdit->setText("12.5");
         p->CountEdit->setText("8");
         p->PaidEdit->setText("60");
