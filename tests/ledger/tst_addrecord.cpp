@@ -7,6 +7,8 @@
 
 #include "accounts/UExcelImport.h"
 #include "excel/Workbook.h"
+#include "report/Report.h"
+#include "report/ReportPreview.h"
 #include "shell/MainState.h"
 
 #include "data/U_database.h"
@@ -24,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The stand-in main window with the sheets these tests drive.
@@ -346,6 +350,46 @@ private slots:
         pasteText(box, typed);
         QCOMPARE(box->text(), QString());
         QCOMPARE(Prompt::texts(), QStringList{ tip.section(QStringLiteral("，"), 0, 0) + QStringLiteral("，粘贴的内容过长，未粘贴！") });
+    }
+
+    // The purchase list's report exported to Excel comes back whole through the import: its total
+    // row "合计（共 N 条记录）" is passed over and named in the report, every field exact.
+    void exportedListImportsBack()
+    {
+        Books::buy().product("文具", "钢笔", "", "GB").price(12.3456).qty(0.5).total(6.1728).paid(6).owed(0.1728)
+            .partner("晨光").on("2026-01-09").add();
+        Db::exec("UPDATE ypRk SET 单据号 = '2260109001', 备注 = '第一批' WHERE 商品编码 = 'GB'");
+        const QString fields = "商品大类||'|'||商品名称||'|'||ifnull(商品规格,'')||'|'||商品编码||'|'||入库日期||'|'||入库数量||'|'||"
+                               "入库单价||'|'||合计||'|'||已付金额||'|'||欠款金额||'|'||ifnull(供货商,'')||'|'||仓库||'|'||入库人||'|'||"
+                               "ifnull(单据号,'')||'|'||ifnull(备注,'')";
+        const QString rowsSql = "SELECT " + fields + " FROM ypRk ORDER BY 商品编码, 入库日期";
+        const QStringList before = Db::texts(rowsSql);
+        p->AllRecordsClick();
+        QCOMPARE(p->Grid->rowCount(), 5);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            if (!preview || !preview->report().prepared())
+                return;
+            preview->report().exportXlsx(path);
+            preview->done(0);
+        });
+        timer.start(20);
+        p->ReportPrintClick();
+        timer.stop();
+
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        Db::exec("DELETE FROM ypRk");
+        MainState state;
+        state.PurchaseMode = 1;
+        const ImportOutcome out = RunImport(sheet, TargetFor(ImportSource::Purchase, state), "list.xlsx");
+        QVERIFY2(out.kind == ImportOutcome::Kind::Complete, qPrintable(out.message));
+        QVERIFY2(out.report.startsWith("导入list.xlsx文件,成功5条,失败0条.EXCEL第") && out.report.endsWith("行为导出的合计行,未导入."),
+                 qPrintable(out.report));
+        QCOMPARE(Db::texts(rowsSql), before);
     }
 
     // A paste longer than its box is refused by the box's caption of the moment, and cut nowhere.
