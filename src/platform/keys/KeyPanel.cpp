@@ -319,6 +319,9 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
                 m_next->setFocus(Qt::TabFocusReason);
             return false;
         }
+        // A new key makes the last tip at the box stale; the box's own check may give another.
+        if (typesText(ke) || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete)
+            Prompt::clearTip(lineEditOf(obj));
         if (ke->matches(QKeySequence::Paste)) {
             Guard::run([this] { paste(); });
             event->accept();

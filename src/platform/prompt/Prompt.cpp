@@ -116,7 +116,8 @@ void tip(QWidget *at, const QString &text)
         record(Kind::Tip, QString(), text);
         return;
     }
-    if (!at)
+    // A box not on screen has nobody typing into it.
+    if (!at || !at->isVisible())
         return;
     TipWindow &t = tipWindow();
     delete t.label;
