@@ -9,6 +9,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHelpEvent>
 #include <QLegend>
@@ -150,10 +151,10 @@ QList<ChartMark> BarMarks(QChart *chart, QBarSeries *bars)
     return out;
 }
 
-// The value labels of the marks that have room, made children of the chart. The largest amounts
-// speak first; a label that would touch one of them, or leave the plot, is left out: its tooltip
-// still tells the value.
-QList<QGraphicsSimpleTextItem *> PlaceValueLabels(QChart *chart, const QList<ChartMark> &marks)
+// The value labels of the marks that have room, in the chart's coordinates. The largest amounts
+// speak first; a label that would touch one of them, cover another bar or leave the plot is left
+// out: its tooltip still tells the value.
+QList<QGraphicsItem *> PlaceValueLabels(const QChart *chart, const QList<ChartMark> &marks)
 {
     QList<int> order(marks.size());
     std::iota(order.begin(), order.end(), 0);
@@ -161,10 +162,20 @@ QList<QGraphicsSimpleTextItem *> PlaceValueLabels(QChart *chart, const QList<Cha
                      [&](int a, int b) { return std::fabs(marks[a].value) > std::fabs(marks[b].value); });
     const QRectF area = chart->plotArea();
     QList<QGraphicsSimpleTextItem *> texts;
-    QList<QRectF> boxes;
+    QList<LabelWish> wishes;
+    QList<const ChartMark *> labelled;
     for (int i : order) {
         const ChartMark &mark = marks[i];
-        auto *text = new QGraphicsSimpleTextItem(NumberText::format(mark.value));
+        const QString value = NumberText::format(mark.value);
+        // Two lines through one point with one value need one label.
+        if (mark.bar.isNull() && std::any_of(labelled.begin(), labelled.end(), [&](const ChartMark *other) {
+                return other->bar.isNull() && other->index == mark.index && other->value == mark.value
+                    && QLineF(other->anchor, mark.anchor).length() < 1;
+            }))
+            continue;
+        auto *text = new QGraphicsSimpleTextItem(value);
+        text->setData(0, mark.series);
+        text->setData(1, mark.index);
         QRectF box = text->boundingRect();
         const double gap = mark.bar.isNull() ? PointGap : BarGap;
         // A negative amount is labelled below its end, on its own side of the axis.
@@ -173,28 +184,47 @@ QList<QGraphicsSimpleTextItem *> PlaceValueLabels(QChart *chart, const QList<Cha
         // A label wider than its bar stays inside the plot at the sides.
         box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width())));
         texts << text;
-        boxes << box;
+        wishes.append({ box, mark.index, mark.bar });
+        labelled << &mark;
     }
-    const QList<int> kept = KeepApart(boxes, area);
-    QList<QGraphicsSimpleTextItem *> placed;
+    const QList<int> kept = KeepApart(wishes, area);
+    QList<QGraphicsItem *> placed;
     for (int k = 0; k < texts.size(); ++k) {
         if (!kept.contains(k)) {
             delete texts[k];
             continue;
         }
-        texts[k]->setParentItem(chart);
-        texts[k]->setPos(boxes[k].topLeft());
-        texts[k]->setZValue(20);
+        texts[k]->setPos(wishes[k].box.topLeft());
         placed << texts[k];
     }
     return placed;
 }
 
-QList<ChartValueLabel> LabelsOf(const QList<QGraphicsSimpleTextItem *> &items)
+// An item of the chart that draws nothing itself and holds a set of labels.
+QGraphicsItem *LabelLayer(QChart *chart)
+{
+    auto *layer = new QGraphicsRectItem(chart);
+    layer->setPen(Qt::NoPen);
+    layer->setZValue(20);
+    return layer;
+}
+
+// The layer's labels become `labels`, whatever it held. Fitting the value axis lays the chart out
+// again from within, and the labels placed by that nested fit must go as well as the older ones.
+void ReplaceLabels(QGraphicsItem *layer, const QList<QGraphicsItem *> &labels)
+{
+    qDeleteAll(layer->childItems());
+    for (QGraphicsItem *label : labels)
+        label->setParentItem(layer);
+}
+
+QList<ChartValueLabel> LabelsOf(const QGraphicsItem *layer)
 {
     QList<ChartValueLabel> out;
-    for (const QGraphicsSimpleTextItem *label : items)
-        out.append({ label->text(), label->mapRectToParent(label->boundingRect()), label->text().toDouble() });
+    for (const QGraphicsItem *item : layer->childItems())
+        if (const auto *label = dynamic_cast<const QGraphicsSimpleTextItem *>(item))
+            out.append({ label->text(), label->mapRectToItem(layer->parentItem(), label->boundingRect()),
+                         label->text().toDouble(), label->data(0).toInt(), label->data(1).toInt() });
     return out;
 }
 
@@ -234,15 +264,22 @@ void ShowToolTip(QChartView *view, const QHelpEvent *help, const std::function<Q
 
 } // namespace
 
-QList<int> KeepApart(const QList<QRectF> &boxes, const QRectF &area, QSizeF spacing)
+QList<int> KeepApart(const QList<LabelWish> &wishes, const QRectF &area, QSizeF spacing)
 {
     QList<int> kept;
-    for (int i = 0; i < boxes.size(); ++i) {
-        if (!area.contains(boxes[i]))
-            continue;
-        const QRectF spaced = boxes[i].adjusted(-spacing.width(), -spacing.height(), spacing.width(), spacing.height());
-        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return spaced.intersects(boxes[k]); }))
+    QSet<int> cut;   // the points that lost a label
+    for (int i = 0; i < wishes.size(); ++i) {
+        const LabelWish &wish = wishes[i];
+        const QRectF spaced = wish.box.adjusted(-spacing.width(), -spacing.height(), spacing.width(), spacing.height());
+        const bool free = area.contains(wish.box) && !(wish.point >= 0 && cut.contains(wish.point))
+            && std::none_of(kept.begin(), kept.end(), [&](int k) { return spaced.intersects(wishes[k].box); })
+            && std::none_of(wishes.begin(), wishes.end(), [&](const LabelWish &other) {
+                   return &other != &wish && !other.bar.isEmpty() && wish.box.intersects(other.bar);
+               });
+        if (free)
             kept << i;
+        else if (wish.point >= 0)
+            cut.insert(wish.point);
     }
     return kept;
 }
@@ -254,6 +291,7 @@ TPeriodChart::TPeriodChart(const QString &name, QWidget *parent) : QChartView(ne
     // The view owns the chart it was made with; one set later would leave the first behind.
     QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
+    m_valueLayer = LabelLayer(chart);
     const BarAxes bars = addBars(chart);
     m_bars = bars.bars;
     m_axisX = bars.x;
@@ -299,11 +337,7 @@ QList<ChartMark> TPeriodChart::marks() const
     return out;
 }
 
-void TPeriodChart::placeValueLabels()
-{
-    qDeleteAll(m_valueLabels);
-    m_valueLabels = PlaceValueLabels(chart(), marks());
-}
+void TPeriodChart::placeValueLabels() { ReplaceLabels(m_valueLayer, PlaceValueLabels(chart(), marks())); }
 
 void TPeriodChart::setTitle(const QString &title) { chart()->setTitle(title); }
 QString TPeriodChart::title() const { return chart()->title(); }
@@ -370,7 +404,7 @@ void TPeriodChart::fitValueAxis()
     fitAxis(m_axisY, low, high, labelShare(m_fittedHeight));
 }
 
-QList<ChartValueLabel> TPeriodChart::valueLabels() const { return LabelsOf(m_valueLabels); }
+QList<ChartValueLabel> TPeriodChart::valueLabels() const { return LabelsOf(m_valueLayer); }
 
 QStringList TPeriodChart::valueAxisLabels() const
 {
@@ -429,6 +463,8 @@ TShareChart::TShareChart(const QString &name, bool withBars, QWidget *parent) : 
     // The view owns the chart it was made with; one set later would leave the first behind.
     QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
+    m_valueLayer = LabelLayer(chart);
+    m_pieLayer = LabelLayer(chart);
     m_pie = new QPieSeries(chart);
     m_pie->setPieSize(0.6);
     chart->addSeries(m_pie);
@@ -510,27 +546,25 @@ void TShareChart::showBars(bool bars)
 
 void TShareChart::fitBars()
 {
-    qDeleteAll(m_valueLabels);
-    m_valueLabels.clear();
-    if (!barsShown())
+    if (!barsShown()) {
+        ReplaceLabels(m_valueLayer, {});
         return;
-    const QRectF area = chart()->plotArea();
-    fitCategoryLabels(m_axisX, area.width());
+    }
+    fitCategoryLabels(m_axisX, chart()->plotArea().width());
     // The room kept for the labels is counted in pixels: a new height asks for a new range.
-    if (std::fabs(area.height() - m_fittedHeight) > 0.5) {
-        m_fittedHeight = area.height();
+    const double height = chart()->plotArea().height();
+    if (std::fabs(height - m_fittedHeight) > 0.5) {
+        m_fittedHeight = height;
         fitAxis(m_axisY, m_span[0], m_span[1], labelShare(m_fittedHeight));
     }
-    // Hundreds of customers leave each bar a few pixels: a label could not tell whose it is.
+    // The axis' new texts may have narrowed the plot.
+    const QRectF area = chart()->plotArea();
+    // Hundreds of customers leave each bar a few pixels: a label could not tell whose it is. Wider
+    // bars each take the label that has room (one wider than its bar where it covers no other).
     const QList<QBarSet *> sets = m_bars->barSets();
-    if (sets.isEmpty() || sets[0]->count() == 0)
-        return;
-    const QFontMetricsF metrics{ QFont() };
-    double widest = 0;
-    for (int i = 0; i < sets[0]->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(NumberText::format(sets[0]->at(i))));
-    if (area.width() / sets[0]->count() >= widest + 2)
-        m_valueLabels = PlaceValueLabels(chart(), BarMarks(chart(), m_bars));
+    const double shortFigure = QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("00000"));
+    const bool room = !sets.isEmpty() && sets[0]->count() > 0 && area.width() / sets[0]->count() >= shortFigure;
+    ReplaceLabels(m_valueLayer, room ? PlaceValueLabels(chart(), BarMarks(chart(), m_bars)) : QList<QGraphicsItem *>());
 }
 
 void TShareChart::showPieLegend()
@@ -549,8 +583,7 @@ void TShareChart::showPieLegend()
 
 void TShareChart::placePieLabels()
 {
-    qDeleteAll(m_pieLabels);
-    m_pieLabels.clear();
+    ReplaceLabels(m_pieLayer, {});
     if (!pieShown() || m_pie->count() == 0 || m_pie->sum() <= 0)
         return;
     // The pie's place as the chart draws it: centred in the plot area, its diameter the shorter
@@ -592,20 +625,19 @@ void TShareChart::placePieLabels()
             continue;
         }
         taken << box;
-        text->setParentItem(chart());
+        text->setParentItem(m_pieLayer);
         text->setPos(box.topLeft());
-        auto *line = new QGraphicsLineItem(QLineF(edge, end), chart());
+        auto *line = new QGraphicsLineItem(QLineF(edge, end), m_pieLayer);
         line->setPen(QPen(slice->color(), 1));
-        m_pieLabels << text << line;
     }
 }
 
 QList<QPair<QString, QRectF>> TShareChart::pieLabels() const
 {
     QList<QPair<QString, QRectF>> out;
-    for (const QGraphicsItem *item : m_pieLabels)
+    for (const QGraphicsItem *item : m_pieLayer->childItems())
         if (const auto *text = dynamic_cast<const QGraphicsSimpleTextItem *>(item))
-            out.append({ text->text(), text->mapRectToParent(text->boundingRect()) });
+            out.append({ text->text(), text->mapRectToItem(m_pieLayer->parentItem(), text->boundingRect()) });
     return out;
 }
 
@@ -618,7 +650,7 @@ QStringList TShareChart::legendTexts() const
     return out;
 }
 
-QList<ChartValueLabel> TShareChart::valueLabels() const { return LabelsOf(m_valueLabels); }
+QList<ChartValueLabel> TShareChart::valueLabels() const { return LabelsOf(m_valueLayer); }
 
 QString TShareChart::toolTipAt(const QPointF &at) const
 {

@@ -21,17 +21,29 @@ class QPieSeries;
 class QPieSlice;
 class QValueAxis;
 
-// Of the value labels wanted at `boxes`, in order of precedence, those that can stand: inside
-// `area`, and more than `spacing` away from every label kept before (sideways by its width, above
-// and below by its height). Returns their indices. Two numbers a space apart would read as one,
-// so the default keeps labels side by side two spaces apart.
-QList<int> KeepApart(const QList<QRectF> &boxes, const QRectF &area, QSizeF spacing = QSizeF(6, 1));
+// A value label a chart would show: where it would stand, the point (category) it belongs to,
+// -1 for none, and the bar it labels, empty for a point of a line.
+struct LabelWish {
+    QRectF box;
+    int point = -1;
+    QRectF bar;
+};
+
+// Of the value labels wished for, in order of precedence, those that can stand: inside `area`,
+// more than `spacing` away from every label kept before (sideways by its width, above and below
+// by its height), and lying on no other bar, where they would read as that bar's value. Once a
+// label of a point is left out, the later ones of that point are too: a small value left alone
+// there would read as the point's value. Returns their indices. Two numbers a space apart would
+// read as one, so the default keeps labels side by side two spaces apart.
+QList<int> KeepApart(const QList<LabelWish> &wishes, const QRectF &area, QSizeF spacing = QSizeF(6, 1));
 
 // A value label as a chart shows it, where it stands in the chart.
 struct ChartValueLabel {
     QString text;
     QRectF box;
     double value;
+    int series;   // as ChartMark numbers them
+    int index;    // the category
 };
 
 // A shown bar or point of a chart and where it stands in the chart.
@@ -86,11 +98,11 @@ private:
     std::array<QBarSet *, 3> m_sets{};
     std::array<QLineSeries *, 3> m_lines{};
     std::array<bool, SeriesCount> m_shown{};
+    QGraphicsItem *m_valueLayer;   // the value labels, its children
     QBarSeries *m_bars;
     QBarCategoryAxis *m_axisX;
     QValueAxis *m_axisY;
     QStringList m_labels;
-    QList<QGraphicsSimpleTextItem *> m_valueLabels;
     double m_fittedHeight = -1;   // the plot's height the value axis left room for
 };
 
@@ -135,12 +147,12 @@ private:
     void placePieLabels();
 
     QPieSeries *m_pie;
-    QList<QGraphicsItem *> m_pieLabels;   // texts and their arms
+    QGraphicsItem *m_pieLayer;   // the pie's labels and their arms, its children
     QSet<const QPieSlice *> m_negative;   // the slices of negative amounts, kept empty
     QBarSeries *m_bars = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
     std::array<double, 2> m_span{};   // the lowest and highest amount of the bars
     double m_fittedHeight = -1;   // the plot's height the value axis left room for
-    QList<QGraphicsSimpleTextItem *> m_valueLabels;
+    QGraphicsItem *m_valueLayer;   // the bars' value labels, its children
 };

@@ -93,31 +93,88 @@ class TestSalesStats : public QObject
         Prompt::clearRecords();
     }
 
+    // No value label stands where it would read as another's: none lies on a bar, none stands at a
+    // point whose larger amounts lost theirs, and no bar or point is labelled twice.
+    void checkLabelsOwnTheirPlaces(TPeriodStatSheet *sheet, int ticks)
+    {
+        const QList<ChartValueLabel> labels = sheet->Chart->valueLabels();
+        QSet<QPair<int, int>> labelled;
+        QHash<int, QStringList> atPoint;
+        for (const ChartValueLabel &l : labels) {
+            QVERIFY2(!labelled.contains({ l.series, l.index }), qPrintable(l.text));
+            labelled.insert({ l.series, l.index });
+            atPoint[l.index] << l.text;
+        }
+        const QString titles[] = { u("实际销售金额"), u("销售出货金额"), u("销售退货金额") };
+        for (const ChartValueLabel &l : labels)
+            for (int i = 0; i < 3; ++i) {
+                const double v = sheet->Grid->value(l.index, titles[i]).toDouble();
+                if (ticks & (1 << i) && std::fabs(v) > std::fabs(l.value))
+                    QVERIFY2(atPoint[l.index].contains(NumberText::format(v)),
+                             qPrintable(sheet->Chart->labels().value(l.index) + u(": ") + atPoint[l.index].join(u(", "))));
+            }
+        const QList<QColor> colours{ Qt::blue, Qt::yellow, Qt::red };
+        for (QGraphicsItem *item : sheet->Chart->scene()->items())
+            if (auto *bar = qgraphicsitem_cast<QGraphicsRectItem *>(item);
+                bar && bar->isVisible() && colours.contains(bar->brush().color())) {
+                const QRectF drawn = sheet->Chart->chart()->mapRectFromScene(bar->mapRectToScene(bar->rect()));
+                for (const ChartValueLabel &l : labels)
+                    QVERIFY2(!l.box.intersects(drawn.adjusted(0.5, 0.5, -0.5, -0.5)), qPrintable(l.text));
+            }
+    }
+
 private slots:
-    // Label boxes in order of precedence; those that may stand in a plot of 0,0 to 100,50.
+    // Label boxes in order of precedence, with their points and bars where a row gives them;
+    // those that may stand in a plot of 0,0 to 100,50.
     void keepApart_data()
     {
         QTest::addColumn<QList<QRectF>>("boxes");
+        QTest::addColumn<QList<int>>("points");
+        QTest::addColumn<QList<QRectF>>("bars");
         QTest::addColumn<QList<int>>("kept");
         const QRectF a(10, 20, 20, 10);
-        QTest::newRow("apart") << QList<QRectF>{ a, a.translated(30, 0), a.translated(0, 20) } << QList<int>{ 0, 1, 2 };
-        QTest::newRow("overlap") << QList<QRectF>{ a, a.translated(10, 5) } << QList<int>{ 0 };
+        const QList<int> none;
+        const QList<QRectF> noBars;
+        QTest::newRow("apart") << QList<QRectF>{ a, a.translated(30, 0), a.translated(0, 20) } << none << noBars
+                               << QList<int>{ 0, 1, 2 };
+        QTest::newRow("overlap") << QList<QRectF>{ a, a.translated(10, 5) } << none << noBars << QList<int>{ 0 };
         // Closer than the spacing counts as touching: side by side two spaces' width, above and below a pixel.
         QTest::newRow("touching") << QList<QRectF>{ a, a.translated(25, 0), a.translated(0, 10.5), a.translated(0, -12) }
-                                  << QList<int>{ 0, 3 };
-        QTest::newRow("spaced") << QList<QRectF>{ a, a.translated(27, 0), a.translated(0, -11.5) } << QList<int>{ 0, 1, 2 };
+                                  << none << noBars << QList<int>{ 0, 3 };
+        QTest::newRow("spaced") << QList<QRectF>{ a, a.translated(27, 0), a.translated(0, -11.5) } << none << noBars
+                                << QList<int>{ 0, 1, 2 };
         // A label dropped takes no room from those after it.
-        QTest::newRow("chain") << QList<QRectF>{ a, a.translated(15, 0), a.translated(30, 0) } << QList<int>{ 0, 2 };
+        QTest::newRow("chain") << QList<QRectF>{ a, a.translated(15, 0), a.translated(30, 0) } << none << noBars
+                               << QList<int>{ 0, 2 };
         QTest::newRow("over the edge") << QList<QRectF>{ a.translated(-15, 0), a.translated(70, 0), a.translated(0, 35) }
-                                       << QList<int>{ 1 };
-        QTest::newRow("wider than the plot") << QList<QRectF>{ QRectF(0, 0, 101, 10) } << QList<int>{};
+                                       << none << noBars << QList<int>{ 1 };
+        QTest::newRow("wider than the plot") << QList<QRectF>{ QRectF(0, 0, 101, 10) } << none << noBars << QList<int>{};
+        // Point 1 loses its large label to point 0's: its small one, free as it is, would then read
+        // as the point's value. Point 0's small one may stand beside its large one.
+        QTest::newRow("small one of a point left out")
+            << QList<QRectF>{ a, a.translated(5, 0), a.translated(0, 20), a.translated(40, 20) } << QList<int>{ 0, 1, 1, 0 }
+            << noBars << QList<int>{ 0, 3 };
+        QTest::newRow("point out of the plot") << QList<QRectF>{ a.translated(0, -25), a } << QList<int>{ 2, 2 } << noBars
+                                               << QList<int>{};
+        // A label wider than its bar would lie on the taller bar beside it, black on that bar's colour.
+        QTest::newRow("on a neighbour's bar")
+            << QList<QRectF>{ QRectF(38, 0, 14, 10), QRectF(10, 20, 40, 10) } << QList<int>{ 1, 0 }
+            << QList<QRectF>{ QRectF(40, 12, 10, 38), QRectF(25, 32, 10, 18) } << QList<int>{ 0 };
+        QTest::newRow("over a lower neighbour")
+            << QList<QRectF>{ QRectF(10, 20, 40, 10), QRectF(52, 32, 10, 5) } << QList<int>{ 0, 1 }
+            << QList<QRectF>{ QRectF(25, 32, 10, 18), QRectF(40, 39, 10, 11) } << QList<int>{ 0, 1 };
     }
 
     void keepApart()
     {
         QFETCH(QList<QRectF>, boxes);
+        QFETCH(QList<int>, points);
+        QFETCH(QList<QRectF>, bars);
         QFETCH(QList<int>, kept);
-        QCOMPARE(KeepApart(boxes, QRectF(0, 0, 100, 50)), kept);
+        QList<LabelWish> wishes;
+        for (int i = 0; i < boxes.size(); ++i)
+            wishes.append({ boxes[i], points.value(i, -1), bars.value(i) });
+        QCOMPARE(KeepApart(wishes, QRectF(0, 0, 100, 50)), kept);
     }
 
     // The value labels of the monthly and daily charts, at 1366×768 on big and negative amounts:
@@ -126,23 +183,32 @@ private slots:
     void periodChartLabels_data()
     {
         QTest::addColumn<bool>("daily");
+        QTest::addColumn<int>("year");
         QTest::addColumn<int>("month");   // of the daily sheet
         QTest::addColumn<bool>("lines");
         QTest::addColumn<int>("ticks");   // 1 实际, 2 出货, 4 退货
         QTest::addColumn<QStringList>("shown");   // labels that must stand
-        QTest::newRow("months, bars, out and back") << false << 0 << false << 6 << QStringList{ u("1132654362.59"), u("-12345678.9") };
-        QTest::newRow("months, lines, all") << false << 0 << true << 7 << QStringList{ u("1132654362.59"), u("-12345678.9") };
-        QTest::newRow("days, bars, all") << true << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
-        QTest::newRow("days, lines, all") << true << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
-        QTest::newRow("days, back only") << true << 5 << false << 4 << QStringList{ u("-12345678.9") };
-        QTest::newRow("small return") << true << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
-        QTest::newRow("month without sales") << true << 6 << false << 1 << QStringList();
-        QTest::newRow("month without sales, lines") << true << 6 << true << 7 << QStringList();
+        QTest::newRow("months, bars, out and back") << false << 2015 << 0 << false << 6 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("months, lines, all") << false << 2015 << 0 << true << 7 << QStringList{ u("1132654362.59"), u("-12345678.9") };
+        QTest::newRow("days, bars, all") << true << 2015 << 5 << false << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, lines, all") << true << 2015 << 5 << true << 7 << QStringList{ u("0.999"), u("-12345678.9"), u("40") };
+        QTest::newRow("days, back only") << true << 2015 << 5 << false << 4 << QStringList{ u("-12345678.9") };
+        QTest::newRow("small return") << true << 2015 << 7 << false << 5 << QStringList{ u("-0.2"), u("0.1") };
+        QTest::newRow("month without sales") << true << 2015 << 6 << false << 1 << QStringList();
+        QTest::newRow("month without sales, lines") << true << 2015 << 6 << true << 7 << QStringList();
+        // Hundreds of millions beside ordinary amounts: a small value never stands alone where a large one lost its label.
+        QTest::newRow("large months, lines, all") << false << 2016 << 0 << true << 7 << QStringList{ u("999999999.99") };
+        QTest::newRow("large months, bars, all") << false << 2016 << 0 << false << 7 << QStringList{ u("999999999.99") };
+        // Ten digits over bars a few pixels wide: a label lies on no neighbour's bar.
+        QTest::newRow("ten digits, days, bars") << true << 2016 << 9 << false << 1 << QStringList{ u("4567891230") };
+        QTest::newRow("ten digits, days, bars, all") << true << 2016 << 9 << false << 7 << QStringList{ u("4567891230") };
+        QTest::newRow("ten digits, days, lines, all") << true << 2016 << 9 << true << 7 << QStringList{ u("4567891230") };
     }
 
     void periodChartLabels()
     {
         QFETCH(bool, daily);
+        QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(bool, lines);
         QFETCH(int, ticks);
@@ -154,11 +220,20 @@ private slots:
         pencils().qty(1).total(40).on("2015-05-03").add();
         pencils().qty(1).total(0.1).on("2015-07-01").add();
         pencils(Books::salesReturn()).qty(1).total(0.2).on("2015-07-02").add();
+        for (const auto &[day, amount] : { std::pair{ "2016-01-05", 123456789.12 }, std::pair{ "2016-02-05", 905.0 },
+                                           std::pair{ "2016-03-05", 2175.0 }, std::pair{ "2016-05-05", 98765432.1 },
+                                           std::pair{ "2016-06-05", 100000000.0 }, std::pair{ "2016-07-05", 888888888.88 },
+                                           std::pair{ "2016-08-05", 999999999.99 }, std::pair{ "2016-09-01", 4567891230.0 },
+                                           std::pair{ "2016-09-02", 3333333333.33 }, std::pair{ "2016-09-03", 12.0 },
+                                           std::pair{ "2016-09-04", 987654321.0 }, std::pair{ "2016-09-05", 1234567890.0 } })
+            pencils().qty(1).total(amount).on(day).add();
+        for (const char *day : { "2016-02-06", "2016-05-06", "2016-07-06", "2016-09-03", "2016-09-05" })
+            pencils(Books::salesReturn()).qty(1).total(130).on(day).add();
         open(u("超级用户"));
         TPeriodStatSheet *sheet = daily ? this->daily : monthly;
         w->open(daily ? Opener::DailySales : Opener::MonthlySales);
         sheet->WarehouseBox->setEditText(u("所有仓库"));
-        sheet->YearBox->setEditText(u("2015"));
+        sheet->YearBox->setEditText(QString::number(year));
         if (daily) {
             sheet->MonthBox->setEditText(QString::number(month));
             emit sheet->MonthBox->activated(0);
@@ -205,6 +280,7 @@ private slots:
         }
         for (const QString &text : shown)
             QVERIFY2(texts.contains(text), qPrintable(texts.join(u(", "))));
+        checkLabelsOwnTheirPlaces(sheet, ticks);
 
         // Over each bar, or at each point, a tooltip tells its value: a dropped label loses nothing.
         QSet<QString> tipped;
@@ -541,6 +617,57 @@ private slots:
         QCOMPARE(customers->Chart->sliceLabel(0), u("未知客户 60.00%"));
         QCOMPARE(customers->Chart->legendTexts(), QStringList({ u("未知客户 60.00%"), u("乙 40.00%") }));
         QVERIFY(customers->Chart->title().endsWith(u("总仓库客户销售统计")));
+    }
+
+    // The customer chart after each change of the boxes and of its display mode: one value label
+    // per bar, none over the pie, and nothing left of an earlier query.
+    void customerChartRedraws()
+    {
+        pencils().qty(1).total(2175).on("2026-12-03").partner("客户乙").add();
+        pencils().qty(1).total(905).on("2026-12-04").partner("王五").add();
+        for (const auto &[name, amount] : { std::pair{ "甲", 1762.0 }, std::pair{ "丙", 1449.0 }, std::pair{ "丁", 918.0 },
+                                             std::pair{ "戊", 623.0 }, std::pair{ "己", 222.0 } })
+            pencils().qty(1).total(amount).on("2025-05-06").partner(u(name)).add();
+        pencils(Books::salesReturn()).qty(1).total(130).on("2025-05-07").partner("庚").add();
+        // Its label is wider than its bar, and covers no other.
+        pencils().qty(1).total(16903695164.42).on("2024-01-02").partner("大客户").add();
+        open(u("超级用户"));
+        w->open(Opener::CustomerSales);
+        TShareChart *chart = customers->Chart;
+        // What the chart draws of its own: value labels and pie labels.
+        const auto drawn = [&] {
+            QStringList out;
+            for (QGraphicsItem *item : chart->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                    out << text->text();
+            out.sort();
+            return out;
+        };
+        const auto step = [&](const char *year, const char *month, int mode) {
+            customers->YearBox->setEditText(u(year));
+            if (customers->MonthBox->isEnabled())
+                customers->MonthBox->setEditText(u(month));
+            customers->ModeItems[mode]->setChecked(true);
+            QCoreApplication::processEvents();
+        };
+        const QStringList december{ u("2175"), u("905") };
+        const QStringList all{ u("-130"), u("1449"), u("16903695164.42"), u("1762"), u("2175"), u("222"), u("623"), u("905"), u("918") };
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), QStringList({ u("2175"), u("905") }));
+        step("所有年", "", 0);
+        QCOMPARE(drawn(), all);
+        // The pie: at most one label per slice of a positive amount, and none of the bars'.
+        step("所有年", "", 1);
+        const QStringList pie = drawn();
+        QVERIFY(!pie.isEmpty() && pie.size() <= 8);
+        QCOMPARE(QSet<QString>(pie.begin(), pie.end()).size(), pie.size());
+        for (const QString &text : pie)
+            QVERIFY2(text.contains(u("%")), qPrintable(text));
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), december);
+        step("202", "12", 0);
+        step("2026", "12", 0);
+        QCOMPARE(drawn(), december);
     }
 
     // Hundreds of customers of a month, one of them with more returned than bought.

@@ -128,7 +128,7 @@ QStringList arrearsDetailFields(bool purchase)
                          : "客户 出货日期 商品大类 商品名称 商品规格 商品编码 出货数量 出货单价 合计 已付金额 欠款金额 出货人 备注");
 }
 
-// Two partners: one with two open rows, one with one; large: a ten-digit and an eight-digit debt.
+// Two partners: one with two open rows, one with one; large: twelve-digit debts, one of four decimals.
 void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail, bool large = false)
 {
     struct Open {
@@ -141,9 +141,9 @@ void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail, bo
         { "永固五金厂", "2024-03-12", "合页", "4寸不锈钢", "HY0400", 40, 6.5, 60 },
     };
     static const Open big[] = {
-        { "宏达建材", "2026-12-18", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0 },
+        { "宏达建材", "2026-12-18", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0 },
         { "宏达建材", "2026-12-05", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 0 },
-        { "永固五金厂", "2026-12-12", "钢材", "Q235", "GC0235", 1, 41152263.04, 0 },
+        { "永固五金厂", "2026-12-12", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 12345.67 },
     };
     const QList<Open> rows = large ? QList<Open>(std::begin(big), std::end(big)) : QList<Open>(std::begin(small), std::end(small));
     master = ReportDataSet(arrearsMasterFields(purchase));
@@ -349,25 +349,40 @@ const Line PurchaseReturnList[] = {
     { "2024-03-21", "2240321001", "博力电器", "电动工具", "手电钻", "500W", "DZ0500", 1, 198, 0, "李强", "", 5 },
 };
 
-// Books with large amounts: a ten-digit amount, a nine-digit total, a price of four decimals and
-// bill numbers of twelve characters that another program gave.
+// Books with the largest amounts the boxes take: twelve digits before the point, four decimals
+// where a price has them, totals of thirteen digits, a price of 0.0125 and bill numbers of twelve
+// characters that another program gave.
 const Line SalesBillLarge[] = {
-    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0, "王芳", "", 0 },
+    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0, "王芳", "", 0 },
     { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
 };
 const Line PurchaseBillLarge[] = {
-    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 307663522.18, 0, "李强", "", 0 },
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 0 },
     { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
+};
+const Line SalesReturnLarge[] = {
+    { "2026-12-18", "XS20261218-2", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 999999999999.99, "王芳", "精度不符", 1 },
+};
+const Line PurchaseReturnLarge[] = {
+    { "2026-12-19", "RK20261219-1", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 1 },
 };
 const Line SalesListLarge[] = {
-    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 1000000000.5, 0, "王芳", "", 0 },
+    { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0, "王芳", "", 0 },
     { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
-    { "2026-12-02", "XS20261202-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 45000000, 45000000, "赵磊", "", 0 },
+    { "2026-12-02", "XS20261202-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 987654321098.7654, "赵磊", "", 0 },
 };
 const Line PurchaseListLarge[] = {
-    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 275758664.13, 0, "李强", "", 0 },
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 0 },
     { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
-    { "2026-12-03", "RK20261203-2", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 31904858.05, 0, "李强", "", 0 },
+    { "2026-12-03", "RK20261203-2", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 123456789012.34, 0, "李强", "", 0 },
+};
+const Line SalesReturnListLarge[] = {
+    { "2026-12-18", "XS20261218-2", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 999999999999.99, "王芳", "精度不符", 1 },
+    { "2026-12-20", "XS20261220-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 0, "赵磊", "", 1 },
+};
+const Line PurchaseReturnListLarge[] = {
+    { "2026-12-19", "RK20261219-1", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 1 },
+    { "2026-12-21", "RK20261221-1", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 123456789012.34, 123456789012.34, "李强", "", 1 },
 };
 
 template<size_t N>
@@ -378,9 +393,12 @@ QList<Line> asList(const Line (&rows)[N])
 
 QList<Line> linesFor(const Shipped &s, bool large = false)
 {
+    if (large && s.kind == 0)
+        return s.purchase ? (s.returns ? asList(PurchaseReturnLarge) : asList(PurchaseBillLarge))
+                          : (s.returns ? asList(SalesReturnLarge) : asList(SalesBillLarge));
     if (large)
-        return s.kind == 0 ? (s.purchase ? asList(PurchaseBillLarge) : asList(SalesBillLarge))
-                           : (s.purchase ? asList(PurchaseListLarge) : asList(SalesListLarge));
+        return s.purchase ? (s.returns ? asList(PurchaseReturnListLarge) : asList(PurchaseListLarge))
+                          : (s.returns ? asList(SalesReturnListLarge) : asList(SalesListLarge));
     if (s.kind == 0)
         return s.purchase ? (s.returns ? asList(PurchaseReturn) : asList(PurchaseBill))
                           : (s.returns ? asList(SalesReturn) : asList(SalesBill));
@@ -394,6 +412,8 @@ ReportDataSet ledgerRows(const Shipped &s, bool large)
     const QStringList fields = recordFields(s.purchase, s.returns);
     ReportDataSet ds(fields);
     int id = 0;
+    // A return is stored with negative money, and its list shows what is paid and owed as stored.
+    const double sign = s.returns ? -1 : 1;
     for (const Line &l : linesFor(s, large)) {
         const double total = l.qty * l.price;
         const QMap<QString, QVariant> values{
@@ -403,8 +423,8 @@ ReportDataSet ledgerRows(const Shipped &s, bool large)
             { QStringLiteral("商品规格"), QString::fromUtf8(l.spec) },
             { QStringLiteral("商品编码"), QString::fromUtf8(l.code) },
             { QStringLiteral("合计"), (s.returns ? l.billedQty : l.qty) * l.price },
-            { QStringLiteral("已付金额"), l.paid },
-            { QStringLiteral("欠款金额"), total - l.paid },
+            { QStringLiteral("已付金额"), sign * l.paid },
+            { QStringLiteral("欠款金额"), sign * (total - l.paid) },
             { QStringLiteral("仓库"), QStringLiteral("总仓库") },
             { QStringLiteral("单据号"), QString::fromUtf8(l.billNo) },
             { QStringLiteral("备注"), QString::fromUtf8(l.note) },
@@ -451,8 +471,14 @@ double cents(double v)
     return std::round(v * 100) / 100;
 }
 
+// Money as the stock query gives it: to the ten-thousandth.
+double money4(double v)
+{
+    return std::round(v * 10000) / 10000;
+}
+
 // A stock and profit list of the main warehouse for March; a few goods went on to the shop counter.
-// Large: a machine of a thousand million more.
+// Large: two machines of twelve-digit prices and costs of four decimals, one of them sold at a loss.
 ReportDataSet stockRows(bool large)
 {
     struct Goods {
@@ -464,7 +490,8 @@ ReportDataSet stockRows(bool large)
         { "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 6.2, 8.5, 200, 100, 0, 0, 120, 20, 30, 10 },
         { "五金工具", "活动扳手", "10寸", "BS1000", 24.5, 32, 40, 20, 5, 5, 18, 3, 10, 0 },
         { "电动工具", "手电钻", "500W", "DZ0500", 198, 268, 10, 5, 0, 0, 6, 3, 0, 0 },
-        { "机床设备", "数控机床", "VMC850", "6901234567892", 676543048.38, 1000000000, 2, 2, 0, 0, 1, 1, 0, 0 },
+        { "机床设备", "数控机床", "VMC850", "6901234567892", 876543210987.6543, 999999999999.99, 2, 2, 0, 0, 1, 1, 0, 0 },
+        { "机床设备", "加工中心", "VMC1160", "JC1160", 987654321098.7654, 901234567890.12, 1, 1, 0, 0, 1, 1, 0, 0 },
     };
     ReportDataSet ds(stockFields());
     for (const Goods &g : goods) {
@@ -481,30 +508,30 @@ ReportDataSet stockRows(bool large)
             { QStringLiteral("累计进货数量"), g.in },
             { QStringLiteral("仓库进货数量"), g.in },
             { QStringLiteral("进货数量"), g.periodIn },
-            { QStringLiteral("累计进货金额"), cents(g.in * g.cost) },
-            { QStringLiteral("仓库进货金额"), cents(g.in * g.cost) },
-            { QStringLiteral("进货金额"), cents(g.periodIn * g.cost) },
+            { QStringLiteral("累计进货金额"), money4(g.in * g.cost) },
+            { QStringLiteral("仓库进货金额"), money4(g.in * g.cost) },
+            { QStringLiteral("进货金额"), money4(g.periodIn * g.cost) },
             { QStringLiteral("仓库调入数量"), g.moveIn },
             { QStringLiteral("调入数量"), g.periodMoveIn },
             { QStringLiteral("累计出货数量"), g.out },
             { QStringLiteral("仓库出货数量"), g.out },
             { QStringLiteral("出货数量"), g.periodOut },
-            { QStringLiteral("累计出货金额"), cents(g.out * g.price) },
-            { QStringLiteral("仓库出货金额"), cents(g.out * g.price) },
-            { QStringLiteral("出货金额"), cents(g.periodOut * g.price) },
+            { QStringLiteral("累计出货金额"), money4(g.out * g.price) },
+            { QStringLiteral("仓库出货金额"), money4(g.out * g.price) },
+            { QStringLiteral("出货金额"), money4(g.periodOut * g.price) },
             { QStringLiteral("仓库调出数量"), g.moveOut },
             { QStringLiteral("调出数量"), g.periodMoveOut },
             { QStringLiteral("所有仓库累计库存数"), g.in - g.out },
-            { QStringLiteral("所有仓库累计库存金额"), cents((g.in - g.out) * g.cost) },
+            { QStringLiteral("所有仓库累计库存金额"), money4((g.in - g.out) * g.cost) },
             { QStringLiteral("仓库库存数"), stock },
-            { QStringLiteral("仓库库存金额"), cents(stock * g.cost) },
+            { QStringLiteral("仓库库存金额"), money4(stock * g.cost) },
             { QStringLiteral("利润率"), cents(100 * (g.price - g.cost) / g.price) },
-            { QStringLiteral("累计销售成本"), cents(g.out * g.cost) },
-            { QStringLiteral("仓库销售成本"), cents(g.out * g.cost) },
-            { QStringLiteral("累计利润"), cents(profit) },
-            { QStringLiteral("仓库利润"), cents(profit) },
-            { QStringLiteral("销售成本"), cents(g.periodOut * g.cost) },
-            { QStringLiteral("利润"), cents(periodProfit) },
+            { QStringLiteral("累计销售成本"), money4(g.out * g.cost) },
+            { QStringLiteral("仓库销售成本"), money4(g.out * g.cost) },
+            { QStringLiteral("累计利润"), money4(profit) },
+            { QStringLiteral("仓库利润"), money4(profit) },
+            { QStringLiteral("销售成本"), money4(g.periodOut * g.cost) },
+            { QStringLiteral("利润"), money4(periodProfit) },
         };
         QVariantList row;
         for (const QString &f : stockFields())
@@ -515,8 +542,9 @@ ReportDataSet stockRows(bool large)
     return ds;
 }
 
-// Goods moved from the main warehouse to the shop counter and to the east store.
-ReportDataSet transferRows()
+// Goods moved from the main warehouse to the shop counter and to the east store; large: two
+// machines at twelve-digit prices of four decimals.
+ReportDataSet transferRows(bool large)
 {
     struct Move {
         const char *from, *to, *date, *category, *name, *spec, *code;
@@ -528,9 +556,14 @@ ReportDataSet transferRows()
         { "总仓库", "门市部", "2024-03-22", "五金工具", "活动扳手", "10寸", "BS1000", 5, 24.5, "李强", "" },
         { "总仓库", "城东店", "2024-03-22", "电动工具", "手电钻", "500W", "DZ0500", 2, 198, "李强", "展示用" },
     };
+    static const Move bigMoves[] = {
+        { "总仓库", "门市部", "2026-12-22", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, "李强", "展示样机" },
+        { "总仓库", "城东店", "2026-12-22", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, "李强", "" },
+        { "总仓库", "门市部", "2026-12-22", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 30, 6.2, "李强", "补货" },
+    };
     ReportDataSet ds(transferFields());
     int id = 0;
-    for (const Move &m : moves) {
+    for (const Move &m : large ? QList<Move>(std::begin(bigMoves), std::end(bigMoves)) : QList<Move>(std::begin(moves), std::end(moves))) {
         const QMap<QString, QVariant> values{
             { QStringLiteral("id"), ++id },
             { QStringLiteral("调出仓库"), QString::fromUtf8(m.from) },
@@ -603,7 +636,7 @@ QString titleOf(const Shipped &s)
 
 // March's sales of the shop per customer or per operator, and their goods-out rows: the master
 // as the sheet lists it (highest profit first, or by operator descending) and the detail newest first.
-void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail)
+void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail, bool large = false)
 {
     struct Sale {
         const char *customer, *seller, *category, *name, *spec, *code, *date;
@@ -614,19 +647,26 @@ void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail)
         { "宏达建材", "王芳", "电动工具", "手电钻", "500W", "DZ0500", "2024-03-15", 2, 268, 198, 400 },
         { "宏达建材", "王芳", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", "2024-03-15", 20, 8.5, 6.2, 170 },
     };
+    // Large: two machines at twelve-digit prices and costs of four decimals, one sold at a loss.
+    static const Sale bigSales[] = {
+        { "顺发装修队", "赵磊", "机床设备", "加工中心", "VMC1160", "JC1160", "2026-12-16", 1, 901234567890.12, 987654321098.7654, 0 },
+        { "宏达建材", "王芳", "机床设备", "数控机床", "VMC850", "6901234567892", "2026-12-15", 1, 999999999999.99, 876543210987.6543,
+          500000000000 },
+        { "宏达建材", "王芳", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", "2026-12-15", 20, 8.5, 6.2, 170 },
+    };
     const QString party = kind == 5 ? QStringLiteral("客户") : QStringLiteral("员工");
     detail = ReportDataSet(profitDetailFields(kind));
     QStringList order;
     QMap<QString, QList<double>> sums;   // quantity, amount, cost, profit
-    for (const Sale &x : sales) {
+    for (const Sale &x : large ? QList<Sale>(std::begin(bigSales), std::end(bigSales)) : QList<Sale>(std::begin(sales), std::end(sales))) {
         const QString who = QString::fromUtf8(kind == 5 ? x.customer : x.seller);
-        const double total = x.qty * x.price, cost = x.qty * x.cost;
+        const double total = money4(x.qty * x.price), cost = money4(x.qty * x.cost);
         const QMap<QString, QVariant> values{
             { party, who }, { QStringLiteral("商品大类"), QString::fromUtf8(x.category) },
             { QStringLiteral("商品名称"), QString::fromUtf8(x.name) }, { QStringLiteral("商品规格"), QString::fromUtf8(x.spec) },
             { QStringLiteral("商品编码"), QString::fromUtf8(x.code) }, { QStringLiteral("出货日期"), QString::fromUtf8(x.date) },
             { QStringLiteral("出货数量"), x.qty }, { QStringLiteral("出货单价"), x.price }, { QStringLiteral("出货合计"), total },
-            { QStringLiteral("销售成本"), cost }, { QStringLiteral("利润"), total - cost },
+            { QStringLiteral("销售成本"), cost }, { QStringLiteral("利润"), money4(total - cost) },
             { QStringLiteral("已付金额"), x.paid }, { QStringLiteral("欠款金额"), total - x.paid },
             { QStringLiteral("出货人"), QString::fromUtf8(x.seller) }, { QStringLiteral("客户"), QString::fromUtf8(x.customer) },
             { QStringLiteral("备注"), QString() },
@@ -643,7 +683,7 @@ void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail)
         t[0] += x.qty;
         t[1] += total;
         t[2] += cost;
-        t[3] += total - cost;
+        t[3] += money4(total - cost);
     }
     std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
         return kind == 5 ? sums[a][3] > sums[b][3] : a > b;
@@ -692,12 +732,12 @@ void prepareShop(Report &r, const Shipped &s, Fixture &f, bool streamed = false,
         f.main = stockRows(large);
         fillStockCaptions(r);
     } else if (s.kind == 3) {
-        f.main = transferRows();
+        f.main = transferRows(large);
     } else if (s.kind == 4) {
         arrearsRows(s.purchase, f.main, f.partner, large);
         r.setDataSet(Link2, &f.partner);
     } else if (s.kind >= 5) {
-        profitRows(s.kind, f.main, f.partner);
+        profitRows(s.kind, f.main, f.partner, large);
         r.setDataSet(Link2, &f.partner);
     } else {
         f.main = ledgerRows(s, large);
@@ -842,6 +882,7 @@ private slots:
     void shippedTemplatesHoldTheirMemos_data();
     void shippedTemplatesHoldTheirMemos();
     void stockMemosCoverEveryKeyWithTheProgramsTexts();
+    void moneyColumnsHoldTheWidestAmount();
     void billsRenderOneLinePerProductWithTotals_data();
     void billsRenderOneLinePerProductWithTotals();
     void ledgerReportsRepeatHeadersAndSumAtTheEnd();
@@ -935,6 +976,35 @@ void TstTemplates::stockMemosCoverEveryKeyWithTheProgramsTexts()
     // Cost of goods sold belongs only to the profit report that shows it.
     QVERIFY(!loadShipped(QStringLiteral("cksplr.chm")).findObject(QStringLiteral("xscb")));
     QVERIFY(loadShipped(QStringLiteral("cksplrcb.chm")).findObject(QStringLiteral("xscb")));
+}
+
+// A box takes twelve digits before the point and four after, a loss or a return is negative, and a
+// total may reach thirteen digits: every money figure of a shipped template prints whole at 5 pt
+// or more, whatever the books hold.
+void TstTemplates::moneyColumnsHoldTheWidestAmount()
+{
+    static const QRegularExpression moneyField(QStringLiteral("\\.\"[^\"]*(金额|单价|合计|成本|利润)\"[\\])]*$"));
+    QStringList narrow;
+    int checked = 0;
+    for (const Shipped &s : AllTemplates) {
+        const ReportTemplate t = loadShipped(QString::fromUtf8(s.file));
+        for (const ReportBand &b : t.pages.first().bands)
+            for (ReportObject o : b.objects) {
+                const QList<ReportExpr::Segment> parts = ReportExpr::split(o.text);
+                if (o.kind != ReportObject::Memo || parts.size() != 1 || !parts.first().expression
+                    || !moneyField.match(parts.first().text).hasMatch() || parts.first().text.contains(QStringLiteral("数量")))
+                    continue;
+                const bool total = parts.first().text.startsWith(QStringLiteral("Sum("));
+                o.text = total ? QStringLiteral("-9999999999999.9999") : QStringLiteral("-999999999999.9999");
+                o.number = true;
+                ++checked;
+                if (fitMemo(o).text != o.text)
+                    narrow << QString::fromUtf8(s.file) + QLatin1Char(' ') + o.name;
+            }
+    }
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(QStringLiteral(", "))));
+    // The pattern still finds the money memos of every kind of template (119 when this was written).
+    QVERIFY2(checked >= 119, qPrintable(QString::number(checked)));
 }
 
 void TstTemplates::billsRenderOneLinePerProductWithTotals_data()
@@ -1108,16 +1178,11 @@ void TstTemplates::pagesFromAStatementMatchTheirReference()
 
 void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < int(std::size(AllTemplates)); ++i) {
-        const Shipped &s = AllTemplates[i];
-        if ((s.kind <= 1 && !s.returns) || s.kind == 4 || QByteArray(s.file) == "cksplr.chm")
-            QTest::newRow(s.file) << i;
-    }
+    shippedTemplatesHoldTheirMemos_data();
 }
 
-// Books with a ten-digit amount, a nine-digit total, a price of 0.0125 and twelve-character bill
-// numbers: every figure prints whole inside its box, on the preview's and the PDF's resolution.
+// Books with twelve-digit amounts, thirteen-digit totals, a price of 0.0125 and twelve-character
+// bill numbers: every figure prints whole inside its box, on the preview's and the PDF's resolution.
 void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference()
 {
     QFETCH(int, index);
@@ -1131,6 +1196,13 @@ void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference()
             const QString outside = memoDrawnOutside(r, page, dpi);
             QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("page %1, %2 dpi: %3").arg(page + 1).arg(dpi).arg(outside)));
         }
+    // "####" is the guard of a template designed too narrow; a shipped one has room for every figure.
+    QStringList hidden;
+    for (int page = 0; page < r.pageCount(); ++page)
+        for (const ReportObject &o : r.pageObjects(page))
+            if (o.kind == ReportObject::Memo && fitMemo(o).text != o.text && fitMemo(o).text.startsWith(QLatin1Char('#')))
+                hidden << o.name + QLatin1Char(' ') + o.text;
+    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("printed as ####: ") + hidden.join(QStringLiteral(", "))));
     const QStringList pages = Shop::dumpPages(r, { QDate::currentDate().toString(Qt::ISODate) });
     const QString path = Shop::referencePath(s, true);
     if (qEnvironmentVariableIntValue("UPDATE_REFERENCES") == 1) {
