@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -132,7 +133,11 @@ ImportTarget incomeTarget()
     QList<Spec> specs;
     for (const U_database::Column &c : U_database::FindTable(table)->columns)
         specs << Spec{ c.name };
-    return described(QStringLiteral("收入支出"), table, specs);
+    ImportTarget target = described(QStringLiteral("收入支出"), table, specs);
+    // An expense is stored negative: the workbook's amounts are taken with their sign.
+    for (ImportField &f : target.Fields)
+        f.signedAmount = f.type == T::Float;
+    return target;
 }
 
 ImportTarget transferTarget()
@@ -151,7 +156,7 @@ QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 
 // A run stops at the first row it cannot take; the reason names the row and the field.
 struct Abort {
-    enum class Why { Empty, NotNumber, NotDate, TooLong, ErrorValue, Refused };
+    enum class Why { Empty, NotNumber, NotDate, TooLong, ErrorValue, Refused, Amount };
     Abort(int row, const QString &field, const QString &value, Why why, int size = 0, const QString &cause = {})
         : row(row), field(field), value(value), why(why), size(size), cause(cause)
     {
@@ -161,8 +166,37 @@ struct Abort {
     QString value;
     Why why;
     int size;
-    QString cause; // why the books refused the row, in the user's words
+    QString cause; // why the books or the amount rule refused the row, in the user's words
 };
+
+// An amount cell as an amount box reads it: full-width digits taken, no exponent, at most twelve
+// digits before the point and four after it, and a minus only where the field takes one.
+double amountCell(int row, const ImportField &field, const QString &cell, bool signedAmount)
+{
+    QString text = NumberText::plainAmountText(cell);
+    const bool minus = signedAmount && text.startsWith(QLatin1Char('-'));
+    if (minus)
+        text.remove(0, 1);
+    double value = 0;
+    const NumberText::Amount kind = NumberText::parseAmount(text, &value);
+    QString cause;
+    switch (kind) {
+    case NumberText::Amount::Number:
+        return minus && value != 0 ? -value : value;
+    case NumberText::Amount::NotNumber:
+        throw Abort{ row, field.name, cell, Abort::Why::NotNumber };
+    case NumberText::Amount::Negative:
+        cause = QStringLiteral("不能为负数");
+        break;
+    case NumberText::Amount::TooLarge:
+        cause = QStringLiteral("整数部分超过%1位").arg(NumberText::AmountWholeDigits);
+        break;
+    case NumberText::Amount::TooPrecise:
+        cause = QStringLiteral("小数部分超过%1位").arg(NumberText::AmountDecimals);
+        break;
+    }
+    throw Abort{ row, field.name, cell, Abort::Why::Amount, 0, cause };
+}
 
 // A date as typed or read: yyyy-M-d with an optional time; "/", "\" and "." count as "-".
 QString dateText(QString v, bool *ok)
@@ -352,6 +386,9 @@ QString abortDetail(const Abort &a)
         return head + QStringLiteral("是错误值%1,导入取消,请在EXCEL中改好后再导入;").arg(value);
     case Abort::Why::Refused:
         return QStringLiteral("EXCEL第%1行记录无法写入(%2),导入取消;").arg(a.row).arg(a.cause);
+    case Abort::Why::Amount:
+        return head + (value.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(value)) + a.cause
+               + QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
     }
     return QString();
 }
@@ -366,7 +403,8 @@ ImportOutcome aborted(const Abort &a)
     else if (a.why == Abort::Why::Refused)
         out.report = QStringLiteral("导入不成功,EXCEL第%1行无法写入").arg(a.row);
     else
-        out.report = QStringLiteral("导入不成功,EXCEL第%1行的").arg(a.row) + a.field + QStringLiteral("不正确");
+        out.report = QStringLiteral("导入不成功,EXCEL第%1行的").arg(a.row)
+                     + (a.field.isEmpty() ? QStringLiteral("金额") : a.field) + QStringLiteral("不正确");
     out.unknownDetail = QLatin1Char(' ') + abortDetail(a);
     return out;
 }
@@ -434,11 +472,14 @@ private:
     ImportOutcome writeRows(const QString &path);
     void importRow(int row);
     bool isBlank(int row) const;
+    bool isExportTotal(int row);
+    bool repeatsTitles(int row);
+    QString passedOverNote() const;
     Values readRow(int row) const;
     QVariant emptyValue(int row, const ImportField &field) const;
     QVariant cellValue(int row, const ImportField &field, QString text) const;
     bool isKnownPartner(int row, const Values &values);
-    void completeAmounts(Values &values) const;
+    void completeAmounts(int row, Values &values) const;
     void addWarehouse(const Values &values);
     void store(int row, const Values &values);
 
@@ -454,6 +495,8 @@ private:
     ImportProgress m_at;
     QSet<QString> m_knownWarehouses;
     QStringList m_skipDetails;
+    QStringList m_totalRows;  // the export's own total rows, passed over and named in the report
+    int m_titleRows = 0;      // its titles repeated on a later page
     std::optional<Db::Query> m_insertQuery, m_partnerQuery;
 };
 
@@ -503,8 +546,9 @@ ImportOutcome ImportRun::writeRows(const QString &path)
             importRow(row);
         m_out.kind = ImportOutcome::Kind::Complete;
         m_out.message = QStringLiteral("导入完成");
-        m_out.report = QStringLiteral("导入") + reportPath(path, 170)
-                       + QStringLiteral("文件,成功%1条,失败%2条.").arg(m_out.written).arg(m_out.skipped);
+        const QString counts = QStringLiteral("文件,成功%1条,失败%2条.").arg(m_out.written).arg(m_out.skipped) + passedOverNote();
+        // 导入报告 holds 200 characters; the path gives way.
+        m_out.report = QStringLiteral("导入") + reportPath(path, qMax(30, 198 - int(counts.size()))) + counts;
         m_out.failDetail = m_skipDetails.join(QString());
         ImportReports::Write(now, m_out.report, QString(), m_out.failDetail);
         transaction.commit();
@@ -523,6 +567,11 @@ ImportOutcome ImportRun::writeRows(const QString &path)
 
 void ImportRun::importRow(int row)
 {
+    // A list the program exported ends with its total row, and repeats its titles on each page.
+    if (isExportTotal(row) || repeatsTitles(row)) {
+        advance(100, 1);
+        return;
+    }
     // A row with nothing in any imported column is no record; it is passed over.
     if (isBlank(row)) {
         advance(100, 1);
@@ -539,7 +588,7 @@ void ImportRun::importRow(int row)
         }
     }
     if (m_target.LedgerImport && m_roles.quantity >= 0 && m_roles.price >= 0) {
-        completeAmounts(values);
+        completeAmounts(row, values);
         addWarehouse(values);
     }
     if (m_roles.lastDate >= 0 && values[m_roles.lastDate].isNull())
@@ -547,6 +596,46 @@ void ImportRun::importRow(int row)
     store(row, values);
     ++m_out.written;
     advance(100, 1);
+}
+
+// The row "合计（共 N 条记录）" that a printed list's export ends with, in any column.
+bool ImportRun::isExportTotal(int row)
+{
+    static const QRegularExpression total(QStringLiteral("^合计\\s*[（(]\\s*共\\s*\\d+\\s*条记录\\s*[）)]$"));
+    for (int c = 1; c <= m_sheet.columns; ++c) {
+        const QString text = m_sheet.text(row, c).trimmed();
+        if (text.startsWith(Total) && total.match(text).hasMatch()) {
+            m_totalRows << QString::number(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A row whose every imported column shows the title row's text again.
+bool ImportRun::repeatsTitles(int row)
+{
+    for (int f : m_mapped) {
+        const int c = m_scan.columnOf[f];
+        if (m_sheet.text(row, c).trimmed() != m_sheet.text(m_scan.headerRow, c).trimmed())
+            return false;
+    }
+    ++m_titleRows;
+    return true;
+}
+
+QString ImportRun::passedOverNote() const
+{
+    QString note;
+    if (!m_totalRows.isEmpty()) {
+        QString rows = m_totalRows.mid(0, 3).join(QChar(0x3001));
+        if (m_totalRows.size() > 3)
+            rows += QStringLiteral("等%1行").arg(m_totalRows.size());
+        note += QStringLiteral("EXCEL第%1行为导出的合计行,未导入.").arg(rows);
+    }
+    if (m_titleRows)
+        note += QStringLiteral("重复的标题行%1行,未导入.").arg(m_titleRows);
+    return note;
 }
 
 // A cell holding an error value stops the run, even in a row otherwise blank.
@@ -573,10 +662,11 @@ ImportRun::Values ImportRun::readRow(int row) const
             values[f] = emptyValue(row, field);
             continue;
         }
-        if (m_target.NegateReturns && (field.name.contains(Quantity) || field.name.contains(Total))
-            && !text.contains(QLatin1Char('-')))
-            text.prepend(QLatin1Char('-'));
-        values[f] = cellValue(row, field, text);
+        // A return's quantity and total are stored negative; a sheet may show them so already.
+        if (m_target.NegateReturns && field.type == T::Float && (field.name.contains(Quantity) || field.name.contains(Total)))
+            values[f] = -std::fabs(amountCell(row, field, text, true)) + 0.0;
+        else
+            values[f] = cellValue(row, field, text);
     }
     return values;
 }
@@ -598,9 +688,7 @@ QVariant ImportRun::cellValue(int row, const ImportField &field, QString text) c
 {
     switch (field.type) {
     case T::Float: {
-        double d = 0;
-        if (!NumberText::parse(text, &d))
-            throw Abort{ row, field.name, text, Abort::Why::NotNumber };
+        const double d = amountCell(row, field, text, field.signedAmount);
         return d == 0 ? 0.0 : d;
     }
     case T::DateTime: {
@@ -645,27 +733,47 @@ bool ImportRun::isKnownPartner(int row, const Values &values)
     return known;
 }
 
-// Total, paid and owed of a goods row complete each other; a return's payments are never positive.
-void ImportRun::completeAmounts(Values &values) const
+// Total, paid and owed of a goods row complete each other as the sheet completes them: the total
+// is price times quantity in whole units of 1/10000, paid and owed make up the total; a return's
+// payments are never positive.
+void ImportRun::completeAmounts(int row, Values &values) const
 {
     const int totalField = m_roles.total, paidField = m_roles.paid, owedField = m_roles.owed;
-    if (totalField >= 0 && values[totalField].isNull())
-        values[totalField] = NumberText::roundUnits(number(values[m_roles.quantity]) * number(values[m_roles.price]));
+    const auto refuse = [&](int field, const QString &cause) {
+        throw Abort{ row, field >= 0 ? m_target.Fields[field].name : QString(), QString(), Abort::Why::Amount, 0, cause };
+    };
+    if (totalField >= 0 && values[totalField].isNull()) {
+        const double product = NumberText::roundUnits(number(values[m_roles.quantity]) * number(values[m_roles.price]));
+        // The sheet refuses a total too large to print whole; so does the import.
+        if (!(std::fabs(product) < 1e12))
+            refuse(totalField, QStringLiteral("(单价×数量)整数部分超过%1位").arg(NumberText::AmountWholeDigits));
+        values[totalField] = product;
+    }
     const double total = totalField >= 0 ? number(values[totalField]) : 0;
+    const auto units = [](const QVariant &v) { return qint64(std::nearbyint(number(v) * 10000.0)); };
+    const bool paidGiven = paidField >= 0 && !values[paidField].isNull();
+    const bool owedGiven = owedField >= 0 && !values[owedField].isNull();
     if (paidField >= 0) {
-        if (values[paidField].isNull())
-            values[paidField] = owedField >= 0 && !values[owedField].isNull()
-                                    ? NumberText::roundUnits(total - number(values[owedField]))
-                                    : total;
+        if (!paidGiven)
+            values[paidField] = owedGiven ? NumberText::roundUnits(total - number(values[owedField])) : total;
         if (total < 0 && number(values[paidField]) > 0)
             values[paidField] = -number(values[paidField]);
     }
     if (owedField >= 0) {
-        if (values[owedField].isNull())
+        if (!owedGiven)
             values[owedField] = NumberText::roundUnits(total - number(values[paidField]));
         if (total < 0 && number(values[owedField]) > 0)
             values[owedField] = -number(values[owedField]);
     }
+    if (total < 0 || paidField < 0 || owedField < 0)
+        return;
+    // What the sheet would refuse: more paid than the total, or amounts that do not add up.
+    if (units(values[paidField]) > units(values[totalField]))
+        refuse(paidField, QStringLiteral("大于合计"));
+    if (units(values[paidField]) < 0)
+        refuse(owedField, QStringLiteral("大于合计"));
+    if (units(values[paidField]) + units(values[owedField]) != units(values[totalField]))
+        refuse(-1, QStringLiteral("已付金额加欠款金额不等于合计"));
 }
 
 // A new warehouse joins the list; the built-in main warehouse is never a row of it.

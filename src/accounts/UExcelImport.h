@@ -27,6 +27,7 @@ struct ImportField {
     U_database::ColumnType type = U_database::ColumnType::Varchar;
     int size = 0;            // characters of a varchar
     bool required = false;   // marked "(*)" in the field memo
+    bool signedAmount = false; // a stored amount that may be negative (an expense)
 };
 
 // What the opener sets before the window is shown: the table the rows go into, and its fields.

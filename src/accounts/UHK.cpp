@@ -58,6 +58,18 @@ const QString AllUnsettle = QStringLiteral("取消全部还清");
 // Money in whole units of 1/10000, halves to the even unit.
 qint64 units(double value) { return qint64(std::nearbyint(value * 10000.0)); }
 double fromUnits(qint64 u) { return double(u) / 10000.0; }
+// A sum of arrears as its exact text, all sixteen digits of 999999999585.6544 included.
+QString unitsText(qint64 u) { return NumberText::whole(fromUnits(u)); }
+
+// The arrears of the rows (only the ticked ones when asked), summed in whole units.
+qint64 arrearsUnits(const QList<RepaymentRow> &rows, bool tickedOnly)
+{
+    qint64 sum = 0;
+    for (const RepaymentRow &row : rows)
+        if (row.ticked || !tickedOnly)
+            sum += units(row.arrears);
+    return sum;
+}
 
 // The typed amount and the ticked sum are compared as six-decimal texts read back.
 double sixDecimals(double value) { return QString::number(value, 'f', 6).toDouble(); }
@@ -118,11 +130,11 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     if (r.amountText.trimmed().isEmpty())
         return QStringLiteral("请输入还款金额");
     double typed = 0;
+    if (NumberText::parseAmount(r.amountText, &typed) == NumberText::Amount::Negative)
+        return QStringLiteral("还款金额不能为负数，请重新输入还款金额");
     const QString refusal = amountRefusal(r.amountText, &typed);
     if (!refusal.isEmpty())
         return refusal;
-    if (typed < 0)
-        return QStringLiteral("还款金额不能为负数，请重新输入还款金额");
     double ticked = 0, total = 0;
     for (const RepaymentRow &row : r.rows) {
         total += row.arrears;
@@ -136,11 +148,12 @@ QString CheckRepayment(const RepaymentSide &side, bool partnerListEmpty, const R
     // Less than the money unit would settle nothing, and must not be reported as a repayment.
     if (units(amount) == 0)
         return QStringLiteral("还款金额不能为0，请重新输入还款金额");
-    if (amount > total && NumberText::format(amount) != NumberText::format(total))
-        return QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") + NumberText::format(total)
+    // Compared in whole units: fifteen digits would take 0.0001 over sixteen digits of arrears as equal.
+    if (units(amount) > units(total))
+        return QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") + unitsText(units(total))
                + QStringLiteral(",请重新输入还款金额");
-    if (amount > ticked && NumberText::format(amount) != NumberText::format(ticked))
-        return QStringLiteral("您输入的还款金额大于已勾取记录的累计欠款金额") + NumberText::format(ticked)
+    if (units(amount) > units(ticked))
+        return QStringLiteral("您输入的还款金额大于已勾取记录的累计欠款金额") + unitsText(units(ticked))
                + QStringLiteral("，请重新输入还款金额");
     return QString();
 }
@@ -339,10 +352,7 @@ void TFrmHK::loadGrid(bool fragment)
     ArrearsLabel->clear();
     if (!Grid->isEmpty()) {
         Grid->markSorted(s.partnerColumn, Qt::DescendingOrder);
-        double sum = 0;
-        for (const RepaymentRow &row : gridRows())
-            sum += row.arrears;
-        ArrearsLabel->setText(s.arrearsPrefix + NumberText::format(sum));
+        ArrearsLabel->setText(s.arrearsPrefix + unitsText(arrearsUnits(gridRows(), false)));
     }
 }
 
@@ -425,7 +435,9 @@ void TFrmHK::RowClick(int row)
         return;
     double base = 0;
     const QString typed = AmountEdit->text().trimmed();
-    const QString refusal = typed.isEmpty() ? QString() : amountRefusal(typed, &base);
+    // Unticking rows may have made the amount negative; the box's own figure is read back.
+    const bool own = NumberText::parseAmount(typed, &base) == NumberText::Amount::Negative;
+    const QString refusal = typed.isEmpty() || own ? QString() : amountRefusal(typed, &base);
     if (!refusal.isEmpty()) {
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
@@ -440,7 +452,7 @@ void TFrmHK::RowClick(int row)
         }))
         return;
     Grid->reload();
-    AmountEdit->setText(NumberText::format(NumberText::roundUnits(ticked ? base + arrears : base - arrears)));
+    AmountEdit->setText(unitsText(units(base) + (ticked ? units(arrears) : -units(arrears))));
 }
 
 void TFrmHK::AllClick()
@@ -462,10 +474,8 @@ void TFrmHK::AllClick()
         }))
         return;
     if (settle) {
-        double sum = 0;
-        for (const RepaymentRow &row : gridRows())
-            sum += row.arrears;
-        AmountEdit->setText(NumberText::format(sum));
+        // The whole arrears, to the last unit: fifteen digits would leave 0.0004 of 999999999585.6544 owing.
+        AmountEdit->setText(unitsText(arrearsUnits(gridRows(), false)));
     } else {
         AmountEdit->setText(QStringLiteral("0"));
     }

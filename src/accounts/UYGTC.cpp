@@ -110,7 +110,13 @@ SqlPiece Build(const Request &r)
     return s;
 }
 
-bool ParseRate(const QString &text, double *rate) { return NumberText::parse(text, rate); }
+QString RateRefusal(const QString &text, double *rate)
+{
+    const NumberText::Amount kind = NumberText::parseAmount(text, rate);
+    if (kind == NumberText::Amount::NotNumber)
+        return QStringLiteral("提成比例有误,应为数字！");
+    return kind == NumberText::Amount::TooPrecise ? QString() : NumberText::amountFault(kind, QStringLiteral("提成比例"));
+}
 
 QString PeriodLabel(int item, const ProfitPeriod &p)
 {
@@ -185,6 +191,8 @@ QLayout *TFrmYGTC::buildBasisRow()
     BasisItems[0]->setChecked(true);
     RateEdit = Forms::lineEdit(this, "EdYGTCBL");
     RateEdit->setMaximumWidth(90);
+    // Full-width digits and points as in every amount box.
+    new AmountFilter(RateEdit);
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(basisBox, 1);
     auto *rateLabel = Forms::caption(this, "提成比例");
@@ -264,8 +272,9 @@ void TFrmYGTC::ComputeClick()
 {
     // A rate that is not a number is refused before anything is kept, so the next opening still computes.
     Commission::Request r;
-    if (!Commission::ParseRate(RateEdit->text(), &r.rate)) {
-        Prompt::inform(QStringLiteral("提成比例有误,应为数字！"));
+    const QString refusal = Commission::RateRefusal(RateEdit->text(), &r.rate);
+    if (!refusal.isEmpty()) {
+        Prompt::inform(refusal);
         RateEdit->setFocus();
         return;
     }

@@ -40,8 +40,9 @@ const QStringList &Fields();
 // One row per staff name (every goods-out operator and repayment handler), ordered by name descending.
 SqlPiece Build(const Request &request);
 
-// The rate as typed; false when it is not a number.
-bool ParseRate(const QString &text, double *rate);
+// Why the rate as typed is refused, empty when `rate` took it: the amount boxes' rule, save that a
+// rate may carry more than four decimals (0.00125 is 0.125 per cent).
+QString RateRefusal(const QString &text, double *rate);
 
 // The period's label: 6月3日, 6月, 2024年, 2024-05-01至2024-05-31, or 所有时间.
 QString PeriodLabel(int periodItem, const ProfitPeriod &period);

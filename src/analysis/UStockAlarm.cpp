@@ -3,9 +3,11 @@
 
 #include "grid/DataGrid.h"
 #include "keys/FocusHooks.h"
+#include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "shell/SheetHost.h"
+#include "text/NumberText.h"
 #include "widgets/Forms.h"
 
 #include <QCheckBox>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include <cmath>
 
 using Forms::named;
 
@@ -26,6 +27,7 @@ StockAlarm::StockAlarm(SheetHost &host, QWidget *toolBar, DataGrid *grid, const 
     panel = named(new QWidget(toolBar), QString::fromLatin1(setup.panelName));
     count = named(new QLineEdit(QStringLiteral("1"), panel), QString::fromLatin1(setup.countName));
     count->setMaximumWidth(60);
+    new AmountFilter(count);
     // The panel keeps its own width, so its caption stays beside the box however wide the tool bar.
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(panel);
@@ -63,12 +65,18 @@ void StockAlarm::click()
 void StockAlarm::countChange()
 {
     const QString text = count->text().trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!text.isEmpty() && (!ok || !std::isfinite(v))) {
-        Prompt::inform(QStringLiteral("库存报警数量输入有误,应为数字！"), QStringLiteral("提示"), count);
+    double v = 0;
+    const NumberText::Amount kind = NumberText::parseAmount(text, &v);
+    const bool ok = kind == NumberText::Amount::Number;
+    // Read by the amount boxes' rule; the refusal waits while the text may still become a number,
+    // and is a tip at the box, so that the next key still goes into it.
+    if (!text.isEmpty() && !ok) {
+        if (!NumberText::amountPrefix(text))
+            Prompt::tip(count, kind == NumberText::Amount::NotNumber ? QStringLiteral("库存报警数量输入有误,应为数字！")
+                                                                     : NumberText::amountFault(kind, QStringLiteral("库存报警数量")));
         return;
     }
+    Prompt::clearTip(count);
     Usettings::writeBack(m_host.settings(), m_setup.threshold, text);
     // Parsed once here: an empty box keeps the last number for the painting.
     if (ok)
@@ -81,6 +89,8 @@ void StockAlarm::countExit()
 {
     if (count->text().isEmpty())
         count->setText(QStringLiteral("1"));
+    else if (NumberText::parseAmount(count->text(), nullptr) == NumberText::Amount::NotNumber)
+        Prompt::tip(count, QStringLiteral("库存报警数量输入有误,应为数字！"));
 }
 
 bool StockAlarm::alarmed(int row, const QString &field) const

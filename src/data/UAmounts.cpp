@@ -12,9 +12,18 @@ QString ArrearsLabel(const QString &total, const QString &paid, const QString &c
         return current;
     double t = 0, p = 0;
     // Arrears of an amount the books refuse would show digits that are not there.
-    if (NumberText::parseAmount(total, &t) != NumberText::Amount::Number
-        || NumberText::parseAmount(paid, &p) != NumberText::Amount::Number)
+    // One with more decimals is still shown to the unit while it is typed; the add refuses it.
+    const auto shown = [](NumberText::Amount kind) {
+        return kind == NumberText::Amount::Number || kind == NumberText::Amount::TooPrecise;
+    };
+    if (!shown(NumberText::parseAmount(total, &t)) || !shown(NumberText::parseAmount(paid, &p)))
         return current;
     const double d = std::nearbyint(t * 10000.0) - std::nearbyint(p * 10000.0);
     return d > 0 ? NumberText::whole(d / 10000.0) : QStringLiteral("0");
+}
+
+QString ProductText(double price, double count)
+{
+    const double value = price * count;
+    return std::isfinite(value) ? NumberText::format(NumberText::roundUnits(value)) : QString();
 }

@@ -33,25 +33,27 @@
 
 // ---- Amounts while typing ----
 
-bool TLedgerSheet::checkNumber(QLineEdit *box, bool price)
+bool TLedgerSheet::checkNumber(QLineEdit *box, bool price, bool typing)
 {
-    // Sending the focus back to a wrong box makes another box lose it; that box's own check
-    // must not answer with a message of its own and pull the focus away again.
-    static bool refocusing = false;
-    // A number too large to print is still one; the add refuses it by name.
-    if (box->text().trimmed().isEmpty() || NumberText::parseAmount(box->text(), nullptr) != NumberText::Amount::NotNumber)
-        return true;
-    if (refocusing)
-        return false;
+    // A tip at the box, never a message box: the clerk's next key must still go into the box.
+    double value = 0;
+    NumberText::Amount kind = NumberText::parseAmount(box->text(), &value);
+    // A minus alone is refused as one: no amount the box takes starts with it.
+    const QString text = box->text().trimmed();
+    if (kind == NumberText::Amount::NotNumber && text.startsWith(QLatin1Char('-')) && NumberText::amountPrefix(text.mid(1)))
+        kind = NumberText::Amount::Negative;
+    const bool number = kind != NumberText::Amount::NotNumber && kind != NumberText::Amount::Negative;
+    // What may still become an amount waits for the next key; so does an empty box.
+    if (kind == NumberText::Amount::Number || text.isEmpty() || (typing && NumberText::amountPrefix(text))) {
+        Prompt::clearTip(box);
+        return number;
+    }
     const QString subject = (mode() == 2 ? QStringLiteral("退货") : m_side.text(m_side.word))
                             + (price ? QStringLiteral("单价") : QStringLiteral("数量"));
-    refocusing = true;
-    struct Reset {
-        ~Reset() { refocusing = false; }
-    } reset;
-    Prompt::inform(subject + QStringLiteral("输入有误,应为合法的数字值"));
-    box->setFocus();
-    return false;
+    // The same refusal as the add's, save that what is no number is named as it is typed.
+    Prompt::tip(box, kind == NumberText::Amount::NotNumber ? subject + QStringLiteral("输入有误,应为合法的数字值")
+                                                           : NumberText::amountFault(kind, subject));
+    return number;
 }
 
 void TLedgerSheet::productTo(bool toSum, bool toPaid)
@@ -59,27 +61,29 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
     double price = 0, count = 0;
     if (PriceEdit->text().trimmed().isEmpty() || CountEdit->text().trimmed().isEmpty())
         return;
-    if (NumberText::parseAmount(PriceEdit->text(), &price) == NumberText::Amount::NotNumber
-        || NumberText::parseAmount(CountEdit->text(), &count) == NumberText::Amount::NotNumber)
+    // A minus makes no product either: the total box would take an amount the add refuses.
+    const auto factor = [](const QLineEdit *box, double *value) {
+        const NumberText::Amount kind = NumberText::parseAmount(box->text(), value);
+        return kind != NumberText::Amount::NotNumber && kind != NumberText::Amount::Negative;
+    };
+    if (!factor(PriceEdit, &price) || !factor(CountEdit, &count))
         return;
-    // A product beyond any number is no amount: the boxes stay empty rather than read 0.
-    const double value = price * count;
-    const QString product = std::isfinite(value) ? NumberText::format(value) : QString();
+    const QString product = ProductText(price, count);
     if (toSum)
         Forms::showWhole(SumEdit, product);
     if (toPaid)
         Forms::showWhole(PaidEdit, product);
 }
 
-void TLedgerSheet::amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid)
+void TLedgerSheet::amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid, bool typing)
 {
-    if (Loading || !checkNumber(box, price))
+    if (Loading || !checkNumber(box, price, typing))
         return;
     productTo(toSum, toPaid);
 }
 
-void TLedgerSheet::PriceChange() { amountStep(PriceEdit, true, true, true); }
-void TLedgerSheet::CountChange() { amountStep(CountEdit, false, true, true); }
+void TLedgerSheet::PriceChange() { amountStep(PriceEdit, true, true, true, true); }
+void TLedgerSheet::CountChange() { amountStep(CountEdit, false, true, true, true); }
 void TLedgerSheet::PriceExit() { amountStep(PriceEdit, true, true, false); }
 // Leaving the quantity puts the product into the total (purchase) or the paid box (sales).
 void TLedgerSheet::CountExit() { amountStep(CountEdit, false, Purchase, !Purchase); }
@@ -507,6 +511,7 @@ void TLedgerSheet::RowClick(int row)
         DateEdit->setDate(dateOf(m_side.goodsDate));
     }
     Loading = false;
+    m_loadedAmounts = QStringList{ PriceEdit->text(), CountEdit->text(), SumEdit->text(), PaidEdit->text() };
     MemoEdit->setPlainText(text("备注"));
     if (!p) {
         WarehouseBox->setEditText(text("仓库"));

@@ -364,6 +364,8 @@ std::optional<LedgerRow> TLedgerSheet::checkedRow(const QString &editedId)
     e.warehouse = WarehouseBox->currentText();
     e.partner = PartnerBox->currentText();
     e.memo = MemoEdit->toPlainText();
+    if (!editedId.isEmpty())
+        e.stored = m_loadedAmounts;
     const EntryCheck check = CheckLedgerEntry(e);
     // A filled total or paid amount stays filled, whatever the checks say next.
     if (check.total != e.total)

@@ -210,8 +210,9 @@ private:
     void fillOperators();
     void fillPartners();
     void clearProductBoxes();
-    bool checkNumber(QLineEdit *box, bool price);
-    void amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid);
+    // Whether the box holds a number to multiply; a text that cannot become an amount gets a tip.
+    bool checkNumber(QLineEdit *box, bool price, bool typing);
+    void amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid, bool typing = false);
     void productTo(bool toSum, bool toPaid);
     MainState &S() const;
 
@@ -222,6 +223,7 @@ private:
     const LedgerSide &m_side;
     SheetHost &m_host;
     QString m_selectedId;      // the id of the row last clicked since the list was loaded
+    QStringList m_loadedAmounts; // the amount boxes' texts as that row filled them
     QVariantList m_chosenIds;  // the rows chosen with that click (Ctrl/Shift), by id
     QString m_chosenPartner;   // the partner of the clicked row
     int m_listMode = 1;        // the list on screen: 1 goods, 2 returns

@@ -51,11 +51,17 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
     if (e.price.trimmed().isEmpty())
         return refuse(word + QStringLiteral("单价不能为空！"));
 
-    // An amount is refused as no number, or by name when the books could not print it whole.
+    // An amount is refused as no number, or by name for a minus, more digits than the books print
+    // whole, or more than four decimals (unless an edit keeps the stored value).
+    const auto amountRefusal = [&e](const QString &text, double *value, const QString &subject) {
+        const QString refusal = NumberText::amountRefusal(text, value, subject, subject + QStringLiteral("输入有误,应为数字！"));
+        const bool kept = e.stored.contains(text) && NumberText::parseAmount(text, value) == NumberText::Amount::TooPrecise;
+        return kept ? QString() : refusal;
+    };
     LedgerRow &r = out.row;
-    QString refusal = NumberText::amountRefusal(e.price, &r.price, word + QStringLiteral("单价"), word + QStringLiteral("单价输入有误,应为数字！"));
+    QString refusal = amountRefusal(e.price, &r.price, word + QStringLiteral("单价"));
     if (refusal.isEmpty())
-        refusal = NumberText::amountRefusal(e.count, &r.count, word + QStringLiteral("数量"), word + QStringLiteral("数量输入有误,应为数字！"));
+        refusal = amountRefusal(e.count, &r.count, word + QStringLiteral("数量"));
     if (!refusal.isEmpty())
         return refuse(refusal);
     // A product beyond what a number holds would be stored as 0.
@@ -65,7 +71,7 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
     // An empty total is the product; an empty paid box is paid in full when nothing is owed.
     // The arrears follow each filled box as they do while typing.
     if (out.total.trimmed().isEmpty()) {
-        out.total = NumberText::format(r.price * r.count);
+        out.total = ProductText(r.price, r.count);
         out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
     }
     if (!e.returns && out.paid.trimmed().isEmpty()) {
@@ -75,9 +81,9 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         out.arrears = ArrearsLabel(out.total, out.paid, out.arrears);
     }
 
-    refusal = NumberText::amountRefusal(out.total, &r.total, QStringLiteral("合计"), QStringLiteral("合计输入有误,应为数字！"));
+    refusal = amountRefusal(out.total, &r.total, QStringLiteral("合计"));
     if (refusal.isEmpty() && !e.returns)
-        refusal = NumberText::amountRefusal(out.paid, &r.paid, QStringLiteral("已付金额"), QStringLiteral("已付金额输入有误,应为数字！"));
+        refusal = amountRefusal(out.paid, &r.paid, QStringLiteral("已付金额"));
     if (!refusal.isEmpty())
         return refuse(refusal);
     if (e.paidShown && !e.returns && r.paid > r.total)

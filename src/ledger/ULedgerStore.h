@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // A row as it is stored. A return's quantity and total are given positive; the store negates
@@ -27,6 +28,9 @@ struct LedgerEntry {
     QString price, count, total, paid, arrears;
     QDate day;
     QString op, warehouse, partner, memo;
+    // An edit's amounts as the boxes showed them from the stored row: kept as they are, even
+    // with more than four decimals from old books, while the clerk leaves them unchanged.
+    QStringList stored;
 };
 
 // The outcome of the checks. The total and paid texts are those after an empty total got

@@ -70,6 +70,31 @@ class TestCommission : public QObject
     }
 
 private slots:
+    // The rate reads by the amount boxes' rule, save that it may carry more than four decimals.
+    void rateRefusal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("five per cent") << "0.05" << "" << 0.05;
+        QTest::newRow("a fine rate") << "0.00125" << "" << 0.00125;
+        QTest::newRow("exponent") << "1e2" << "提成比例有误,应为数字！" << 0.0;
+        QTest::newRow("per cent sign") << "5%" << "提成比例有误,应为数字！" << 0.0;
+        QTest::newRow("minus") << "-0.05" << "提成比例输入有误,不能为负数！" << 0.0;
+        QTest::newRow("thirteen digits") << "1000000000000" << "提成比例超出范围,整数部分最多12位！" << 0.0;
+    }
+
+    void rateRefusal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(double, rate);
+        double got = 0;
+        QCOMPARE(Commission::RateRefusal(text, &got), refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(got, rate);
+    }
+
     void init() { f.openBooks(); }
     void cleanup() { f.closeAll(); }
 

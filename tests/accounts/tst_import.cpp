@@ -276,6 +276,12 @@ private slots:
         QTest::newRow("sales return: a minus stays one")
             << int(ImportSource::Sales) << 2 << Rows{ key + QStringList{ "退货数量", "退货单价" }, { "a", "b", "", "c", "-5", "3" } }
             << "-5.0|3.0|-15.0|-|-";
+        QTest::newRow("full-width text, as typed")
+            << int(ImportSource::Sales) << 1 << Rows{ key + QStringList{ "出货数量", "出货单价" }, { "a", "b", "", "c", "１２５", "０．５" } }
+            << "125.0|0.5|62.5|62.5|0.0";
+        QTest::newRow("total to the unit, as the sheet makes it")
+            << int(ImportSource::Sales) << 1 << Rows{ key + QStringList{ "出货数量", "出货单价" }, { "a", "b", "", "c", "0.125", "0.125" } }
+            << "0.125|0.125|0.0156|0.0156|0.0";
         QTest::newRow("empty quantity and price are 0")
             << int(ImportSource::Sales) << 1 << Rows{ key + QStringList{ "出货数量", "出货单价" }, { "a", "b", "", "c", "", "" } }
             << "0.0|0.0|0.0|0.0|0.0";
@@ -334,6 +340,17 @@ private slots:
                                         << " EXCEL第3行记录商品编码\"" + QString(40, 'x') + "…\"超过30个字,导入取消,请在EXCEL中改好后再导入;";
         QTest::newRow("error cell") << "#DIV/0!" << 6 << true << "导入不成功,EXCEL第3行的进货单价不正确"
                                     << " EXCEL第3行记录进货单价是错误值#DIV/0!,导入取消,请在EXCEL中改好后再导入;";
+        // Amounts are read by the boxes' rule, a number cell (its text) as a text cell.
+        QTest::newRow("exponent") << "1e5" << 6 << false << "导入不成功,EXCEL第3行的进货单价不正确"
+                                  << " EXCEL第3行记录进货单价\"1e5\"不是数字,导入取消,请在EXCEL中改好后再导入;";
+        QTest::newRow("thirty digits") << "123456789012345000000000000000" << 6 << false << "导入不成功,EXCEL第3行的进货单价不正确"
+                                       << " EXCEL第3行记录进货单价\"123456789012345000000000000000\"整数部分超过12位,导入取消,请在EXCEL中改好后再导入;";
+        QTest::newRow("five decimals") << "12.34567" << 6 << false << "导入不成功,EXCEL第3行的进货单价不正确"
+                                       << " EXCEL第3行记录进货单价\"12.34567\"小数部分超过4位,导入取消,请在EXCEL中改好后再导入;";
+        QTest::newRow("negative") << "-5" << 5 << false << "导入不成功,EXCEL第3行的进货数量不正确"
+                                  << " EXCEL第3行记录进货数量\"-5\"不能为负数,导入取消,请在EXCEL中改好后再导入;";
+        QTest::newRow("product too large") << "999999999999" << 5 << false << "导入不成功,EXCEL第3行的合计不正确"
+                                           << " EXCEL第3行记录合计(单价×数量)整数部分超过12位,导入取消,请在EXCEL中改好后再导入;";
     }
 
     void badValuesAbortTheRun()
@@ -351,6 +368,38 @@ private slots:
         QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Aborted));
         QCOMPARE(out.report, report);
         QCOMPARE(out.unknownDetail, detail);
+        QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+    }
+
+    // A list the program exported comes back: its own total row, and its titles repeated on a
+    // later page, are passed over and named in the report; paid and owed must make up the total.
+    void exportedListComesBack()
+    {
+        const QStringList titles{ "序号", "进货日期", "商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价", "合计", "已付金额", "欠款金额" };
+        const Rows rows{ { "采购进货报表" },
+                         { "开单人：", "", "", "", "", "", "", "", "", "", "", "打印日期：2026-03-01" },
+                         titles,
+                         { "1", "2026-01-05", "文具", "铅笔", "HB", "QB", "100", "1.5", "150", "150", "0" },
+                         titles,
+                         { "2", "2026-01-06", "文具", "橡皮", "", "XP", "10", "0.8", "8", "5", "3" },
+                         { "合计（共 2 条记录）", "", "", "", "", "", "110", "", "158", "155", "3" },
+                         // The export puts the arrears figures in columns of their own.
+                         { "供货商往期欠款：", "", "", "", "", "", "", "", "", "", "", "0" } };
+        const ImportOutcome out = RunImport(sheetOf(rows), target(ImportSource::Purchase), "/e.xlsx");
+        QVERIFY2(out.kind == ImportOutcome::Kind::Complete, qPrintable(out.message));
+        QCOMPARE(out.report, QStringLiteral("导入/e.xlsx文件,成功2条,失败0条.EXCEL第7行为导出的合计行,未导入.重复的标题行1行,未导入."));
+        QCOMPARE(column("SELECT 商品编码||'|'||入库数量||'|'||入库单价||'|'||合计||'|'||已付金额||'|'||欠款金额 FROM ypRk ORDER BY ID"),
+                 (QStringList{ "QB|100.0|1.5|150.0|150.0|0.0", "XP|10.0|0.8|8.0|5.0|3.0" }));
+
+        // Amounts that do not add up are refused, and nothing of the workbook stays.
+        Db::exec("DELETE FROM ypRk");
+        Rows wrong = rows;
+        wrong[5][10] = "4";
+        const ImportOutcome refused = RunImport(sheetOf(wrong), target(ImportSource::Purchase), "/e.xlsx");
+        QCOMPARE(refused.message, QStringLiteral("检测到EXCEL第6行记录已付金额加欠款金额不等于合计,导入取消,请在EXCEL中改好后再导入;"));
+        wrong[5][9] = "9";
+        QCOMPARE(RunImport(sheetOf(wrong), target(ImportSource::Purchase), "/e.xlsx").message,
+                 QStringLiteral("检测到EXCEL第6行记录已付金额大于合计,导入取消,请在EXCEL中改好后再导入;"));
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypRk").toInt(), 0);
     }
 

@@ -185,8 +185,8 @@ private slots:
         QCOMPARE(count("KhGHS", "1"), 1);
     }
 
-    // The amount typed or pasted is stored alike: full-width forms as plain ones, an exponent or
-    // an amount too long to print refused.
+    // The amount typed or pasted is stored alike: full-width forms as plain ones, an exponent, a
+    // minus, a fifth decimal or an amount too long to print refused.
     void amountTypedOrPasted_data()
     {
         QTest::addColumn<QString>("text");
@@ -197,6 +197,10 @@ private slots:
         QTest::newRow("exponent") << "1e5" << "金额有误,应为数字！" << 0.0;
         QTest::newRow("hexadecimal") << "0x10" << "金额有误,应为数字！" << 0.0;
         QTest::newRow("thirty digits") << "123456789012345678901234567890" << "金额超出范围,整数部分最多12位！" << 0.0;
+        // An expense is negated by the sheet; the box itself takes no minus.
+        QTest::newRow("minus") << "－１２．５" << "金额输入有误,不能为负数！" << 0.0;
+        QTest::newRow("five decimals") << "1.23456" << "金额输入有误,小数部分最多4位！" << 0.0;
+        QTest::newRow("four decimals") << "1.2345" << "登记成功！" << -1.2345;
     }
 
     void amountTypedOrPasted()

@@ -2,6 +2,7 @@
 // of 1/10000 with one log row per row, all or nothing, and the ticks in the window.
 #include "AccountsWindows.h"
 #include "Books.h"
+#include "TypedText.h"
 #include "HostDouble.h"
 #include "LedgerSheets.h"
 #include "TestBooks.h"
@@ -96,7 +97,8 @@ private slots:
         QTest::newRow("above the ticked") << "200" << true << "您输入的还款金额大于已勾取记录的累计欠款金额150，请重新输入还款金额";
         QTest::newRow("the ticked sum") << "150" << true << "";
         QTest::newRow("zero") << "0" << true << "还款金额不能为0，请重新输入还款金额";
-        QTest::newRow("below the money unit") << "0.00004" << true << "还款金额不能为0，请重新输入还款金额";
+        QTest::newRow("below the money unit") << "0.00004" << true << "还款金额输入有误,小数部分最多4位！";
+        QTest::newRow("five decimals") << "12.34567" << true << "还款金额输入有误,小数部分最多4位！";
         QTest::newRow("one unit") << "0.0001" << true << "";
     }
 
@@ -257,6 +259,50 @@ private slots:
         FrmHK->reject();
         QCOMPARE(goods(a) + goods(b), QStringLiteral("0/100/00/150/0"));
         QVERIFY(logRows().isEmpty());
+    }
+
+    // 全部还清 fills the whole arrears to the last unit, typed or pasted over it the same rule
+    // holds, and 还款 then leaves nothing owing.
+    void settleAllToTheLastUnit()
+    {
+        const qlonglong a = sale("甲", 999999999585.6544, 0, 999999999585.6544);
+        GlobalWindows::make(FrmHK);
+        FrmHK->show();
+        FrmHK->PartnerBox->setEditText("甲");
+        FrmHK->PartnerPicked();
+        QCOMPARE(FrmHK->ArrearsLabel->text(), QStringLiteral("该客户累计欠款金额：999999999585.6544"));
+        FrmHK->AllClick();
+        QCOMPARE(FrmHK->AmountEdit->text(), QStringLiteral("999999999585.6544"));
+        Prompt::clearRecords();
+        FrmHK->RepayClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "还款成功" });
+        QCOMPARE(Db::scalar("SELECT 欠款金额 FROM ypck WHERE ID = ?", { a }).toDouble(), 0.0);
+        QCOMPARE(Db::scalar("SELECT 已付金额 FROM ypck WHERE ID = ?", { a }).toDouble(), 999999999585.6544);
+    }
+
+    // A fifth decimal is refused by the box's name, typed or pasted; nothing is written.
+    void fifthDecimalRefused()
+    {
+        const qlonglong a = sale("甲", 100, 0, 100);
+        GlobalWindows::make(FrmHK);
+        for (const bool pasted : { false, true }) {
+            FrmHK->show();
+            FrmHK->PartnerBox->setEditText("甲");
+            FrmHK->PartnerPicked();
+            FrmHK->AllClick();
+            FrmHK->AmountEdit->clear();
+            FrmHK->AmountEdit->setFocus();
+            if (pasted)
+                pasteText(FrmHK->AmountEdit, "12.34567");
+            else
+                typeText(FrmHK->AmountEdit, "12.34567");
+            Prompt::clearRecords();
+            FrmHK->RepayClick();
+            QCOMPARE(Prompt::texts(), QStringList{ "还款金额输入有误,小数部分最多4位！" });
+            QCOMPARE(goods(a), QStringLiteral("0/100/1"));
+            QVERIFY(logRows().isEmpty());
+            FrmHK->reject();
+        }
     }
 
     void openedFromTheSheets()

@@ -1,6 +1,7 @@
 // Transfers between warehouses: the product lookup with its price and stock label, the checks
 // before a transfer is written, edit and delete of the clicked rows, and the opener's restrictions.
 #include "Books.h"
+#include "TypedText.h"
 #include "SheetFixture.h"
 #include "ModalAction.h"
 #include "XlsxRead.h"
@@ -135,6 +136,8 @@ private slots:
         QTest::newRow("not a number") << "总仓库" << "北仓" << "QB" << "3件" << "调拨数量输入有误,应为合法的数字值";
         QTest::newRow("empty quantity") << "总仓库" << "北仓" << "QB" << "" << "调拨数量输入有误,应为合法的数字值";
         QTest::newRow("exponent") << "总仓库" << "北仓" << "QB" << "1e2" << "调拨数量输入有误,应为合法的数字值";
+        QTest::newRow("minus") << "总仓库" << "北仓" << "QB" << "-5" << "调拨数量输入有误,不能为负数！";
+        QTest::newRow("five decimals") << "总仓库" << "北仓" << "QB" << "1.23456" << "调拨数量输入有误,小数部分最多4位！";
         QTest::newRow("source empty is taken") << "" << "北仓" << "QB" << "1" << "调拨成功！";
     }
     void refusals()
@@ -149,6 +152,18 @@ private slots:
         db->AddClick();
         QCOMPARE(Prompt::texts(), QStringList{ message });
         QCOMPARE(count("SELECT count(*) FROM ckdb"), message == "调拨成功！" ? 1 : 0);
+    }
+
+    // A key beyond the quantity box's ten characters is refused in a tip, as its paste is.
+    void keyBeyondTheQuantityBox()
+    {
+        openWindow();
+        db->QuantityEdit->clear();
+        Prompt::clearRecords();
+        typeText(db->QuantityEdit, "12345678901");
+        QCOMPARE(db->QuantityEdit->text(), QString("1234567890"));
+        QCOMPARE(Prompt::texts(), QStringList{ "调拨数量最多可输入10个字符，多输入的\"1\"未录入！" });
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
     }
 
     // 修改 rewrites the clicked row only, and after the reload nothing is chosen any more.

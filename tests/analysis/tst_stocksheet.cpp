@@ -6,6 +6,7 @@
 #include "analysis/UStockSheet.h"
 #include "XlsxRead.h"
 #include "Books.h"
+#include "TypedText.h"
 #include "HostDouble.h"
 #include "StockSheets.h"
 #include "data/U_database.h"
@@ -373,6 +374,33 @@ private slots:
         s->AlarmCountEdit->setText(u("0.5"));
         QVERIFY(!s->alarmed(rowOf(grid(), "CZ"), u("商品编码")));
         QVERIFY(s->alarmed(rowOf(grid(), "XP"), u("商品编码")));
+        // Typed or pasted, the threshold is read as every amount box reads: full-width digits
+        // taken, an exponent or a minus refused in a tip and never stored.
+        const struct { const char *text; const char *tip; const char *kept; } thresholds[] = {
+            { "1e3", "库存报警数量输入有误,应为数字！", nullptr },
+            { "-5", "库存报警数量输入有误,不能为负数！", nullptr },
+            { "１０", "", "10" },
+        };
+        for (const bool pasted : { false, true })
+            for (const auto &t : thresholds) {
+                s->AlarmCountEdit->setText(u("0.5"));
+                s->AlarmCountEdit->clear();
+                s->AlarmCountEdit->setFocus();
+                Prompt::clearRecords();
+                if (pasted)
+                    pasteText(s->AlarmCountEdit, u(t.text));
+                else
+                    typeText(s->AlarmCountEdit, u(t.text));
+                QCOMPARE(Prompt::records().isEmpty() ? QString() : Prompt::lastText(), u(t.tip));
+                for (const Prompt::Record &r : Prompt::records())
+                    QCOMPARE(r.kind, t.tip[0] ? Prompt::Kind::Tip : Prompt::Kind::Information);
+                const QString stored = Usettings::read(IniFile(Usettings::iniPath()), Usettings::kcsl);
+                if (t.kept)
+                    QCOMPARE(stored, u(t.kept));
+                else
+                    QVERIFY(stored != u(t.text));
+            }
+        s->AlarmCountEdit->setText(u("0.5"));
 
         // Off: nothing red, and the setting survives the next query.
         s->AlarmCheck->click();

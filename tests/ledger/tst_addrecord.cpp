@@ -5,6 +5,12 @@
 #include "LedgerSheets.h"
 #include "TypedText.h"
 
+#include "accounts/UExcelImport.h"
+#include "excel/Workbook.h"
+#include "report/Report.h"
+#include "report/ReportPreview.h"
+#include "shell/MainState.h"
+
 #include "data/U_database.h"
 #include "data/Udataconn.h"
 #include "db/Db.h"
@@ -20,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The stand-in main window with the sheets these tests drive.
@@ -215,9 +223,10 @@ private slots:
         QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("20|20"));
     }
 
-    // Typed or pasted, a text is stored alike: full-width digits and points as plain ones; an
-    // exponent, hexadecimal or an amount too long to print whole refused by the box, never changed.
-    void amountsTypedOrPastedAlike_data()
+    // Typed, pasted or imported, a text is stored alike: full-width digits and points as plain
+    // ones; an exponent, hexadecimal, a minus, a fifth decimal or an amount too long to print
+    // whole refused by the box's name (the import by row and column), never changed.
+    void amountsTypedPastedOrImportedAlike_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
@@ -235,15 +244,24 @@ private slots:
         QTest::newRow("exponent paid") << "paid" << "１E２" << "已付金额输入有误,应为数字！" << "";
         QTest::newRow("thirteen digits") << "total" << "1000000000000" << "合计超出范围,整数部分最多12位！" << "";
         QTest::newRow("thirty digits") << "total" << "123456789012345678901234567890" << "合计超出范围,整数部分最多12位！" << "";
+        QTest::newRow("minus quantity") << "count" << "-5" << "进货数量输入有误,不能为负数！" << "";
+        QTest::newRow("minus price") << "price" << "-2" << "进货单价输入有误,不能为负数！" << "";
+        QTest::newRow("minus total") << "total" << "-2" << "合计输入有误,不能为负数！" << "";
+        QTest::newRow("full-width minus paid") << "paid" << "－５" << "已付金额输入有误,不能为负数！" << "";
+        QTest::newRow("five decimals price") << "price" << "12.34567" << "进货单价输入有误,小数部分最多4位！" << "";
+        QTest::newRow("five decimals paid") << "paid" << "1.00001" << "已付金额输入有误,小数部分最多4位！" << "";
+        QTest::newRow("four decimals count") << "count" << "1.2345" << ok << "入库数量 = 1.2345 AND 合计 = 2.469 AND 已付金额 = 2.469";
+        QTest::newRow("zeros after the fourth decimal") << "price" << "2.500000" << ok << "入库单价 = 2.5 AND 合计 = 2.5";
     }
 
-    void amountsTypedOrPastedAlike()
+    void amountsTypedPastedOrImportedAlike()
     {
         QFETCH(QString, box);
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, stored);
-        QLineEdit *edit = box == "price" ? p->PriceEdit : box == "total" ? p->SumEdit : p->PaidEdit;
+        QLineEdit *edit = box == "price" ? p->PriceEdit : box == "total" ? p->SumEdit : box == "count" ? p->CountEdit : p->PaidEdit;
+        QStringList cells;
         for (const bool pasted : { false, true }) {
             typeProduct("文具", "铅笔", "HB", "QB");
             p->CountEdit->setText("1");
@@ -254,6 +272,8 @@ private slots:
                 pasteText(edit, text);
             else
                 typeText(edit, text);
+            // The workbook's row holds what the boxes hold, the tested box as the clerk gave it.
+            cells = QStringList{ p->CountEdit->text(), p->PriceEdit->text(), p->SumEdit->text(), p->PaidEdit->text() };
             Prompt::clearRecords();
             p->AddClick();
             QCOMPARE(Prompt::lastText(), message);
@@ -264,6 +284,112 @@ private slots:
                 Db::exec("DELETE FROM ypRk WHERE " + stored);
             }
         }
+
+        const QStringList titles{ "商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价", "合计", "已付金额" };
+        const QString column = titles[4 + QStringList{ "count", "price", "total", "paid" }.indexOf(box)];
+        cells[titles.indexOf(column) - 4] = text;
+        Workbook::Sheet sheet;
+        const QStringList row = QStringList{ "文具", "铅笔", "HB", "QB" } + cells;
+        for (int c = 0; c < titles.size(); ++c) {
+            sheet.set(1, c + 1, { titles[c] });
+            sheet.set(2, c + 1, { row[c] });
+        }
+        MainState state;
+        state.PurchaseMode = 1;
+        const ImportOutcome out = RunImport(sheet, TargetFor(ImportSource::Purchase, state), "amounts.xlsx");
+        if (stored.isEmpty()) {
+            QCOMPARE(int(out.kind), int(ImportOutcome::Kind::Aborted));
+            QVERIFY2(out.message.startsWith("检测到EXCEL第2行记录" + column), qPrintable(out.message));
+            QCOMPARE(out.report, "导入不成功,EXCEL第2行的" + column + "不正确");
+            QCOMPARE(rows("SELECT count(*) FROM ypRk"), 4);
+        } else {
+            QCOMPARE(out.report, QStringLiteral("导入amounts.xlsx文件,成功1条,失败0条."));
+            QCOMPARE(rows("SELECT count(*) FROM ypRk WHERE " + stored), 1);
+        }
+    }
+
+    // A key that does not fit its box is refused in the words of the refused paste, in a tip at
+    // the box that leaves it the focus: no shorter number is stored without a word.
+    void keysBeyondTheBox_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<bool>("price");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("12 digits, 进货单价") << true << true << "999999999999" << "9999999999" << "进货单价最多可输入10个字符，多输入的\"9\"未录入！";
+        QTest::newRow("a third decimal, 进货单价") << true << true << "1234567.891" << "1234567.89" << "进货单价最多可输入10个字符，多输入的\"1\"未录入！";
+        QTest::newRow("13 digits, 进货数量") << true << false << "1234567890123" << "1234567890" << "进货数量最多可输入10个字符，多输入的\"3\"未录入！";
+        QTest::newRow("30 digits, 销售单价") << false << true << "123456789012345678901234567890" << "1234567890" << "销售单价最多可输入10个字符，多输入的\"0\"未录入！";
+        QTest::newRow("full-width, 出货数量") << false << false << "１２３４５６７８９０１" << "1234567890" << "出货数量最多可输入10个字符，多输入的\"1\"未录入！";
+    }
+
+    void keysBeyondTheBox()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(bool, price);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, tip);
+        if (!purchase)
+            w->open(Opener::SalesGoods);
+        TLedgerSheet *s = purchase ? p : w->SalesSheet;
+        QLineEdit *box = price ? s->PriceEdit : s->CountEdit;
+        box->setFocus();
+        box->clear();
+        Prompt::clearRecords();
+        typeText(box, typed);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(Prompt::records().size(), typed.size() - shown.size());
+        QCOMPARE(Prompt::records().last().kind, Prompt::Kind::Tip);
+        QCOMPARE(Prompt::lastText(), tip);
+        // The paste of the same text is refused whole, in the same words.
+        box->clear();
+        Prompt::clearRecords();
+        pasteText(box, typed);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(Prompt::texts(), QStringList{ tip.section(QStringLiteral("，"), 0, 0) + QStringLiteral("，粘贴的内容过长，未粘贴！") });
+    }
+
+    // The purchase list's report exported to Excel comes back whole through the import: its total
+    // row "合计（共 N 条记录）" is passed over and named in the report, every field exact.
+    void exportedListImportsBack()
+    {
+        Books::buy().product("文具", "钢笔", "", "GB").price(12.3456).qty(0.5).total(6.1728).paid(6).owed(0.1728)
+            .partner("晨光").on("2026-01-09").add();
+        Db::exec("UPDATE ypRk SET 单据号 = '2260109001', 备注 = '第一批' WHERE 商品编码 = 'GB'");
+        const QString fields = "商品大类||'|'||商品名称||'|'||ifnull(商品规格,'')||'|'||商品编码||'|'||入库日期||'|'||入库数量||'|'||"
+                               "入库单价||'|'||合计||'|'||已付金额||'|'||欠款金额||'|'||ifnull(供货商,'')||'|'||仓库||'|'||入库人||'|'||"
+                               "ifnull(单据号,'')||'|'||ifnull(备注,'')";
+        const QString rowsSql = "SELECT " + fields + " FROM ypRk ORDER BY 商品编码, 入库日期";
+        const QStringList before = Db::texts(rowsSql);
+        p->AllRecordsClick();
+        QCOMPARE(p->Grid->rowCount(), 5);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+            if (!preview || !preview->report().prepared())
+                return;
+            preview->report().exportXlsx(path);
+            preview->done(0);
+        });
+        timer.start(20);
+        p->ReportPrintClick();
+        timer.stop();
+
+        const Workbook::Sheet sheet = Workbook::readFirstSheet(path);
+        Db::exec("DELETE FROM ypRk");
+        MainState state;
+        state.PurchaseMode = 1;
+        const ImportOutcome out = RunImport(sheet, TargetFor(ImportSource::Purchase, state), "list.xlsx");
+        QVERIFY2(out.kind == ImportOutcome::Kind::Complete, qPrintable(out.message));
+        QVERIFY2(out.report.startsWith("导入list.xlsx文件,成功5条,失败0条.EXCEL第") && out.report.endsWith("行为导出的合计行,未导入."),
+                 qPrintable(out.report));
+        QCOMPARE(Db::texts(rowsSql), before);
     }
 
     // A paste longer than its box is refused by the box's caption of the moment, and cut nowhere.

@@ -194,6 +194,13 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "修改成功！" });
         QCOMPARE(Db::scalar("SELECT 入库单价 || '/' || 入库数量 || '/' || 备注 FROM ypRk WHERE ID = 4").toString(),
                  QStringLiteral("12345678.25/0.3333333333/只改备注"));
+        // A stored value is kept as it stands; one the clerk types anew goes by the rule.
+        click(p, 4);
+        p->CountEdit->setText("0.33333");
+        Prompt::clearRecords();
+        p->EditClick();
+        QCOMPARE(Prompt::texts(), QStringList{ "进货数量输入有误,小数部分最多4位！" });
+        QCOMPARE(Db::scalar("SELECT 入库数量 FROM ypRk WHERE ID = 4").toString(), QStringLiteral("0.3333333333"));
         // Nor are amounts of more than 15 digits rounded on the way through the boxes.
         Db::exec("UPDATE ypRk SET 入库单价 = 123456789012.3456, 入库数量 = 1, 合计 = 123456789012.3456, "
                  "已付金额 = 123456789012.3455, 欠款金额 = 0.0001 WHERE ID = 4");

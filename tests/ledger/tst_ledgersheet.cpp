@@ -4,6 +4,8 @@
 #include "SheetFixture.h"
 #include "AccountsWindows.h"
 #include "LedgerSheets.h"
+#include "TypedText.h"
+#include "keys/KeyPanel.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -195,10 +197,23 @@ private slots:
         QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
         QCOMPARE(p->PaidEdit->text(), QStringLiteral("60"));
 
+        // Price times quantity is kept to the unit, as the books keep every amount.
+        p->PriceEdit->setText("0.125");
+        p->CountEdit->setText("0.125");
+        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("0.0156|0.0156"));
+        // A minus makes no product: the boxes keep the last one.
+        p->CountEdit->setText("-8");
+        QCOMPARE(p->SumEdit->text() + '|' + p->PaidEdit->text(), QStringLiteral("0.0156|0.0156"));
+        p->PriceEdit->setText("12.5");
+        p->CountEdit->setText("8");
+        p->PaidEdit->setText("60");
+
         Prompt::clearRecords();
         p->PriceEdit->setText("12.5.");
         QCOMPARE(Prompt::texts(), QStringList{ "进货单价输入有误,应为合法的数字值" });
-        QCOMPARE(QApplication::focusWidget(), p->PriceEdit);
+        // A tip at the box: the focus stays where the clerk has it.
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
+        QVERIFY(QApplication::focusWidget() != p->PriceEdit);
         QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
 
         // A total that is not a number leaves the label as it was and raises nothing.
@@ -225,6 +240,41 @@ private slots:
         QTest::keyClicks(s->PriceEdit, "e");
         QCOMPARE(s->PriceEdit->text(), QStringLiteral("3e"));
         QCOMPARE(Prompt::texts(), QStringList{ "退货单价输入有误,应为合法的数字值" });
+    }
+
+    // The live check waits while the text may still become an amount, and says what is wrong in
+    // a tip that leaves the focus in the box: the next key goes on into it.
+    void liveCheckWaitsAndKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("plus") << "+" << "";
+        QTest::newRow("point") << "." << "";
+        QTest::newRow("zero point") << "0." << "";
+        QTest::newRow("plus five") << "+5" << "";
+        QTest::newRow("point five") << ".5" << "";
+        QTest::newRow("minus alone") << "-" << "进货数量输入有误,不能为负数！";
+        QTest::newRow("full-width minus five") << "－５" << "进货数量输入有误,不能为负数！";
+        QTest::newRow("five decimals") << "1.23456" << "进货数量输入有误,小数部分最多4位！";
+        QTest::newRow("two points") << "1.2." << "进货数量输入有误,应为合法的数字值";
+        QTest::newRow("a word") << "十二" << "进货数量输入有误,应为合法的数字值";
+    }
+
+    void liveCheckWaitsAndKeepsTheFocus()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, tip);
+        open();
+        TLedgerSheet *p = w->PurchaseSheet;
+        p->CountEdit->setFocus();
+        p->CountEdit->clear();
+        Prompt::clearRecords();
+        typeText(p->CountEdit, typed);
+        QCOMPARE(p->CountEdit->text(), AmountFilter::normalise(typed));
+        QCOMPARE(QApplication::focusWidget(), p->CountEdit);
+        for (const Prompt::Record &r : Prompt::records())
+            QCOMPARE(r.kind, Prompt::Kind::Tip);
+        QCOMPARE(Prompt::records().isEmpty() ? QString() : Prompt::lastText(), tip);
     }
 
     void repaymentButtonWithoutArrears()

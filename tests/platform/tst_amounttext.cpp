@@ -20,9 +20,15 @@ private slots:
         QTest::newRow("decimal with blanks") << "  12.5 " << A::Number << 12.5;
         QTest::newRow("point first") << ".5" << A::Number << 0.5;
         QTest::newRow("point last") << "5." << A::Number << 5.0;
-        QTest::newRow("signs") << "-3.25" << A::Number << -3.25;
+        QTest::newRow("minus") << "-3.25" << A::Negative << -3.25;
         QTest::newRow("plus") << "+7" << A::Number << 7.0;
-        QTest::newRow("negative zero is zero") << "-0" << A::Number << 0.0;
+        QTest::newRow("minus zero") << "-0" << A::Negative << 0.0;
+        QTest::newRow("minus before a fault") << "-1000000000000.5" << A::Negative << -1000000000000.5;
+        QTest::newRow("four decimals") << "12.3456" << A::Number << 12.3456;
+        QTest::newRow("five decimals") << "12.34567" << A::TooPrecise << 12.34567;
+        QTest::newRow("zeros after four decimals") << "12.345600" << A::Number << 12.3456;
+        QTest::newRow("a unit too fine") << "0.00004" << A::TooPrecise << 0.00004;
+        QTest::newRow("too large before too fine") << "1000000000000.12345" << A::TooLarge << 1000000000000.12345;
         QTest::newRow("twelve digits") << "999999999999.9999" << A::Number << 999999999999.9999;
         QTest::newRow("leading zeros do not count") << "0000000000000001" << A::Number << 1.0;
         QTest::newRow("thirteen digits") << "1000000000000" << A::TooLarge << 1e12;
@@ -129,6 +135,24 @@ private slots:
         QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);
         QCOMPARE(NumberText::held(10.0 / 3), 3.33333333333333);
         QCOMPARE(NumberText::held(0.0125), 0.0125);
+    }
+
+    // While a text is typed, the live check waits for what may still become an amount.
+    void amountPrefix_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("waits");
+        for (const char *t : { "", "+", ".", "0.", "+.", "12.", "12.3456", "999999999999." })
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        for (const char *t : { "-", "-5", "1.2.", "1e", "12.34567", "1000000000000", "x" })
+            QTest::newRow(t) << QString::fromLatin1(t) << false;
+    }
+
+    void amountPrefix()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, waits);
+        QCOMPARE(NumberText::amountPrefix(text), waits);
     }
 };
 

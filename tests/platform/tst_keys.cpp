@@ -70,6 +70,7 @@ private slots:
     void amountPasteIsPlainOrRefusedByName();
     void amountLetsEditingKeysThrough();
     void amountEnterMovesOnAndPassesKey();
+    void amountKeyBeyondTheBoxSaysSo();
 };
 
 void TestKeys::boundKeyRunsHandlerAndReachesControl_data()
@@ -432,3 +433,35 @@ void TestKeys::amountPasteIsPlainOrRefusedByName()
 
 QTEST_MAIN(TestKeys)
 #include "tst_keys.moc"
+
+// A key or an input method's commit that does not fit is refused in a tip naming the box, with
+// the words of the refused paste; the box keeps its text and the next key clears the tip.
+void TestKeys::amountKeyBeyondTheBoxSaysSo()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *caption = new QLabel(QStringLiteral("进货数量："), &page);
+    auto *edit = new QLineEdit(&page);
+    caption->setBuddy(edit);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    edit->setMaxLength(4);
+    new AmountFilter(edit);
+    page.show();
+    edit->setText(QStringLiteral("123"));
+    Prompt::clearRecords();
+    sendKey(edit, Qt::Key_4, QStringLiteral("４"));
+    QCOMPARE(edit->text(), QStringLiteral("1234"));
+    QVERIFY(Prompt::records().isEmpty());
+    sendKey(edit, Qt::Key_5, QStringLiteral("5"));
+    commit(edit, QStringLiteral("６"));
+    QCOMPARE(edit->text(), QStringLiteral("1234"));
+    QCOMPARE(Prompt::texts(), (QStringList{ QStringLiteral("进货数量最多可输入4个字符，多输入的\"5\"未录入！"),
+                                            QStringLiteral("进货数量最多可输入4个字符，多输入的\"6\"未录入！") }));
+    QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
+    // In place of a selection the key fits.
+    edit->selectAll();
+    sendKey(edit, Qt::Key_7, QStringLiteral("7"));
+    QCOMPARE(edit->text(), QStringLiteral("7"));
+    QCOMPARE(Prompt::records().size(), 2);
+}

@@ -3,6 +3,7 @@
 #include "keys/KeyPanel.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "text/NumberText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -232,17 +233,7 @@ AmountFilter::AmountFilter(QWidget *field, QWidget *next)
 
 QString AmountFilter::normalise(const QString &text)
 {
-    QString plain = text;
-    for (QChar &c : plain) {
-        const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19)                 // ０..９
-            c = QChar(char16_t(u'0' + (u - 0xFF10)));
-        else if (u == 0xFF0E || u == 0x3002)            // ．。
-            c = QLatin1Char('.');
-        else if (u == 0xFF0D || u == 0x2212)            // －−
-            c = QLatin1Char('-');
-    }
-    return plain;
+    return NumberText::plainAmountText(text);
 }
 
 QString AmountFilter::fieldName() const
@@ -272,12 +263,30 @@ void AmountFilter::paste(QClipboard::Mode mode)
     const QString text = normalise(QGuiApplication::clipboard()->text(mode)).trimmed();
     if (text.isEmpty())
         return;
-    const qsizetype length = edit->text().size() - edit->selectedText().size() + text.size();
-    if (length > edit->maxLength()) {
-        Prompt::inform(QStringLiteral("%1最多可输入%2个字符，粘贴的内容过长，未粘贴！").arg(fieldName()).arg(edit->maxLength()));
+    if (!fits(edit, text)) {
+        Prompt::inform(tooLong(edit) + QStringLiteral("粘贴的内容过长，未粘贴！"));
         return;
     }
     edit->insert(text);
+}
+
+bool AmountFilter::fits(const QLineEdit *edit, const QString &text)
+{
+    return edit->text().size() - edit->selectedText().size() + text.size() <= edit->maxLength();
+}
+
+QString AmountFilter::tooLong(const QLineEdit *edit) const
+{
+    return QStringLiteral("%1最多可输入%2个字符，").arg(fieldName()).arg(edit->maxLength());
+}
+
+bool AmountFilter::refuseTyped(QLineEdit *edit, const QString &text)
+{
+    if (!edit || edit->isReadOnly() || fits(edit, text))
+        return false;
+    // The box would drop the key without a word, and keep a shorter number than the clerk typed.
+    Prompt::tip(edit, tooLong(edit) + QStringLiteral("多输入的\"%1\"未录入！").arg(text));
+    return true;
 }
 
 bool AmountFilter::showContextMenu(QLineEdit *edit, const QPoint &globalPos)
@@ -310,6 +319,9 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
                 m_next->setFocus(Qt::TabFocusReason);
             return false;
         }
+        // A new key makes the last tip at the box stale; the box's own check may give another.
+        if (typesText(ke) || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete)
+            Prompt::clearTip(lineEditOf(obj));
         if (ke->matches(QKeySequence::Paste)) {
             Guard::run([this] { paste(); });
             event->accept();
@@ -320,6 +332,10 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
         const QString typed = ke->text();
         const QString plain = normalise(typed);
         QLineEdit *edit = lineEditOf(obj);
+        if (refuseTyped(edit, plain)) {
+            event->accept();
+            return true;
+        }
         if (plain == typed || !edit || edit->isReadOnly())
             return false;
         edit->insert(plain);
@@ -330,6 +346,13 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
         auto *im = static_cast<QInputMethodEvent *>(event);
         const QString commit = im->commitString();
         const QString plain = normalise(commit);
+        if (!plain.isEmpty() && refuseTyped(lineEditOf(obj), plain)) {
+            // The commit is dropped whole, the preedit text with it.
+            QInputMethodEvent dropped;
+            QCoreApplication::sendEvent(obj, &dropped);
+            event->accept();
+            return true;
+        }
         if (plain == commit)
             return false;
         // Sent again with the commit made plain, so that the preedit text and the replacement

@@ -51,7 +51,8 @@ private:
 // Amount fields take what is typed or pasted as it is, save that full-width digits, point and
 // minus (a Chinese input method in full-width mode, and its full stop "。") become their plain
 // forms; the box's own check then reads it as a number or refuses it. A paste longer than the box
-// allows is refused with a message naming the box, never cut. Enter moves along the chain given.
+// allows is refused with a message naming the box, never cut; a key that does not fit is refused
+// in the same words, in a tip at the box that leaves it the focus. Enter moves along the chain given.
 // Installs itself on the field.
 class AmountFilter : public QObject
 {
@@ -71,6 +72,11 @@ protected:
 
 private:
     QString fieldName() const;
+    static bool fits(const QLineEdit *edit, const QString &text);
+    // "…最多可输入N个字符，", the start of both refusals of a text too long for the box.
+    QString tooLong(const QLineEdit *edit) const;
+    // A typed key or input-method commit that does not fit: refused with a tip at the box.
+    bool refuseTyped(QLineEdit *edit, const QString &text);
     bool showContextMenu(QLineEdit *edit, const QPoint &globalPos);
 
     QWidget *m_field;

@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QLabel>
+#include <QPointer>
 #include <QQueue>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -91,6 +94,59 @@ void warn(const QString &text, const QString &caption, QWidget *parent)
         return;
     }
     QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
+}
+
+namespace {
+// One note at a time: a new one takes the place of the last.
+struct TipWindow {
+    QPointer<QLabel> label;
+    QPointer<QWidget> at;
+    QTimer *timer = nullptr;
+};
+TipWindow &tipWindow()
+{
+    static TipWindow t;
+    return t;
+}
+} // namespace
+
+void tip(QWidget *at, const QString &text)
+{
+    if (state().recording) {
+        record(Kind::Tip, QString(), text);
+        return;
+    }
+    // A box not on screen has nobody typing into it.
+    if (!at || !at->isVisible())
+        return;
+    TipWindow &t = tipWindow();
+    delete t.label;
+    // A tool-tip window is never activated, so the box keeps the focus and the keys.
+    t.label = new QLabel(text, at->window(), Qt::ToolTip | Qt::FramelessWindowHint);
+    t.label->setAttribute(Qt::WA_ShowWithoutActivating);
+    t.label->setAttribute(Qt::WA_DeleteOnClose);
+    t.label->setForegroundRole(QPalette::ToolTipText);
+    t.label->setBackgroundRole(QPalette::ToolTipBase);
+    t.label->setAutoFillBackground(true);
+    t.label->setFrameShape(QFrame::Box);
+    t.label->setMargin(3);
+    t.label->adjustSize();
+    t.label->move(at->mapToGlobal(QPoint(0, at->height())));
+    t.label->show();
+    t.at = at;
+    if (!t.timer) {
+        t.timer = new QTimer(qApp);
+        t.timer->setSingleShot(true);
+        QObject::connect(t.timer, &QTimer::timeout, [] { clearTip(tipWindow().at); });
+    }
+    t.timer->start(4000);
+}
+
+void clearTip(QWidget *at)
+{
+    TipWindow &t = tipWindow();
+    if (t.label && t.at == at)
+        t.label->close();
 }
 
 bool ask(const QString &text, const QString &caption, QWidget *parent)

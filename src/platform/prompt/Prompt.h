@@ -11,7 +11,7 @@ class QWidget;
 
 namespace Prompt {
 
-enum class Kind { Information, Question, Warning, Error, OpenFile, SaveFile };
+enum class Kind { Information, Question, Warning, Error, OpenFile, SaveFile, Tip };
 
 struct Record {
     Kind kind;
@@ -36,6 +36,12 @@ void error(const QString &text, QWidget *parent = nullptr);
 void errorWithDetail(const QString &text, const QString &detail, QWidget *parent = nullptr);
 // A message with an OK button and a detail that the user may open; caption "提示".
 void informWithDetail(const QString &text, const QString &detail, QWidget *parent = nullptr);
+
+// A note shown for a few seconds just under the box `at`, for what the clerk is typing there: it
+// takes neither the focus nor a key, so the next key still goes into the box.
+void tip(QWidget *at, const QString &text);
+// Takes the note away from `at`, when it is showing there.
+void clearTip(QWidget *at);
 
 // File dialogs; an empty result means cancelled.
 // Where files the user writes out go first: the documents folder (made when missing), else the home folder.

@@ -63,36 +63,86 @@ bool parse(const QString &text, double *value)
     return false;
 }
 
-Amount parseAmount(const QString &text, double *value)
+namespace {
+
+// The parts of an amount's text: sign, digits before and after the point.
+struct AmountParts {
+    bool valid = false;    // only a sign, digits and one point
+    bool minus = false;
+    int whole = 0;         // digits before the point, leading zeros left out
+    int decimals = 0;      // digits after the point, trailing zeros left out
+    int digits = 0;
+};
+
+AmountParts amountParts(const QString &t)
 {
-    const QString t = text.trimmed();
+    AmountParts parts;
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    int whole = 0, digits = 0;
+        parts.minus = t[i++] == QLatin1Char('-');
     bool leading = true, point = false;
+    int decimals = 0;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char('.') && !point) {
             point = true;
         } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ++digits;
-            if (!point && !(leading && c == QLatin1Char('0'))) {
+            ++parts.digits;
+            if (point) {
+                ++decimals;
+                if (c != QLatin1Char('0'))
+                    parts.decimals = decimals;
+            } else if (!(leading && c == QLatin1Char('0'))) {
                 leading = false;
-                ++whole;
+                ++parts.whole;
             }
         } else {
-            return Amount::NotNumber;
+            return parts;
         }
     }
-    if (digits == 0)
+    parts.valid = true;
+    return parts;
+}
+
+} // namespace
+
+QString plainAmountText(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)                 // ０..９
+            c = QChar(char16_t(u'0' + (u - 0xFF10)));
+        else if (u == 0xFF0E || u == 0x3002)            // ．。
+            c = QLatin1Char('.');
+        else if (u == 0xFF0D || u == 0x2212)            // －−
+            c = QLatin1Char('-');
+    }
+    return plain;
+}
+
+Amount parseAmount(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    const AmountParts parts = amountParts(t);
+    if (!parts.valid || parts.digits == 0)
         return Amount::NotNumber;
     // Plain digits always read in the C locale of toDouble; beyond a double's range as infinite,
     // which is too large anyway.
     const double v = t.toDouble() + 0.0;
     if (value)
         *value = v;
-    return whole > AmountWholeDigits ? Amount::TooLarge : Amount::Number;
+    if (parts.minus)
+        return Amount::Negative;
+    if (parts.whole > AmountWholeDigits)
+        return Amount::TooLarge;
+    return parts.decimals > AmountDecimals ? Amount::TooPrecise : Amount::Number;
+}
+
+bool amountPrefix(const QString &text)
+{
+    const AmountParts parts = amountParts(text.trimmed());
+    return parts.valid && !parts.minus && parts.whole <= AmountWholeDigits && parts.decimals <= AmountDecimals;
 }
 
 QString amountTooLarge(const QString &subject)
@@ -100,17 +150,26 @@ QString amountTooLarge(const QString &subject)
     return subject + QStringLiteral("超出范围,整数部分最多%1位！").arg(AmountWholeDigits);
 }
 
-QString amountRefusal(const QString &text, double *value, const QString &subject, const QString &notNumber)
+QString amountFault(Amount kind, const QString &subject)
 {
-    switch (parseAmount(text, value)) {
-    case Amount::Number:
-        return QString();
+    switch (kind) {
+    case Amount::Negative:
+        return subject + QStringLiteral("输入有误,不能为负数！");
     case Amount::TooLarge:
         return amountTooLarge(subject);
+    case Amount::TooPrecise:
+        return subject + QStringLiteral("输入有误,小数部分最多%1位！").arg(AmountDecimals);
+    case Amount::Number:
     case Amount::NotNumber:
         break;
     }
-    return notNumber;
+    return QString();
+}
+
+QString amountRefusal(const QString &text, double *value, const QString &subject, const QString &notNumber)
+{
+    const Amount kind = parseAmount(text, value);
+    return kind == Amount::NotNumber ? notNumber : amountFault(kind, subject);
 }
 
 double roundUnits(double value)
