@@ -121,10 +121,11 @@ SqlPiece ShareSalesStatement(ShareBy by, const QString &year, const QString &mon
     const QString person = by == ShareBy::Staff ? QStringLiteral("出库人") : QStringLiteral("客户");
     const QString title = by == ShareBy::Staff ? QStringLiteral("员工") : QStringLiteral("客户");
     SqlPiece p;
-    // A total of 0 (or of no amounts at all) gives every row its whole share.
+    // A total of 0 (or of no amounts at all) gives every row its whole share. The share is rounded
+    // before it is written, and + 0.0 turns a rounded -0 into 0: a tiny return reads 0.00%.
     p.add(QStringLiteral("SELECT b.person AS %1, b.金额 AS 销售金额, "
                          "CASE WHEN ifnull(a.合计1, 0) = 0 THEN '100.00%' "
-                         "ELSE printf('%.2f%%', b.金额 * 100.0 / a.合计1) END AS 所占百分比 "
+                         "ELSE printf('%.2f%%', round(b.金额 * 100.0 / a.合计1, 2) + 0.0) END AS 所占百分比 "
                          "FROM (SELECT %2 AS person, ifnull(exact_sum(合计), 0) AS 金额 FROM ypck WHERE (1 = 1)")
               .arg(title, PartySpelling(person)));
     p.add(where.joined(), where.values);

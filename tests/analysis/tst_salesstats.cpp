@@ -423,6 +423,9 @@ private slots:
         QTest::newRow("warehouse") << u("2015") << u("3") << u("东仓") << QStringList{ u("王五|40|100.00%") };
         QTest::newRow("empty warehouse") << u("2015") << u("3") << u("") << QStringList();
         QTest::newRow("no sales") << u("2014") << u("所有月份") << u("所有仓库") << QStringList();
+        // A share that rounds to nothing reads 0.00%, not -0.00%.
+        QTest::newRow("tiny negative share") << u("2017") << u("所有月份") << u("所有仓库")
+                                             << QStringList{ u("李四|123456789|100.00%"), u("钱七|-130|0.00%") };
     }
 
     void shares()
@@ -436,6 +439,10 @@ private slots:
         pencils().qty(1).total(30).on("2016-01-01").by("王五").partner("乙").add();
         pencils().qty(1).total(25).on("2015-05-02").by("赵六").partner("").add();
         pencils(Books::salesReturn()).qty(1).total(25).on("2015-05-03").by("赵六").partner("").add();
+        if (year == u("2017")) {
+            pencils().qty(1).total(123456789).on("2017-02-01").partner("甲").add();
+            pencils(Books::salesReturn()).qty(1).total(130).on("2017-02-02").by("钱七").partner("丙").add();
+        }
         QCOMPARE(rows(ShareSalesStatement(ShareBy::Staff, year, month, warehouse)), staff);
         if (year == u("2015") && month == u("3") && !warehouse.isEmpty()) {
             const QStringList byCustomer = warehouse == u("东仓") ? QStringList{ u("乙|40|100.00%") }

@@ -128,7 +128,8 @@ QStringList arrearsDetailFields(bool purchase)
                          : "客户 出货日期 商品大类 商品名称 商品规格 商品编码 出货数量 出货单价 合计 已付金额 欠款金额 出货人 备注");
 }
 
-// Two partners: one with two open rows, one with one; large: twelve-digit debts, one of four decimals.
+// Two partners: one with two open rows, one with one; large: twelve-digit debts, one of four decimals,
+// and the ten-digit quantity a box takes.
 void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail, bool large = false)
 {
     struct Open {
@@ -143,6 +144,7 @@ void arrearsRows(bool purchase, ReportDataSet &master, ReportDataSet &detail, bo
     static const Open big[] = {
         { "宏达建材", "2026-12-18", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0 },
         { "宏达建材", "2026-12-05", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 0 },
+        { "宏达建材", "2026-12-06", "钢珠", "Φ3mm", "GZ0300", 9999999999, 0.0125, 0 },
         { "永固五金厂", "2026-12-12", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 12345.67 },
     };
     const QList<Open> rows = large ? QList<Open>(std::begin(big), std::end(big)) : QList<Open>(std::begin(small), std::end(small));
@@ -351,38 +353,47 @@ const Line PurchaseReturnList[] = {
 
 // Books with the largest amounts the boxes take: twelve digits before the point, four decimals
 // where a price has them, totals of thirteen digits, a price of 0.0125 and bill numbers of twelve
-// characters that another program gave.
+// characters that another program gave. Quantities: the ten digits a box takes, and on the lists
+// the twelve digits and decimals the import takes.
 const Line SalesBillLarge[] = {
     { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0, "王芳", "", 0 },
     { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
+    { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "钢珠", "Φ3mm", "GZ0300", 9999999999, 0.0125, 0, "王芳", "", 0 },
 };
 const Line PurchaseBillLarge[] = {
     { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 0 },
     { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
+    { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "钢珠", "Φ3mm", "GZ0300", 9999999999, 0.0125, 0, "李强", "", 0 },
 };
 const Line SalesReturnLarge[] = {
     { "2026-12-18", "XS20261218-2", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 999999999999.99, "王芳", "精度不符", 1 },
+    { "2026-12-18", "XS20261218-2", "宏达建材", "五金工具", "钢珠", "Φ3mm", "GZ0300", 9999999999, 0.0125, 0, "王芳", "", 9999999999 },
 };
 const Line PurchaseReturnLarge[] = {
     { "2026-12-19", "RK20261219-1", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 1 },
+    { "2026-12-19", "RK20261219-1", "永固五金厂", "五金工具", "钢珠", "Φ3mm", "GZ0300", 9999999999, 0.0125, 0, "李强", "", 9999999999 },
 };
 const Line SalesListLarge[] = {
     { "2026-12-01", "XS20261201-7", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 0, "王芳", "", 0 },
     { "2026-12-01", "XS20261201-7", "宏达建材", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "王芳", "", 0 },
     { "2026-12-02", "XS20261202-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 987654321098.7654, "赵磊", "", 0 },
+    { "2026-12-02", "XS20261202-2", "顺发装修队", "五金工具", "钢珠", "Φ3mm", "GZ0300", 987654321098.765, 0.001, 0, "赵磊", "", 0 },
 };
 const Line PurchaseListLarge[] = {
     { "2026-12-01", "RK20261201-7", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 0 },
     { "2026-12-01", "RK20261201-7", "永固五金厂", "五金工具", "膨胀螺栓", "M10×80", "PZ1080", 8000, 0.0125, 100, "李强", "", 0 },
     { "2026-12-03", "RK20261203-2", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 123456789012.34, 0, "李强", "", 0 },
+    { "2026-12-03", "RK20261203-3", "博力电器", "五金工具", "钢珠", "Φ3mm", "GZ0300", 987654321098.765, 0.001, 0, "李强", "", 0 },
 };
 const Line SalesReturnListLarge[] = {
     { "2026-12-18", "XS20261218-2", "宏达建材", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 999999999999.99, 999999999999.99, "王芳", "精度不符", 1 },
     { "2026-12-20", "XS20261220-1", "顺发装修队", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, 0, "赵磊", "", 1 },
+    { "2026-12-20", "XS20261220-2", "顺发装修队", "五金工具", "钢珠", "Φ3mm", "GZ0300", 987654321098.765, 0.001, 0, "赵磊", "", 987654321098.765 },
 };
 const Line PurchaseReturnListLarge[] = {
     { "2026-12-19", "RK20261219-1", "永固五金厂", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, 0, "李强", "", 1 },
     { "2026-12-21", "RK20261221-1", "博力电器", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 123456789012.34, 123456789012.34, "李强", "", 1 },
+    { "2026-12-21", "RK20261221-2", "博力电器", "五金工具", "钢珠", "Φ3mm", "GZ0300", 987654321098.765, 0.001, 0, "李强", "", 987654321098.765 },
 };
 
 template<size_t N>
@@ -478,7 +489,9 @@ double money4(double v)
 }
 
 // A stock and profit list of the main warehouse for March; a few goods went on to the shop counter.
-// Large: two machines of twelve-digit prices and costs of four decimals, one of them sold at a loss.
+// Large: two machines of twelve-digit prices and costs of four decimals, one of them sold at a loss;
+// steel balls counted by the twelve digits the import takes, and a product sold before it was
+// booked in, whose stock is negative.
 ReportDataSet stockRows(bool large)
 {
     struct Goods {
@@ -492,10 +505,13 @@ ReportDataSet stockRows(bool large)
         { "电动工具", "手电钻", "500W", "DZ0500", 198, 268, 10, 5, 0, 0, 6, 3, 0, 0 },
         { "机床设备", "数控机床", "VMC850", "6901234567892", 876543210987.6543, 999999999999.99, 2, 2, 0, 0, 1, 1, 0, 0 },
         { "机床设备", "加工中心", "VMC1160", "JC1160", 987654321098.7654, 901234567890.12, 1, 1, 0, 0, 1, 1, 0, 0 },
+        { "五金工具", "钢珠", "Φ3mm", "GZ0300", 0.001, 0.0125, 987654321098.765, 987654321098.765, 9999999999, 9999999999,
+          123456789012.345, 9999999999, 987654321098.765, 9999999999 },
+        { "五金工具", "铆钉", "M4", "MD0400", 0.002, 0.01, 0, 0, 0, 0, 9999999999, 9999999999, 0, 0 },
     };
     ReportDataSet ds(stockFields());
     for (const Goods &g : goods) {
-        if (!large && g.price >= 1e9)
+        if (!large && (g.price >= 1e9 || g.in >= 1e9 || g.out >= 1e9))
             continue;
         const double stock = g.in + g.moveIn - g.out - g.moveOut;
         const double profit = g.out * (g.price - g.cost);
@@ -543,7 +559,7 @@ ReportDataSet stockRows(bool large)
 }
 
 // Goods moved from the main warehouse to the shop counter and to the east store; large: two
-// machines at twelve-digit prices of four decimals.
+// machines at twelve-digit prices of four decimals, and steel balls by the twelve digits the import takes.
 ReportDataSet transferRows(bool large)
 {
     struct Move {
@@ -560,6 +576,7 @@ ReportDataSet transferRows(bool large)
         { "总仓库", "门市部", "2026-12-22", "机床设备", "数控机床", "VMC850", "6901234567892", 1, 876543210987.6543, "李强", "展示样机" },
         { "总仓库", "城东店", "2026-12-22", "机床设备", "加工中心", "VMC1160", "JC1160", 1, 987654321098.7654, "李强", "" },
         { "总仓库", "门市部", "2026-12-22", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", 30, 6.2, "李强", "补货" },
+        { "总仓库", "城东店", "2026-12-22", "五金工具", "钢珠", "Φ3mm", "GZ0300", 987654321098.765, 0.001, "李强", "" },
     };
     ReportDataSet ds(transferFields());
     int id = 0;
@@ -647,12 +664,14 @@ void profitRows(int kind, ReportDataSet &master, ReportDataSet &detail, bool lar
         { "宏达建材", "王芳", "电动工具", "手电钻", "500W", "DZ0500", "2024-03-15", 2, 268, 198, 400 },
         { "宏达建材", "王芳", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", "2024-03-15", 20, 8.5, 6.2, 170 },
     };
-    // Large: two machines at twelve-digit prices and costs of four decimals, one sold at a loss.
+    // Large: two machines at twelve-digit prices and costs of four decimals, one sold at a loss, and
+    // steel balls by the twelve digits the import takes.
     static const Sale bigSales[] = {
         { "顺发装修队", "赵磊", "机床设备", "加工中心", "VMC1160", "JC1160", "2026-12-16", 1, 901234567890.12, 987654321098.7654, 0 },
         { "宏达建材", "王芳", "机床设备", "数控机床", "VMC850", "6901234567892", "2026-12-15", 1, 999999999999.99, 876543210987.6543,
           500000000000 },
         { "宏达建材", "王芳", "五金工具", "十字螺丝刀", "6×150mm", "LS0615", "2026-12-15", 20, 8.5, 6.2, 170 },
+        { "宏达建材", "王芳", "五金工具", "钢珠", "Φ3mm", "GZ0300", "2026-12-15", 987654321098.765, 0.0125, 0.001, 0 },
     };
     const QString party = kind == 5 ? QStringLiteral("客户") : QStringLiteral("员工");
     detail = ReportDataSet(profitDetailFields(kind));
@@ -882,7 +901,7 @@ private slots:
     void shippedTemplatesHoldTheirMemos_data();
     void shippedTemplatesHoldTheirMemos();
     void stockMemosCoverEveryKeyWithTheProgramsTexts();
-    void moneyColumnsHoldTheWidestAmount();
+    void figureColumnsHoldTheWidestFigure();
     void billsRenderOneLinePerProductWithTotals_data();
     void billsRenderOneLinePerProductWithTotals();
     void ledgerReportsRepeatHeadersAndSumAtTheEnd();
@@ -980,31 +999,44 @@ void TstTemplates::stockMemosCoverEveryKeyWithTheProgramsTexts()
 
 // A box takes twelve digits before the point and four after, a loss or a return is negative, and a
 // total may reach thirteen digits: every money figure of a shipped template prints whole at 5 pt
-// or more, whatever the books hold.
-void TstTemplates::moneyColumnsHoldTheWidestAmount()
+// or more, whatever the books hold. A quantity prints with at most fifteen significant digits, so
+// below 10^15 (a thousand times the largest row the import takes) it is at most seventeen
+// characters: its column holds that, for a row and for a total of stock, returns and transfers out.
+void TstTemplates::figureColumnsHoldTheWidestFigure()
 {
-    static const QRegularExpression moneyField(QStringLiteral("\\.\"[^\"]*(金额|单价|合计|成本|利润)\"[\\])]*$"));
+    static const QRegularExpression money(QStringLiteral("\\.\"[^\"]*(金额|单价|合计|成本|利润)\"[\\])]*$"));
+    static const QRegularExpression quantity(QStringLiteral("\\.\"[^\"]*(数量|库存数)[^\"]*\"[\\])]*$"));
+    const struct {
+        const QRegularExpression &field;
+        QString row, total;
+        int atLeast;   // memos the pattern found when this was written
+    } kinds[] = {
+        { money, QStringLiteral("-999999999999.9999"), QStringLiteral("-9999999999999.9999"), 119 },
+        { quantity, QStringLiteral("-999999999999.999"), QStringLiteral("-9999999999999.99"), 62 },
+    };
     QStringList narrow;
-    int checked = 0;
-    for (const Shipped &s : AllTemplates) {
-        const ReportTemplate t = loadShipped(QString::fromUtf8(s.file));
-        for (const ReportBand &b : t.pages.first().bands)
-            for (ReportObject o : b.objects) {
-                const QList<ReportExpr::Segment> parts = ReportExpr::split(o.text);
-                if (o.kind != ReportObject::Memo || parts.size() != 1 || !parts.first().expression
-                    || !moneyField.match(parts.first().text).hasMatch() || parts.first().text.contains(QStringLiteral("数量")))
-                    continue;
-                const bool total = parts.first().text.startsWith(QStringLiteral("Sum("));
-                o.text = total ? QStringLiteral("-9999999999999.9999") : QStringLiteral("-999999999999.9999");
-                o.number = true;
-                ++checked;
-                if (fitMemo(o).text != o.text)
-                    narrow << QString::fromUtf8(s.file) + QLatin1Char(' ') + o.name;
-            }
+    for (const auto &kind : kinds) {
+        int checked = 0;
+        for (const Shipped &s : AllTemplates) {
+            const ReportTemplate t = loadShipped(QString::fromUtf8(s.file));
+            for (const ReportBand &b : t.pages.first().bands)
+                for (ReportObject o : b.objects) {
+                    const QList<ReportExpr::Segment> parts = ReportExpr::split(o.text);
+                    if (o.kind != ReportObject::Memo || parts.size() != 1 || !parts.first().expression)
+                        continue;
+                    const QString expression = parts.first().text;
+                    if (!kind.field.match(expression).hasMatch() || (&kind.field == &money && expression.contains(QStringLiteral("数量"))))
+                        continue;
+                    o.text = expression.startsWith(QStringLiteral("Sum(")) ? kind.total : kind.row;
+                    o.number = true;
+                    ++checked;
+                    if (fitMemo(o).text != o.text)
+                        narrow << QString::fromUtf8(s.file) + QLatin1Char(' ') + o.name;
+                }
+        }
+        QVERIFY2(checked >= kind.atLeast, qPrintable(QString::number(checked)));
     }
     QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(QStringLiteral(", "))));
-    // The pattern still finds the money memos of every kind of template (119 when this was written).
-    QVERIFY2(checked >= 119, qPrintable(QString::number(checked)));
 }
 
 void TstTemplates::billsRenderOneLinePerProductWithTotals_data()
@@ -1181,8 +1213,9 @@ void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference_data()
     shippedTemplatesHoldTheirMemos_data();
 }
 
-// Books with twelve-digit amounts, thirteen-digit totals, a price of 0.0125 and twelve-character
-// bill numbers: every figure prints whole inside its box, on the preview's and the PDF's resolution.
+// Books with twelve-digit amounts, thirteen-digit totals, a price of 0.0125, twelve-character bill
+// numbers, ten- and twelve-digit quantities and negative stock: every figure prints whole inside its
+// box, on the preview's and the PDF's resolution.
 void TstTemplates::largeAmountsPrintWholeAndMatchTheirReference()
 {
     QFETCH(int, index);
@@ -1227,7 +1260,7 @@ void TstTemplates::editedMemoDiffersFromTheReference()
     QVERIFY(r.loadFrom(QString::fromUtf8(s.file), folder.path(), templateFolder()));
     QCOMPARE(r.fileName(), folder.filePath(QString::fromUtf8(s.file)));
     const QString diff = Shop::referenceDifference(Shop::referencePath(s), Shop::shopPages(r, s));
-    QVERIFY2(diff.contains(QStringLiteral("\n- 1  44  40  商品名称\n+ 1  44  40  品名\n  1  88  40  规格型号\n")), qPrintable(diff));
+    QVERIFY2(diff.contains(QStringLiteral("\n- 1  44  40  商品名称\n+ 1  44  40  品名\n  1  87  40  规格型号\n")), qPrintable(diff));
 }
 
 QTEST_MAIN(TstTemplates)
