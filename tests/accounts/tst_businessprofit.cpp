@@ -137,8 +137,6 @@ private slots:
         QCOMPARE(figures(month(2015, 12))[6], 165.0);
     }
 
-    // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
-    // and keeps the figures shown; the export writes the row under the warehouse's title.
     // The warehouse box and the row name one warehouse: the default one, else 总仓库, as the box's
     // text and as its chosen item (which the drop-down and the keys go by), on every showing and 查询.
     void boxAndFiguresNameOneWarehouse_data()
@@ -193,6 +191,8 @@ private slots:
         QVERIFY(Prompt::records().isEmpty());
     }
 
+    // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
+    // and keeps the figures shown; the export writes the row under the warehouse's title.
     void onTheIncomeSheet()
     {
         Books::warehouse("北仓").isDefault(true).add();
