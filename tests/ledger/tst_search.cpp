@@ -170,6 +170,21 @@ private slots:
         QVERIFY(refusal.contains("“" + (item == 0 ? s->DayEdit : refusal.startsWith("起始") ? s->FromEdit : s->ToEdit)->typedText() + "”"));
     }
 
+    // Up and Down step the part of the date the cursor stands in.
+    void dayBoxStepsThePartAtTheCursor()
+    {
+        DateBox *box = p->FindPanel->Period->DayEdit;
+        box->setDate(QDate(2015, 9, 8));
+        box->setFocus();
+        for (const auto &[at, shown] : { std::pair{ 9, "2015-09-09" }, std::pair{ 6, "2015-10-09" }, std::pair{ 2, "2016-10-09" } }) {
+            box->findChild<QLineEdit *>()->setCursorPosition(at);
+            QTest::keyClick(box, Qt::Key_Up);
+            QCOMPARE(box->date().toString("yyyy-MM-dd"), QString::fromLatin1(shown));
+        }
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->date(), QDate(2015, 10, 9));
+    }
+
     void wrongMonthChangesNothing()
     {
         p->RangeItemClick(0);

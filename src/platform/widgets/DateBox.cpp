@@ -61,6 +61,27 @@ QDateTime DateBox::dateTimeFromText(const QString &text) const
     return date ? QDateTime(*date, QTime(0, 0)) : dateTime();
 }
 
+void DateBox::stepBy(int steps)
+{
+    const QString text = AmountFilter::normalise(typedText());
+    const int at = lineEdit()->cursorPosition();
+    QDate day = typedDate().value_or(date());
+    // The part by the separators before the cursor, or by its place in eight digits.
+    int part = 0;
+    for (int i = 0; i < at && i < text.size(); ++i)
+        part += !text.at(i).isDigit() ? 1 : 0;
+    if (!text.contains(QRegularExpression(QStringLiteral("\\D"))))
+        part = at <= 4 ? 0 : at <= 6 ? 1 : 2;
+    day = part == 0 ? day.addYears(steps) : part == 1 ? day.addMonths(steps) : day.addDays(steps);
+    setDate(qBound(minimumDate(), day, maximumDate()));
+    lineEdit()->setCursorPosition(at);
+}
+
+QAbstractSpinBox::StepEnabled DateBox::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
 void DateBox::keyPressEvent(QKeyEvent *event)
 {
     // Typed characters go into the text as they are, full-width ones as plain, rather than into
