@@ -230,19 +230,26 @@ void TBusinessProfitPanel::QueryClick()
     r.warehouse = WarehouseBox->currentText();
     const SqlPiece s = BuildBusinessProfit(r);
     Grid->setQuery(s.sql, s.values);
+    m_shownWarehouse = r.warehouse;
     m_fit->apply();
 }
 
 void TBusinessProfitPanel::ExportClick()
 {
-    ShowRowsInExcel(WarehouseBox->currentText() + QStringLiteral("最终收益"), Grid->statement(), Grid->values());
+    ShowRowsInExcel(m_shownWarehouse + QStringLiteral("最终收益"), Grid->statement(), Grid->values());
+}
+
+GridPrintOptions TBusinessProfitPanel::PrintOptions() const
+{
+    GridPrintOptions o;
+    o.title = m_shownWarehouse + QStringLiteral("最终收益清单");
+    o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return o;
 }
 
 void TBusinessProfitPanel::PrintClick()
 {
     GridPrinter printer(*Grid);
-    GridPrintOptions &o = printer.options();
-    o.title = WarehouseBox->currentText() + QStringLiteral("最终收益清单");
-    o.textAfter = QStringLiteral("打印日期:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    printer.setOptions(PrintOptions());
     printer.preview(window());
 }

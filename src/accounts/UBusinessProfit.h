@@ -19,6 +19,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TPeriodSelector;
+struct GridPrintOptions;
 
 // The period of a profit figure: the days inside it, and the day before which purchases count
 // towards the cost up to its end.
@@ -67,6 +68,9 @@ public:
     void Prepare();
     void PeriodClick();        // RB_SeltimeTypeLRClick
     void QueryClick();         // btncxszClick
+    // The warehouse the figures shown were computed for: the box may have been changed since.
+    QString ShownWarehouse() const { return m_shownWarehouse; }
+    GridPrintOptions PrintOptions() const;
 
 private:
     QLabel *buildExplanation();
@@ -82,4 +86,5 @@ private:
     QPushButton *m_printButton;  // SBPrintZZSY
     QLabel *m_formulaLabel;      // spSkinStdLabel10
     ColumnFit *m_fit;
+    QString m_shownWarehouse;
 };

@@ -12,6 +12,7 @@
 #include "report/GridPrinter.h"
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
+#include "text/NumberText.h"
 #include "widgets/Forms.h"
 
 #include <QComboBox>
@@ -296,24 +297,26 @@ void TPartnerSheet::EditClick()
 bool TPartnerSheet::renameConfirmed(const QString &kind, const QString &newName) const
 {
     // Records carry the partner's name, not its card: they stay under the old name, and the shop
-    // would see two partners where it had one.
-    const QList<Partners::NamedRecords> kept = Partners::RecordsKeepingName(m_selectedName, newName, S().PartnerType);
-    if (kept.isEmpty())
+    // would see two partners where it had one. Records already under the new name would count as
+    // this partner's from then on, in its profit, its arrears and its messages.
+    const int type = S().PartnerType;
+    const QList<Partners::NamedRecords> kept = Partners::RecordsKeepingName(m_selectedName, newName, type);
+    const QList<Partners::NamedRecords> awaiting = Partners::RecordsAwaitingName(m_selectedName, newName, type);
+    if (kept.isEmpty() && awaiting.isEmpty())
         return true;
-    QString records;
-    if (kept.size() == 1) {
-        records = QStringLiteral("%1 条%2").arg(kept[0].count).arg(kept[0].word);
-    } else {
-        int total = 0;
-        QStringList parts;
-        for (const Partners::NamedRecords &r : kept) {
-            total += r.count;
-            parts << QStringLiteral("%1 %2 条").arg(r.word).arg(r.count);
-        }
-        records = QStringLiteral("%1 条记录（%2）").arg(total).arg(parts.join(QStringLiteral("、")));
+    QString question;
+    if (!kept.isEmpty())
+        question = QStringLiteral("%1“%2”名下有 %3，改名为“%4”后这些记录仍记在原名称“%2”下，不随之改名。")
+                       .arg(kind, m_selectedName, Partners::RecordsText(kept), newName);
+    if (!awaiting.isEmpty()) {
+        QString records = Partners::RecordsText(awaiting);
+        if (const double arrears = Partners::ArrearsUnder(newName, type))
+            records += QStringLiteral("，欠款 %1 元").arg(NumberText::format(arrears));
+        question += kept.isEmpty() ? QStringLiteral("“%1”名下已有 %2，%3“%4”改名为“%1”后这些记录将算作它的记录。")
+                                         .arg(newName, records, kind, m_selectedName)
+                                   : QStringLiteral("“%1”名下已有 %2，改名后这些记录将算作它的记录。").arg(newName, records);
     }
-    return Prompt::ask(QStringLiteral("%1“%2”名下有 %3，改名为“%4”后这些记录仍记在原名称“%2”下，不随之改名。您确定要改名吗？！")
-                           .arg(kind, m_selectedName, records, newName));
+    return Prompt::ask(question + QStringLiteral("您确定要改名吗？！"));
 }
 
 void TPartnerSheet::DeleteClick()

@@ -187,9 +187,7 @@ TransferList BuildTransferList(const TransferListSpec &spec)
     }
     if (!spec.ownOperator.isEmpty())
         where.add(QStringLiteral("经手人 = ?"), { spec.ownOperator });
-    list.whereClause = QStringLiteral(" WHERE (1=1)") + where.joined() + ListOrder;
-    list.whereValues = where.values;
-    list.query.sql = ListSelect + list.whereClause;
+    list.query.sql = ListSelect + QStringLiteral(" WHERE (1=1)") + where.joined() + ListOrder;
     list.query.values = where.values;
     return list;
 }
@@ -699,8 +697,6 @@ void TFrmCKDB::showList(const TransferList &list)
     clearChoice();
     Grid->setColumns(TransferListColumns(HidePrices, list.caption));
     Grid->setQuery(list.query.sql, list.query.values);
-    m_where = list.whereClause;
-    m_whereValues = list.whereValues;
     if (!Grid->isEmpty())
         Grid->markSorted(QStringLiteral("调拨日期"), Qt::DescendingOrder);
     FindPanel->hide();
@@ -777,6 +773,16 @@ QString TFrmCKDB::billTemplate() const
     return HidePrices ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm");
 }
 
+QString TFrmCKDB::shownStatement() const
+{
+    if (!HidePrices)
+        return Grid->statement();
+    // The rows of the list in its order, without the price and the amount: what the bill, the
+    // designer's field list and preview, and the export may use.
+    return QStringLiteral("SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, 经手人, 备注 FROM (")
+           + Grid->statement() + QLatin1Char(')');
+}
+
 void TFrmCKDB::fillBillRows()
 {
     Tfpreview &host = fpreview();
@@ -788,7 +794,7 @@ void TFrmCKDB::fillBillRows()
     host.RMDBDataSet2.clear();
     if (Grid->sql().isEmpty())
         return;
-    Db::Query rows(Grid->statement(), Grid->values());
+    Db::Query rows(shownStatement(), Grid->values());
     rows.exec();
     host.RMDBDataSet1.fill(rows.raw());
 }
@@ -829,19 +835,7 @@ void TFrmCKDB::BillDesignClick()
     ReportDesigner::designHandler(host.RMReport1, {}, this)();
 }
 
-void TFrmCKDB::ExportClick()
-{
-    if (!HidePrices) {
-        ShowRowsInExcel(windowTitle(), Grid->statement(), Grid->values());
-        return;
-    }
-    // The same rows without the price and the amount.
-    ShowRowsInExcel(windowTitle(),
-                    QStringLiteral("SELECT id, 调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码, "
-                                   "经手人, 备注 FROM ckdb")
-                        + m_where,
-                    m_whereValues);
-}
+void TFrmCKDB::ExportClick() { ShowRowsInExcel(windowTitle(), shownStatement(), Grid->values()); }
 
 void TFrmCKDB::ImportClick()
 {

@@ -71,8 +71,6 @@ struct TransferListSpec {
 struct TransferList {
     KeptQuery query;
     QString caption;         // "2015年12月调拨记录合计"
-    QString whereClause;     // the conditions and order, for the list without prices
-    QVariantList whereValues;
 };
 TransferList BuildTransferList(const TransferListSpec &spec);
 // The list's columns; price and amount hidden when prices are not for this user.
@@ -180,6 +178,7 @@ private:
     void CancelFindClick();               // spSkinButton11Click
     void ImportClick();                   // MenuDREXECELClick
     QString billTemplate() const;
+    QString shownStatement() const;
     void fillBillRows();
 
     SheetHost &m_host;
@@ -210,7 +209,4 @@ private:
     // The source, code and specification of the transfer loaded for an edit, and its stored price.
     QStringList m_loadedKey;
     QString m_loadedPrice;
-    // The conditions and order of the list shown, for the export without prices.
-    QString m_where;
-    QVariantList m_whereValues;
 };

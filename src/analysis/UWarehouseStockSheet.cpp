@@ -376,11 +376,31 @@ void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
             continue;
         const int need = std::max(header.horizontalAdvance(c.title.section(QLatin1Char('|'), -1)),
                                   cells.horizontalAdvance(Grid->footerText(c.field))) + 12;
-        if (need > c.width) {
+        if (need > Grid->pixelWidth(c)) {
             c.width = need;
             c.pixelWidth = true;
             widened = true;
         }
+    }
+    // The warehouses' columns together carry their group's title whole ("各仓库库存数"); one or two
+    // narrow columns are widened alike.
+    QList<int> group;
+    int groupWidth = 0;
+    QString groupTitle;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].title.contains(QLatin1Char('|'))) {
+            group << i;
+            groupWidth += Grid->pixelWidth(columns[i]);
+            groupTitle = columns[i].title.section(QLatin1Char('|'), 0, 0);
+        }
+    const int groupNeed = header.horizontalAdvance(groupTitle) + 12;
+    if (!group.isEmpty() && groupWidth < groupNeed) {
+        const int more = (groupNeed - groupWidth + int(group.size()) - 1) / int(group.size());
+        for (int i : group) {
+            columns[i].width = Grid->pixelWidth(columns[i]) + more;
+            columns[i].pixelWidth = true;
+        }
+        widened = true;
     }
     if (widened)
         Grid->setColumns(columns);

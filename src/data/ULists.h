@@ -37,6 +37,8 @@ public:
     // The weights of the shown columns, in their order; a column of weight 0, or past the list,
     // keeps its width.
     ColumnFit(DataGrid *grid, QList<int> weights);
+    // For a list whose shown columns change from load to load; apply() fits by them.
+    void setWeights(QList<int> weights) { m_weights = std::move(weights); }
     // Measures the Content columns again and fits every column.
     void apply();
 

@@ -124,11 +124,11 @@ void Update(const QString &id, const Fields &fields)
         throw DbError(QStringLiteral("这条记录已经不存在"));
 }
 
-QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type)
+namespace {
+
+// The records of a partner of the kind that carry `name` and not `other`, by kind of record.
+QList<NamedRecords> RecordsUnder(const QString &name, const QString &other, int type)
 {
-    // Most edits keep the name: no record can be left behind, and nothing need be counted.
-    if (name.trimmed() == newName.trimmed())
-        return {};
     struct Source {
         const char *word, *table, *column, *logKind;   // logKind: the repayment log's HDLX of the kind
     };
@@ -143,7 +143,7 @@ QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newNa
     for (const Source &source : sources) {
         const QString column = QString::fromUtf8(source.column);
         QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %2 <> ?").arg(QString::fromUtf8(source.table), column);
-        QVariantList v{ name.trimmed(), newName.trimmed() };
+        QVariantList v{ name.trimmed(), other.trimmed() };
         if (source.logKind) {
             sql += QStringLiteral(" AND HDLX = ?");
             v << QString::fromUtf8(source.logKind);
@@ -152,6 +152,47 @@ QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newNa
             found << NamedRecords{ QString::fromUtf8(source.word), n };
     }
     return found;
+}
+
+} // namespace
+
+QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type)
+{
+    // Most edits keep the name: no record can be left behind, and nothing need be counted.
+    if (name.trimmed() == newName.trimmed())
+        return {};
+    return RecordsUnder(name, newName, type);
+}
+
+QList<NamedRecords> RecordsAwaitingName(const QString &name, const QString &newName, int type)
+{
+    if (name.trimmed().compare(newName.trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    return RecordsUnder(newName, name, type);
+}
+
+double ArrearsUnder(const QString &name, int type)
+{
+    if (type != 1 && type != 2)
+        return 0;
+    // Summed in whole ten-thousandths, as the books keep money.
+    const QString sql = QStringLiteral("SELECT ifnull(sum(round(欠款金额 * 10000)), 0) FROM %1 WHERE %2 = ?")
+                            .arg(type == 1 ? QStringLiteral("ypck") : QStringLiteral("ypRk"),
+                                 type == 1 ? QStringLiteral("客户") : QStringLiteral("供货商"));
+    return Db::scalar(sql, { name.trimmed() }).toDouble() / 10000;
+}
+
+QString RecordsText(const QList<NamedRecords> &records)
+{
+    if (records.size() == 1)
+        return QStringLiteral("%1 条%2").arg(records[0].count).arg(records[0].word);
+    int total = 0;
+    QStringList parts;
+    for (const NamedRecords &r : records) {
+        total += r.count;
+        parts << QStringLiteral("%1 %2 条").arg(r.word).arg(r.count);
+    }
+    return QStringLiteral("%1 条记录（%2）").arg(total).arg(parts.join(QStringLiteral("、")));
 }
 
 KeptQuery ListQuery(int type, const std::optional<QString> &ownSalesman, const QString &search)

@@ -59,6 +59,13 @@ struct NamedRecords {
 // (names compare without regard to case): goods rows and repayments of a customer or supplier,
 // income and expense entries of another trading partner. Kinds of record without any are left out.
 QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type);
+// The records that already carry `newName`, which a partner renamed to it would take as its own
+// (none when the names differ in case only).
+QList<NamedRecords> RecordsAwaitingName(const QString &name, const QString &newName, int type);
+// The arrears of the goods rows that carry a customer's or supplier's name; 0 for other kinds.
+double ArrearsUnder(const QString &name, int type);
+// "3 条销售记录", or "4 条记录（销售记录 3 条、还款记录 1 条）" for several kinds.
+QString RecordsText(const QList<NamedRecords> &records);
 
 // The list of a kind: the seventeen aliased columns, newest first, only the partners of
 // `ownSalesman` when it is given, and when `search` is not empty only the partners that

@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -36,9 +35,7 @@ TPeriodSelector::TPeriodSelector(const QString &name, const QList<YearSource> &m
     radios->addStretch();
 
     Prompt = new QLabel(QStringLiteral("请选择"), this);
-    DayEdit = new QDateEdit(QDate::currentDate(), this);
-    DayEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DayEdit->setCalendarPopup(true);
+    DayEdit = new DateBox(QDate::currentDate(), this);
     MonthBox = Forms::editCombo(this, QString(), 70);
     YearPanel = new QWidget(this);
     YearBox = Forms::editCombo(YearPanel, QString(), 80);
@@ -48,12 +45,8 @@ TPeriodSelector::TPeriodSelector(const QString &name, const QList<YearSource> &m
     yearLayout->addWidget(YearBox);
     yearLayout->addWidget(new QLabel(QStringLiteral("年"), YearPanel));
     RangePanel = new QWidget(this);
-    FromEdit = new QDateEdit(QDate::currentDate(), RangePanel);
-    ToEdit = new QDateEdit(QDate::currentDate(), RangePanel);
-    for (QDateEdit *e : { FromEdit, ToEdit }) {
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        e->setCalendarPopup(true);
-    }
+    FromEdit = new DateBox(QDate::currentDate(), RangePanel);
+    ToEdit = new DateBox(QDate::currentDate(), RangePanel);
     auto *rangeLayout = new QHBoxLayout(RangePanel);
     rangeLayout->setContentsMargins(0, 0, 0, 0);
     rangeLayout->addWidget(new QLabel(QStringLiteral("从"), RangePanel));
@@ -172,9 +165,17 @@ std::optional<DateRange> TPeriodSelector::period() const
             throw AppError(what + QStringLiteral("输入有误,应为合法的数字值"));
         return n;
     };
+    // A typed day that is no day is refused, not searched as another.
+    auto day = [](const DateBox *box, const QString &what) {
+        const std::optional<QDate> date = box->typedDate();
+        if (!date)
+            throw AppError(QStringLiteral("%1“%2”输入有误,应为合法的日期值,如%3")
+                               .arg(what, box->typedText().trimmed(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        return *date;
+    };
     switch (item()) {
     case ByDay:
-        return DayRange(DayEdit->date());
+        return DayRange(day(DayEdit, QStringLiteral("日期")));
     case ByMonth: {
         const int month = number(MonthBox, 1, 12, QStringLiteral("月份"));
         const int year = number(YearBox, 1, 9999, QStringLiteral("年份"));
@@ -184,7 +185,11 @@ std::optional<DateRange> TPeriodSelector::period() const
         return YearRange(number(MonthBox, 1, 9999, QStringLiteral("年份")));
     case ByRange:
         // A "from" after "to" is an empty range, and finds nothing.
-        return DateRange{ FromEdit->date(), qMax(FromEdit->date(), ToEdit->date().addDays(1)) };
+    {
+        const QDate from = day(FromEdit, QStringLiteral("起始日期"));
+        const QDate to = day(ToEdit, QStringLiteral("截止日期"));
+        return DateRange{ from, qMax(from, to.addDays(1)) };
+    }
     default:
         return std::nullopt;
     }

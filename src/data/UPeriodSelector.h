@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/UPeriod.h"
+#include "widgets/DateBox.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QRadioButton;
 
@@ -34,12 +34,12 @@ public:
 
     QList<QRadioButton *> Items;
     QLabel *Prompt;            // "请选择"
-    QDateEdit *DayEdit;        // com_selday…
+    DateBox *DayEdit;          // com_selday…
     QComboBox *MonthBox;       // com_seltime…: the month, or the year in year mode
     QWidget *YearPanel;
     QComboBox *YearBox;        // …cbbcomyear: the year of the month
     QWidget *RangePanel;
-    QDateEdit *FromEdit, *ToEdit;
+    DateBox *FromEdit, *ToEdit;
 
     // The object names of the parts, which the windows' tests and key tables know them by, in the
     // order of the members above; a null name leaves its part unnamed.
@@ -52,7 +52,7 @@ public:
     // Picks an item and sets its inputs up, as the user's click does.
     void setItem(int item);
 
-    // The range the chosen item covers; throws AppError when a typed month or year is not one.
+    // The range the chosen item covers; throws AppError when a typed month, year or day is not one.
     // No value for "所有时间".
     std::optional<DateRange> period() const;
     // Inside the period, on column `column`.

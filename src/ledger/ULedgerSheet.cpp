@@ -247,6 +247,7 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
         Grid->setQuery(query.sql, query.values);
         m_lastLoadMs = reading.elapsed();
     }
+    fitPrices(Grid->columns());
     m_listMode = returns ? 2 : 1;
 
     ListBox->setTitle(caption);
@@ -260,6 +261,20 @@ void TLedgerSheet::showList(const KeptQuery &query, const QString &caption, cons
         else
             CodeEdit->setFocus();
     }
+}
+
+void TLedgerSheet::fitPrices(const QList<GridColumn> &columns)
+{
+    // A price is as wide as its widest value, as the profit lists' figures are; the other columns
+    // keep the layout file's widths.
+    QList<int> weights;
+    for (const GridColumn &c : columns)
+        if (c.visible)
+            weights << (c.field.endsWith(QStringLiteral("单价")) ? ColumnFit::Content : 0);
+    if (!m_priceFit)
+        m_priceFit = new ColumnFit(Grid, weights);
+    m_priceFit->setWeights(weights);
+    m_priceFit->apply();
 }
 
 void TLedgerSheet::forgetChoice()

@@ -199,6 +199,8 @@ private:
     class KeyPanel *m_entryKeys = nullptr;
     class KeyPanel *m_findKeys = nullptr;
     class AmountFilter *m_sumFilter = nullptr;
+    class ColumnFit *m_priceFit = nullptr;
+    void fitPrices(const QList<GridColumn> &columns);
     void showPaidPanel(bool shown);
     void setCaptions(bool returns);
     // Price, quantity, date and operator captions of the panel only.

@@ -12,6 +12,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "prompt/Prompt.h"
+#include "report/GridPrinter.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -137,8 +138,6 @@ private slots:
         QCOMPARE(figures(month(2015, 12))[6], 165.0);
     }
 
-    // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
-    // and keeps the figures shown; the export writes the row under the warehouse's title.
     // The warehouse box and the row name one warehouse: the default one, else 总仓库, as the box's
     // text and as its chosen item (which the drop-down and the keys go by), on every showing and 查询.
     void boxAndFiguresNameOneWarehouse_data()
@@ -193,6 +192,8 @@ private slots:
         QVERIFY(Prompt::records().isEmpty());
     }
 
+    // The sheet's preparation presets the summary and runs it; 查询 refuses a month that is not one
+    // and keeps the figures shown; the export writes the row under the warehouse's title.
     void onTheIncomeSheet()
     {
         Books::warehouse("北仓").isDefault(true).add();
@@ -229,6 +230,45 @@ private slots:
         QCOMPARE(cells.value("A3").value, QString("经营收入"));
         QCOMPARE(cells.value("K3").value, QString("最终收益"));
         QCOMPARE(cells.value("K4").value, QString("0"));
+    }
+
+    // A warehouse chosen but not yet asked for leaves the figures, and their print and export,
+    // under the warehouse they were computed for.
+    void printAndExportNameTheWarehouseOfTheFigures()
+    {
+        Books::warehouse("东区仓库").isDefault(true).add();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        entry(Books::income("经营鼓励资金(经营收入)", 25)).on(today).warehouse("东区仓库").add();
+        entry(Books::income("经营鼓励资金(经营收入)", 40)).on(today).warehouse("西区仓库").add();
+        f.openWindow();
+        auto *sheet = new TIncomeSheet(*f.w, f.w->page(Page::Income));
+        f.w->open(Opener::IncomeExpense);
+        TBusinessProfitPanel *s = sheet->Summary;
+        const auto exportedTitle = [&] {
+            QStringList opened;
+            TOLEExcel::setTestHook(f.home->file("export"), [&](const QString &file) { opened << file; });
+            s->ExportButton->click();
+            TOLEExcel::setTestHook(QString(), {});
+            return opened.size() == 1 ? XlsxRead::firstSheet(opened.first()).value("B1").value : QString();
+        };
+
+        s->WarehouseBox->setCurrentIndex(s->WarehouseBox->findText("所有仓库"));
+        QCOMPARE(s->WarehouseBox->currentText(), QString("所有仓库"));
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 25.0);
+        QCOMPARE(s->PrintOptions().title, QString("东区仓库最终收益清单"));
+        QCOMPARE(exportedTitle(), QString("东区仓库最终收益"));
+
+        s->QueryButton->click();
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 65.0);
+        QCOMPARE(s->PrintOptions().title, QString("所有仓库最终收益清单"));
+        QCOMPARE(exportedTitle(), QString("所有仓库最终收益"));
+
+        // A refused query keeps the figures and their name.
+        s->WarehouseBox->setEditText("东区仓库");
+        s->Period->MonthBox->setEditText("十三");
+        s->QueryButton->click();
+        QCOMPARE(s->Grid->value(0, "经营收入").toDouble(), 65.0);
+        QCOMPARE(s->PrintOptions().title, QString("所有仓库最终收益清单"));
     }
 };
 

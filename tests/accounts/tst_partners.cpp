@@ -326,6 +326,54 @@ private slots:
         QCOMPARE(carried(), records);
     }
 
+    // A rename onto a name no card holds but records carry: the question names those records too
+    // (and the arrears they hold), as they would count as the renamed partner's. A name another
+    // card of the kind holds is refused.
+    void renameOntoANameWithRecords()
+    {
+        Books::partner("客甲", "1").add();
+        Books::partner("客乙", "1").add();
+        Books::partner("客丙", "1").add();
+        for (double owed : { 100.0, 10.0, 0.0 })
+            Books::sell().coded("A").qty(1).total(200).paid(200 - owed).owed(owed).partner("客甲").add();
+        Books::repay("客甲", 50, "客户还款").add();
+        Books::sell().coded("A").qty(1).total(20).paid(20).owed(0).partner("客乙").add();
+        Books::repay("客乙", 5, "客户还款").add();
+        w->open(Opener::Customers);
+        click("客甲");
+        sheet->Card.NameEdit->setText("客甲新");
+        Prompt::clearRecords();
+        Prompt::answerNext(true);
+        sheet->EditClick();
+        const QString tail = "您确定要改名吗？！";
+        say({ "客户“客甲”名下有 4 条记录（销售记录 3 条、还款记录 1 条），改名为“客甲新”后这些记录仍记在原名称“客甲”下，不随之改名。" + tail,
+              "客户修改成功！" });
+
+        click("客乙");
+        sheet->Card.NameEdit->setText("客甲新");
+        sheet->EditClick();
+        say({ "该客户简称已被使用,请重新输入另外一个客户简称" });
+        QCOMPARE(rows("Peocode = '客乙'"), 1);
+
+        sheet->Card.NameEdit->setText("客甲");
+        Prompt::answerNext(false);
+        sheet->EditClick();
+        say({ "客户“客乙”名下有 2 条记录（销售记录 1 条、还款记录 1 条），改名为“客甲”后这些记录仍记在原名称“客乙”下，不随之改名。"
+              "“客甲”名下已有 4 条记录（销售记录 3 条、还款记录 1 条），欠款 110 元，改名后这些记录将算作它的记录。" + tail });
+        QCOMPARE(rows("Peocode = '客乙'"), 1);
+        QCOMPARE(rows("Peocode = '客甲'"), 0);
+
+        // Only the records under the new name: they alone are named.
+        click("客丙");
+        sheet->Card.NameEdit->setText("客甲");
+        Prompt::answerNext(true);
+        sheet->EditClick();
+        say({ "“客甲”名下已有 4 条记录（销售记录 3 条、还款记录 1 条），欠款 110 元，客户“客丙”改名为“客甲”后这些记录将算作它的记录。" + tail,
+              "客户修改成功！" });
+        QCOMPARE(rows("Peocode = '客甲'"), 1);
+        QCOMPARE(rows("Peocode = '客丙'"), 0);
+    }
+
     void deleteChosenRows()
     {
         Books::partner("甲", "1").add();

@@ -4,6 +4,7 @@
 #include "TypedText.h"
 #include "SheetFixture.h"
 #include "ModalAction.h"
+#include "TestSupport.h"
 #include "XlsxRead.h"
 
 #include "accounts/Uckdb.h"
@@ -20,6 +21,7 @@
 #include "shell/SharedLists.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "report/ReportDesigner.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestTransfers : public QObject
@@ -551,6 +554,59 @@ private slots:
         }
         QCOMPARE(fpreview().SalesMode, 0);
         QCOMPARE(fpreview().PurchaseMode, 0);
+    }
+
+    // Under the restriction the bill, the designer's field list and its preview get the rows without
+    // price and amount: a template that names them prints them empty.
+    void billAndDesignerWithoutPrices()
+    {
+        Db::exec("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品编码, 经手人) VALUES "
+                 "('总仓库', '北仓', '2026-01-10', 3, 7.25, 'QB', '超级用户')");
+        // A price-free bill redesigned to name the price and the amount.
+        QFile priced(QCoreApplication::applicationDirPath() + "/templates/CKDB.chm");
+        QVERIFY(priced.open(QIODevice::ReadOnly));
+        QFile designed(f.home->file("CKDBWDJ.chm"));
+        QVERIFY(designed.open(QIODevice::WriteOnly));
+        designed.write(priced.readAll());
+        designed.close();
+        openWindow();
+        const auto pricesIn = [](const QStringList &texts) {
+            return texts.filter("7.25") + texts.filter("21.75");
+        };
+        for (const bool hidden : { false, true }) {
+            db->HidePrices = hidden;
+            db->AllRecordsClick();
+            {
+                PreviewReader preview;
+                db->BillPrintClick();
+                QCOMPARE(preview.count(), 1);
+                QVERIFY(preview.texts().contains("3"));
+                QCOMPARE(pricesIn(preview.texts()).isEmpty(), hidden);
+                // The total of the amount too.
+                QCOMPARE(preview.texts().contains("0.00"), false);
+            }
+
+            QStringList fields;
+            int previews = 0;
+            {
+                ModalAction design([&](QDialog *dialog) {
+                    const auto *tree = dialog->findChild<QTreeWidget *>("Tree_fields");
+                    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+                        fields << (*it)->text(0);
+                    PreviewReader designPreview;
+                    static_cast<ReportDesigner *>(dialog)->preview();
+                    previews = designPreview.count();
+                    QVERIFY(designPreview.texts().contains("3"));
+                    QCOMPARE(pricesIn(designPreview.texts()).isEmpty(), hidden);
+                }, "ReportDesigner");
+                db->BillDesignClick();
+            }
+            QCOMPARE(previews, 1);
+            QVERIFY(fields.contains("调拨数量"));
+            QCOMPARE(fields.contains("调拨单价"), !hidden);
+            QCOMPARE(fields.contains("调拨合计金额"), !hidden);
+        }
+        QVERIFY(Prompt::texts().isEmpty());
     }
 
     // The export holds the rows shown; without prices under the restriction, by the range's conditions.

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QStyle>
 #include <QtTest>
 
 #include <random>
@@ -419,6 +420,26 @@ private slots:
         const int longName = int(grid()->fields().indexOf(u("w0")));
         QVERIFY(header->sectionSize(longName) > header->fontMetrics().horizontalAdvance(u("一个名字很长的仓库名称")));
         QCOMPARE(header->sectionSize(int(grid()->fields().indexOf(u("w3")))), qRound(50 * DataGrid::widthScale(cells)));
+    }
+
+    // The group title over the warehouses reads whole, over one warehouse too.
+    void groupTitleReadsWhole()
+    {
+        open();
+        w->open(Opener::WarehouseStock);
+        QHeaderView *header = grid()->view()->horizontalHeader();
+        const int need = header->fontMetrics().horizontalAdvance(u("各仓库库存数"))
+                         + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (const int ticked : { 3, 1 }) {
+            s->OpenFindClick();
+            for (int i = 0; i < s->WarehouseItems.size(); ++i)
+                s->WarehouseItems[i]->setChecked(i < ticked);
+            s->SearchClick();
+            int width = 0;
+            for (int i = 0; i < ticked; ++i)
+                width += header->sectionSize(int(grid()->fields().indexOf(WarehouseStockField(i))));
+            QVERIFY2(width > need, qPrintable(QStringLiteral("%1 warehouses: %2 of %3").arg(ticked).arg(width).arg(need)));
+        }
     }
 
     void againWhileAListFetches()

@@ -220,6 +220,9 @@ private slots:
                                 "出库日期, 仓库, 客户, 出库人, 备注) VALUES ('电视', '液晶电视', '32寸', '6901234567892', 1, "
                                 "12345678.9, 12345678.9, 10370130.59, 1975548.31, ?, '总仓库', '城东农贸批发市场', '超级用户', '')"),
                  { month });
+        Db::exec(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 入库日期, 仓库) "
+                                "VALUES ('机床', '数控机床', 'VMC', 'JC', 1, 9999999999.99, 9999999999.99, ?, '总仓库')"),
+                 { month });
         Db::exec(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, PeoTel, Peomobil, PeoCompanyname, PeoAddr) VALUES "
                                 "('城东农贸批发市场', '1', '0571-88880014', '13800000014', '杭州城东贸易公司', '文三路14号')"));
         Db::exec(QStringLiteral("INSERT INTO zjsz (日期, 活动名称, 金额, 经手人, 仓库, 备注) VALUES (?, '经营支出-房租', 100, "
@@ -239,6 +242,16 @@ private slots:
         QVERIFY(bill >= 0);
         QVERIFY(purchases->view()->horizontalHeader()->sectionSize(bill)
                 > purchases->view()->fontMetrics().horizontalAdvance(QStringLiteral("2261213016")) + 4);
+
+        // The ledger lists' prices, as wide as the widest.
+        for (const auto &[opener, grid, field] : { std::tuple{ Opener::PurchaseGoods, "DBGridEh1", "进货单价" },
+                                                   std::tuple{ Opener::SalesGoods, "DBGridEh2", "出货单价" } }) {
+            w->open(opener);
+            QCoreApplication::processEvents();
+            auto *list = w->findChild<DataGrid *>(QString::fromLatin1(grid));
+            const QStringList cut = cutFigures(list).filter(QString::fromUtf8(field));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
 
         // A partner's telephone and mobile numbers.
         w->open(Opener::Customers);

@@ -371,8 +371,6 @@ private slots:
         QCOMPARE(Prompt::texts(), QStringList{ "当前表记录为空。" });
     }
 
-    // A value the books refuse after the panel's own limits (books kept by an older program, with a
-    // narrower column) is named in the message, on both sheets, for an add and for an edit.
     // Deleting a sale that a repayment partly paid says what leaves the customer's account before
     // anything goes: 否 keeps the row, 是 deletes it. A row with neither keeps the plain question.
     void deleteOfAPaidSaleSaysSoFirst()
@@ -404,6 +402,8 @@ private slots:
         QCOMPARE(Db::scalar("SELECT count(*) FROM ypck").toInt(), 0);
     }
 
+    // A value the books refuse after the panel's own limits (books kept by an older program, with a
+    // narrower column) is named in the message, on both sheets, for an add and for an edit.
     void refusedValueNamesItsField_data()
     {
         QTest::addColumn<bool>("purchase");

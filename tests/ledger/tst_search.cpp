@@ -3,6 +3,7 @@
 #include "SheetFixture.h"
 #include "LedgerSheets.h"
 #include "StockSheets.h"
+#include "TypedText.h"
 
 #include "data/U_database.h"
 #include "data/Udataconn.h"
@@ -18,6 +19,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -102,6 +104,85 @@ private slots:
         QCOMPARE(ids(p->Grid), found);
         QCOMPARE(p->ListBox->title(), QStringLiteral("查询结果合计"));
         QVERIFY(p->FindPanel->isHidden());
+    }
+
+    // A day is read from what is typed or pasted as a whole, full-width digits as plain ones; a text
+    // that is no day is refused by its box's name, stays in the box, and nothing is searched.
+    void typedDates_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("from");     // the day, or from
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QList<int>>("found");
+        QTest::addColumn<QString>("refusal");  // the box's name and its text; empty when searched
+        QTest::newRow("day") << 0 << "2015-09-08" << "" << false << QList<int>{ 1 } << "";
+        QTest::newRow("day, full width") << 0 << "２０１５－０９－０８" << "" << false << QList<int>{ 1 } << "";
+        QTest::newRow("day, full width pasted") << 0 << "２０１５－０９－０８" << "" << true << QList<int>{ 1 } << "";
+        QTest::newRow("day, eight digits") << 0 << "20150908" << "" << false << QList<int>{ 1 } << "";
+        QTest::newRow("day, slashes") << 0 << "2015/9/8" << "" << false << QList<int>{ 1 } << "";
+        QTest::newRow("30 February") << 0 << "2026-02-30" << "" << false << QList<int>{} << "日期“2026-02-30”";
+        QTest::newRow("month 13") << 0 << "2026/13/45" << "" << false << QList<int>{} << "日期“2026/13/45”";
+        QTest::newRow("eight digits, month 13") << 0 << "20261301" << "" << true << QList<int>{} << "日期“20261301”";
+        QTest::newRow("letters") << 0 << "abc" << "" << false << QList<int>{} << "日期“abc”";
+        QTest::newRow("range") << 3 << "2015-09-30" << "２０１５－１０－０１" << false << QList<int>{ 2, 3 } << "";
+        QTest::newRow("range, from") << 3 << "2015-09-31" << "2015-10-01" << false << QList<int>{} << "起始日期“2015-09-31”";
+        QTest::newRow("range, to") << 3 << "2015-09-30" << "2015-1001" << false << QList<int>{} << "截止日期“2015-1001”";
+    }
+
+    void typedDates()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, paste);
+        QFETCH(QList<int>, found);
+        QFETCH(QString, refusal);
+        p->RangeItemClick(0);
+        const QList<int> before = ids(p->Grid);
+        p->OpenFindClick();
+        TPeriodSelector *s = p->FindPanel->Period;
+        s->setItem(item);
+        // Each box as the clerk fills it: all of it chosen, then typed or pasted over, then left.
+        const auto enter = [paste](DateBox *box, const QString &text) {
+            box->selectAll();
+            if (paste)
+                pasteText(box, text);
+            else
+                typeText(box, text);
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(box, &out);
+        };
+        enter(item == 0 ? s->DayEdit : s->FromEdit, from);
+        if (item == 3)
+            enter(s->ToEdit, to);
+        Prompt::clearRecords();
+        p->FindPanel->SearchButton->click();
+        if (refusal.isEmpty()) {
+            QVERIFY2(Prompt::texts().isEmpty(), qPrintable(Prompt::texts().join('|')));
+            QCOMPARE(ids(p->Grid), found);
+            return;
+        }
+        QCOMPARE(Prompt::texts(), QStringList{ refusal + "输入有误,应为合法的日期值,如" + QDate::currentDate().toString("yyyy-MM-dd") });
+        QCOMPARE(ids(p->Grid), before);
+        QVERIFY(!p->FindPanel->isHidden());
+        // What was typed stays to be mended.
+        QVERIFY(refusal.contains("“" + (item == 0 ? s->DayEdit : refusal.startsWith("起始") ? s->FromEdit : s->ToEdit)->typedText() + "”"));
+    }
+
+    // Up and Down step the part of the date the cursor stands in.
+    void dayBoxStepsThePartAtTheCursor()
+    {
+        DateBox *box = p->FindPanel->Period->DayEdit;
+        box->setDate(QDate(2015, 9, 8));
+        box->setFocus();
+        for (const auto &[at, shown] : { std::pair{ 9, "2015-09-09" }, std::pair{ 6, "2015-10-09" }, std::pair{ 2, "2016-10-09" } }) {
+            box->findChild<QLineEdit *>()->setCursorPosition(at);
+            QTest::keyClick(box, Qt::Key_Up);
+            QCOMPARE(box->date().toString("yyyy-MM-dd"), QString::fromLatin1(shown));
+        }
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->date(), QDate(2015, 10, 9));
     }
 
     void wrongMonthChangesNothing()

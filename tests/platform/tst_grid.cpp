@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -111,6 +112,7 @@ private slots:
     void clearReleasesTheQuery();
     void failingQueryThrowsAndKeepsGrid();
     void frozenColumnsStayAtTheLeft();
+    void cutValueReadsWholeInItsTooltip();
     void tableWidthsShowValuesWhole();
     void choiceByClickHoldsThroughASort();
     void keyMoveChoosesTheRow_data();
@@ -883,6 +885,37 @@ void TstGrid::failingQueryThrowsAndKeepsGrid()
     QVERIFY_THROWS_EXCEPTION(DbError, grid.setQuery(QStringLiteral("SELECT 1"), {}, closed));
     closed = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("gridClosed"));
+}
+
+// A value its column cuts shows whole under the pointer, in a frozen column too; a value shown
+// whole leaves the pointer to the grid's own hint.
+void TstGrid::cutValueReadsWholeInItsTooltip()
+{
+    DataGrid grid;
+    grid.setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+    grid.setColumns({ col("id", "id", 60), col("name", "name", 90), col("city", "city", 200) });
+    showGrid(grid);
+    grid.setQuery(QStringLiteral("SELECT id, name || name || name AS name, city FROM people ORDER BY id"));
+    GridView *view = static_cast<GridView *>(grid.view());
+    const auto tipAt = [&](QTableView *on, int row, int column) {
+        QToolTip::hideText();
+        const QRect cell = on->visualRect(on->model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), on->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(on->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString name = grid.value(0, "name").toString();
+    QCOMPARE(name, QStringLiteral("O'NeilO'NeilO'Neil"));
+    // Whole at first; cut once the user narrows the column.
+    view->horizontalHeader()->resizeSection(1, view->fontMetrics().horizontalAdvance(name) + 20);
+    QVERIFY(tipAt(view, 0, 1) != name);
+    view->horizontalHeader()->resizeSection(1, 40);
+    QCOMPARE(tipAt(view, 0, 1), name);
+    QVERIFY(tipAt(view, 0, 2) != QStringLiteral("北京"));
+    // The same in a frozen column.
+    grid.setFrozenColumns(2);
+    view->frozenView()->horizontalHeader()->resizeSection(1, 40);
+    QCOMPARE(tipAt(view->frozenView(), 1, 1), grid.value(1, "name").toString());
 }
 
 void TstGrid::frozenColumnsStayAtTheLeft()

@@ -208,6 +208,14 @@ void TstPrompt::guardShowsOneBoxPerAction()
     QVERIFY(!Guard::run(fail("表四")));
     QCOMPARE(Prompt::texts(), QStringList({ "表一", "表四" }));
 
+    // A write that failed has said why; the same cause thrown after it in the action stays quiet.
+    Prompt::clearRecords();
+    QVERIFY(!Guard::run([&] {
+        QVERIFY(!Guard::write(fail("磁盘已满")));
+        fail("磁盘已满")();
+    }));
+    QCOMPARE(Prompt::texts(), QStringList{ "数据处理失败！\n磁盘已满" });
+
     Prompt::clearRecords();
     Guard::run([&] {
         Guard::run(fail("外"));

@@ -591,6 +591,17 @@ private slots:
         c.reject();
     }
 
+    // The kind switch clears the ticks and lists the kind: books without the partner table say
+    // so once.
+    void kindSwitchFailingSaysSoOnce()
+    {
+        Db::exec("DROP TABLE KhGHS");
+        Prompt::clearRecords();
+        Guard::run([this] { w->setKindIndex(1); });   // as its click runs it
+        QCOMPARE(Prompt::texts().size(), 1);
+        QVERIFY2(Prompt::texts().first().startsWith("数据处理失败！"), qPrintable(Prompt::texts().first()));
+    }
+
     void phoneListGivesNothingAway()
     {
         w->PhoneEdit->setPlainText("13800000001");

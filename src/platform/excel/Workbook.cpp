@@ -413,6 +413,24 @@ void capMemory()
     unreadable(QStringLiteral("读取这个工作簿所需的内存超过了导入上限 %1。请把数据分成几个较小的工作簿再导入。").arg(memoryText()));
 }
 
+// Closes the pipe and, unless the child was seen to finish, kills it and waits for it.
+struct Reaper
+{
+    pid_t pid;
+    int fd;
+    bool done = false;
+    ~Reaper()
+    {
+        ::close(fd);
+        if (!done) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+};
+
 // The libraries abort on some damaged files and might not survive every crafted one; the
 // reading runs in a child process under a memory cap, which hands the sheet back.
 Sheet readIsolated(const Source &source, const Progress &progress)
@@ -431,21 +449,7 @@ Sheet readIsolated(const Source &source, const Progress &progress)
         childMain(fds[1], source);
     }
     ::close(fds[1]);
-    struct Reaper {
-        pid_t pid;
-        int fd;
-        bool done = false;
-        ~Reaper()
-        {
-            ::close(fd);
-            if (!done) {
-                ::kill(pid, SIGKILL);
-                int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
-            }
-        }
-    } reaper{ pid, fds[0] };
+    Reaper reaper{ pid, fds[0] };
 
     // Progress messages are taken as they come; the answer, the last message, stays in the
     // buffer, which is sized for it at once and read in place.

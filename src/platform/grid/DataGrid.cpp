@@ -541,6 +541,42 @@ static QString sortedStatement(const QString &sql, const QString &sortField, Qt:
     return statement;
 }
 
+namespace {
+
+// The summed columns: their place among the shown ones, in the statement, and their fields.
+struct SumColumns
+{
+    QList<int> at;
+    QList<int> source;
+    QStringList fields;
+};
+
+SumColumns sumColumns(const QList<GridColumn> &shown, const QStringList &fields)
+{
+    SumColumns summed;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int source = indexOf(fields, shown[i].field);
+        if (shown[i].footer == GridColumn::Footer::Sum && source >= 0) {
+            summed.at << i;
+            summed.source << source;
+            summed.fields << fields[source];
+        }
+    }
+    return summed;
+}
+
+GridRows emptyRows(const Db::Stream &statement, const QVariantList &values, const QSqlDatabase &db)
+{
+    GridRows rows;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        rows.fields.append(statement.columnName(i));
+    rows.values = values;
+    rows.db = db;
+    return rows;
+}
+
+} // namespace
+
 QString DataGrid::statement() const
 {
     return sortedStatement(m_sql, m_sortField, m_sortOrder, m_keyField);
@@ -553,11 +589,7 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
         throw DbError(QStringLiteral("数据库未打开"));
     const QString sorted = sortedStatement(sql, sortField, order, m_keyField);
     Db::Stream all(sorted, values, db);
-    GridRows rows;
-    for (int i = 0; i < all.columnCount(); ++i)
-        rows.fields.append(all.columnName(i));
-    rows.values = values;
-    rows.db = db;
+    GridRows rows = emptyRows(all, values, db);
     // SQLite reads a double-quoted name it cannot resolve as a text constant and would sort by nothing.
     if (!sortField.isEmpty() && indexOf(rows.fields, sortField) < 0)
         throw DbError(QStringLiteral("没有这个字段：") + sortField);
@@ -565,17 +597,10 @@ void DataGrid::load(const QString &sql, const QVariantList &values, const QSqlDa
     // The footer sums come from the pass that reads the rows (or their keys, or counts a long
     // list read by place), never from a second run.
     const QList<GridColumn> shown = shownColumns(rows.fields);
-    QList<int> sumAt;
-    QList<int> sumSource;
-    QStringList sumFields;
-    for (int i = 0; i < shown.size() && runSums; ++i) {
-        const int source = indexOf(rows.fields, shown[i].field);
-        if (shown[i].footer == GridColumn::Footer::Sum && source >= 0) {
-            sumAt << i;
-            sumSource << source;
-            sumFields << rows.fields[source];
-        }
-    }
+    const SumColumns summed = runSums ? sumColumns(shown, rows.fields) : SumColumns();
+    const QList<int> &sumAt = summed.at;
+    const QList<int> &sumSource = summed.source;
+    const QStringList &sumFields = summed.fields;
     QList<Total> totals(sumAt.size());
     rows.keyColumn = m_keyField.isEmpty() ? -1 : indexOf(rows.fields, m_keyField);
     const int width = int(rows.fields.size());

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -388,6 +389,7 @@ void GridView::setFrozenCount(int count)
     if (m_frozenCount > 0 && !m_frozen) {
         m_frozen = new QTableView(this);
         m_frozen->setObjectName(QStringLiteral("frozenView"));
+        m_frozen->viewport()->installEventFilter(this);
         auto *header = new TitleHeader(m_frozen);
         m_frozen->setHorizontalHeader(header);
         m_frozen->setModel(model());
@@ -418,6 +420,41 @@ void GridView::setFrozenCount(int count)
         connect(model(), &QAbstractItemModel::modelReset, this, [this] { updateFrozen(); });
     }
     updateFrozen();
+}
+
+namespace {
+
+// A value its column cuts (a column the user narrowed, a long name) reads whole under the pointer;
+// a value shown whole leaves the pointer to the grid's own hint.
+bool showCutValue(QTableView *view, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = view->indexAt(help->pos());
+    if (!index.isValid())
+        return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = view->visualRect(index);
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    if (text.isEmpty() || view->fontMetrics().horizontalAdvance(text) <= cell.width() - margins)
+        return false;
+    QToolTip::showText(help->globalPos(), text, view->viewport(), cell);
+    return true;
+}
+
+} // namespace
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    return showCutValue(this, event) || QTableView::viewportEvent(event);
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_frozen && watched == m_frozen->viewport() && showCutValue(m_frozen, event))
+        return true;
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::updateFrozen()

@@ -137,13 +137,18 @@ bool run(const std::function<void()> &handler)
 
 bool write(const std::function<void()> &handler, const QString &headline)
 {
+    // A write is part of the action it runs in: once it has said why, what fails after it in the
+    // same action stays quiet.
+    InAction action;
     try {
         handler();
         return true;
     } catch (const std::exception &e) {
-        reportFailure(e, headline);
+        if (action.firstFailure())
+            reportFailure(e, headline);
     } catch (...) {
-        Prompt::inform(headline + QStringLiteral("\n未知错误"));
+        if (action.firstFailure())
+            Prompt::inform(headline + QStringLiteral("\n未知错误"));
     }
     return false;
 }

@@ -526,6 +526,9 @@ QVariant Engine::variable(const QString &name)
 
 QVariant Engine::sum(const ReportExpr::NodePtr &expr, const QString &bandName)
 {
+    // A field its set does not hold (one kept from this user) adds up to nothing, not to 0.
+    if (expr && expr->kind == ReportExpr::Node::Field && set(expr->link) && set(expr->link)->fieldIndex(expr->text) < 0)
+        return QVariant();
     const ReportBand *target = sumTarget(expr, bandName);
     if (!target)
         return 0.0;
