@@ -135,6 +135,10 @@ private slots:
         QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);
         QCOMPARE(NumberText::held(10.0 / 3), 3.33333333333333);
         QCOMPARE(NumberText::held(0.0125), 0.0125);
+        // Boxes and labels show a twelve-digit amount with its four decimals, and no noise.
+        QCOMPARE(NumberText::format(999999999682.6914), QStringLiteral("999999999682.6914"));
+        QCOMPARE(NumberText::format(0.1 + 0.2), QStringLiteral("0.3"));
+        QCOMPARE(NumberText::format(10.0 / 3), QStringLiteral("3.33333333333333"));
     }
 
     // While a text is typed, the live check waits for what may still become an amount.

@@ -442,6 +442,19 @@ void TstGrid::thirteenDigitSumsAreExact()
         QCOMPARE(grid.footerText("v"), QString::fromLatin1(c.afterDelete));
         Db::exec(QStringLiteral("INSERT INTO owed VALUES (2, 941677778787.82)"));
     }
+    // Sixteen digits, every one held by the books: a twelve-digit amount with four decimals.
+    Db::exec(QStringLiteral("DELETE FROM owed"));
+    Db::exec(QStringLiteral("INSERT INTO owed VALUES (1, 60), (2, 37.037), (3, 999999999585.6544)"));
+    for (int decimals : { -1, 4 }) {
+        DataGrid grid;
+        GridColumn v = col("v", "v");
+        v.footer = GridColumn::Footer::Sum;
+        v.maxDecimals = decimals;
+        grid.setColumns({ col("id", "id"), v });
+        showGrid(grid);
+        grid.setQuery(QStringLiteral("SELECT id, v FROM owed ORDER BY id"));
+        QCOMPARE(grid.footerText("v"), QStringLiteral("999999999682.6914"));
+    }
     Db::exec(QStringLiteral("DROP TABLE owed"));
 }
 

@@ -369,11 +369,10 @@ bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::
 }
 }
 
-// An exact sum shown as the rows are: within the fifteen digits a double holds.
+// An exact sum shown with the digits the books hold, none of a double's noise.
 static QString sumText(double total, int maxDecimals)
 {
-    const double v = NumberText::roundUnits(total);
-    return maxDecimals < 0 ? NumberText::format(v) : gridNumberText(v, maxDecimals);
+    return maxDecimals < 0 ? NumberText::fixed(total, NumberText::shownDecimals(total)) : gridNumberText(total, maxDecimals);
 }
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)

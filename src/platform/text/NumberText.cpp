@@ -17,8 +17,17 @@ QString format(double value)
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
-    if (!text.contains(QLatin1Char('e')))
+    if (!text.contains(QLatin1Char('e'))) {
+        // A twelve-digit amount with four decimals has sixteen digits, every one held by the books:
+        // shown whole when the double is that amount at 1/10000.
+        if (text.toDouble() != value) {
+            const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+            const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+            if (point >= 0 && shortest.size() - point - 1 <= 4)
+                return shortest;
+        }
         return text;
+    }
     // Very large or small numbers: the same digits without an exponent.
     const int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
     text = QString::number(value, 'f', qMax(0, 14 - exponent));

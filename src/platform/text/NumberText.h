@@ -1,6 +1,6 @@
 // Numbers written back into boxes and grids: the shortest decimal text of at most 15
-// significant digits (a stored value with more is shown whole), never an exponent or a
-// thousands separator.
+// significant digits (an amount at 1/10000 with more, and a stored value with more, are shown
+// whole), never an exponent or a thousands separator.
 #pragma once
 
 #include <QString>
