@@ -457,11 +457,15 @@ void TestKeys::amountKeyBeyondTheBoxSaysSo()
     commit(edit, QStringLiteral("６"));
     QCOMPARE(edit->text(), QStringLiteral("1234"));
     QCOMPARE(Prompt::texts(), (QStringList{ QStringLiteral("进货数量最多可输入4个字符，多输入的\"5\"未录入！"),
-                                            QStringLiteral("进货数量最多可输入4个字符，多输入的\"6\"未录入！") }));
+                                            QStringLiteral("进货数量最多可输入4个字符，多输入的\"56\"未录入！") }));
     QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
     // In place of a selection the key fits.
     edit->selectAll();
     sendKey(edit, Qt::Key_7, QStringLiteral("7"));
     QCOMPARE(edit->text(), QStringLiteral("7"));
     QCOMPARE(Prompt::records().size(), 2);
+    // A key that fit starts the count of dropped keys anew.
+    edit->setText(QStringLiteral("1234"));
+    sendKey(edit, Qt::Key_8, QStringLiteral("8"));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("进货数量最多可输入4个字符，多输入的\"8\"未录入！"));
 }

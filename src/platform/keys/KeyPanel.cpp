@@ -282,10 +282,17 @@ QString AmountFilter::tooLong(const QLineEdit *edit) const
 
 bool AmountFilter::refuseTyped(QLineEdit *edit, const QString &text)
 {
-    if (!edit || edit->isReadOnly() || fits(edit, text))
+    static const char *const dropped = "amountFilterDropped";
+    if (!edit || edit->isReadOnly() || fits(edit, text)) {
+        if (edit)
+            edit->setProperty(dropped, QVariant());
         return false;
+    }
     // The box would drop the key without a word, and keep a shorter number than the clerk typed.
-    Prompt::tip(edit, tooLong(edit) + QStringLiteral("多输入的\"%1\"未录入！").arg(text));
+    // Every key dropped in a row is named, not only the last.
+    const QString keys = edit->property(dropped).toString() + text;
+    edit->setProperty(dropped, keys);
+    Prompt::tip(edit, tooLong(edit) + QStringLiteral("多输入的\"%1\"未录入！").arg(keys));
     return true;
 }
 
@@ -322,6 +329,8 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
         // A new key makes the last tip at the box stale; the box's own check may give another.
         if (typesText(ke) || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete)
             Prompt::clearTip(lineEditOf(obj));
+        if ((ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete) && lineEditOf(obj))
+            lineEditOf(obj)->setProperty("amountFilterDropped", QVariant());
         if (ke->matches(QKeySequence::Paste)) {
             Guard::run([this] { paste(); });
             event->accept();
