@@ -11,11 +11,11 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 #include "widgets/GlobalWindows.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -221,9 +221,7 @@ void TFrmHK::buildEntry()
     AmountEdit = Forms::lineEdit(this, "hkje");
     AllButton = Forms::button(this, "btnqbhq", AllSettle);
     AllButton->setMinimumWidth(AllButton->fontMetrics().horizontalAdvance(AllUnsettle) + 24);
-    DateEdit = named(new QDateEdit(this), QStringLiteral("HKRQ"));
-    DateEdit->setCalendarPopup(true);
-    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit = named(new DateBox(QDate::currentDate(), this), QStringLiteral("HKRQ"));
     HandlerBox = Forms::editCombo(this, QStringLiteral("SZJSR"));
     NoteEdit = Forms::lineEdit(this, "BZ", 50);
 }
@@ -488,7 +486,7 @@ void TFrmHK::AllClick()
 void TFrmHK::RepayClick()
 {
     Repayment r;
-    r.date = DateEdit->date();
+    r.date = DateEdit->typedDate().value_or(QDate());
     r.handler = HandlerBox->currentText();
     r.note = NoteEdit->text();
     r.amountText = AmountEdit->text();
@@ -496,6 +494,11 @@ void TFrmHK::RepayClick()
     const QString refusal = CheckRepayment(side(), PartnerBox->count() == 0, r);
     if (!refusal.isEmpty()) {
         Prompt::inform(refusal, QStringLiteral("提示"), this);
+        return;
+    }
+    if (const QString bad = DateEdit->refusal(QStringLiteral("还款日期")); !bad.isEmpty()) {
+        Prompt::inform(bad, QStringLiteral("提示"), this);
+        DateEdit->setFocus();
         return;
     }
     if (!Guard::write([&] { SettleRepayment(side(), r); }))

@@ -10,7 +10,7 @@
 
 class DataGrid;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -77,7 +77,7 @@ public:
     QPushButton *FuzzyButton;       // btmhcx
     QLineEdit *AmountEdit;          // hkje
     QPushButton *AllButton;         // btnqbhq
-    QDateEdit *DateEdit;            // HKRQ
+    DateBox *DateEdit;              // HKRQ
     QComboBox *HandlerBox;          // SZJSR
     QLineEdit *NoteEdit;            // BZ
     DataGrid *Grid;                 // DBqkhk

@@ -20,12 +20,12 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,9 +98,7 @@ QLayout *TIncomeSheet::buildEntryFields()
     PartnerBox = Forms::editCombo(m_entryBox, QStringLiteral("comwldw"));
     HandlerBox = Forms::editCombo(m_entryBox, QStringLiteral("szjsr"));
     WarehouseBox = Forms::editCombo(m_entryBox, QStringLiteral("Com_zjck"));
-    m_dateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("SZDate"));
-    m_dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit = named(new DateBox(QDate::currentDate(), m_entryBox), QStringLiteral("SZDate"));
     AmountEdit = Forms::lineEdit(m_entryBox, "SZje");
     NoteEdit = Forms::lineEdit(m_entryBox, "szmm");
     m_newActivityButton = Forms::button(m_entryBox, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
@@ -371,8 +369,9 @@ bool TIncomeSheet::checkEntry(double &amount)
         Prompt::inform(QStringLiteral("活动名称不能为空！"));
         return false;
     }
-    if (!m_dateEdit->date().isValid()) {
-        Prompt::inform(QStringLiteral("日期不能为空！"));
+    if (const QString bad = m_dateEdit->refusal(QStringLiteral("日期")); !bad.isEmpty()) {
+        Prompt::inform(bad);
+        m_dateEdit->setFocus();
         return false;
     }
     const QString refusal = NumberText::amountRefusal(AmountEdit->text(), &amount, QStringLiteral("金额"), QStringLiteral("金额有误,应为数字！"));
@@ -386,7 +385,7 @@ bool TIncomeSheet::checkEntry(double &amount)
 Income::Entry TIncomeSheet::typedEntry(double amount) const
 {
     Income::Entry e;
-    e.date = m_dateEdit->date();
+    e.date = m_dateEdit->typedDate().value_or(QDate());
     e.activity = ActivityBox->currentText();
     e.partner = PartnerBox->currentText();
     e.amount = amount;

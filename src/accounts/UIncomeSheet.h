@@ -8,7 +8,7 @@ class KeyPanel;
 class QButtonGroup;
 class QComboBox;
 class QCompleter;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -100,7 +100,7 @@ private:
     void refreshSummary();
 
     QGroupBox *m_entryBox;
-    QDateEdit *m_dateEdit;                // SZDate
+    DateBox *m_dateEdit;                  // SZDate
     QPushButton *m_newActivityButton;     // spSkinSpeedButton3
     QPushButton *m_partnersButton;        // WLDWGL
     QWidget *m_summaryArea;               // SummaryArea

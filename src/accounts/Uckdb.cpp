@@ -25,12 +25,12 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 #include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -239,9 +239,7 @@ void TFrmCKDB::buildEntryBoxes()
     HandlerBox = combo("szjsr");
     SpecBox = combo("Edit_productmodul");
     SpecBox->setEditable(false);
-    DateEdit = named(new QDateEdit(QDate::currentDate(), m_entryBox), QStringLiteral("Datedb"));
-    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateEdit->setCalendarPopup(true);
+    DateEdit = named(new DateBox(QDate::currentDate(), m_entryBox), QStringLiteral("Datedb"));
     QuantityEdit = Forms::lineEdit(m_entryBox, "DBSL", 10);
     QuantityEdit->setText(QStringLiteral("1"));
     PriceEdit = Forms::lineEdit(m_entryBox, "Edit_productmoney");
@@ -586,7 +584,7 @@ TransferRow TFrmCKDB::entry() const
     TransferRow r;
     r.source = SourceBox->currentText().trimmed();
     r.destination = DestinationBox->currentText().trimmed();
-    r.date = DateEdit->date();
+    r.date = DateEdit->typedDate().value_or(QDate());
     r.quantity = QuantityEdit->text().trimmed();
     r.price = PriceEdit->text().trimmed();
     r.cls = ClassLabel->text();
@@ -615,6 +613,11 @@ void TFrmCKDB::storeEntry(const std::function<void(const TransferRow &)> &write,
     const QString refusal = CheckTransfer(row);
     if (!refusal.isEmpty()) {
         Prompt::inform(refusal, QStringLiteral("提示"), this);
+        return;
+    }
+    if (const QString bad = DateEdit->refusal(QStringLiteral("调拨日期")); !bad.isEmpty()) {
+        Prompt::inform(bad, QStringLiteral("提示"), this);
+        DateEdit->setFocus();
         return;
     }
     if (!Guard::write([&] { write(row); }))

@@ -17,7 +17,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QMenu;
 class QToolButton;
 class TPeriodSelector;
@@ -91,7 +91,7 @@ public:
     QComboBox *DestinationBox;            // Com_drck 调入仓库
     QComboBox *HandlerBox;                // szjsr 经手人
     QComboBox *SpecBox;                   // Edit_productmodul
-    QDateEdit *DateEdit;                  // Datedb
+    DateBox *DateEdit;                    // Datedb
     QLineEdit *QuantityEdit;              // DBSL
     QLineEdit *PriceEdit;                 // Edit_productmoney, never shown
     QLineEdit *CodeEdit;                  // Edit_productNumber

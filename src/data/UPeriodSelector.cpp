@@ -169,8 +169,7 @@ std::optional<DateRange> TPeriodSelector::period() const
     auto day = [](const DateBox *box, const QString &what) {
         const std::optional<QDate> date = box->typedDate();
         if (!date)
-            throw AppError(QStringLiteral("%1“%2”输入有误,应为合法的日期值,如%3")
-                               .arg(what, box->typedText().trimmed(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            throw AppError(DateBox::refusalText(what, box->typedText()));
         return *date;
     };
     switch (item()) {

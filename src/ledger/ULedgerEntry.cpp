@@ -16,12 +16,12 @@
 #include "shell/SharedLists.h"
 #include "shell/SheetHost.h"
 #include "text/NumberText.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -15,12 +15,12 @@
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -374,7 +374,8 @@ std::optional<LedgerRow> TLedgerSheet::checkedRow(const QString &editedId)
     e.total = SumEdit->text();
     e.paid = PaidEdit->text();
     e.arrears = ArrearsLabelW->text();
-    e.day = DateEdit->date();
+    e.day = DateEdit->typedDate().value_or(QDate());
+    e.dayText = DateEdit->typedText();
     e.op = OperatorBox->currentText();
     e.warehouse = WarehouseBox->currentText();
     e.partner = PartnerBox->currentText();
@@ -391,6 +392,8 @@ std::optional<LedgerRow> TLedgerSheet::checkedRow(const QString &editedId)
         Prompt::inform(check.refusal);
         if (check.focusPaid)
             PaidEdit->setFocus();
+        if (check.focusDate)
+            DateEdit->setFocus();
         return std::nullopt;
     }
     if (Purchase && CodeTakenByOther(e.code.trimmed(), e.cls.trimmed(), e.name.trimmed(), editedId)) {

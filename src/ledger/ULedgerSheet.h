@@ -12,7 +12,7 @@
 
 class DataGrid;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -61,7 +61,7 @@ public:
     QLabel *ArrearsLabelW;          // cgqkje / edqkje
     QLabel *PaidCaption, *ArrearsCaption; // lcgyf, lcgqk / lxsyf, lxsqk
     QWidget *PaidPanel;             // pancgqk / panqk
-    QDateEdit *DateEdit;
+    DateBox *DateEdit;              // Edit_Date / cEdit_Date
     QComboBox *PartnerBox, *OperatorBox, *WarehouseBox;
     QPlainTextEdit *MemoEdit;
     QLabel *StockLabel;             // labkccg / Labkc

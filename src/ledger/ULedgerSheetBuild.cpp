@@ -20,13 +20,13 @@
 #include "ledger/URecordList.h"
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 #include "widgets/GlobalWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -151,9 +151,7 @@ void TLedgerSheet::buildEntryFields()
     SumEdit = Forms::lineEdit(EntryBox, o.sum, Purchase ? 0 : 20);
     buildPaidPanel();
 
-    DateEdit = named(new QDateEdit(QDate::currentDate(), EntryBox), latin(o.date));
-    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateEdit->setCalendarPopup(true);
+    DateEdit = named(new DateBox(QDate::currentDate(), EntryBox), latin(o.date));
     PartnerBox = Forms::editCombo(EntryBox, latin(o.partner));
     OperatorBox = Forms::editCombo(EntryBox, latin(o.operatorBox));
     WarehouseBox = Forms::editCombo(EntryBox, latin(o.warehouse));

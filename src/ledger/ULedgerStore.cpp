@@ -12,6 +12,7 @@
 #include "prompt/Guard.h"
 #include "prompt/Prompt.h"
 #include "text/NumberText.h"
+#include "widgets/DateBox.h"
 
 #include <QStringList>
 
@@ -44,8 +45,13 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
         if (e.cls.trimmed().isEmpty())
             return refuse(QStringLiteral("您输入的商品编码不存在，请重新输入"));
     }
-    if (!e.day.isValid())
-        return refuse(word + QStringLiteral("日期不能为空！"));
+    if (!e.day.isValid()) {
+        // A typed day that is no day is refused, not stored as another.
+        const QString name = word + QStringLiteral("日期");
+        refuse(e.dayText.trimmed().isEmpty() ? name + QStringLiteral("不能为空！") : DateBox::refusalText(name, e.dayText));
+        out.focusDate = true;
+        return out;
+    }
     if (e.count.trimmed().isEmpty())
         return refuse(word + QStringLiteral("数量不能为空！"));
     if (e.price.trimmed().isEmpty())

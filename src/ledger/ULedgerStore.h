@@ -26,7 +26,8 @@ struct LedgerEntry {
     bool paidShown = true;     // the paid panel is on screen
     QString cls, name, spec, code;
     QString price, count, total, paid, arrears;
-    QDate day;
+    QDate day;                 // not valid when the date box cannot read its text
+    QString dayText;           // the date box's text as typed
     QString op, warehouse, partner, memo;
     // An edit's amounts as the boxes showed them from the stored row: kept as they are, even
     // with more than four decimals from old books, while the clerk leaves them unchanged.
@@ -38,6 +39,7 @@ struct LedgerEntry {
 struct EntryCheck {
     QString refusal;           // the first failed check's message; empty when the entry passes
     bool focusPaid = false;    // the refusal sends the focus to the paid box
+    bool focusDate = false;    // or to the date box
     QString total, paid, arrears;
     LedgerRow row;
     bool ok() const { return refusal.isEmpty(); }

@@ -14,6 +14,7 @@
 #include "sms/UCYDX.h"
 #include "sms/USmsText.h"
 #include "system/System.h"
+#include "widgets/DateBox.h"
 #include "widgets/Forms.h"
 #include "widgets/GlobalWindows.h"
 
@@ -185,9 +186,7 @@ QWidget *TFrmQFDXPT::buildSendBox()
     QGroupBox *sendModeBox = radioGroup(sendBox, "RGIFgsfs", QString(), { QStringLiteral("即时发送"), QStringLiteral("定时发送") },
                                m_sendModeGroup);
     TimePanel = Forms::named(new QWidget(sendBox), QStringLiteral("PanelTime"));
-    SendDateEdit = Forms::named(new QDateEdit(TimePanel), QStringLiteral("TDate"));
-    SendDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    SendDateEdit->setCalendarPopup(true);
+    SendDateEdit = Forms::named(new DateBox(QDate::currentDate(), TimePanel), QStringLiteral("TDate"));
     SendTimeEdit = Forms::named(new QTimeEdit(TimePanel), QStringLiteral("TTIME"));
     SendTimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     auto *timeLabel = new QLabel(QStringLiteral("定时发送时间"), TimePanel);
@@ -519,6 +518,14 @@ void TFrmQFDXPT::SendClick()
         Prompt::inform(QStringLiteral("短信长度(内容+签名)不能超过500字!"), title);
         return;
     }
+    // A typed day that is no day would send on another.
+    if (m_sendModeGroup->checkedId() == 1) {
+        if (const QString bad = SendDateEdit->refusal(QStringLiteral("定时发送时间")); !bad.isEmpty()) {
+            Prompt::inform(bad, title);
+            SendDateEdit->setFocus();
+            return;
+        }
+    }
     // Every entry is checked before any batch goes: a wrong one is named, and nothing is sent.
     QStringList wrong;
     for (const QString &number : SmsText::Numbers(phones))
@@ -573,8 +580,9 @@ void TFrmQFDXPT::sendBatches(const QStringList &batches, int &shownCode)
     const QString account = AccountEdit->text().trimmed();
     const QString text = QStringLiteral("【") + SignatureEdit->text().trimmed() + QStringLiteral("】") + MessageEdit->toPlainText();
     const bool scheduled = m_sendModeGroup->checkedId() == 1;
-    const QString sendTime = SmsText::ScheduleTime(SendDateEdit->date(), SendTimeEdit->time());
-    const QString shownTime = SendDateEdit->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + SendTimeEdit->text();
+    const QDate sendDate = SendDateEdit->typedDate().value_or(SendDateEdit->date());
+    const QString sendTime = SmsText::ScheduleTime(sendDate, SendTimeEdit->time());
+    const QString shownTime = sendDate.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + SendTimeEdit->text();
     int lastFailure = Sms::Success;
     int lastCode = Sms::Success;
     for (const QString &batch : batches) {

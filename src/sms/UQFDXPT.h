@@ -17,7 +17,7 @@ struct TextKey;
 }
 class DataGrid;
 class QButtonGroup;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -53,7 +53,7 @@ public:
     // Sending.
     QLabel *StatusLabel;                  // Lzt
     QWidget *TimePanel;                   // PanelTime
-    QDateEdit *SendDateEdit;              // TDate
+    DateBox *SendDateEdit;                // TDate
     QTimeEdit *SendTimeEdit;              // TTIME
     QListWidget *SendLog;                 // ListBox_SendSms_Msg
     // Account page and registration panel.

@@ -17,6 +17,7 @@
 #include "sms/USmsText.h"
 
 #include "prompt/Guard.h"
+#include "widgets/DateBox.h"
 #include "widgets/GlobalWindows.h"
 #include "keys/KeyPanel.h"
 

@@ -42,6 +42,21 @@ std::optional<QDate> DateBox::typedDate() const
     return date;
 }
 
+QString DateBox::refusalText(const QString &name, const QString &typed)
+{
+    return QStringLiteral("%1“%2”输入有误,应为合法的日期值,如%3")
+        .arg(name, typed.trimmed(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString DateBox::refusal(const QString &name) const
+{
+    if (typedDate())
+        return QString();
+    if (typedText().trimmed().isEmpty())
+        return name + QStringLiteral("不能为空！");
+    return refusalText(name, typedText());
+}
+
 QValidator::State DateBox::validate(QString &input, int &) const
 {
     // Anything may be typed on the way to a date; only a whole day is taken as the box's value.
@@ -93,6 +108,19 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDateEdit::keyPressEvent(event);
+}
+
+void DateBox::focusInEvent(QFocusEvent *event)
+{
+    // A refusal sends the focus back here: the text it named stays, chosen whole to be typed
+    // over, rather than the earlier day coming back to be stored by the next press.
+    const QString typed = typedText();
+    const bool unreadable = !typedDate();
+    QDateEdit::focusInEvent(event);
+    if (unreadable) {
+        lineEdit()->setText(typed);
+        lineEdit()->selectAll();
+    }
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)

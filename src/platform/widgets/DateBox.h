@@ -20,6 +20,12 @@ public:
     std::optional<QDate> typedDate() const;
     QString typedText() const;
 
+    // The words every date box refuses by: "日期“2026-02-30”输入有误,应为合法的日期值,如2026-12-13",
+    // with today as the example.
+    static QString refusalText(const QString &name, const QString &typed);
+    // Empty when the box reads a date; else "<name>不能为空！" for an empty box, or the words above.
+    QString refusal(const QString &name) const;
+
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -28,5 +34,6 @@ protected:
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
