@@ -299,8 +299,9 @@ void TFrmYGTC::ComputeClick()
         c.width = widths[i];
         if (i >= 2 && i <= 6)
             c.footer = GridColumn::Footer::Sum;
+        // Money to the books' unit at most, so that a total is the sum of its cells as shown.
         if (i >= 2 && i <= 5)
-            c.maxDecimals = 2;
+            c.maxDecimals = 4;
         columns << c;
     }
     columns[0].footer = GridColumn::Footer::Text;

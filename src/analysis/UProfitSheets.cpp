@@ -404,7 +404,7 @@ QList<GridColumn> TProfitSheet::masterColumns(const ProfitCaptions &captions) co
         master[i].title = captions.periodCaption + (range ? QStringLiteral("|") : QString()) + master[i].field;
         if (!range)
             master[i].width = std::max(master[i].width, metrics.horizontalAdvance(master[i].title) + 16);
-        master[i].maxDecimals = i >= 3 ? 2 : -1;
+        master[i].maxDecimals = i >= 3 ? 4 : -1;
     }
     master.prepend(column(MasterDetailGrid::marker(), 20));
     return master;

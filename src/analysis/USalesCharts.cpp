@@ -69,12 +69,14 @@ void fitAxis(QValueAxis *axis, double low, double high, double share)
     // Qt Charts counts each tick from the lowest as min + i * step, and 0.1 has no exact binary
     // form: the tick of 0 can come out a hair below it and read "-0.0". A hundred-billionth of a
     // step higher, it reads 0, and nothing drawn moves by a pixel; a larger nudge would show in
-    // the labels of large steps (half a unit on a step of 500000000 reads 0 as "1").
+    // the labels of large steps (half a unit on a step of 500000000 reads 0 as "1"), so it also
+    // stays under half the last decimal the labels show (a step of 5e11 would read 0 as "5").
+    const int decimals = TickDecimals(axis->min(), axis->max(), axis->tickCount());
     if (axis->min() < 0 && axis->tickCount() > 1) {
-        const double nudge = (axis->max() - axis->min()) / (axis->tickCount() - 1) * 1e-11;
+        const double nudge = std::min((axis->max() - axis->min()) / (axis->tickCount() - 1) * 1e-11, 0.4 * std::pow(10.0, -decimals));
         axis->setRange(axis->min() + nudge, axis->max() + nudge);
     }
-    axis->setLabelFormat(QStringLiteral("%.%1f").arg(TickDecimals(axis->min(), axis->max(), axis->tickCount())));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 struct BarAxes {

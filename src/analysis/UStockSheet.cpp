@@ -483,9 +483,10 @@ void TStockSheet::search(bool allProducts)
         } else if (i > 3 && i != ColRate) {
             col.footer = GridColumn::Footer::Sum;
         }
-        // The cost and profit totals read as their cells do, to two decimals at most.
+        // The cost and profit cells and totals show the books' unit at most, so that a total is
+        // the sum of its cells as shown.
         if (MoneyColumns.contains(i))
-            col.maxDecimals = 2;
+            col.maxDecimals = 4;
     }
     layoutColumns(columns);
     {

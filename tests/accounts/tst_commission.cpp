@@ -183,9 +183,9 @@ private slots:
             QCOMPARE(w->Grid->columns()[7].title, QString("6月按销售额提成金额"));
             QCOMPARE(w->Grid->value(2, "提成金额").toDouble(), 1.6);
             QCOMPARE(w->Grid->footerText("销售金额合计"), QString("32"));
-            // Amounts and profit show at most two decimals, footers too.
+            // Amounts and profit show the books' four decimals at most, footers too.
             for (int c = 2; c <= 5; ++c)
-                QCOMPARE(w->Grid->columns()[c].maxDecimals, 2);
+                QCOMPARE(w->Grid->columns()[c].maxDecimals, 4);
             const IniFile ini(Usettings::iniPath());
             QCOMPARE(Usettings::read(ini, Usettings::RBYGTC), 0);
             QCOMPARE(Usettings::read(ini, Usettings::EdYGTCBL), QString("0.05"));

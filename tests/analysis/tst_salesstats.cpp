@@ -203,6 +203,9 @@ private slots:
         QTest::newRow("ten digits, days, bars") << true << 2016 << 9 << false << 1 << QStringList{ u("4567891230") };
         QTest::newRow("ten digits, days, bars, all") << true << 2016 << 9 << false << 7 << QStringList{ u("4567891230") };
         QTest::newRow("ten digits, days, lines, all") << true << 2016 << 9 << true << 7 << QStringList{ u("4567891230") };
+        // Steps of hundreds of billions under a return: the tick on the axis line still reads 0.
+        QTest::newRow("twelve digits and a return, bars") << false << 2017 << 0 << false << 4 << QStringList();
+        QTest::newRow("twelve digits and a return, lines") << false << 2017 << 0 << true << 7 << QStringList();
     }
 
     void periodChartLabels()
@@ -227,7 +230,9 @@ private slots:
                                            std::pair{ "2016-09-02", 3333333333.33 }, std::pair{ "2016-09-03", 12.0 },
                                            std::pair{ "2016-09-04", 987654321.0 }, std::pair{ "2016-09-05", 1234567890.0 } })
             pencils().qty(1).total(amount).on(day).add();
-        for (const char *day : { "2016-02-06", "2016-05-06", "2016-07-06", "2016-09-03", "2016-09-05" })
+        for (const char *day : { "2017-01-05", "2017-01-06", "2017-02-05" })
+            pencils().qty(1).total(999999999999.99).on(day).add();
+        for (const char *day : { "2016-02-06", "2016-05-06", "2016-07-06", "2016-09-03", "2016-09-05", "2017-12-06" })
             pencils(Books::salesReturn()).qty(1).total(130).on(day).add();
         open(u("超级用户"));
         TPeriodStatSheet *sheet = daily ? this->daily : monthly;

@@ -11,6 +11,7 @@
 #include "StockSheets.h"
 #include "data/U_database.h"
 #include "data/Udataconn.h"
+#include "text/NumberText.h"
 #include "data/Ukcdd.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -179,16 +180,24 @@ private slots:
         QCOMPARE(s->stockView(), stockView);
     }
 
-    // Three bought for 10 and one sold for 5: a cost of 3.3333… whose totals read as the cells do.
-    void costTotalsShowTwoDecimals()
+    // Three bought for 10 and one sold for 5: a cost of 3.3333… whose cells and totals show the
+    // books' four decimals at most, so each total reads as the cell above it.
+    void costTotalsReadAsTheirCells()
     {
         Books::buy().product("文具", "粉笔", "", "FB").qty(3).total(10).on(Today).add();
         Books::sell().product("文具", "粉笔", "", "FB").qty(1).total(5).on(Today).partner("张三").by("李四").add();
         open(u("超级用户"));
         w->open(Opener::ProductProfit);
         for (int c = 20; c <= 25; ++c) {
-            const QString total = grid()->footerText(grid()->columns()[c].field);
-            QVERIFY2(QRegularExpression(u("^-?\\d*(\\.\\d{1,2})?$")).match(total).hasMatch(), qPrintable(total));
+            const QString field = grid()->columns()[c].field;
+            const QString total = grid()->footerText(field);
+            QVERIFY2(QRegularExpression(u("^-?\\d*(\\.\\d{1,4})?$")).match(total).hasMatch(), qPrintable(total));
+            // The total of the cells as shown.
+            NumberText::ExactSum sum;
+            const QAbstractItemModel *cells = grid()->view()->model();
+            for (int r = 0; r < cells->rowCount(); ++r)
+                sum.add(cells->index(r, c).data().toString().toDouble());
+            QCOMPARE(total, NumberText::fixed(sum.value(), NumberText::shownDecimals(sum.value())));
         }
     }
 
