@@ -197,10 +197,11 @@ QString BillDateText(const QString &no, const QVariant &rowDate)
            + QStringLiteral("月") + day.toString(QStringLiteral("dd")) + QStringLiteral("日");
 }
 
-// Amounts on paper carry two decimals, like the other amounts of the bill.
+// Amounts on paper carry two decimals at least, like the other amounts of the bill, and every
+// decimal the books hold.
 static QString money(double v)
 {
-    return QString::number(NumberText::roundUnits(v), 'f', 2);
+    return NumberText::fixed(v, qMax(2, NumberText::shownDecimals(v)));
 }
 
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,

@@ -226,6 +226,18 @@ private slots:
         h.DefaultBillNo.clear();
     }
 
+    // The arrears on a bill keep every decimal the books hold: .245 is not rounded to .24 or .25.
+    void arrearsMemosKeepTheirDecimals()
+    {
+        for (const double owed : { 3383437034.065, 0.18, 543.0 })
+            Books::sell().name("纸").partner("乙").owed(owed).bill("").noWarehouse().add();
+        Tfpreview &h = fpreview();
+        h.RMReport1.setTemplate(billTemplate());
+        FillArrearsMemos(h.RMReport1, "ypck", "客户", "乙", PrintedRows{});
+        QCOMPARE(h.RMReport1.memoText("Mljqk"), QStringLiteral("3383437577.245"));
+        QCOMPARE(h.RMReport1.memoText("mwqqk"), QStringLiteral("3383437577.245"));
+    }
+
     void billFromTheSalesList()
     {
         Books::sell().name("笔").code("B").qty(1).total(10).paid(5).owed(5).partner("老王").on("2026-01-01").noWarehouse().add();
