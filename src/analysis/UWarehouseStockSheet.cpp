@@ -368,14 +368,16 @@ void TWarehouseStockSheet::search(bool allProducts)
 
 void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
 {
-    const QFontMetrics header = Grid->view()->horizontalHeader()->fontMetrics();
-    const QFontMetrics cells = Grid->view()->fontMetrics();
+    // From the widths the grid gave the columns for their figures and footers.
+    const QHeaderView *sections = Grid->view()->horizontalHeader();
+    const QFontMetrics header = sections->fontMetrics();
     bool widened = false;
-    for (GridColumn &c : columns) {
+    for (int i = 0; i < columns.size() && i < sections->count(); ++i) {
+        GridColumn &c = columns[i];
         if (c.footer != GridColumn::Footer::Sum)
             continue;
-        const int need = std::max(header.horizontalAdvance(c.title.section(QLatin1Char('|'), -1)),
-                                  cells.horizontalAdvance(Grid->footerText(c.field))) + 12;
+        const int need = std::max(header.horizontalAdvance(c.title.section(QLatin1Char('|'), -1)) + 12,
+                                  sections->sectionSize(i));
         if (need > Grid->pixelWidth(c)) {
             c.width = need;
             c.pixelWidth = true;
@@ -390,14 +392,15 @@ void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].title.contains(QLatin1Char('|'))) {
             group << i;
-            groupWidth += Grid->pixelWidth(columns[i]);
+            groupWidth += i < sections->count() ? std::max(Grid->pixelWidth(columns[i]), sections->sectionSize(i))
+                                                : Grid->pixelWidth(columns[i]);
             groupTitle = columns[i].title.section(QLatin1Char('|'), 0, 0);
         }
     const int groupNeed = header.horizontalAdvance(groupTitle) + 12;
     if (!group.isEmpty() && groupWidth < groupNeed) {
         const int more = (groupNeed - groupWidth + int(group.size()) - 1) / int(group.size());
         for (int i : group) {
-            columns[i].width = Grid->pixelWidth(columns[i]) + more;
+            columns[i].width = std::max(Grid->pixelWidth(columns[i]), i < sections->count() ? sections->sectionSize(i) : 0) + more;
             columns[i].pixelWidth = true;
         }
         widened = true;

@@ -85,6 +85,7 @@ void ColumnFit::measure()
             values = std::max(values, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
         if (logical < columns.size())
             values = std::max(values, cells.horizontalAdvance(m_grid->footerText(columns[logical].field)) + footerPad);
+        values = std::max(values, m_grid->figureWidth(logical));
         if (!wrapped) {
             m_contentWidths.insert(logical, std::max(width, values));
             continue;
@@ -143,12 +144,34 @@ void ColumnFit::distribute()
         }
         room -= used + spare;
     }
-    if (weightSum <= 0 || room <= 0)
+    if (weightSum <= 0)
+        return;
+    // A weighted column whose share would cut its figures keeps the width they need and the
+    // others share what is left; past the edge, the list scrolls.
+    QList<int> floors(shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        floors[i] = weight(i) > 0 ? m_grid->figureWidth(shown[i]) : 0;
+    bool settled = false;
+    while (!settled) {
+        settled = true;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (weight(i) <= 0 || floors[i] <= 0 || floors[i] <= std::max(0, room) * weight(i) / weightSum)
+                continue;
+            header->resizeSection(shown[i], floors[i]);
+            room -= floors[i];
+            weightSum -= weight(i);
+            floors[i] = -1;
+            settled = false;
+        }
+        if (weightSum <= 0)
+            return;
+    }
+    if (room <= 0)
         return;
     // What rounding leaves over goes to the last weighted column, so the columns end at the edge.
     int left = room, lastWeighted = -1;
     for (int i = 0; i < shown.size(); ++i) {
-        if (weight(i) <= 0)
+        if (weight(i) <= 0 || floors[i] < 0)
             continue;
         const int w = room * weight(i) / weightSum;
         header->resizeSection(shown[i], w);

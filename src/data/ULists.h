@@ -20,7 +20,8 @@ QString PartySpelling(const QString &column);
 bool SpellsBefore(QByteArrayView a, QByteArrayView b);
 
 // Keeps a grid's columns filling its width, each in proportion to its weight, also when the
-// window changes size. The grid's own widths hold until `apply`; call it after each load.
+// window changes size; a column never narrower than its figures need (`DataGrid::figureWidth`).
+// The grid's own widths hold until `apply`; call it after each load.
 class ColumnFit : public QObject
 {
 public:

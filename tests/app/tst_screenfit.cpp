@@ -1,5 +1,6 @@
 // Every window and dialog the program opens fits a 1366x768 screen with a task bar: the main
 // window with all its sheets, each window its openers show, and the dialogs opened from inside them.
+#include "Books.h"
 #include "TestBooks.h"
 
 #include "accounts/UDRBG.h"
@@ -20,6 +21,7 @@
 #include "db/Db.h"
 #include "grid/DataGrid.h"
 #include "grid/GridHeader.h"
+#include "grid/GridParts.h"
 #include "grid/MasterDetailGrid.h"
 #include "data/FindCodedb.h"
 #include "data/JHFindCode.h"
@@ -34,6 +36,7 @@
 #include "sms/UQFDXPT.h"
 #include "widgets/GlobalWindows.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDialog>
 #include <QGroupBox>
@@ -45,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -360,6 +364,126 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY2(tooBig(&sms).isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(index) + tooBig(&sms)));
         }
+    }
+
+    // On books with amounts of the twelve digits and four decimals the boxes take, no list cuts a
+    // figure or its footer's total at the widths it opens with.
+    void largeAmountsShowWhole()
+    {
+        using namespace Books;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const double big = 999999999999.9999, price = 333333333333.3333;
+        for (const char *code : { "A1", "B2" }) {
+            buy().coded(QString::fromLatin1(code)).qty(3).price(price).total(big).paid(big).partner("供甲").by("李四").on(today).add();
+            buy().coded(QString::fromLatin1(code)).qty(3).price(price).total(big).owed(big).partner("供甲").by("李四").on(today).add();
+            sell().coded(QString::fromLatin1(code)).qty(1).price(987654321098.7654).total(987654321098.7654)
+                .owed(987654321098.7654).partner("客乙").by("李四").on(today).add();
+            sell().coded(QString::fromLatin1(code)).qty(1).price(12345678901.2345).total(12345678901.2345)
+                .paid(12345678901.2345).partner("客乙").by("李四").on(today).add();
+        }
+        salesReturn().coded("A1").qty(1).price(987654321098.7654).total(987654321098.7654).partner("客乙").by("李四").on(today).add();
+        transfer("总仓库", "分仓库").product("类", "品A1", "", "A1").qty(1).price(price).on(today).by("李四").add();
+        income("其他收入-利息", big).on(today).by("李四").add();
+        expense("经营支出-房租", 888888888888.8888).on(today).by("李四").add();
+        repay("客乙", 123456789012.3456, "客户还款").on(today).by("李四").add();
+        partner("客乙", "1").add();
+        partner("供甲", "2").add();
+        Db::exec(QStringLiteral("INSERT INTO userinfo (userId, userName, ckright) VALUES ('li', '李四', 1)"));
+
+        Frm_dudizuzuva = new TFrm_dudizuzuva(QStringLiteral("超级用户"));
+        TFrm_dudizuzuva *w = Frm_dudizuzuva;
+        w->resize(Inside);
+        w->show();
+        QCoreApplication::processEvents();
+        QStringList problems;
+        const auto check = [&](QWidget *window, const QString &name) {
+            int grids = 0;
+            for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+                if (!grid->isVisible() || grid->isEmpty())
+                    continue;
+                ++grids;
+                for (const QString &cut : cutFigures(grid))
+                    problems << name + QLatin1Char(' ') + grid->objectName() + QLatin1String(": ") + cut;
+            }
+            if (grids == 0)
+                problems << name + QStringLiteral(": no list with rows");
+            if (const QString p = tooBig(window); !p.isEmpty())
+                problems << p;
+        };
+        const std::pair<Opener, const char *> windows[] = {
+            { Opener::PurchaseGoods, "采购进货" }, { Opener::SalesGoods, "销售出货" }, { Opener::SalesReturn, "销售退货" },
+            { Opener::StockView, "库存查看" }, { Opener::WarehouseStock, "各仓库库存" }, { Opener::ProductProfit, "商品利润" },
+            { Opener::CustomerProfit, "客户利润" }, { Opener::StaffProfit, "员工销售业绩" }, { Opener::StaffCommission, "员工提成" },
+            { Opener::Transfers, "仓库调拨" }, { Opener::IncomeExpense, "其他收支" }, { Opener::MonthlySales, "月销售统计" },
+            { Opener::DailySales, "日销售统计" }, { Opener::StaffSales, "员工销售统计" }, { Opener::CustomerSales, "客户销售统计" },
+            { Opener::Customers, "客户管理" }, { Opener::Staff, "员工管理" },
+        };
+        // A window that opens modal is measured in its place, then closed.
+        QString opened;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                QCoreApplication::processEvents();
+                check(dialog, opened);
+                opened = QStringLiteral("(closed)");
+                dialog->reject();
+            }
+        });
+        watch.start();
+        for (const auto &[opener, name] : windows) {
+            opened = QString::fromUtf8(name);
+            w->open(opener);
+            QCoreApplication::processEvents();
+            if (opened != QLatin1String("(closed)"))
+                check(w, opened);
+        }
+        watch.stop();
+        // The profit sheet with its cost figures, and the details of the profit lists.
+        w->open(Opener::ProductProfit);
+        w->findChild<QCheckBox *>(QStringLiteral("RBXSCB"))->click();
+        QCoreApplication::processEvents();
+        check(w, QStringLiteral("商品利润 显示销售成本统计"));
+        for (const auto &[opener, lists] : { std::pair{ Opener::CustomerProfit, "CustomerProfitSheetLists" },
+                                             std::pair{ Opener::StaffProfit, "StaffProfitSheetLists" } }) {
+            w->open(opener);
+            QCoreApplication::processEvents();
+            w->findChild<MasterDetailGrid *>(QString::fromLatin1(lists))->toggleDetail(0);
+            QCoreApplication::processEvents();
+            check(w, QString::fromLatin1(lists));
+        }
+        TFrmQkhk arrears(false);
+        arrears.show();
+        QCoreApplication::processEvents();
+        check(&arrears, QStringLiteral("客户欠款还款统计"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A column the user narrowed keeps its width; the grid fits only the widths it chose itself.
+    void narrowedColumnStays()
+    {
+        const double big = 999999999999.9999;
+        Db::exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, v REAL)"));
+        Db::exec(QStringLiteral("INSERT INTO t (v) VALUES (?), (?)"), { big, 1 });
+        DataGrid grid;
+        grid.resize(600, 300);
+        GridColumn mine = gridColumn(QStringLiteral("v"), 30, GridColumn::Footer::Sum);
+        GridColumn tables = mine;
+        mine.pixelWidth = true;
+        grid.setColumns({ mine, tables });
+        grid.setQuery(QStringLiteral("SELECT v FROM t"));
+        grid.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.view()->columnWidth(0), 30);
+        QVERIFY(grid.view()->columnWidth(1) > grid.view()->fontMetrics().horizontalAdvance(QStringLiteral("-999999999999.9999")));
+        // The narrowed column cuts, and its tooltip shows the value whole; the other shows all.
+        QCOMPARE(cutFigures(&grid), QStringList({ QStringLiteral("v row 0: 999999999999.9999 in 30"),
+                                                  QStringLiteral("v footer: 1000000000000.9999 in 30") }));
+        auto *footer = grid.findChild<GridFooter *>();
+        const QPoint at = footer->cellRect(0).center();
+        QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
+        QApplication::sendEvent(footer, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("1000000000000.9999"));
     }
 
     void dialogsOpenedFromWindowsFit()

@@ -839,8 +839,21 @@ void DataGrid::fitColumns(const QStringList &footerTexts)
     QList<int> widths;
     QList<int> shown;
     QStringList titles;
+    m_figureWidths.clear();
+    // A list held by its keys that holds no rows yet reads the first page it is about to show.
+    if (m_model->heldRows() == 0 && m_model->rowCount() > 0)
+        m_model->fieldValue(0, 0);
     for (int i = 0; i < m_shown.size(); ++i) {
         const GridColumn &c = m_shown[i];
+        // The figures of the rows read to be shown and the footer's total show whole.
+        int figures = 0;
+        if (c.visible) {
+            for (const QString &text : m_model->widestFigures(i, FittedRows))
+                figures = qMax(figures, metrics.horizontalAdvance(text) + cellPad);
+            if (c.footer == GridColumn::Footer::Sum)
+                figures = qMax(figures, metrics.horizontalAdvance(footerTexts.value(i)) + cellPad + 4);
+        }
+        m_figureWidths.append(figures);
         int w = pixelWidth(c);
         if (!c.pixelWidth && c.visible) {
             const QString title = c.title.isEmpty() ? c.field : c.title;
@@ -852,6 +865,7 @@ void DataGrid::fitColumns(const QStringList &footerTexts)
             // Footers hold totals, wider than any row, or a caption such as "全部调拨记录合计".
             if (c.footer != GridColumn::Footer::None)
                 w = qMax(w, metrics.horizontalAdvance(footerTexts.value(i)) + cellPad + 4);
+            w = qMax(w, figures);
             // The titles of a column under a group title are short; they show whole.
             if (title.contains(QLatin1Char('|')))
                 w = qMax(w, titleMetrics.horizontalAdvance(title.section(QLatin1Char('|'), -1)) + titlePad);
@@ -882,6 +896,11 @@ void DataGrid::fitColumns(const QStringList &footerTexts)
         if (m_shown[i].visible && header->sectionSize(i) != widths[i])
             header->resizeSection(i, widths[i]);
     m_applying = applying;
+}
+
+int DataGrid::figureWidth(int column) const
+{
+    return m_figureWidths.value(column);
 }
 
 bool DataGrid::isFooterShown() const

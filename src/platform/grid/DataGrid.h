@@ -149,6 +149,13 @@ public:
     void setFrozenColumns(int count);
     int frozenColumns() const;
 
+    // A column of the tables' width is as wide as the widest figure of the rows read to show
+    // (no more than this many) and of its footer; a width the user gave it stays.
+    static constexpr int FittedRows = 5000;
+    // The narrowest width at which the figures of a shown column (its view's index) and its
+    // footer's total show whole, as of the last load; 0 when it shows none.
+    int figureWidth(int column) const;
+
     bool isFooterShown() const;
     // The text in the footer cell under the first shown column of the field.
     QString footerText(const QString &field) const;
@@ -188,6 +195,7 @@ private:
     QList<GridColumn> m_shown;        // what the view's columns are now
     QHash<QString, int> m_autoWidths; // dragged widths of columns shown without a column list
     QStringList m_sums;               // per shown column, the summed text
+    QList<int> m_figureWidths;        // per shown column, what its figures need
     QList<NumberText::ExactSum> m_totals; // per shown column, the exact sum; empty when unknown
     QString m_sql;
     QVariantList m_values;

@@ -43,6 +43,49 @@ QString gridNumberText(double value, int decimals)
     return text;
 }
 
+QString GridModel::shownFigure(const QVariant &value, int maxDecimals)
+{
+    // The view's own number text would follow the locale (group separators) and show 6 digits only.
+    if (maxDecimals >= 0)
+        return gridNumberText(value.toDouble(), maxDecimals);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return NumberText::whole(value.toDouble());
+    return value.toString();
+}
+
+QStringList GridModel::widestFigures(int column, int rows) const
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].checkBox || m_columns[column].source < 0)
+        return {};
+    const Column &c = m_columns[column];
+    const qsizetype width = m_rows.fields.size();
+    // Digits are of one width in the fonts a grid uses, and a point or a minus narrower than
+    // one, so no text two characters shorter than the longest can be wider.
+    QSet<QString> texts;
+    qsizetype longest = 0;
+    int seen = 0;
+    const auto take = [&](const QList<QVariant> &cells) {
+        for (qsizetype at = c.source; at < cells.size() && seen < rows; at += width, ++seen) {
+            if (!NumberText::isNumber(cells[at]))
+                continue;
+            const QString text = shownFigure(cells[at], c.maxDecimals);
+            if (text.size() + 1 < longest)
+                continue;
+            longest = std::max(longest, text.size());
+            texts.insert(text);
+        }
+    };
+    if (!m_rows.keyed)
+        take(m_rows.cells);
+    for (const QList<QVariant> &page : std::as_const(m_pages))
+        take(page);
+    QStringList widest;
+    for (const QString &text : std::as_const(texts))
+        if (text.size() + 1 >= longest)
+            widest << text;
+    return widest;
+}
+
 void GridModel::setRows(GridRows rows)
 {
     m_rows = std::move(rows);
@@ -262,13 +305,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const QVariant v = fieldValue(index.row(), c.source);
         if (v.isNull())
             return QVariant();
-        // The view's own number text would follow the locale (group separators) and show 6 digits only.
-        if (c.maxDecimals >= 0 && NumberText::isNumber(v))
-            return gridNumberText(v.toDouble(), c.maxDecimals);
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return NumberText::whole(v.toDouble());
         if (NumberText::isNumber(v))
-            return v.toString();
+            return shownFigure(v, c.maxDecimals);
         return v;
     }
     case Qt::EditRole:
@@ -340,8 +378,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (header->isSectionHidden(logical))
             continue;
         const bool frozen = m_frozenHeader && logical < m_frozen;
-        const int x = frozen ? m_frozenHeader->sectionViewportPosition(logical) : header->sectionViewportPosition(logical);
-        const QRect cell(m_origin + x, 1, header->sectionSize(logical), height() - 1);
+        const QRect cell = cellRect(logical);
         if (cell.right() < m_origin || cell.left() > width() || (!frozen && cell.right() < frozenRight))
             continue;
         p.setClipRect(QRect(frozen ? m_origin : frozenRight, 0, width(), height()));
@@ -355,6 +392,38 @@ void GridFooter::paintEvent(QPaintEvent *)
         p.drawText(area, int(m_alignments.value(logical, Qt::AlignLeft) | Qt::AlignVCenter),
                    fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
     }
+}
+
+QRect GridFooter::cellRect(int logical) const
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    const bool frozen = m_frozenHeader && logical < m_frozen;
+    const int x = frozen ? m_frozenHeader->sectionViewportPosition(logical) : header->sectionViewportPosition(logical);
+    return QRect(m_origin + x, 1, header->sectionSize(logical), height() - 1);
+}
+
+bool GridFooter::event(QEvent *event)
+{
+    // A total its column cuts reads whole under the pointer, as a cell's value does.
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QHeaderView *header = m_view->horizontalHeader();
+    // Frozen columns come first and stand over those passing beneath them.
+    for (int logical = 0; logical < header->count(); ++logical) {
+        const QRect cell = cellRect(logical);
+        const QString text = m_texts.value(logical);
+        if (header->isSectionHidden(logical) || !cell.contains(help->pos()) || text.isEmpty())
+            continue;
+        if (fontMetrics().horizontalAdvance(text) > cell.width() - 7) {
+            QToolTip::showText(help->globalPos(), text, this, cell);
+            return true;
+        }
+        break;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 GridView::GridView(QWidget *parent) : QTableView(parent)

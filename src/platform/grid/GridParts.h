@@ -74,6 +74,11 @@ public:
     bool isKeyed() const { return m_rows.keyed; }
     // A long list without a key that holds only some of its rows.
     bool isPaged() const { return m_rows.paged; }
+    // How a cell shows a number of the books.
+    static QString shownFigure(const QVariant &value, int maxDecimals);
+    // The texts of the figures a column shows in the rows held now (no more than `rows` of
+    // them; nothing is read for it) that may be the widest of them.
+    QStringList widestFigures(int column, int rows) const;
     // A paged list reads every row and holds them from now on; throws DbError.
     void readAll();
     // Without a key: the rows whose field reads as one of the texts, in ascending order, until
@@ -127,8 +132,12 @@ public:
         m_frozenHeader = header;
     }
 
+    // Where a column's cell stands, in footer coordinates.
+    QRect cellRect(int logical) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QTableView *m_view;
