@@ -52,32 +52,12 @@ enum : int { ColAllInQty = 4, ColAllInAmount = 7, ColAllOutQty = 12, ColAllOutAm
              ColWarehouseCost = 21, ColPeriodCost = 22, ColAllProfit = 23, ColRate = 26, ColAllStock = 27,
              ColAllStockValue = 28 };
 
-// The six cost and profit columns show at most two decimals.
+// The six cost and profit columns show the books' four decimals at most.
 const QList<int> MoneyColumns{ 20, 21, 22, 23, 24, 25 };
 
 // The cells that the stock alarm paints.
 const QStringList AlarmFields{ QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
                                QStringLiteral("商品编码"), StockField, QStringLiteral("所有仓库累计库存数") };
-
-class TwoDecimals : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        bool ok = false;
-        const double v = value.toString().toDouble(&ok);
-        if (!ok)
-            return QStyledItemDelegate::displayText(value, locale);
-        const double r = std::nearbyint(v * 100) / 100;
-        QString text = QString::number(r == 0 ? 0.0 : r, 'f', 2);
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-        return text;
-    }
-};
 
 } // namespace
 
@@ -283,7 +263,6 @@ void TStockSheet::setGridColumns()
         columns << c;
     }
     Grid->setColumns(columns);
-    connect(Grid, &DataGrid::loaded, this, [this] { formatMoneyColumns(); });
 }
 
 void TStockSheet::connectHandlers()
@@ -546,17 +525,6 @@ void TStockSheet::salesCostWidths(QList<GridColumn> &columns) const
 void TStockSheet::applyColumns(const QList<GridColumn> &columns)
 {
     Grid->setColumns(columns);
-    formatMoneyColumns();
-}
-
-void TStockSheet::formatMoneyColumns()
-{
-    // Setting the columns resets the view's per-column painting, so this follows every change.
-    if (!m_money)
-        m_money = new TwoDecimals(this);
-    QTableView *view = Grid->view();
-    for (int i : MoneyColumns)
-        view->setItemDelegateForColumn(i, m_money);
 }
 
 // ---- Settings: the stock alarm and the sales-cost switch ----

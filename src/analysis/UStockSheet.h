@@ -99,7 +99,6 @@ private:
     void layoutColumns(QList<GridColumn> &columns) const;
     void salesCostWidths(QList<GridColumn> &columns) const;
     void applyColumns(const QList<GridColumn> &columns);
-    void formatMoneyColumns();
     void settingsIntoControls();
 
     void CancelFindClick();
@@ -127,7 +126,6 @@ private:
     QPushButton *CancelFindButton;        // spSkinButton11 取消(ESC)
     QPushButton *FindMonthPresetButton;   // SBbykc 全部商品本月统计(F2)
 
-    class QAbstractItemDelegate *m_money = nullptr;
     KeyPanel *m_keys = nullptr;
     KeyPanel *m_findKeys = nullptr;
     bool m_settingControls = false;

@@ -439,9 +439,9 @@ private slots:
         QVERIFY(s->SalesCostCheck->isChecked());
         QVERIFY(shown(grid(), "销售成本"));
         QCOMPARE(grid()->value(rowOf(grid(), "QB"), u("销售成本")).toDouble(), 50.0);
-        // Costs and profits show at most two decimals.
+        // Costs and profits show the books' four decimals at most.
         const QModelIndex cost = grid()->view()->model()->index(rowOf(grid(), "XP"), 22);
-        QCOMPARE(qobject_cast<QStyledItemDelegate *>(grid()->view()->itemDelegateForColumn(22))->displayText(cost.data(), QLocale::c()), u("6"));
+        QCOMPARE(cost.data().toString(), u("6"));
 
         // The stock view leaves the switch alone.
         w->open(Opener::StockView);
