@@ -11,13 +11,13 @@ QString ArrearsLabel(const QString &total, const QString &paid, const QString &c
     if (total.trimmed().isEmpty() || paid.trimmed().isEmpty())
         return current;
     double t = 0, p = 0;
-    // Arrears of an amount the books refuse would show digits that are not there.
+    // Arrears of an amount the books refuse would show digits that are not there: none are shown.
     // One with more decimals is still shown to the unit while it is typed; the add refuses it.
     const auto shown = [](NumberText::Amount kind) {
         return kind == NumberText::Amount::Number || kind == NumberText::Amount::TooPrecise;
     };
     if (!shown(NumberText::parseAmount(total, &t)) || !shown(NumberText::parseAmount(paid, &p)))
-        return current;
+        return QString();
     const double d = std::nearbyint(t * 10000.0) - std::nearbyint(p * 10000.0);
     return d > 0 ? NumberText::whole(d / 10000.0) : QStringLiteral("0");
 }

@@ -14,7 +14,14 @@ DateRange MonthRange(int year, int month)
 
 DateRange DayRange(const QDate &day) { return { day, day.addDays(1) }; }
 
-QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QDate &date)
+{
+    // The day after 9999-12-31 has a five-digit year and would sort before every stored day: the
+    // end of a range reaching it sorts after them all.
+    if (date.year() > 9999)
+        return QStringLiteral("9999-12-31~");
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 void SqlConditions::add(const QString &condition, const QVariantList &bound)
 {

@@ -33,7 +33,7 @@
 
 // ---- Amounts while typing ----
 
-bool TLedgerSheet::checkNumber(QLineEdit *box, bool price, bool typing)
+bool TLedgerSheet::checkNumber(QLineEdit *box, const QString &subject, bool typing)
 {
     // A tip at the box, never a message box: the clerk's next key must still go into the box.
     double value = 0;
@@ -48,8 +48,6 @@ bool TLedgerSheet::checkNumber(QLineEdit *box, bool price, bool typing)
         Prompt::clearTip(box);
         return number;
     }
-    const QString subject = (mode() == 2 ? QStringLiteral("退货") : m_side.text(m_side.word))
-                            + (price ? QStringLiteral("单价") : QStringLiteral("数量"));
     // The same refusal as the add's, save that what is no number is named as it is typed.
     Prompt::tip(box, kind == NumberText::Amount::NotNumber ? subject + QStringLiteral("输入有误,应为合法的数字值")
                                                            : NumberText::amountFault(kind, subject));
@@ -77,7 +75,9 @@ void TLedgerSheet::productTo(bool toSum, bool toPaid)
 
 void TLedgerSheet::amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid, bool typing)
 {
-    if (Loading || !checkNumber(box, price, typing))
+    const QString subject = (mode() == 2 ? QStringLiteral("退货") : m_side.text(m_side.word))
+                            + (price ? QStringLiteral("单价") : QStringLiteral("数量"));
+    if (Loading || !checkNumber(box, subject, typing))
         return;
     productTo(toSum, toPaid);
 }
@@ -90,10 +90,13 @@ void TLedgerSheet::CountExit() { amountStep(CountEdit, false, Purchase, !Purchas
 
 void TLedgerSheet::SumEnter() { amountStep(PriceEdit, true, true, false); }
 
-void TLedgerSheet::SumChange()
+void TLedgerSheet::SumChange(QLineEdit *box)
 {
     if (Loading)
         return;
+    // The total and paid boxes get the same live tip as price and quantity, by the add's names.
+    if (box == SumEdit || mode() != 2)
+        checkNumber(box, box == SumEdit ? QStringLiteral("合计") : QStringLiteral("已付金额"), true);
     ArrearsLabelW->setText(ArrearsLabel(SumEdit->text(), PaidEdit->text(), ArrearsLabelW->text()));
 }
 

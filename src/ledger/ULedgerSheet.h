@@ -109,7 +109,7 @@ public:
     void PriceExit();
     void CountExit();
     void SumEnter();
-    void SumChange();
+    void SumChange(QLineEdit *box);
     void ArrearsClick();
 
     // Quick adds; they act once the partner and warehouse windows are built.
@@ -213,7 +213,7 @@ private:
     void fillPartners();
     void clearProductBoxes();
     // Whether the box holds a number to multiply; a text that cannot become an amount gets a tip.
-    bool checkNumber(QLineEdit *box, bool price, bool typing);
+    bool checkNumber(QLineEdit *box, const QString &subject, bool typing);
     void amountStep(QLineEdit *box, bool price, bool toSum, bool toPaid, bool typing = false);
     void productTo(bool toSum, bool toPaid);
     MainState &S() const;

@@ -339,8 +339,8 @@ void TLedgerSheet::connectAmounts()
 {
     Guard::connect(PriceEdit, &QLineEdit::textChanged, this, [this] { PriceChange(); });
     Guard::connect(CountEdit, &QLineEdit::textChanged, this, [this] { CountChange(); });
-    Guard::connect(SumEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
-    Guard::connect(PaidEdit, &QLineEdit::textChanged, this, [this] { SumChange(); });
+    Guard::connect(SumEdit, &QLineEdit::textChanged, this, [this] { SumChange(SumEdit); });
+    Guard::connect(PaidEdit, &QLineEdit::textChanged, this, [this] { SumChange(PaidEdit); });
     if (Purchase)
         FocusHooks::onExit(PriceEdit, Guard::guarded([this] { PriceExit(); }));
     FocusHooks::onExit(CountEdit, Guard::guarded([this] { CountExit(); }));

@@ -216,11 +216,12 @@ private slots:
         QVERIFY(QApplication::focusWidget() != p->PriceEdit);
         QCOMPARE(p->SumEdit->text(), QStringLiteral("100"));
 
-        // A total that is not a number leaves the label as it was and raises nothing.
+        // A total that is not a number shows no arrears, only a tip at its box.
         Prompt::clearRecords();
         p->SumEdit->setText("1..");
-        QCOMPARE(p->ArrearsLabelW->text(), QStringLiteral("40"));
-        QVERIFY(Prompt::records().isEmpty());
+        QCOMPARE(p->ArrearsLabelW->text(), QString());
+        QCOMPARE(Prompt::texts(), QStringList{ "合计输入有误,应为合法的数字值" });
+        QCOMPARE(Prompt::records().first().kind, Prompt::Kind::Tip);
 
         w->open(Opener::SalesReturn);
         TLedgerSheet *s = w->SalesSheet;
@@ -246,35 +247,48 @@ private slots:
     // a tip that leaves the focus in the box: the next key goes on into it.
     void liveCheckWaitsAndKeepsTheFocus_data()
     {
+        QTest::addColumn<bool>("paid");   // typed into 已付金额 after 12.5 × 3, else into 进货数量
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("plus") << "+" << "";
-        QTest::newRow("point") << "." << "";
-        QTest::newRow("zero point") << "0." << "";
-        QTest::newRow("plus five") << "+5" << "";
-        QTest::newRow("point five") << ".5" << "";
-        QTest::newRow("minus alone") << "-" << "进货数量输入有误,不能为负数！";
-        QTest::newRow("full-width minus five") << "－５" << "进货数量输入有误,不能为负数！";
-        QTest::newRow("five decimals") << "1.23456" << "进货数量输入有误,小数部分最多4位！";
-        QTest::newRow("two points") << "1.2." << "进货数量输入有误,应为合法的数字值";
-        QTest::newRow("a word") << "十二" << "进货数量输入有误,应为合法的数字值";
+        QTest::newRow("plus") << false << "+" << "";
+        QTest::newRow("point") << false << "." << "";
+        QTest::newRow("zero point") << false << "0." << "";
+        QTest::newRow("plus five") << false << "+5" << "";
+        QTest::newRow("point five") << false << ".5" << "";
+        QTest::newRow("minus alone") << false << "-" << "进货数量输入有误,不能为负数！";
+        QTest::newRow("full-width minus five") << false << "－５" << "进货数量输入有误,不能为负数！";
+        QTest::newRow("five decimals") << false << "1.23456" << "进货数量输入有误,小数部分最多4位！";
+        QTest::newRow("two points") << false << "1.2." << "进货数量输入有误,应为合法的数字值";
+        QTest::newRow("a word") << false << "十二" << "进货数量输入有误,应为合法的数字值";
+        QTest::newRow("paid") << true << "30" << "";
+        QTest::newRow("paid in exponent form") << true << "1e5" << "已付金额输入有误,应为合法的数字值";
+        QTest::newRow("paid negative") << true << "-5" << "已付金额输入有误,不能为负数！";
     }
 
     void liveCheckWaitsAndKeepsTheFocus()
     {
+        QFETCH(bool, paid);
         QFETCH(QString, typed);
         QFETCH(QString, tip);
         open();
         TLedgerSheet *p = w->PurchaseSheet;
-        p->CountEdit->setFocus();
-        p->CountEdit->clear();
+        QLineEdit *box = paid ? p->PaidEdit : p->CountEdit;
+        if (paid) {
+            p->PriceEdit->setText("12.5");
+            p->CountEdit->setText("3");
+        }
+        box->setFocus();
+        box->clear();
         Prompt::clearRecords();
-        typeText(p->CountEdit, typed);
-        QCOMPARE(p->CountEdit->text(), AmountFilter::normalise(typed));
-        QCOMPARE(QApplication::focusWidget(), p->CountEdit);
+        typeText(box, typed);
+        QCOMPARE(box->text(), AmountFilter::normalise(typed));
+        QCOMPARE(QApplication::focusWidget(), box);
         for (const Prompt::Record &r : Prompt::records())
             QCOMPARE(r.kind, Prompt::Kind::Tip);
         QCOMPARE(Prompt::records().isEmpty() ? QString() : Prompt::lastText(), tip);
+        // The arrears show only what an amount in the box leaves owing, no figure of another.
+        if (paid)
+            QCOMPARE(p->ArrearsLabelW->text(), tip.isEmpty() ? QString("7.5") : QString());
     }
 
     void repaymentButtonWithoutArrears()

@@ -231,9 +231,11 @@ private slots:
         QTest::newRow("no float noise") << "0.3" << "0.1" << "0.2";
         QTest::newRow("sixteen digits") << "123456789012.3456" << "0.0001" << "123456789012.3455";
         QTest::newRow("paid empty") << "10" << "" << "keep";
-        QTest::newRow("total not a number") << "1.2.3" << "1" << "keep";
-        QTest::newRow("total in exponent form") << "1e5" << "2" << "keep";
-        QTest::newRow("total too long to print") << "123456789012345678901234567890" << "2" << "keep";
+        // A text that is no amount shows no arrears: a figure there would be of another amount.
+        QTest::newRow("paid negative") << "10" << "-5" << "";
+        QTest::newRow("total not a number") << "1.2.3" << "1" << "";
+        QTest::newRow("total in exponent form") << "1e5" << "2" << "";
+        QTest::newRow("total too long to print") << "123456789012345678901234567890" << "2" << "";
     }
 
     void arrearsLabel()

@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("letters") << 0 << "abc" << "" << false << QList<int>{} << "日期“abc”";
         QTest::newRow("range") << 3 << "2015-09-30" << "２０１５－１０－０１" << false << QList<int>{ 2, 3 } << "";
         QTest::newRow("range, from") << 3 << "2015-09-31" << "2015-10-01" << false << QList<int>{} << "起始日期“2015-09-31”";
+        QTest::newRow("range to the last day") << 3 << "2015-09-30" << "9999-12-31" << false << QList<int>{ 2, 3, 4, 5 } << "";
         QTest::newRow("range, to") << 3 << "2015-09-30" << "2015-1001" << false << QList<int>{} << "截止日期“2015-1001”";
     }
 
