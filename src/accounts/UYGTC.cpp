@@ -89,7 +89,7 @@ SqlPiece Build(const Request &r)
     // rows are summed per staff member and product, and each such sum takes its product's cost
     // beside it in the same partition, where a missing specification meets a missing one.
     s.add(QStringLiteral("LEFT JOIN (SELECT 员工, round(sum(q), 3) AS 销售数量合计, round(exact_sum(m), 3) AS 销售金额合计, "
-                         "round(ifnull(exact_sum(paid), 0), 3) AS 已付金额合计, exact_sum(pm - pq * uc) AS 员工利润 "
+                         "round(ifnull(exact_sum(paid), 0), 3) AS 已付金额合计, exact_sum(exact_diff(pm, pq * uc)) AS 员工利润 "
                          "FROM (SELECT 员工, q, m, paid, pq, pm, max(uc) OVER (PARTITION BY k1 COLLATE NOCASE, "
                          "k2 COLLATE NOCASE, k3 COLLATE NOCASE, k4 COLLATE NOCASE) AS uc FROM ("
                          "SELECT 商品大类 AS k1, 商品名称 AS k2, 商品规格 AS k3, 商品编码 AS k4, NULL AS 员工, 单件成本 AS uc, "

@@ -272,7 +272,7 @@ static SqlPiece detail(const ProfitRequest &r, const QVariant *party)
     SqlPiece p;
     p.add(QStringLiteral("SELECT k.%1 AS %2, k.商品大类, k.商品名称, k.商品规格, k.商品编码, k.出库日期 AS 出货日期, "
                          "k.出库数量 AS 出货数量, k.出库单价 AS 出货单价, k.合计 AS 出货合计, "
-                         "c.单件成本 * k.出库数量 AS 销售成本, k.合计 - c.单件成本 * k.出库数量 AS 利润, "
+                         "c.单件成本 * k.出库数量 AS 销售成本, exact_diff(k.合计, c.单件成本 * k.出库数量) AS 利润, "
                          "k.已付金额, k.欠款金额, %3, k.备注 FROM %4 WHERE (1 = 1)")
               .arg(partyColumn(r.by), PartyField(r.by),
                    customer ? QStringLiteral("k.出库人 AS 出货人") : QStringLiteral("k.客户 AS 客户"), costedRows(r.by)));

@@ -168,7 +168,7 @@ SqlPiece selectOver(const SqlPiece &sums)
     const QString acAll = CostChain({ { InAllQty, InAllAmount } }, QString(), QStringLiteral("t3"));
     const QString acW = CostChain({ { NetQty, NetAmount } }, QString(), QStringLiteral("tw"));
     const QString uc = CostChain({ { PeriodQty, PeriodAmount, true }, { EndQty, EndAmount, true } }, SoldQty, QStringLiteral("ac_w"));
-    const QString profitW = QStringLiteral("iif(%1 = 0, %2, %2 - ac_w * %1)").arg(OutWQty, OutWAmount);
+    const QString profitW = QStringLiteral("iif(%1 = 0, %2, exact_diff(%2, ac_w * %1))").arg(OutWQty, OutWAmount);
     const QString rate = QStringLiteral("iif(%1 = 0, 0, round(p_w / abs(%1), 3) * 100)").arg(OutWAmount);
     // Amounts are seldom whole; quantities mostly are.
     auto r2 = [](const QString &x) { return QStringLiteral("round(%1, 2)").arg(x); };
@@ -193,8 +193,8 @@ SqlPiece selectOver(const SqlPiece &sums)
                          "AS 利润率, ")
               .arg(r2(QStringLiteral("st_all * ac_all")), r2(QStringLiteral("st_w * ac_w"))));
     s.add(QStringLiteral("ac_all * %1 AS 累计销售成本, ac_w * %2 AS 仓库销售成本, "
-                         "iif(%1 = 0, %3, %3 - ac_all * %1) AS 累计利润, p_w AS 仓库利润, "
-                         "uc * %4 AS 销售成本, %5 - uc * %4 AS 利润 ")
+                         "iif(%1 = 0, %3, exact_diff(%3, ac_all * %1)) AS 累计利润, p_w AS 仓库利润, "
+                         "uc * %4 AS 销售成本, exact_diff(%5, uc * %4) AS 利润 ")
               .arg(OutAllQty, OutWQty, OutAllAmount, SoldQty, SoldAmount));
     s.add(QStringLiteral("FROM (SELECT *, %1 AS rate FROM (SELECT *, %2 AS uc, %3 AS p_w, %4 AS st_all, %5 AS st_w FROM "
                          "(SELECT *, %6 AS ac_all, %7 AS ac_w FROM (")

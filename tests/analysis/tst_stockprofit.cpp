@@ -92,6 +92,14 @@ QString cell(const QVariant &v)
 }
 
 QString num(double v) { return NumberText::format(std::round(v * 1e10) / 1e10); }
+// A profit is the amount less the cost, each at the books' unit of 1/10000.
+QString profitOf(double amount, double cost)
+{
+    NumberText::ExactSum difference;
+    difference.add(amount);
+    difference.remove(cost);
+    return NumberText::format(difference.value());
+}
 
 Row rowOf(const QList<Row> &rows, const QString &code)
 {
@@ -188,12 +196,12 @@ private slots:
         QTest::addColumn<QString>("cost");
         QTest::addColumn<QString>("profit");
         QTest::newRow("period purchases") << "C1" << "5" << "20" << "12";
-        QTest::newRow("too few in period: up to the end") << "C2" << num(58.0 / 13) << num(4 * 58.0 / 13) << num(40 - 4 * 58.0 / 13);
+        QTest::newRow("too few in period: up to the end") << "C2" << num(58.0 / 13) << num(4 * 58.0 / 13) << profitOf(40, 4 * 58.0 / 13);
         QTest::newRow("all returned: positive in warehouse") << "C3" << "5" << "10" << "10";
         QTest::newRow("transfer only: positive everywhere") << "C4" << "7" << "14" << "16";
         QTest::newRow("never bought: cost 0") << "C5" << "0" << "0" << "20";
         QTest::newRow("no sales: empty cost, step 1 kept") << "C6" << "3" << "" << "";
-        QTest::newRow("net negative is not rejected") << "C7" << num(20.0 / 3) << num(20.0 / 3) << num(10 - 20.0 / 3);
+        QTest::newRow("net negative is not rejected") << "C7" << num(20.0 / 3) << num(20.0 / 3) << profitOf(10, 20.0 / 3);
         QTest::newRow("purchases after the period ignored") << "C8" << "2.5" << "7.5" << "52.5";
         QTest::newRow("sales of another warehouse") << "C9" << "9" << "" << "";
     }
@@ -587,7 +595,15 @@ private:
                        : !empty(in2Q) && !below(in2Q, out1Q) ? avg(in2M, in2Q)
                                                              : acW;
         const auto mul = [](Opt a, Opt b) -> Opt { return a && b ? Opt(*a * *b) : Opt(); };
-        const auto minus = [](Opt a, Opt b) -> Opt { return a && b ? Opt(*a - *b) : Opt(); };
+        // A profit: the amount less the cost, each at the books' unit of 1/10000.
+        const auto minus = [](Opt a, Opt b) -> Opt {
+            if (!a || !b)
+                return Opt();
+            NumberText::ExactSum difference;
+            difference.add(*a);
+            difference.remove(*b);
+            return difference.value();
+        };
         const auto profit = [&](Opt q, Opt m, Opt ac) -> Opt {
             if (q && *q == 0)
                 return m;

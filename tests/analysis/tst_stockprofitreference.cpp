@@ -177,10 +177,10 @@ SqlPiece statement(const StockProfitRequest &r)
             "round(st_all * ac_all, 2) AS 所有仓库累计库存金额, st_w AS 仓库库存数, round(st_w * ac_w, 2) AS 仓库库存金额, "
             "CASE WHEN rate IS NULL THEN NULL ELSE iif(rate >= 0, ' ', '') || printf('%.15g', rate + 0.0) || '%' END AS 利润率, "
             "ac_all * outall_q AS 累计销售成本, ac_w * outw_q AS 仓库销售成本, "
-            "iif(outall_q = 0, outall_m, outall_m - ac_all * outall_q) AS 累计利润, p_w AS 仓库利润, "
-            "uc * out1_q AS 销售成本, out1_m - uc * out1_q AS 利润 "));
+            "iif(outall_q = 0, outall_m, exact_diff(outall_m, ac_all * outall_q)) AS 累计利润, p_w AS 仓库利润, "
+            "uc * out1_q AS 销售成本, exact_diff(out1_m, uc * out1_q) AS 利润 "));
     s.add(u("FROM (SELECT *, iif(outw_m = 0, 0, round(p_w / abs(outw_m), 3) * 100) AS rate FROM "
-            "(SELECT *, iif(outw_q = 0, outw_m, outw_m - ac_w * outw_q) AS p_w, %1 AS st_all, %2 AS st_w FROM "
+            "(SELECT *, iif(outw_q = 0, outw_m, exact_diff(outw_m, ac_w * outw_q)) AS p_w, %1 AS st_all, %2 AS st_w FROM "
             "(SELECT *, %3 AS ac_all, %4 AS ac_w, %5 AS uc FROM (")
               .arg(stAll.arg(4), stW.arg(4), acAll, acW, uc));
     s.add(sums).add(u(")))) WHERE (1 = 1)"));

@@ -1215,6 +1215,7 @@ void TstReport::excelKeepsCodesAndFitsNumbers()
             { 1, "6901234567892", "20261201001", "13800138000", "12345", 3, 45000000.0 },
             { 2, "0690123456789", "RK20261201-37", "", "007", 2.5, 1000000000.5 },
             { 3, "P00", "1E5", "", "1e5", 1, 0.0 },
+            { 4, "P01", "", "", "", 1, 1009095855026.175 },
         };
         for (const QVariantList &row : rows)
             Db::exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"), row);
@@ -1256,25 +1257,27 @@ void TstReport::excelKeepsCodesAndFitsNumbers()
     const QList<QPair<QString, QString>> texts{
         { "A1", "6901234567892" }, { "A2", "0690123456789" }, { "A3", "P00" },
         { "B1", "20261201001" }, { "B2", "RK20261201-37" }, { "B3", "1E5" },
-        { "C1", "13800138000" }, { "D1", "12345" }, { "D2", "007" }, { "D3", "1e5" }, { "A4", "合计" },
+        { "C1", "13800138000" }, { "D1", "12345" }, { "D2", "007" }, { "D3", "1e5" }, { "A5", "合计" },
     };
     for (const auto &t : texts) {
         const XlsxRead::Cell c = cells.value(t.first);
-        QVERIFY2(c.kind == "s" && c.value == t.second && (c.textFormat || t.first == "A4"),
+        QVERIFY2(c.kind == "s" && c.value == t.second && (c.textFormat || t.first == "A5"),
                  qPrintable(t.first + ": " + c.kind + " " + c.value));
     }
     const QList<std::tuple<QString, QString, QString>> numbers{
         { "E1", "3", "0" }, { "E2", "2.5", "0.0" }, { "F1", "45000000", "0.00" },
-        { "F2", "1000000000.5", "0.00" }, { "F3", "0", "0.00" }, { "F4", "1045000000.5", "0.00" },
+        { "F2", "1000000000.5", "0.00" }, { "F3", "0", "0.00" },
+        // Sixteen digits that the double holds are a number still, so a sum in the sheet counts them.
+        { "F4", "1009095855026.175", "0.000" }, { "F5", "1010140855026.675", "0.000" },
     };
     for (const auto &[ref, value, format] : numbers) {
         const XlsxRead::Cell c = cells.value(ref);
         QVERIFY2(c.kind == "n" && c.value == value && c.format == format, qPrintable(ref + ": " + c.kind + " " + c.value + " " + c.format));
     }
     // Wide enough for the widest value and the total, and for a code of thirteen digits: a
-    // spreadsheet shows 1045000000.50, not ### or 1E+09.
+    // spreadsheet shows 1010140855026.675, not ### or 1E+12.
     const auto widths = XlsxRead::firstSheetWidths(dir.filePath("r.xlsx"));
-    QVERIFY2(widths.value("F") >= QStringLiteral("1045000000.50").size() + 1, qPrintable(QString::number(widths.value("F"))));
+    QVERIFY2(widths.value("F") >= QStringLiteral("1010140855026.675").size() + 1, qPrintable(QString::number(widths.value("F"))));
     QVERIFY2(widths.value("A") >= QStringLiteral("6901234567892").size() + 1, qPrintable(QString::number(widths.value("A"))));
     // A column as wide as its paper keeps that width.
     QVERIFY2(widths.value("E") >= 20 / 1.9 && widths.value("E") < 20 / 1.9 + 1, qPrintable(QString::number(widths.value("E"))));

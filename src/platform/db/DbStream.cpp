@@ -161,6 +161,19 @@ void exactFinal(sqlite3_context *context)
         sqlite3_result_double(context, total.value());
 }
 
+// a - b exact at the books' unit: a profit is the amount less the cost as each prints.
+void exactDiff(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    NumberText::ExactSum difference;
+    difference.add(sqlite3_value_double(argv[0]));
+    difference.remove(sqlite3_value_double(argv[1]));
+    sqlite3_result_double(context, difference.value());
+}
+
 // The connections that know exact_sum. Registering it again would expire every prepared
 // statement of the connection, on every long list opened. SQLite drops the function when the
 // connection closes, and the connection then leaves the set: a new one at the same address is
@@ -185,8 +198,11 @@ void addExactSum(const QSqlDatabase &db)
             return;
     }
     // Not under the lock: SQLite calls forgetSum itself when the registration fails.
-    const int rc = sqlite3_create_function_v2(handle, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle,
-                                              nullptr, exactStep, exactFinal, forgetSum);
+    int rc = sqlite3_create_function_v2(handle, "exact_diff", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, exactDiff,
+                                        nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, handle, nullptr,
+                                        exactStep, exactFinal, forgetSum);
     if (rc != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc & 0xff);
     const QMutexLocker lock(&withSumLock);

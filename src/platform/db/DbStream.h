@@ -30,8 +30,8 @@ struct LabelMap;
 
 // Makes the aggregate exact_sum(x) known to the connection: the sum of the non-null values
 // exact at the books' unit of 1/10000 (NumberText::ExactSum), so a long list adds up to what its
-// rows say whatever their number and order; null when there is no such value. Once per
-// connection: later calls cost a look-up.
+// rows say whatever their number and order; null when there is no such value. With it comes
+// exact_diff(a, b), a - b exact at that unit. Once per connection: later calls cost a look-up.
 void addExactSum(const QSqlDatabase &db = database());
 
 class Stream

@@ -6,6 +6,7 @@
 #include "report/ReportExpr.h"
 #include "report/FigureText.h"
 #include "report/XlsxCells.h"
+#include "text/NumberText.h"
 
 #include <QFile>
 #include <QHash>
@@ -104,12 +105,14 @@ bool keepsText(const ReportObject &o, const QMap<QString, ReportDataSet *> &sets
 bool plainNumber(const QString &text, double *value, QString *format)
 {
     FigureText::Shape shape;
-    if (!FigureText::isFigure(text, &shape) || shape.digits > 15)
+    if (!FigureText::isFigure(text, &shape) || shape.digits > 17)
         return false;
     QString bare = text;
     bool ok = false;
     *value = bare.remove(QLatin1Char(',')).toDouble(&ok);
-    if (!ok)
+    // Past fifteen digits only a figure its double holds whole is a number (a thirteen-digit
+    // total with three decimals), so that a sum of the column counts it; a longer code stays text.
+    if (!ok || (shape.digits > 15 && NumberText::fixed(*value, shape.decimals) != bare))
         return false;
     // Shown as printed: a general format would turn a long number into 1E+09 in a narrow cell.
     *format = XlsxCells::numberFormat(shape.decimals, shape.grouped);
