@@ -263,6 +263,22 @@ bool IsTextExportField(const QString &name)
     return false;
 }
 
+bool IsMoneyExportField(const QString &name)
+{
+    static const QStringList money{ QStringLiteral("金额"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("成本"),
+                                    QStringLiteral("利润"), QStringLiteral("欠款"), QStringLiteral("已付"), QStringLiteral("收入"),
+                                    QStringLiteral("支出"), QStringLiteral("收益"), QStringLiteral("进货"), QStringLiteral("出货"),
+                                    QStringLiteral("退货") };
+    const QString last = name.section(QLatin1Char('|'), -1);
+    if (last.contains(QStringLiteral("数量")) || last.endsWith(QStringLiteral("数")) || last.contains(QStringLiteral("率"))
+        || last.contains(QStringLiteral("比例")))
+        return false;
+    for (const QString &m : money)
+        if (last.contains(m))
+            return true;
+    return false;
+}
+
 TOLEExcel::TOLEExcel() = default;
 
 void TOLEExcel::setTestHook(const QString &folder, std::function<void(const QString &)> opened)
@@ -347,6 +363,7 @@ struct OutColumn {
     bool checkBox = false;  // a grid's check box: the workbook's TRUE or FALSE
     bool dates = false;     // a grid's date field: a stored day goes out as a date
     bool textColumn = false; // the whole column is text (a statement's dates)
+    bool money = false;     // two decimals at least, whole amounts too
     int maxDecimals = 4;    // what the grid shows at most
     int decimals = -1;      // the most any of its numbers has; -1 before the first
     int integerChars = 0;   // the longest integer part of its numbers, with the sign
@@ -392,11 +409,11 @@ OutCell cellOf(const OutColumn &c, const QVariant &v)
     return cell;
 }
 
-// Decimals a column's numbers show: none when all are whole, else at least two (money), as many
-// as the most exact of them holds, never more than the grid shows.
+// Decimals a column's numbers show: none when all are whole and no money, else at least two, as
+// many as the most exact of them holds, never more than the grid shows.
 int shownDecimals(const OutColumn &c)
 {
-    if (c.decimals <= 0)
+    if (c.decimals <= 0 && !c.money)
         return 0;
     return qMin(c.maxDecimals, qMax(2, c.decimals));
 }
@@ -503,6 +520,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
             c.index = i;
             c.title = name;
             c.text = IsTextExportField(name);
+            c.money = IsMoneyExportField(name);
             c.yesNo = booleanFields().contains(name);
             c.textColumn = name.contains(QStringLiteral("日期"));
             columns << c;
@@ -550,6 +568,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
             c.index = record.indexOf(g.field);
             c.title = g.title;
             c.text = IsTextExportField(g.field);
+            c.money = IsMoneyExportField(g.field) || IsMoneyExportField(g.title);
             c.checkBox = g.checkBox;
             c.dates = g.field.contains(QStringLiteral("日期"));
             if (g.maxDecimals >= 0)

@@ -137,16 +137,17 @@ private slots:
     }
 
     // Every column as wide as its title and its widest value as shown; money with the decimals it
-    // holds (at least two, at most four), the noise of a sum left out; whole numbers plain.
+    // holds (at least two, at most four, whole amounts too), the noise of a sum left out; whole
+    // quantities plain.
     void widthsAndNumberFormats()
     {
         TOLEExcel x;
         x.Title = QStringList{ "库存查看" };
         const QString file = exportOf("SELECT 1 AS n, 3 AS 数量, 100 AS 库存金额, 12.3457 AS 单价, 740740734.0600052 AS 合计, "
-                                      "'办公用品类商品' AS 商品名称, 20261201001 AS 单据号 "
-                                      "UNION ALL SELECT 2, 1234567890123, 1234567890123.5, 0.5, 0.1 * 3, '笔', 7 "
-                                      "UNION ALL SELECT 3, -5, 2052788888898.9199, 999999999999.99, -12.345, NULL, NULL "
-                                      "UNION ALL SELECT 4, -1.23456789012346e29, NULL, NULL, NULL, NULL, NULL ORDER BY 1",
+                                      "'办公用品类商品' AS 商品名称, 20261201001 AS 单据号, 130 AS 销售退货金额 "
+                                      "UNION ALL SELECT 2, 1234567890123, 1234567890123.5, 0.5, 0.1 * 3, '笔', 7, 0 "
+                                      "UNION ALL SELECT 3, -5, 2052788888898.9199, 999999999999.99, -12.345, NULL, NULL, -130 "
+                                      "UNION ALL SELECT 4, -1.23456789012346e29, NULL, NULL, NULL, NULL, NULL, NULL ORDER BY 1",
                                       x);
         const auto cells = XlsxRead::firstSheet(file);
         const auto widths = XlsxRead::firstSheetWidths(file);
@@ -157,6 +158,8 @@ private slots:
             { "C4", "100", "0.00" },             { "C5", "1234567890123.5", "0.00" }, { "C6", "2052788888898.92", "0.00" },
             { "D4", "12.3457", "0.0000" },       { "D5", "0.5", "0.0000" },           { "D6", "999999999999.99", "0.0000" },
             { "E4", "740740734.06", "0.000" },   { "E5", "0.3", "0.000" },            { "E6", "-12.345", "0.000" },
+            // Money of whole amounts keeps two decimals; a quantity of whole numbers none.
+            { "H4", "130", "0.00" },             { "H6", "-130", "0.00" },
         };
         for (const auto &n : numbers) {
             const XlsxRead::Cell c = cells.value(n.ref);
