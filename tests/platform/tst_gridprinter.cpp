@@ -844,6 +844,18 @@ void TstGridPrinter::previewShowsAnyPageWhole()
         QVERIFY2(texts.contains(QStringLiteral("%1/%2|").arg(at + 1).arg(pages)), qPrintable(texts));
         QVERIFY2(texts.contains(QStringLiteral("r%1c0|").arg(row)), qPrintable(texts));
     }
+    // Turned, the preview stays at the rows being read.
+    preview.showPage(5000);
+    const int first = boxesOf(layout.pages[5000], Kind::Cell).first().row;
+    QVERIFY(preview.setOrientation(QPageLayout::Landscape));
+    QVERIFY(preview.currentPage() > 0);
+    QVERIFY(preview.orientation() == QPageLayout::Landscape);
+    printer.options().pageLayout.setOrientation(QPageLayout::Landscape);
+    const GridPrintLayout turned = printer.layout();
+    QList<int> rows;
+    for (const GridPrintBox &b : boxesOf(turned.pages[preview.currentPage()], Kind::Cell))
+        rows << b.row;
+    QVERIFY2(rows.contains(first), qPrintable(QString::number(first)));
 }
 
 void TstGridPrinter::longListShowsProgressAndStops()

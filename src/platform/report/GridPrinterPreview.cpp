@@ -169,12 +169,27 @@ void GridPrinterPreview::zoomOut()
     setZoom(m_zoom / ZoomStep);
 }
 
+namespace {
+// The list's first row on a page, -1 for a page without rows (the footer's alone).
+int firstRowOf(const GridPrintLayout &layout, int page)
+{
+    if (page < 0 || page >= layout.pages.size())
+        return -1;
+    for (const GridPrintBox &box : layout.pages[page].boxes)
+        if (box.kind == GridPrintBox::Kind::Cell)
+            return box.row;
+    return -1;
+}
+}
+
 bool GridPrinterPreview::setOrientation(QPageLayout::Orientation orientation)
 {
     if (m_turning)
         return false;
+    int page = 0;
     if (orientation != m_layout.orientation) {
         const QScopedValueRollback<bool> turning(m_turning, true);
+        const int firstRow = firstRowOf(m_layout, m_page);
         GridPrintOptions options = m_printer.options();
         options.pageLayout.setOrientation(orientation);
         options.landscapeWhenNeeded = false;
@@ -190,9 +205,15 @@ bool GridPrinterPreview::setOrientation(QPageLayout::Orientation orientation)
         m_printer.setOptions(options);
         m_layout = turned;
         fitWindowToPaper();
+        // The clerk stays at the rows being read: the page that now holds the first of them.
+        for (int i = 0; firstRow >= 0 && i < m_layout.pages.size(); ++i)
+            if (firstRowOf(m_layout, i) > firstRow)
+                break;
+            else if (firstRowOf(m_layout, i) >= 0)
+                page = i;
     }
     m_orientation->setCurrentIndex(orientation == QPageLayout::Landscape ? 1 : 0);
-    showPage(0);
+    showPage(page);
     return true;
 }
 

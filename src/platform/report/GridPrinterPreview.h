@@ -28,8 +28,9 @@ public:
     int currentPage() const { return m_page; }
     void showPage(int page);
     QPageLayout::Orientation orientation() const { return m_layout.orientation; }
-    // Lays the list out again on a page so turned, with the progress notice, and shows the first
-    // page; false when the clerk stopped it, which keeps the pages there were (or while it runs).
+    // Lays the list out again on a page so turned, with the progress notice, and shows the page
+    // that holds the first row shown before; false when the clerk stopped it, which keeps the
+    // pages there were (or while it runs).
     bool setOrientation(QPageLayout::Orientation orientation);
 
 public slots:
