@@ -201,7 +201,7 @@ QString BillDateText(const QString &no, const QVariant &rowDate)
 // decimal the books hold.
 static QString money(double v)
 {
-    return NumberText::fixed(v, qMax(2, NumberText::shownDecimals(v)));
+    return NumberText::figure(v, 2);
 }
 
 void FillArrearsMemos(Report &report, const QString &table, const QString &partnerColumn, const QString &partner,

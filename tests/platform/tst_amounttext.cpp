@@ -131,6 +131,12 @@ private slots:
         QCOMPARE(NumberText::fixed(-0.99994, 4), QStringLiteral("-0.9999"));
         QCOMPARE(NumberText::fixed(9999.99995, 3), QStringLiteral("10000.000"));
         QCOMPARE(NumberText::fixed(-0.00001, 2), QStringLiteral("0.00"));
+        QCOMPARE(NumberText::figure(2052788888898.9199, 2), QStringLiteral("2052788888898.92"));
+        QCOMPARE(NumberText::figure(0.0125, 2), QStringLiteral("0.0125"));
+        QCOMPARE(NumberText::figure(3.0, 2), QStringLiteral("3.00"));
+        QCOMPARE(NumberText::figure(9999.99995), QStringLiteral("10000"));
+        QCOMPARE(NumberText::figure(-0.00001, 2), QStringLiteral("0.00"));
+        QCOMPARE(NumberText::figure(1.5, 6), QStringLiteral("1.500000"));
         QCOMPARE(NumberText::held(740740734.0600052), 740740734.06);
         QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);
         QCOMPARE(NumberText::held(10.0 / 3), 3.33333333333333);

@@ -183,12 +183,6 @@ private:
     QHash<QString, double> m_known;
 };
 
-// The decimals a value has in the books' unit of 1/10000, within what a double holds.
-int storedDecimals(double v)
-{
-    return NumberText::shownDecimals(v);
-}
-
 // Measures in reference pixels at ten times the size: a hundred to the millimetre.
 PlainAdvances &plainAdvances(const QFont &font)
 {
@@ -231,10 +225,8 @@ QString formatNumber(double v, const QString &pattern)
     if (dot >= 0)
         for (int i = dot + 1; i < pattern.size() && (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#')); ++i)
             ++decimals;
-    if (decimals < 4)
-        decimals = qMax(decimals, storedDecimals(v));
     // Made from what the double holds, so a 13-digit total shows no binary noise.
-    QString text = NumberText::fixed(v, decimals);
+    QString text = NumberText::figure(v, decimals);
     if (pattern.contains(QLatin1Char(','))) {
         const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
         const int point = int(text.indexOf(QLatin1Char('.')));

@@ -39,7 +39,9 @@ Shown shown(double value)
 {
     // From the shortest text that reads back as the value, so the binary noise of a sum
     // (740740734.0600052) is not written, at the books' unit of 1/10000.
-    return Shown{ NumberText::fixed(value, 4).toDouble() + 0.0, NumberText::shownDecimals(value) };
+    const QString text = NumberText::figure(value);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return Shown{ text.toDouble() + 0.0, point < 0 ? 0 : int(text.size() - point - 1) };
 }
 
 QString numberFormat(int decimals, bool grouped)

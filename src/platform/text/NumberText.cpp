@@ -226,15 +226,24 @@ QString roundedShortest(double value, int decimals)
 }
 }
 
+QString figure(double value, int least)
+{
+    if (!std::isfinite(value) || least >= 4)
+        return fixed(value, least);
+    // Rounded once at the unit: the decimals it leaves are the text at any fewer of them.
+    QString text = roundedShortest(value, 4);
+    int cut = 0;
+    while (cut < 4 - qMax(0, least) && text.at(text.size() - 1 - cut) == QLatin1Char('0'))
+        ++cut;
+    text.chop(cut == 4 ? 5 : cut);
+    return text;
+}
+
 int shownDecimals(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
-    const QString text = roundedShortest(value, 4);
-    int decimals = 4;
-    while (decimals > 0 && text.at(text.size() - 5 + decimals) == QLatin1Char('0'))
-        --decimals;
-    return decimals;
+    const QString text = figure(value);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(text.size() - point - 1);
 }
 
 QString fixed(double value, int decimals)

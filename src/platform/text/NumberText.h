@@ -51,6 +51,9 @@ double roundUnits(double value);
 // double holds, without its binary noise), rounded to the books' unit of 1/10000
 // (2052788888898.9199... shows 2 decimals, 0.1 + 0.2 one, 876543210987.6543 four).
 int shownDecimals(double value);
+// The value with the decimals it shows, and `least` at the least: fixed(value,
+// qMax(least, shownDecimals(value))) in one rounding.
+QString figure(double value, int least = 0);
 // The value as a file that stores the number itself should hold it: within binary noise of the
 // books' unit, that shortest text rounded to 1/10000 (740740734.0600052 is 740740734.06); a
 // computed figure off the unit keeps fifteen significant digits.
