@@ -496,11 +496,8 @@ void TFrmHK::RepayClick()
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    if (const QString bad = DateEdit->refusal(QStringLiteral("还款日期")); !bad.isEmpty()) {
-        Prompt::inform(bad, QStringLiteral("提示"), this);
-        DateEdit->setFocus();
+    if (DateEdit->refused(QStringLiteral("还款日期"), QStringLiteral("提示"), this))
         return;
-    }
     if (!Guard::write([&] { SettleRepayment(side(), r); }))
         return;
     Prompt::inform(QStringLiteral("还款成功"), QStringLiteral("提示"), this);

@@ -369,11 +369,8 @@ bool TIncomeSheet::checkEntry(double &amount)
         Prompt::inform(QStringLiteral("活动名称不能为空！"));
         return false;
     }
-    if (const QString bad = m_dateEdit->refusal(QStringLiteral("日期")); !bad.isEmpty()) {
-        Prompt::inform(bad);
-        m_dateEdit->setFocus();
+    if (m_dateEdit->refused(QStringLiteral("日期")))
         return false;
-    }
     const QString refusal = NumberText::amountRefusal(AmountEdit->text(), &amount, QStringLiteral("金额"), QStringLiteral("金额有误,应为数字！"));
     if (!refusal.isEmpty()) {
         Prompt::inform(refusal);

@@ -615,11 +615,8 @@ void TFrmCKDB::storeEntry(const std::function<void(const TransferRow &)> &write,
         Prompt::inform(refusal, QStringLiteral("提示"), this);
         return;
     }
-    if (const QString bad = DateEdit->refusal(QStringLiteral("调拨日期")); !bad.isEmpty()) {
-        Prompt::inform(bad, QStringLiteral("提示"), this);
-        DateEdit->setFocus();
+    if (DateEdit->refused(QStringLiteral("调拨日期"), QStringLiteral("提示"), this))
         return;
-    }
     if (!Guard::write([&] { write(row); }))
         return;
     Prompt::inform(done, QStringLiteral("提示"), this);

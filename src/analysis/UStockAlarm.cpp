@@ -62,18 +62,21 @@ void StockAlarm::click()
     m_grid->view()->viewport()->update();
 }
 
+namespace {
+const QString NotNumber = QStringLiteral("库存报警数量输入有误,应为数字！");
+}
+
 void StockAlarm::countChange()
 {
     const QString text = count->text().trimmed();
     double v = 0;
-    const NumberText::Amount kind = NumberText::parseAmount(text, &v);
-    const bool ok = kind == NumberText::Amount::Number;
+    const QString refusal = NumberText::amountRefusal(text, &v, QStringLiteral("库存报警数量"), NotNumber);
+    const bool ok = refusal.isEmpty();
     // Read by the amount boxes' rule; the refusal waits while the text may still become a number,
     // and is a tip at the box, so that the next key still goes into it.
     if (!text.isEmpty() && !ok) {
         if (!NumberText::amountPrefix(text))
-            Prompt::tip(count, kind == NumberText::Amount::NotNumber ? QStringLiteral("库存报警数量输入有误,应为数字！")
-                                                                     : NumberText::amountFault(kind, QStringLiteral("库存报警数量")));
+            Prompt::tip(count, refusal);
         return;
     }
     Prompt::clearTip(count);
@@ -90,7 +93,7 @@ void StockAlarm::countExit()
     if (count->text().isEmpty())
         count->setText(QStringLiteral("1"));
     else if (NumberText::parseAmount(count->text(), nullptr) == NumberText::Amount::NotNumber)
-        Prompt::tip(count, QStringLiteral("库存报警数量输入有误,应为数字！"));
+        Prompt::tip(count, NotNumber);
 }
 
 bool StockAlarm::alarmed(int row, const QString &field) const

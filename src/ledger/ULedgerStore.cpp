@@ -47,8 +47,7 @@ EntryCheck CheckLedgerEntry(const LedgerEntry &e)
     }
     if (!e.day.isValid()) {
         // A typed day that is no day is refused, not stored as another.
-        const QString name = word + QStringLiteral("日期");
-        refuse(e.dayText.trimmed().isEmpty() ? name + QStringLiteral("不能为空！") : DateBox::refusalText(name, e.dayText));
+        refuse(DateBox::refusalText(word + QStringLiteral("日期"), e.dayText));
         out.focusDate = true;
         return out;
     }

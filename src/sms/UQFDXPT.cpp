@@ -519,13 +519,8 @@ void TFrmQFDXPT::SendClick()
         return;
     }
     // A typed day that is no day would send on another.
-    if (m_sendModeGroup->checkedId() == 1) {
-        if (const QString bad = SendDateEdit->refusal(QStringLiteral("定时发送时间")); !bad.isEmpty()) {
-            Prompt::inform(bad, title);
-            SendDateEdit->setFocus();
-            return;
-        }
-    }
+    if (m_sendModeGroup->checkedId() == 1 && SendDateEdit->refused(QStringLiteral("定时发送时间"), title))
+        return;
     // Every entry is checked before any batch goes: a wrong one is named, and nothing is sent.
     QStringList wrong;
     for (const QString &number : SmsText::Numbers(phones))

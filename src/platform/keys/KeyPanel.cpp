@@ -280,18 +280,22 @@ QString AmountFilter::tooLong(const QLineEdit *edit) const
     return QStringLiteral("%1最多可输入%2个字符，").arg(fieldName()).arg(edit->maxLength());
 }
 
+namespace {
+// The keys a box dropped in a row, kept on the box until a key fits or one is erased.
+const char *const DroppedKeys = "amountFilterDropped";
+}
+
 bool AmountFilter::refuseTyped(QLineEdit *edit, const QString &text)
 {
-    static const char *const dropped = "amountFilterDropped";
     if (!edit || edit->isReadOnly() || fits(edit, text)) {
         if (edit)
-            edit->setProperty(dropped, QVariant());
+            edit->setProperty(DroppedKeys, QVariant());
         return false;
     }
     // The box would drop the key without a word, and keep a shorter number than the clerk typed.
     // Every key dropped in a row is named, not only the last.
-    const QString keys = edit->property(dropped).toString() + text;
-    edit->setProperty(dropped, keys);
+    const QString keys = edit->property(DroppedKeys).toString() + text;
+    edit->setProperty(DroppedKeys, keys);
     Prompt::tip(edit, tooLong(edit) + QStringLiteral("多输入的\"%1\"未录入！").arg(keys));
     return true;
 }
@@ -327,10 +331,11 @@ bool AmountFilter::eventFilter(QObject *obj, QEvent *event)
             return false;
         }
         // A new key makes the last tip at the box stale; the box's own check may give another.
-        if (typesText(ke) || ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete)
+        const bool erases = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
+        if (typesText(ke) || erases)
             Prompt::clearTip(lineEditOf(obj));
-        if ((ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete) && lineEditOf(obj))
-            lineEditOf(obj)->setProperty("amountFilterDropped", QVariant());
+        if (QLineEdit *edit = lineEditOf(obj); erases && edit)
+            edit->setProperty(DroppedKeys, QVariant());
         if (ke->matches(QKeySequence::Paste)) {
             Guard::run([this] { paste(); });
             event->accept();

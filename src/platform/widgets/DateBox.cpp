@@ -3,6 +3,7 @@
 #include "widgets/DateBox.h"
 
 #include "keys/KeyPanel.h"
+#include "prompt/Prompt.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,17 +45,25 @@ std::optional<QDate> DateBox::typedDate() const
 
 QString DateBox::refusalText(const QString &name, const QString &typed)
 {
+    if (typed.trimmed().isEmpty())
+        return name + QStringLiteral("不能为空！");
     return QStringLiteral("%1“%2”输入有误,应为合法的日期值,如%3")
         .arg(name, typed.trimmed(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString DateBox::refusal(const QString &name) const
 {
-    if (typedDate())
-        return QString();
-    if (typedText().trimmed().isEmpty())
-        return name + QStringLiteral("不能为空！");
-    return refusalText(name, typedText());
+    return typedDate() ? QString() : refusalText(name, typedText());
+}
+
+bool DateBox::refused(const QString &name, const QString &caption, QWidget *parent)
+{
+    const QString bad = refusal(name);
+    if (bad.isEmpty())
+        return false;
+    Prompt::inform(bad, caption, parent);
+    setFocus();
+    return true;
 }
 
 QValidator::State DateBox::validate(QString &input, int &) const

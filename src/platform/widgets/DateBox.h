@@ -20,11 +20,13 @@ public:
     std::optional<QDate> typedDate() const;
     QString typedText() const;
 
-    // The words every date box refuses by: "日期“2026-02-30”输入有误,应为合法的日期值,如2026-12-13",
-    // with today as the example.
+    // The words every date box refuses by: "<name>不能为空！" for an empty text, else
+    // "日期“2026-02-30”输入有误,应为合法的日期值,如2026-12-13", with today as the example.
     static QString refusalText(const QString &name, const QString &typed);
-    // Empty when the box reads a date; else "<name>不能为空！" for an empty box, or the words above.
+    // Empty when the box reads a date; else the words above for its text.
     QString refusal(const QString &name) const;
+    // When the box reads no date: says why by its name and takes the focus back, true then.
+    bool refused(const QString &name, const QString &caption = QStringLiteral("提示"), QWidget *parent = nullptr);
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
