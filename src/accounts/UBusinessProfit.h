@@ -68,8 +68,7 @@ public:
     void Prepare();
     void PeriodClick();        // RB_SeltimeTypeLRClick
     void QueryClick();         // btncxszClick
-    // The warehouse the figures shown were computed for: the box may have been changed since.
-    QString ShownWarehouse() const { return m_shownWarehouse; }
+    // The print names the warehouse the figures shown were computed for: the box may have been changed since.
     GridPrintOptions PrintOptions() const;
 
 private:
@@ -86,5 +85,5 @@ private:
     QPushButton *m_printButton;  // SBPrintZZSY
     QLabel *m_formulaLabel;      // spSkinStdLabel10
     ColumnFit *m_fit;
-    QString m_shownWarehouse;
+    QString m_shownWarehouse;    // that the shown figures were computed for
 };

@@ -299,20 +299,18 @@ bool TPartnerSheet::renameConfirmed(const QString &kind, const QString &newName)
     // Records carry the partner's name, not its card: they stay under the old name, and the shop
     // would see two partners where it had one. Records already under the new name would count as
     // this partner's from then on, in its profit, its arrears and its messages.
-    const int type = S().PartnerType;
-    const QList<Partners::NamedRecords> kept = Partners::RecordsKeepingName(m_selectedName, newName, type);
-    const QList<Partners::NamedRecords> awaiting = Partners::RecordsAwaitingName(m_selectedName, newName, type);
-    if (kept.isEmpty() && awaiting.isEmpty())
+    const Partners::RenameRecords found = Partners::RecordsOfRename(m_selectedName, newName, S().PartnerType);
+    if (found.kept.isEmpty() && found.awaiting.isEmpty())
         return true;
     QString question;
-    if (!kept.isEmpty())
+    if (!found.kept.isEmpty())
         question = QStringLiteral("%1“%2”名下有 %3，改名为“%4”后这些记录仍记在原名称“%2”下，不随之改名。")
-                       .arg(kind, m_selectedName, Partners::RecordsText(kept), newName);
-    if (!awaiting.isEmpty()) {
-        QString records = Partners::RecordsText(awaiting);
-        if (const double arrears = Partners::ArrearsUnder(newName, type))
-            records += QStringLiteral("，欠款 %1 元").arg(NumberText::format(arrears));
-        question += kept.isEmpty() ? QStringLiteral("“%1”名下已有 %2，%3“%4”改名为“%1”后这些记录将算作它的记录。")
+                       .arg(kind, m_selectedName, Partners::RecordsText(found.kept), newName);
+    if (!found.awaiting.isEmpty()) {
+        QString records = Partners::RecordsText(found.awaiting);
+        if (found.arrears != 0)
+            records += QStringLiteral("，欠款 %1 元").arg(NumberText::format(found.arrears));
+        question += found.kept.isEmpty() ? QStringLiteral("“%1”名下已有 %2，%3“%4”改名为“%1”后这些记录将算作它的记录。")
                                          .arg(newName, records, kind, m_selectedName)
                                    : QStringLiteral("“%1”名下已有 %2，改名后这些记录将算作它的记录。").arg(newName, records);
     }

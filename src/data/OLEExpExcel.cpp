@@ -559,8 +559,6 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
             shown << c;
         }
     }
-    // The rows in the order the grid shows them, read once from the start.
-    const QString sql = grid.statement();
     const auto fieldsOf = [&shown](const QSqlRecord &record) {
         QList<OutColumn> columns;
         for (const GridColumn &g : shown) {
@@ -578,7 +576,8 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
         return columns;
     };
     const int around = int(Title.size()) + blockRows(PageHeader) + 1 + blockRows(PageFooter);
-    const auto columns = survey(sql, grid.values(), fieldsOf, around);
+    // The survey reads the rows in any order, so the sort is left to the pass that writes them.
+    const auto columns = survey(grid.sql(), grid.values(), fieldsOf, around);
     if (!columns)
         return false;
 
@@ -587,7 +586,9 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
         return false;
     sheet.titleLines(Title);
     sheet.block(PageHeader);
-    writeRows(sheet, sql, grid.values(), *columns);
+    // The rows in the order the grid shows them, read once from the start; its sort keeps every
+    // column where the statement has it.
+    writeRows(sheet, grid.statement(), grid.values(), *columns);
     sheet.block(PageFooter);
     return finish(sheet, m_file, Visible);
 }

@@ -124,62 +124,53 @@ void Update(const QString &id, const Fields &fields)
         throw DbError(QStringLiteral("这条记录已经不存在"));
 }
 
-namespace {
-
-// The records of a partner of the kind that carry `name` and not `other`, by kind of record.
-QList<NamedRecords> RecordsUnder(const QString &name, const QString &other, int type)
+RenameRecords RecordsOfRename(const QString &name, const QString &newName, int type)
 {
+    // Most edits keep the name: no record can be left behind or taken over, and nothing need be counted.
+    if (name.trimmed() == newName.trimmed())
+        return {};
     struct Source {
         const char *word, *table, *column, *logKind;   // logKind: the repayment log's HDLX of the kind
+        bool arrears;                                   // the goods rows, which hold the arrears
     };
     QList<Source> sources;
     if (type == 1)
-        sources = { { "销售记录", "ypck", "客户", nullptr }, { "还款记录", "hkjl", "PeoHYcode", "客户还款" } };
+        sources = { { "销售记录", "ypck", "客户", nullptr, true }, { "还款记录", "hkjl", "PeoHYcode", "客户还款", false } };
     else if (type == 2)
-        sources = { { "采购记录", "ypRk", "供货商", nullptr }, { "还款记录", "hkjl", "PeoHYcode", "还供货商款" } };
+        sources = { { "采购记录", "ypRk", "供货商", nullptr, true }, { "还款记录", "hkjl", "PeoHYcode", "还供货商款", false } };
     else if (type == 3)
-        sources = { { "收支记录", "zjsz", "往来单位", nullptr } };
-    QList<NamedRecords> found;
+        sources = { { "收支记录", "zjsz", "往来单位", nullptr, false } };
+    const QString oldName = name.trimmed(), other = newName.trimmed();
+    RenameRecords found;
+    qint64 arrears = 0;   // in whole ten-thousandths, as the books keep money
+    // Both names in one pass over each kind of record, compared by the column's own rule (no case).
     for (const Source &source : sources) {
         const QString column = QString::fromUtf8(source.column);
-        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %2 <> ?").arg(QString::fromUtf8(source.table), column);
-        QVariantList v{ name.trimmed(), other.trimmed() };
+        QString sql = QStringLiteral("SELECT ifnull(sum(%2 = ? AND %2 <> ?), 0), ifnull(sum(%2 = ? AND %2 <> ?), 0), %3 "
+                                     "FROM %1 WHERE %2 IN (?, ?)")
+                          .arg(QString::fromUtf8(source.table), column,
+                               source.arrears ? QStringLiteral("ifnull(sum(CASE WHEN %1 = ? AND %1 <> ? THEN round(欠款金额 * 10000) END), 0)").arg(column)
+                                              : QStringLiteral("0"));
+        QVariantList v{ oldName, other, other, oldName };
+        if (source.arrears)
+            v << other << oldName;
+        v << oldName << other;
         if (source.logKind) {
             sql += QStringLiteral(" AND HDLX = ?");
             v << QString::fromUtf8(source.logKind);
         }
-        if (const int n = Db::scalar(sql, v).toInt())
-            found << NamedRecords{ QString::fromUtf8(source.word), n };
+        Db::Query q(sql, v);
+        q.exec();
+        if (!q.next())
+            continue;
+        if (const int n = q.value(0).toInt())
+            found.kept << NamedRecords{ QString::fromUtf8(source.word), n };
+        if (const int n = q.value(1).toInt())
+            found.awaiting << NamedRecords{ QString::fromUtf8(source.word), n };
+        arrears += q.value(2).toLongLong();
     }
+    found.arrears = double(arrears) / 10000;
     return found;
-}
-
-} // namespace
-
-QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type)
-{
-    // Most edits keep the name: no record can be left behind, and nothing need be counted.
-    if (name.trimmed() == newName.trimmed())
-        return {};
-    return RecordsUnder(name, newName, type);
-}
-
-QList<NamedRecords> RecordsAwaitingName(const QString &name, const QString &newName, int type)
-{
-    if (name.trimmed().compare(newName.trimmed(), Qt::CaseInsensitive) == 0)
-        return {};
-    return RecordsUnder(newName, name, type);
-}
-
-double ArrearsUnder(const QString &name, int type)
-{
-    if (type != 1 && type != 2)
-        return 0;
-    // Summed in whole ten-thousandths, as the books keep money.
-    const QString sql = QStringLiteral("SELECT ifnull(sum(round(欠款金额 * 10000)), 0) FROM %1 WHERE %2 = ?")
-                            .arg(type == 1 ? QStringLiteral("ypck") : QStringLiteral("ypRk"),
-                                 type == 1 ? QStringLiteral("客户") : QStringLiteral("供货商"));
-    return Db::scalar(sql, { name.trimmed() }).toDouble() / 10000;
 }
 
 QString RecordsText(const QList<NamedRecords> &records)

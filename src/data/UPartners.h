@@ -55,15 +55,16 @@ struct NamedRecords {
     QString word;   // "销售记录", "采购记录", "还款记录", "收支记录"
     int count = 0;
 };
-// The records of a partner of the kind that carry `name` and would not be found under `newName`
-// (names compare without regard to case): goods rows and repayments of a customer or supplier,
-// income and expense entries of another trading partner. Kinds of record without any are left out.
-QList<NamedRecords> RecordsKeepingName(const QString &name, const QString &newName, int type);
-// The records that already carry `newName`, which a partner renamed to it would take as its own
-// (none when the names differ in case only).
-QList<NamedRecords> RecordsAwaitingName(const QString &name, const QString &newName, int type);
-// The arrears of the goods rows that carry a customer's or supplier's name; 0 for other kinds.
-double ArrearsUnder(const QString &name, int type);
+// What a rename of a partner of the kind from `name` to `newName` touches, by the word a shop
+// calls the records by (names compare without regard to case; kinds without any are left out):
+// goods rows and repayments of a customer or supplier, income and expense entries of another
+// trading partner. Nothing when the name stays.
+struct RenameRecords {
+    QList<NamedRecords> kept;       // carry `name` and stay under it
+    QList<NamedRecords> awaiting;   // already carry `newName`: the renamed partner would take them as its own
+    double arrears = 0;             // of the goods rows under `newName` (customers and suppliers)
+};
+RenameRecords RecordsOfRename(const QString &name, const QString &newName, int type);
 // "3 条销售记录", or "4 条记录（销售记录 3 条、还款记录 1 条）" for several kinds.
 QString RecordsText(const QList<NamedRecords> &records);
 
