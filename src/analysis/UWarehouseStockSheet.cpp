@@ -368,7 +368,7 @@ void TWarehouseStockSheet::search(bool allProducts)
 
 void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
 {
-    // From the widths the grid gave the columns for their figures and footers.
+    // From the widths the grid gave the columns for their figures, footers and group title.
     const QHeaderView *sections = Grid->view()->horizontalHeader();
     const QFontMetrics header = sections->fontMetrics();
     bool widened = false;
@@ -383,27 +383,6 @@ void TWarehouseStockSheet::widenCutColumns(QList<GridColumn> columns)
             c.pixelWidth = true;
             widened = true;
         }
-    }
-    // The warehouses' columns together carry their group's title whole ("各仓库库存数"); one or two
-    // narrow columns are widened alike.
-    QList<int> group;
-    int groupWidth = 0;
-    QString groupTitle;
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].title.contains(QLatin1Char('|'))) {
-            group << i;
-            groupWidth += i < sections->count() ? std::max(Grid->pixelWidth(columns[i]), sections->sectionSize(i))
-                                                : Grid->pixelWidth(columns[i]);
-            groupTitle = columns[i].title.section(QLatin1Char('|'), 0, 0);
-        }
-    const int groupNeed = header.horizontalAdvance(groupTitle) + 12;
-    if (!group.isEmpty() && groupWidth < groupNeed) {
-        const int more = (groupNeed - groupWidth + int(group.size()) - 1) / int(group.size());
-        for (int i : group) {
-            columns[i].width = std::max(Grid->pixelWidth(columns[i]), i < sections->count() ? sections->sectionSize(i) : 0) + more;
-            columns[i].pixelWidth = true;
-        }
-        widened = true;
     }
     if (widened)
         Grid->setColumns(columns);

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "grid/GridHeader.h"
 #include "grid/GridLayout.h"
+#include "grid/GridParts.h"
 #include "prompt/Prompt.h"
 #include "system/System.h"
 
@@ -62,6 +63,9 @@ void ColumnFit::measure()
     const int footerPad = 7 + 4;
     const int titlePad = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) + 8;
     const int rows = std::min(model->rowCount(), MeasuredRows);
+    // Only the rows the grid holds: a list held by its keys would read page after page for this
+    // on every load, where the grid's own measure of its figures reads none.
+    const auto *held = qobject_cast<const GridModel *>(model);
     int shownIndex = 0;
     for (int v = 0; v < header->count(); ++v) {
         const int logical = header->logicalIndex(v);
@@ -82,7 +86,8 @@ void ColumnFit::measure()
             width += view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + titlePad / 2;
         int values = 0;
         for (int r = 0; r < rows; ++r)
-            values = std::max(values, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
+            if (!held || held->isHeld(r))
+                values = std::max(values, cells.horizontalAdvance(model->index(r, logical).data().toString()) + cellPad);
         if (logical < columns.size())
             values = std::max(values, cells.horizontalAdvance(m_grid->footerText(columns[logical].field)) + footerPad);
         values = std::max(values, m_grid->figureWidth(logical));

@@ -26,7 +26,7 @@ class ColumnFit : public QObject
 {
 public:
     // A column of this weight is as wide as its title, its footer and the widest of its first
-    // MeasuredRows cells show whole; the weighted columns share what these leave.
+    // MeasuredRows cells the grid holds show whole; the weighted columns share what these leave.
     static constexpr int Content = -1;
     static constexpr int MeasuredRows = 2000;
     // In a header that wraps its titles, the columns of this weight are as narrow as the fewest

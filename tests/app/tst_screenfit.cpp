@@ -26,6 +26,7 @@
 #include "data/FindCodedb.h"
 #include "data/JHFindCode.h"
 #include "data/UJMCSSZ.h"
+#include "data/ULists.h"
 #include "report/GridPrinter.h"
 #include "report/GridPrinterPreview.h"
 #include "report/Report.h"
@@ -484,6 +485,28 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
         QApplication::sendEvent(footer, &help);
         QCOMPARE(QToolTip::text(), QStringLiteral("1000000000000.9999"));
+    }
+
+    // A column fitted to its contents measures the rows the grid holds; a list held by its keys
+    // reads no further pages for it, yet its widest figure shows whole.
+    void contentFitReadsNoPages()
+    {
+        Db::exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v REAL)"));
+        Db::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO t (v) SELECT CASE i WHEN 7 THEN 999999999999.9999 ELSE i END FROM n"));
+        DataGrid grid;
+        grid.resize(600, 300);
+        grid.setKeyField(QStringLiteral("id"));
+        grid.setColumns({ gridColumn(QStringLiteral("v"), 30, GridColumn::Footer::None) });
+        grid.setQuery(QStringLiteral("SELECT id, v FROM t"));
+        grid.show();
+        QCoreApplication::processEvents();
+        const int held = grid.heldRows();
+        QVERIFY(held < 3000);
+        ColumnFit fit(&grid, { ColumnFit::Content });
+        fit.apply();
+        QCOMPARE(grid.heldRows(), held);
+        QVERIFY(cutFigures(&grid).isEmpty());
     }
 
     void dialogsOpenedFromWindowsFit()

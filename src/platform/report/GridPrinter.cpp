@@ -769,14 +769,10 @@ QPageLayout::Orientation orientationFor(const GridPrintData &data, const QList<C
 }
 }
 
-QPageLayout::Orientation gridPrintOrientation(const GridPrintData &data, const GridPrintOptions &options)
+namespace {
+GridPrintLayout layoutWith(const GridPrintData &data, const QList<ColumnTexts> &texts, const GridPrintOptions &asked,
+                           const PageProgress &progress)
 {
-    return orientationFor(data, gatherTexts(data), options);
-}
-
-GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &asked, const PageProgress &progress)
-{
-    const QList<ColumnTexts> texts = gatherTexts(data);
     GridPrintOptions options = asked;
     options.pageLayout.setOrientation(orientationFor(data, texts, asked));
     GridPrintLayout layout;
@@ -802,6 +798,17 @@ GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOption
     placeText(pager, GridPrintBox::Kind::TextAfter, options.textAfter, frame.pageFont, Qt::AlignLeft, body);
     addPageTexts(layout, options, frame.pageFont, frame.area, frame.headerH, frame.footerH);
     return layout;
+}
+}
+
+QPageLayout::Orientation gridPrintOrientation(const GridPrintData &data, const GridPrintOptions &options)
+{
+    return orientationFor(data, gatherTexts(data), options);
+}
+
+GridPrintLayout layoutGridPages(const GridPrintData &data, const GridPrintOptions &options, const PageProgress &progress)
+{
+    return layoutWith(data, gatherTexts(data), options, progress);
 }
 
 void renderGridPage(QPainter &painter, const GridPrintPage &page, double pxPerMm)
@@ -854,9 +861,27 @@ GridPrinter::GridPrinter(const GridPrintData &data) : m_data(data)
 {
 }
 
+// A pass over every row: on a long list it takes as long as the layout that follows it.
+struct GridPrinter::Texts
+{
+    QList<ColumnTexts> columns;
+};
+
+const GridPrinter::Texts &GridPrinter::texts() const
+{
+    if (!m_texts)
+        m_texts = std::make_shared<const Texts>(Texts{ gatherTexts(m_data) });
+    return *m_texts;
+}
+
 GridPrintLayout GridPrinter::layout() const
 {
-    return layoutGridPages(m_data, m_options);
+    return layout(m_options);
+}
+
+GridPrintLayout GridPrinter::layout(const GridPrintOptions &options, const PageProgress &progress) const
+{
+    return layoutWith(m_data, texts().columns, options, progress);
 }
 
 namespace {
@@ -893,7 +918,7 @@ bool GridPrinter::print(QPrinter *printer, const PageProgress &progress, const P
     GridPrintOptions options = m_options;
     options.pageLayout = printer->pageLayout();
     options.landscapeWhenNeeded = false; // the paper as chosen in the print dialog
-    const GridPrintLayout layout = layoutGridPages(m_data, options, layoutProgress);
+    const GridPrintLayout layout = this->layout(options, layoutProgress);
     if (layout.pages.isEmpty())
         return false;
     const bool range = printer->printRange() == QPrinter::PageRange;
@@ -914,7 +939,7 @@ bool GridPrinter::printWithDialog(QWidget *parent) const
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     QPageLayout paper = m_options.pageLayout;
-    paper.setOrientation(gridPrintOrientation(m_data, m_options));
+    paper.setOrientation(orientationFor(m_data, texts().columns, m_options));
     printer.setPageLayout(paper);
     if (!m_options.title.isEmpty())
         printer.setDocName(m_options.title);
@@ -980,7 +1005,7 @@ void GridPrinter::preview(QWidget *parent) const
     GridPrintLayout layout;
     {
         OutputProgress progress(QStringLiteral("正在排版"), parent, QStringLiteral("行"));
-        layout = layoutGridPages(m_data, m_options, progress.hook());
+        layout = this->layout(m_options, progress.hook());
         if (progress.stopped())
             return;
     }

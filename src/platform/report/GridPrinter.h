@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class DataGrid;
 class QPainter;
 class QPrinter;
@@ -135,6 +137,9 @@ public:
     const GridPrintData &data() const { return m_data; }
 
     GridPrintLayout layout() const;                   // on the options' page layout
+    // As layoutGridPages on the given options; the texts that decide the columns' widths are
+    // gathered from the rows once per printer, however often it lays out or turns the page.
+    GridPrintLayout layout(const GridPrintOptions &options, const PageProgress &progress = {}) const;
     // Prints on the printer's own page layout (paper, orientation, margins) and page range; the
     // printer is switched to full-page mode. False when the printer cannot be opened, or when
     // progress, run after each page sent, answered false: no further page is then sent. layoutProgress
@@ -153,6 +158,10 @@ public:
     void preview(QWidget *parent = nullptr) const;
 
 private:
+    struct Texts;
+    const Texts &texts() const;
+
     GridPrintData m_data;
     GridPrintOptions m_options;
+    mutable std::shared_ptr<const Texts> m_texts; // shared by copies, which hold the same rows
 };

@@ -196,7 +196,7 @@ bool GridPrinterPreview::setOrientation(QPageLayout::Orientation orientation)
         GridPrintLayout turned;
         {
             OutputProgress progress(QStringLiteral("正在排版"), this, QStringLiteral("行"));
-            turned = layoutGridPages(m_printer.data(), options, progress.hook());
+            turned = m_printer.layout(options, progress.hook());
             if (progress.stopped()) {
                 m_orientation->setCurrentIndex(m_layout.orientation == QPageLayout::Landscape ? 1 : 0);
                 return false;
