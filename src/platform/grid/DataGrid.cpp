@@ -372,7 +372,7 @@ bool readKeys(GridRows &rows, const QString &sql, const QString &sortField, Qt::
 // An exact sum shown with the digits the books hold, none of a double's noise.
 static QString sumText(double total, int maxDecimals)
 {
-    return maxDecimals < 0 ? NumberText::fixed(total, NumberText::shownDecimals(total)) : gridNumberText(total, maxDecimals);
+    return maxDecimals < 0 ? NumberText::figure(total) : gridNumberText(total, maxDecimals);
 }
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
