@@ -2,6 +2,7 @@
 // list takes no more memory than a short one; a first pass over the rows sizes the columns.
 #include "data/OLEExpExcel.h"
 
+#include "data/ULists.h"
 #include "data/U_database.h"
 #include "db/Db.h"
 #include "grid/DataGrid.h"
@@ -263,22 +264,6 @@ bool IsTextExportField(const QString &name)
     return false;
 }
 
-bool IsMoneyExportField(const QString &name)
-{
-    static const QStringList money{ QStringLiteral("金额"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("成本"),
-                                    QStringLiteral("利润"), QStringLiteral("欠款"), QStringLiteral("已付"), QStringLiteral("收入"),
-                                    QStringLiteral("支出"), QStringLiteral("收益"), QStringLiteral("进货"), QStringLiteral("出货"),
-                                    QStringLiteral("退货") };
-    const QString last = name.section(QLatin1Char('|'), -1);
-    if (last.contains(QStringLiteral("数量")) || last.endsWith(QStringLiteral("数")) || last.contains(QStringLiteral("率"))
-        || last.contains(QStringLiteral("比例")))
-        return false;
-    for (const QString &m : money)
-        if (last.contains(m))
-            return true;
-    return false;
-}
-
 TOLEExcel::TOLEExcel() = default;
 
 void TOLEExcel::setTestHook(const QString &folder, std::function<void(const QString &)> opened)
@@ -520,7 +505,7 @@ bool TOLEExcel::ExportDataSet(const QString &sql, const QVariantList &values)
             c.index = i;
             c.title = name;
             c.text = IsTextExportField(name);
-            c.money = IsMoneyExportField(name);
+            c.money = IsMoneyTitle(name);
             c.yesNo = booleanFields().contains(name);
             c.textColumn = name.contains(QStringLiteral("日期"));
             columns << c;
@@ -566,7 +551,7 @@ bool TOLEExcel::ExportGrid(const DataGrid &grid)
             c.index = record.indexOf(g.field);
             c.title = g.title;
             c.text = IsTextExportField(g.field);
-            c.money = IsMoneyExportField(g.field) || IsMoneyExportField(g.title);
+            c.money = IsMoneyTitle(g.field) || IsMoneyTitle(g.title);
             c.checkBox = g.checkBox;
             c.dates = g.field.contains(QStringLiteral("日期"));
             if (g.maxDecimals >= 0)

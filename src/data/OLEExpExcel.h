@@ -25,9 +25,6 @@ bool IsSkippedExportField(const QString &name);
 // Fields whose values an export writes as text, so codes, telephone and bill numbers keep their
 // zeros and digits: the one rule, which the books hand to the report's export when they open.
 bool IsTextExportField(const QString &name);
-// Fields (or column titles) that hold money, which an export shows with two decimals at least,
-// whole amounts too; quantities and their totals are not money.
-bool IsMoneyExportField(const QString &name);
 
 class TOLEExcel
 {

@@ -194,6 +194,24 @@ bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+bool IsMoneyTitle(const QString &title)
+{
+    const QString own = title.section(QLatin1Char('|'), -1);
+    // Quantities and their totals, rates, and the people and days of a deal are no money.
+    static const char *const not_[] = { "数量", "率", "比例", "日期", "时间" };
+    for (const char *n : not_)
+        if (own.contains(QString::fromUtf8(n)))
+            return false;
+    if (own.endsWith(QStringLiteral("数")) || own.endsWith(QStringLiteral("人")) || own.endsWith(QStringLiteral("员")))
+        return false;
+    static const char *const money[] = { "金额", "合计", "价", "利润", "成本", "收入", "支出", "收益", "欠款", "还款",
+                                         "已付", "进货", "出货", "退货" };
+    for (const char *m : money)
+        if (own.contains(QString::fromUtf8(m)))
+            return true;
+    return false;
+}
+
 QString WidestValueOf(const QString &own)
 {
     if (own.endsWith(QStringLiteral("时间")))
@@ -202,10 +220,8 @@ QString WidestValueOf(const QString &own)
         return QStringLiteral("2026-12-12");
     if (own.contains(QStringLiteral("率")))
         return QStringLiteral("-1000.00%");
-    static const char *const amounts[] = { "金额", "合计", "价", "利润", "成本", "收入", "支出", "收益", "欠款", "还款" };
-    for (const char *a : amounts)
-        if (own.contains(QString::fromUtf8(a)))
-            return QStringLiteral("-123456.78");
+    if (IsMoneyTitle(own))
+        return QStringLiteral("-123456.78");
     // Partners: a shop's name of eight characters, as most are no longer.
     static const char *const partners[] = { "客户", "供货商", "往来单位", "供应商" };
     for (const char *p : partners)

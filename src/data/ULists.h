@@ -61,6 +61,10 @@ private:
 // columns before their rows are read: a date, a time, a rate, an amount, a partner's or an
 // operator's name; empty when the title says nothing of its values.
 QString WidestValueOf(const QString &title);
+// A column that holds money, by its title or field (the lower level of a two-level title): shown
+// and exported with two decimals at least, as wide as an amount. Quantities, rates, people and
+// days are not money.
+bool IsMoneyTitle(const QString &title);
 
 // The folder of the layout files, created when missing.
 QString LayoutFolder();
