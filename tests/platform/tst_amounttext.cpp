@@ -137,10 +137,9 @@ private slots:
         QCOMPARE(NumberText::figure(9999.99995), QStringLiteral("10000"));
         QCOMPARE(NumberText::figure(-0.00001, 2), QStringLiteral("0.00"));
         QCOMPARE(NumberText::figure(1.5, 6), QStringLiteral("1.500000"));
-        QCOMPARE(NumberText::held(740740734.0600052), 740740734.06);
-        QCOMPARE(NumberText::held(2052788888898.9199), 2052788888898.92);
-        QCOMPARE(NumberText::held(10.0 / 3), 3.33333333333333);
-        QCOMPARE(NumberText::held(0.0125), 0.0125);
+        // What a list export stores: the noise of a sum left out, a computed figure at the unit.
+        QCOMPARE(NumberText::figure(740740734.0600052), QStringLiteral("740740734.06"));
+        QCOMPARE(NumberText::figure(10.0 / 3), QStringLiteral("3.3333"));
         // Boxes and labels show a twelve-digit amount with its four decimals, and no noise.
         QCOMPARE(NumberText::format(999999999682.6914), QStringLiteral("999999999682.6914"));
         QCOMPARE(NumberText::format(0.1 + 0.2), QStringLiteral("0.3"));

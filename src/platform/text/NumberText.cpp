@@ -253,18 +253,6 @@ QString fixed(double value, int decimals)
     return roundedShortest(value, qMax(0, decimals));
 }
 
-double held(double value)
-{
-    if (!std::isfinite(value))
-        return value;
-    const double units = roundedShortest(value, 4).toDouble() + 0.0;
-    // Off the unit by more than binary noise, it is a computed figure (a unit cost): kept to the
-    // fifteen digits a double holds.
-    if (std::fabs(units - value) > std::fabs(value) * 1e-12)
-        return QString::number(value, 'g', 15).toDouble() + 0.0;
-    return units;
-}
-
 bool ExactSum::toUnits(double value, qint64 *units)
 {
     // Nine hundred billion, 9e18 units, is still a qint64 and far beyond what the books hold.

@@ -54,10 +54,6 @@ int shownDecimals(double value);
 // The value with the decimals it shows, and `least` at the least: fixed(value,
 // qMax(least, shownDecimals(value))) in one rounding.
 QString figure(double value, int least = 0);
-// The value as a file that stores the number itself should hold it: within binary noise of the
-// books' unit, that shortest text rounded to 1/10000 (740740734.0600052 is 740740734.06); a
-// computed figure off the unit keeps fifteen significant digits.
-double held(double value);
 // The value with exactly `decimals` decimals, rounded half away from zero from that shortest
 // text, never "-0".
 QString fixed(double value, int decimals);
